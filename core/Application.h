@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <mutex>
+
+class CStdUtils;
+class CRenderContext;
+namespace platform::window {
+class Window;
+}
+
+using ConsoleLineCallback = void (*)(const char* line);
+
+// The static application object: handles, quit and window-active flags, the
+// console callbacks, and the objects every part reaches through it (log
+// object, render context, frame lock).
+class CApplication {
+ public:
+  CApplication();
+  ~CApplication();
+  CApplication(const CApplication&) = delete;
+  CApplication& operator=(const CApplication&) = delete;
+
+  void SetInstance(void* instance) { m_hInstance = instance; }
+  void SetMainWindow(platform::window::Window* window) { m_hMainWindow = window; }
+
+  void* m_hInstance = nullptr;
+  platform::window::Window* m_hMainWindow = nullptr;
+  uint8_t m_Quit = 0;
+  uint8_t m_WindowActive = 1;
+  ConsoleLineCallback m_ConsoleCommand = nullptr;
+  ConsoleLineCallback m_ConsoleOutput = nullptr;
+
+  CStdUtils* m_pStdUtils = nullptr;
+  CRenderContext* m_pRenderContext = nullptr;
+  std::mutex* m_pFrameLock = nullptr;
+};
+
+// The one application object, or null before it exists.
+extern CApplication* g_pApplication;

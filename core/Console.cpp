@@ -1,0 +1,76 @@
+#include "core/Console.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "core/SceneAssembleror.h"
+#include "platform/os/Cp932.h"
+
+namespace {
+std::mutex ConsoleQueueLock;
+std::vector<std::string> ConsoleLineQueue;
+bool g_immediate = true;
+bool g_echo = true;
+ConsoleSink g_sink = nullptr;
+
+void FlushLocked() {
+  for (const std::string& l : ConsoleLineQueue) {
+    if (g_sink) g_sink(l);
+  }
+  ConsoleLineQueue.clear();
+}
+}  // namespace
+
+void OutputConsoleLine(const char* line) {
+  if (!line) return;
+  std::lock_guard<std::mutex> lock(ConsoleQueueLock);
+  ConsoleLineQueue.emplace_back(line);
+  if (g_echo) {
+    std::string shown = platform::os::Cp932ToUtf8(line);
+    std::fprintf(stdout, "%s\n", shown.c_str());
+    std::fflush(stdout);
+  }
+  if (g_immediate) FlushLocked();
+}
+
+void FlushConsoleOutput() {
+  std::lock_guard<std::mutex> lock(ConsoleQueueLock);
+  FlushLocked();
+}
+
+void SubmitConsoleCommand(const char* line) { ExecuteConsoleLine(line); }
+
+void ExecuteConsoleLine(const char* line) {
+  if (!line) return;
+  OutputConsoleLine(line);
+  if (line[0] != '/') {
+    if (g_pSceneAssembleror) g_pSceneAssembleror->ExecuteStatement(line, nullptr, nullptr);
+    return;
+  }
+  OutputConsoleLine(" -> Undefined Command.");
+}
+
+void SetConsoleImmediateOutput(bool on) {
+  std::lock_guard<std::mutex> lock(ConsoleQueueLock);
+  g_immediate = on;
+}
+
+bool IsConsoleImmediateOutput() {
+  std::lock_guard<std::mutex> lock(ConsoleQueueLock);
+  return g_immediate;
+}
+
+void SetConsoleSink(ConsoleSink sink) {
+  std::lock_guard<std::mutex> lock(ConsoleQueueLock);
+  g_sink = sink;
+}
+
+void SetConsoleEcho(bool on) {
+  std::lock_guard<std::mutex> lock(ConsoleQueueLock);
+  g_echo = on;
+}
+
+std::vector<std::string> PendingConsoleLines() {
+  std::lock_guard<std::mutex> lock(ConsoleQueueLock);
+  return ConsoleLineQueue;
+}

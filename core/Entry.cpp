@@ -1,0 +1,141 @@
+#include "core/Entry.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/Application.h"
+#include "core/Console.h"
+#include "core/Engine.h"
+#include "core/FPSCounter.h"
+#include "core/Form.h"
+#include "core/FrameSettings.h"
+#include "core/MainLoop.h"
+#include "core/SceneAssembleror.h"
+#include "core/ScreenMetrics.h"
+#include "foundation/StdUtils.h"
+#include "platform/window/Window.h"
+#include "render/BitmapControler.h"
+#include "render/RenderContext.h"
+#include "sound/AudioControler.h"
+#include "ui/InputController.h"
+
+bool IsDebugCommandLine(const char* commandLine) {
+  if (!commandLine || commandLine[0] != '-') return false;
+  return std::strstr(commandLine, "debug") != nullptr;
+}
+
+namespace {
+
+// What the loop drives in the running engine.
+class EngineLoopHost : public CMainLoop::Host {
+ public:
+  explicit EngineLoopHost(CForm& form) : m_Form(form) {}
+
+  bool HasMessage() override { return platform::window::HasPendingEvent(); }
+
+  bool DispatchOneMessage() override {
+    platform::window::Event e;
+    if (!platform::window::PollEvent(e)) return true;
+    if (e.kind == platform::window::EventKind::Quit) return false;
+    MainWndProc(e);
+    return true;
+  }
+
+  bool IsLateFrame() override { return g_pRenderContext && g_pRenderContext->m_LateFrame; }
+  void SetLateFrame(bool late) override {
+    if (g_pRenderContext) g_pRenderContext->m_LateFrame = late;
+  }
+  bool IsFullScreen() override { return g_pBitmapControler && !g_pBitmapControler->IsWindowed(); }
+  uint32_t FrameCounter() override { return g_FrameCounter; }
+
+  void RunFrame() override {
+    std::lock_guard<std::mutex> lock(*g_pApplication->m_pFrameLock);
+    g_pEngine->Frame();
+    g_pEngine->ProcessInput();
+    FlushConsoleOutput();
+  }
+
+  bool IsForeground() override { return platform::window::IsForeground(m_Form.Window()); }
+  int SleepSetting() override { return g_pEngine->m_SleepSetting; }
+
+ private:
+  CForm& m_Form;
+};
+
+}  // namespace
+
+int KelvoMain(const std::string& commandLine) {
+  CStdUtils& log = GetStdUtils();
+  // 1. Debug mode.
+  if (IsDebugCommandLine(commandLine.c_str())) {
+    log.SetEnabled(true);
+  } else if (!commandLine.empty()) {
+    std::fprintf(stderr, "kelvo: ignoring command line \"%s\" (only \"-debug\" is known)\n", commandLine.c_str());
+  }
+
+  // 3. Callbacks.
+  g_pApplication->SetInstance(nullptr);
+  g_pApplication->m_ConsoleCommand = SubmitConsoleCommand;
+  g_pApplication->m_ConsoleOutput = OutputConsoleLine;
+
+  // 4-6.
+  g_pEngine->Initialize();
+  g_pSceneAssembleror->ExecuteBatchFile("core.txt");
+  g_pEngine->CreateSubsystems();
+
+  // 7. The main window.
+  if (!platform::window::InitVideo()) log.Assert("SDL_Init Failed");
+  int sw = 0, sh = 0;
+  platform::window::GetScreenSize(sw, sh);
+  const int w = g_ScreenMetrics.renderWidth;
+  const int h = g_ScreenMetrics.renderHeight;
+  CForm* form = new CForm();
+  if (!form->Create("Kelvo Engine", (sw - w) / 2, (sh - h) / 2, w, h)) log.Assert("CreateWindow Failed");
+  form->m_Drag = false;
+  form->SetText(g_WindowTitle);
+  form->Centre(w, h);
+  g_pEngine->m_pMainWindow = form;
+  g_pApplication->SetMainWindow(&form->Window());
+
+  // 9. Start-up command files.
+  g_pSceneAssembleror->ExecuteBatchFile("system.txt");
+  g_pSceneAssembleror->ExecuteBatchFile("system2.txt");
+  g_pSceneAssembleror->ExecuteBatchFile("useredit.txt");
+
+  // 10-14. Devices.
+  g_pAudioControler->Initialize(&form->Window());
+  if (!g_pBitmapControler->Initialize(&form->Window(), w, h, g_FrameSettings.verticalSync != 0,
+                                      g_FrameSettings.frameRateLimiter != 0)) {
+    log.Assert("Direct3DCreate Failed");
+  }
+  form->ShowAndActivate();
+  g_pInputController->Initialize(&form->Window(), g_FrameSettings.captureMouse != 0,
+                                 g_FrameSettings.captureKeyboard != 0, g_FrameSettings.captureGameController != 0);
+
+  // 15.
+  CreateLevelObjects();
+  g_pEngine->CreateObjects();
+  PlaceStartupWindows();
+
+  // 16. Console output is queued from here on.
+  SetConsoleImmediateOutput(false);
+
+  // 20-21.
+  g_pSceneAssembleror->ExecuteBatchFile("autoexec.txt");
+  g_pFPSCounter->Reset();
+  g_pFPSCounter->UpdateStats();
+
+  EngineLoopHost host(*form);
+  CMainLoop loop(host, *g_pFPSCounter, g_FrameSettings);
+  loop.Run();
+
+  // Shut-down.
+  g_pApplication->m_Quit = 1;
+  g_pEngine->Shutdown();
+  g_pEngine->m_pMainWindow = nullptr;
+  g_pApplication->SetMainWindow(nullptr);
+  if (g_pRenderContext) g_pRenderContext->m_hMainWindow = nullptr;
+  delete form;
+  platform::window::ShutdownVideo();
+  return 0;
+}

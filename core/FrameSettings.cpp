@@ -1,0 +1,3 @@
+#include "core/FrameSettings.h"
+
+FrameSettings g_FrameSettings;

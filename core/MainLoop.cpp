@@ -1,0 +1,65 @@
+#include "core/MainLoop.h"
+
+#include "core/FPSCounter.h"
+#include "core/FrameSettings.h"
+#include "platform/os/Clock.h"
+
+CMainLoop::CMainLoop(Host& host, CFPSCounter& counter, const FrameSettings& settings)
+    : m_Host(host), m_Counter(counter), m_Settings(settings) {}
+
+void CMainLoop::Run() {
+  while (Pass()) {
+  }
+}
+
+bool CMainLoop::Pass() {
+  m_RanFrame = false;
+  // 1. Messages first; a frame is considered only when none waits.
+  if (m_Host.HasMessage()) return m_Host.DispatchOneMessage();
+
+  platform::os::Clock& clock = platform::os::GetClock();
+  // 2.
+  m_Counter.m_Now = clock.Counter();
+
+  // 3. Is a frame due?
+  bool due = m_Host.IsLateFrame() || !m_Settings.frameRateLimiter ||
+             (m_Host.IsFullScreen() && m_Settings.verticalSync) || m_Counter.m_Now >= m_Counter.m_Deadline;
+
+  // 4.
+  if (due) {
+    m_RanFrame = true;
+    const int32_t interval = m_Settings.EffectiveDrawInterval();
+    if (m_Host.FrameCounter() % static_cast<uint32_t>(interval) != 0) m_Host.SetLateFrame(true);
+    if (m_Settings.frameDropMethod == 1) {
+      m_Counter.Resync();
+    } else {
+      m_Counter.m_Deadline += m_Counter.m_TicksPerFrame;
+    }
+    m_Host.RunFrame();
+    if (m_Settings.frameDropMethod == 1) {
+      m_Host.SetLateFrame(false);
+      m_Counter.CountDrawn();
+    } else {
+      int64_t end = clock.Counter();
+      if (end <= m_Counter.m_Deadline) {
+        m_Host.SetLateFrame(false);
+        m_Counter.CountDrawn();
+      } else {
+        m_Host.SetLateFrame(true);
+        m_Counter.CountLate();
+      }
+    }
+  }
+
+  // 5. Statistics once a second, frame or not.
+  if (m_Counter.m_Now >= m_Counter.m_NextStatsTime) m_Counter.UpdateStats();
+
+  // 6. Sleep.
+  if (m_Host.IsForeground() || m_Host.IsLateFrame()) {
+    int s = m_Host.SleepSetting();
+    if (s >= 0) clock.SleepMs(static_cast<uint32_t>(s));
+  } else {
+    clock.SleepMs(1);
+  }
+  return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+
+class CFPSCounter;
+struct FrameSettings;
+
+// The main loop: messages first, then a frame when one is due, on a fixed
+// 60 Hz step of the performance counter, with late frames updating without
+// drawing. What it drives is behind `Host`, so the pacing can be run on a
+// hand-moved clock.
+class CMainLoop {
+ public:
+  class Host {
+   public:
+    virtual ~Host() = default;
+    // PeekMessage without removing.
+    virtual bool HasMessage() = 0;
+    // Takes one message and dispatches it; false when it was the quit message.
+    virtual bool DispatchOneMessage() = 0;
+    virtual bool IsLateFrame() = 0;
+    virtual void SetLateFrame(bool late) = 0;
+    // The device runs full screen (its present parameters are not windowed).
+    virtual bool IsFullScreen() = 0;
+    virtual uint32_t FrameCounter() = 0;
+    // Under the frame lock: the engine frame, the input step, the console flush.
+    virtual void RunFrame() = 0;
+    // The main window is the foreground window.
+    virtual bool IsForeground() = 0;
+    virtual int SleepSetting() = 0;
+  };
+
+  CMainLoop(Host& host, CFPSCounter& counter, const FrameSettings& settings);
+
+  // One pass of the loop; false once the quit message was taken.
+  bool Pass();
+  // Passes until the quit message.
+  void Run();
+
+  // For tests and the benchmark: whether the last pass ran a frame.
+  bool LastPassRanFrame() const { return m_RanFrame; }
+
+ private:
+  Host& m_Host;
+  CFPSCounter& m_Counter;
+  const FrameSettings& m_Settings;
+  bool m_RanFrame = false;
+};

@@ -1,0 +1,3 @@
+#include "core/ScreenMetrics.h"
+
+ScreenMetrics g_ScreenMetrics;

@@ -1,0 +1,255 @@
+#include "foundation/StdUtils.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+
+#include "platform/os/Clock.h"
+#include "platform/os/Cp932.h"
+#include "platform/os/HostPath.h"
+#include "platform/os/ProgramFolder.h"
+#include "platform/os/Process.h"
+
+namespace {
+
+CStdUtils* g_current = nullptr;
+
+bool Empty(const char* s) { return s == nullptr || *s == '\0'; }
+
+// Reads one small text file whole, without its trailing newline.
+std::string ReadSmall(const std::string& path) {
+  std::ifstream in(path);
+  std::string s;
+  std::getline(in, s);
+  return s;
+}
+
+}  // namespace
+
+CStdUtils::CStdUtils() {
+  m_Enable = 1;
+  m_ProgramFolder = platform::os::ProgramFolder();
+  m_SerialCounter = 0;
+  if (!AppendToFile(kLogFileName, nullptr)) {
+    // The log folder cannot be written: the engine still runs, without a log.
+    std::fprintf(stderr, "Critical Error: Log File is Locked (%s)\n",
+                 platform::os::HostPath(m_ProgramFolder + kLogFileName).c_str());
+  } else {
+    m_LogFileOk = true;
+  }
+  if (g_current == nullptr) g_current = this;
+  std::vector<std::string> devices;
+  if (GetDisplayDevices(devices)) {
+    for (const std::string& d : devices) {
+      char buf[256];
+      std::snprintf(buf, sizeof buf, "GPU: %s", d.c_str());
+      Log("Report", buf, nullptr, nullptr);
+    }
+  }
+  Log("Report", "CPU: Unknown", nullptr, nullptr);
+  m_Enable = 0;
+}
+
+CStdUtils::~CStdUtils() {
+  if (g_current == this) g_current = nullptr;
+}
+
+std::string CStdUtils::FormatLine(const char* category, const char* message, const char* detail1,
+                                  const char* detail2) {
+  std::string body = category ? category : "";
+  body += ": ";
+  body += message ? message : "";
+  if (detail1) {
+    body += '\t';
+    body += detail1;
+  }
+  if (detail2) {
+    body += '\t';
+    body += detail2;
+  }
+  static const char kEnd[] = "<br>\n";
+  const size_t room = kLineLimit - (sizeof kEnd - 1);
+  if (body.size() > room) {
+    // Cut at a character boundary, never between a lead and a trail byte.
+    size_t i = 0;
+    while (i < room) {
+      size_t step = platform::os::IsCp932LeadByte(static_cast<unsigned char>(body[i])) ? 2 : 1;
+      if (i + step > room) break;
+      i += step;
+    }
+    body.resize(i);
+  }
+  body += kEnd;
+  return body;
+}
+
+void CStdUtils::AppendLine(const std::string& line) { AppendToFile(kLogFileName, line.c_str()); }
+
+void CStdUtils::Log(const char* category, const char* message, const char* detail1, const char* detail2) {
+  if (!m_Enable || Empty(message)) return;
+  AppendLine(FormatLine(category, message, detail1, detail2));
+}
+
+void CStdUtils::Report(const char* message, const char* detail) {
+  if (!m_Enable) return;
+  Log("Report", message, detail, nullptr);
+}
+
+void CStdUtils::Caution(const char* message, const char* detail) {
+  AppendLine(FormatLine("Caution", message, detail, nullptr));
+  std::string text = message ? message : "";
+  if (detail) {
+    text += '\n';
+    text += detail;
+  }
+  platform::os::ShowMessageBox("Caution", text, platform::os::MessageBoxIcon::Warning);
+}
+
+void CStdUtils::Assert(const char* message, const char* detail) {
+  AppendLine(FormatLine("Assert", message, detail, nullptr));
+  std::string text = platform::os::Utf8ToCp932("問題解決のため、kelvolog.htmlのアップロードにご協力下さい。");
+  text += '\n';
+  text += message ? message : "";
+  if (detail) {
+    text += '\n';
+    text += detail;
+  }
+  platform::os::ShowMessageBox("Assert", text, platform::os::MessageBoxIcon::Warning);
+  platform::os::AbnormalExit();
+}
+
+void CStdUtils::BeginPeriod(const char* name, const char* detail) {
+  if (!m_Enable) return;
+  Log("BeginPeriod", name, detail, nullptr);
+  PeriodCounterST.push_back(platform::os::GetClock().TickMs());
+}
+
+int32_t CStdUtils::EndPeriod(const char* name, const char* detail) {
+  if (!m_Enable) return 0;
+  if (PeriodCounterST.empty()) Assert("PeriodCounterST.size()==0", nullptr);
+  uint32_t start = PeriodCounterST.back();
+  PeriodCounterST.pop_back();
+  uint32_t diff = platform::os::GetClock().TickMs() - start;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%dms", static_cast<int>(diff));
+  Log("EndPeriod", buf, name, detail);
+  return static_cast<int32_t>(diff);
+}
+
+bool CStdUtils::AppendToFile(const char* fileName, const char* text, const char*, long backOff) {
+  std::string host = platform::os::HostPath(m_ProgramFolder + (fileName ? fileName : ""));
+  std::lock_guard<std::mutex> lock(m_Lock);
+  if (text == nullptr) {
+    FILE* f = std::fopen(host.c_str(), "wb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+  }
+  FILE* f = std::fopen(host.c_str(), "r+b");
+  if (!f) f = std::fopen(host.c_str(), "w+b");
+  if (!f) return false;
+  std::fseek(f, -backOff, SEEK_END);
+  size_t len = std::strlen(text);
+  bool ok = std::fwrite(text, 1, len, f) == len;
+  ok = (std::fclose(f) == 0) && ok;
+  return ok;
+}
+
+void* CStdUtils::LoadFile(const char* path, size_t* outSize, bool addNul) {
+  if (outSize) *outSize = 0;
+  if (!path) return nullptr;
+  FILE* f = std::fopen(platform::os::HostPath(path).c_str(), "rb");
+  if (!f) return nullptr;
+  if (std::fseek(f, 0, SEEK_END) != 0) {
+    std::fclose(f);
+    return nullptr;
+  }
+  long size = std::ftell(f);
+  std::fseek(f, 0, SEEK_SET);
+  if (size < 0) {
+    std::fclose(f);
+    return nullptr;
+  }
+  size_t total = static_cast<size_t>(size) + (addNul ? 1 : 0);
+  char* block = static_cast<char*>(std::malloc(total ? total : 1));
+  if (!block) {
+    std::fclose(f);
+    return nullptr;
+  }
+  size_t got = std::fread(block, 1, static_cast<size_t>(size), f);
+  std::fclose(f);
+  if (got != static_cast<size_t>(size)) {
+    std::free(block);
+    return nullptr;
+  }
+  if (addNul) block[size] = 0;
+  if (outSize) *outSize = total;
+  return block;
+}
+
+bool CStdUtils::SaveFile(const char* path, const void* data, size_t size) {
+  if (!path) return false;
+  FILE* f = std::fopen(platform::os::HostPath(path).c_str(), "wb");
+  if (!f) return false;
+  bool ok = true;
+  if (data && size) ok = std::fwrite(data, 1, size, f) == size;
+  ok = (std::fclose(f) == 0) && ok;
+  return ok;
+}
+
+void CStdUtils::GetTimeStamp(std::string& out) {
+  std::time_t t = std::time(nullptr);
+  std::tm lt{};
+  localtime_r(&t, &lt);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d%H%M%S", &lt);
+  out = buf;
+}
+
+bool CStdUtils::GetDisplayDevices(std::vector<std::string>& out) {
+  // Display adapters are the PCI devices of class 0x03xxxx.
+  const char* root = "/sys/bus/pci/devices";
+  DIR* d = opendir(root);
+  if (!d) return true;
+  std::vector<std::string> names;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  for (const std::string& n : names) {
+    std::string base = std::string(root) + "/" + n + "/";
+    std::string cls = ReadSmall(base + "class");
+    if (cls.rfind("0x03", 0) != 0) continue;
+    std::string desc = "Display controller " + ReadSmall(base + "vendor") + ":" + ReadSmall(base + "device");
+    if (desc.size() > 127) desc.resize(127);
+    out.push_back(desc);
+  }
+  return true;
+}
+
+float CStdUtils::Saturate(float v) {
+  if (std::isnan(v)) return 0.0f;
+  if (v < 0.0f) return 0.0f;
+  if (v > 1.0f) return 1.0f;
+  return v;
+}
+
+uint32_t CStdUtils::PackColor(float a, float r, float g, float b) {
+  auto c = [](float v) { return static_cast<uint32_t>(Saturate(v) * 255.0f); };
+  return (c(a) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
+}
+
+CStdUtils& GetStdUtils() {
+  if (g_current) return *g_current;
+  // No application object (a unit test that made none): one log object is
+  // made on first use, with its log file in the program folder.
+  static CStdUtils fallback;
+  return g_current ? *g_current : fallback;
+}

@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace platform::window {
+
+// What the main loop sees of the window system, in place of window messages.
+enum class EventKind {
+  None,
+  Quit,          // WM_QUIT: the loop ends (window closed, SIGINT, SIGTERM)
+  Close,         // the user asked to close the window (WM_CLOSE)
+  Activate,      // focus gained (WM_ACTIVATE, active)
+  Deactivate,    // focus lost (WM_ACTIVATE, inactive)
+  KeyDown,       // a key went down; `key` is the Windows virtual-key number
+  KeyUp,
+  MouseDown,     // `button`: 0 left, 1 right, 2 middle; x, y in client pixels
+  MouseUp,
+  MouseMove,
+  Resized,
+  Other,
+};
+
+struct Event {
+  EventKind kind = EventKind::None;
+  uint32_t windowId = 0;
+  int key = 0;
+  bool repeat = false;
+  int button = 0;
+  int x = 0;
+  int y = 0;
+};
+
+// SDL's video and event subsystems, started once. Under SDL_VIDEODRIVER
+// offscreen (tests, CI) this needs no display.
+bool InitVideo();
+void ShutdownVideo();
+
+// The size of the desktop the window opens on.
+void GetScreenSize(int& width, int& height);
+
+// One top-level window. The client area is `width` x `height` pixels.
+class Window {
+ public:
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // `opengl`: the window gets an OpenGL-capable surface.
+  bool Create(const std::string& titleCp932, int x, int y, int width, int height, bool visible, bool opengl);
+  void Destroy();
+  bool IsValid() const { return handle_ != nullptr; }
+
+  void SetTitle(const std::string& titleCp932);
+  std::string Title() const;  // code page 932
+  void SetPosition(int x, int y);
+  void GetPosition(int& x, int& y) const;
+  void SetClientSize(int width, int height);
+  void GetClientSize(int& width, int& height) const;
+  void Show();
+  void Hide();
+  void Raise();
+  bool IsVisible() const;
+  bool HasFocus() const;
+  uint32_t Id() const;
+  // The SDL_Window*, for the other platform pieces (GL context, input).
+  void* NativeHandle() const { return handle_; }
+
+ private:
+  void* handle_ = nullptr;
+};
+
+// PeekMessage without removing: true when an event waits.
+bool HasPendingEvent();
+// Takes the next waiting event; false when none waits.
+bool PollEvent(Event& out);
+// Puts a quit request at the end of the queue (PostQuitMessage).
+void PostQuit();
+
+// The window that has the keyboard focus, by id (0: none of ours). Headless
+// runs treat the main window as the foreground window.
+bool IsForeground(const Window& w);
+
+}  // namespace platform::window

@@ -1,0 +1,3 @@
+#include "render/RenderContext.h"
+
+CRenderContext* g_pRenderContext = nullptr;

@@ -1,0 +1,75 @@
+#include "tests/support/EngineProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace kelvo_test {
+
+EngineProcess::EngineProcess(const std::string& gameFolder) : folder_(gameFolder) {}
+
+EngineProcess::~EngineProcess() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+bool EngineProcess::Start(const std::vector<std::string>& args) {
+  const char* built = std::getenv("KELVO_BINARY");
+  if (!built) return false;
+  std::string exe = folder_ + "kelvo";
+  std::error_code ec;
+  std::filesystem::copy_file(built, exe, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) return false;
+  std::filesystem::permissions(exe, std::filesystem::perms::owner_all, ec);
+  pid_ = fork();
+  if (pid_ < 0) return false;
+  if (pid_ == 0) {
+    int out = open((folder_ + "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open((folder_ + "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) dup2(out, 1);
+    if (err >= 0) dup2(err, 2);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("KELVO_HEADLESS", "1", 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(exe.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // The working folder is elsewhere on purpose: paths start at the executable.
+    if (chdir("/") != 0) _exit(126);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  return true;
+}
+
+int EngineProcess::Wait(int timeoutMs) {
+  if (pid_ <= 0) return -1;
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+int EngineProcess::StopWith(int signal, int timeoutMs) {
+  if (pid_ <= 0) return -1;
+  kill(pid_, signal);
+  return Wait(timeoutMs);
+}
+
+}  // namespace kelvo_test

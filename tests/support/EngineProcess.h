@@ -1,0 +1,32 @@
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace kelvo_test {
+
+// The built engine, copied into a game folder and run there headless, for
+// end-to-end tests. The executable's folder is the game folder, so the copy
+// sits beside the test's own command files.
+class EngineProcess {
+ public:
+  explicit EngineProcess(const std::string& gameFolder);
+  ~EngineProcess();
+
+  // Starts the copy with the arguments; stdout and stderr go to files in
+  // the game folder ("stdout.txt", "stderr.txt").
+  bool Start(const std::vector<std::string>& args);
+  // Sends a signal and waits up to `timeoutMs` for the end; returns the exit
+  // code, or -1 when it did not end normally (killed, or still running).
+  int StopWith(int signal, int timeoutMs);
+  // Waits for the process to end by itself.
+  int Wait(int timeoutMs);
+  pid_t Pid() const { return pid_; }
+
+ private:
+  std::string folder_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace kelvo_test

@@ -1,0 +1,53 @@
+#include "tests/support/TempFolder.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/os/HostPath.h"
+#include "platform/os/ProgramFolder.h"
+
+namespace kelvo_test {
+
+TempFolder::TempFolder() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "kelvo-test-XXXXXX").string();
+  char* made = mkdtemp(tmpl.data());
+  path_ = made ? std::string(made) + "/" : std::string("/tmp/");
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+void TempFolder::Write(const std::string& relative, const std::string& content) const {
+  std::filesystem::path p = std::filesystem::path(path_) / relative;
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  out << content;
+}
+
+std::string TempFolder::Read(const std::string& relative) const {
+  std::ifstream in(std::filesystem::path(path_) / relative, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool TempFolder::Exists(const std::string& relative) const {
+  return std::filesystem::exists(std::filesystem::path(path_) / relative);
+}
+
+TempGameFolder::TempGameFolder() {
+  platform::os::SetProgramFolderOverride(Path());
+  platform::os::ClearHostPathCache();
+}
+
+TempGameFolder::~TempGameFolder() {
+  platform::os::SetProgramFolderOverride("");
+  platform::os::ClearHostPathCache();
+}
+
+}  // namespace kelvo_test

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+namespace kelvo_test {
+
+// A fresh temporary folder, removed with everything in it on destruction.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // Host path ending in '/'.
+  const std::string& Path() const { return path_; }
+  // Writes a file below the folder (parent folders created).
+  void Write(const std::string& relative, const std::string& content) const;
+  std::string Read(const std::string& relative) const;
+  bool Exists(const std::string& relative) const;
+
+ private:
+  std::string path_;
+};
+
+// A temporary game folder that the engine's program folder points at while
+// it lives.
+class TempGameFolder : public TempFolder {
+ public:
+  TempGameFolder();
+  ~TempGameFolder();
+};
+
+}  // namespace kelvo_test
