@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Application.h"
+#include "core/Object.h"
 #include "foundation/StdUtils.h"
 #include "platform/input/InputDevices.h"
 #include "platform/input/KeyCodes.h"
@@ -73,8 +74,8 @@ bool CInputController::Initialize(platform::window::Window* mainWindow, bool mou
     m_pPad = m_pInput->CreateFirstGameController();
     // The controller applies its own dead zone, so the device reports the
     // stick unfiltered over plus and minus the axis range.
-    if (m_pPad && (!m_pPad->SetAxisRange(Axis::X, -m_AxisRange.x, m_AxisRange.x) ||
-                   !m_pPad->SetAxisRange(Axis::Y, -m_AxisRange.y, m_AxisRange.y))) {
+    if (m_pPad && (!m_pPad->SetAxisRange(Axis::X, -m_AxisRange.m_X, m_AxisRange.m_X) ||
+                   !m_pPad->SetAxisRange(Axis::Y, -m_AxisRange.m_Y, m_AxisRange.m_Y))) {
       m_pPad.reset();
     }
     if (m_pPad) m_pPad->Acquire();
@@ -135,8 +136,8 @@ void CInputController::ReadGameController(CInputState& state) {
     // The keyboard wins where both act.
     if (state.m_X == 0) state.m_X = js.x;
     if (state.m_Y == 0) state.m_Y = -js.y;
-    if (state.m_X >= -m_DeadZone.x && state.m_X <= m_DeadZone.x) state.m_X = 0;
-    if (state.m_Y >= -m_DeadZone.y && state.m_Y <= m_DeadZone.y) state.m_Y = 0;
+    if (state.m_X >= -m_DeadZone.m_X && state.m_X <= m_DeadZone.m_X) state.m_X = 0;
+    if (state.m_Y >= -m_DeadZone.m_Y && state.m_Y <= m_DeadZone.m_Y) state.m_Y = 0;
   }
   for (int i = 0; i < kLogicalButtons; ++i) {
     const int32_t b = m_PadMap[i];
@@ -173,10 +174,10 @@ void CInputController::Update(int32_t playerSlot) {
   else TakeKeys(nullptr);
 
   const int32_t* dir = m_NormalAxisCount > 0 ? kArrowKeys : m_DirectionKeys;
-  if (m_Keys[dir[kLeft]]) state.m_X = -m_AxisRange.x;
-  else if (m_Keys[dir[kRight]]) state.m_X = m_AxisRange.x;
-  if (m_Keys[dir[kUp]]) state.m_Y = m_AxisRange.y;
-  else if (m_Keys[dir[kDown]]) state.m_Y = -m_AxisRange.y;
+  if (m_Keys[dir[kLeft]]) state.m_X = -m_AxisRange.m_X;
+  else if (m_Keys[dir[kRight]]) state.m_X = m_AxisRange.m_X;
+  if (m_Keys[dir[kUp]]) state.m_Y = m_AxisRange.m_Y;
+  else if (m_Keys[dir[kDown]]) state.m_Y = -m_AxisRange.m_Y;
 
   for (int i = 0; i < kLogicalButtons; ++i) {
     const int32_t k = m_KeyMap[i];
@@ -191,21 +192,21 @@ void CInputController::Update(int32_t playerSlot) {
 void CInputController::Dispatch() {
   // The lists are walked as they stood when the dispatch began, so a panel
   // that opens or closes inside OnInput changes the next frame only.
-  const std::vector<CInputListener*> fixed = m_FixedListeners;
-  CInputListener* modal = m_ModalStack.empty() ? nullptr : m_ModalStack.back();
+  const std::vector<CObject*> fixed = m_FixedListeners;
+  CObject* modal = m_ModalStack.empty() ? nullptr : m_ModalStack.back();
   if (modal) {
     modal->OnInput(this);
   } else {
-    const std::vector<CInputListener*> permanent = m_Listeners;
-    const std::vector<CInputListener*> level = m_LevelListeners;
-    for (CInputListener* l : permanent) {
+    const std::vector<CObject*> permanent = m_Listeners;
+    const std::vector<CObject*> level = m_LevelListeners;
+    for (CObject* l : permanent) {
       if (l) l->OnInput(this);
     }
-    for (CInputListener* l : level) {
+    for (CObject* l : level) {
       if (l) l->OnInput(this);
     }
   }
-  for (CInputListener* l : fixed) {
+  for (CObject* l : fixed) {
     if (l) l->OnInput(this);
   }
 }
@@ -258,7 +259,7 @@ void CInputController::SetAxisCalibration(int32_t deadX, int32_t deadY, int32_t 
   m_AxisRange.Set(rangeX, rangeY, rangeY);
 }
 
-void CInputController::RemoveModal(CInputListener* panel) {
+void CInputController::RemoveModal(CObject* panel) {
   for (auto it = m_ModalStack.begin(); it != m_ModalStack.end(); ++it) {
     if (*it == panel) {
       m_ModalStack.erase(it);

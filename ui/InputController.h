@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "platform/input/DeviceStates.h"
-#include "ui/InputListener.h"
+#include "core/Position.h"
+
+class CObject;
 #include "ui/InputState.h"
 
 namespace platform::window {
@@ -17,17 +19,6 @@ class Mouse;
 class GameController;
 }  // namespace platform::input
 
-// Three integers of the stick calibration (dead zone or range per axis).
-struct CAxisCalibration {
-  int32_t x = 0;
-  int32_t y = 0;
-  int32_t z = 0;
-  void Set(int32_t nx, int32_t ny, int32_t nz) {
-    x = nx;
-    y = ny;
-    z = nz;
-  }
-};
 
 // The one reader of keyboard, mouse and game controller. Once per frame it
 // turns the devices' raw state into the key arrays and one CInputState per
@@ -80,12 +71,12 @@ class CInputController {
 
   // The listener lists. Changes made while a dispatch runs take effect on
   // the next frame's dispatch.
-  void AddListener(CInputListener* listener) { m_Listeners.push_back(listener); }
-  void AddLevelListener(CInputListener* listener) { m_LevelListeners.push_back(listener); }
-  void AddFixedListener(CInputListener* listener) { m_FixedListeners.push_back(listener); }
-  void PushModal(CInputListener* panel) { m_ModalStack.push_back(panel); }
+  void AddListener(CObject* listener) { m_Listeners.push_back(listener); }
+  void AddLevelListener(CObject* listener) { m_LevelListeners.push_back(listener); }
+  void AddFixedListener(CObject* listener) { m_FixedListeners.push_back(listener); }
+  void PushModal(CObject* panel) { m_ModalStack.push_back(panel); }
   // Erases the lowest entry equal to the panel; the others keep their order.
-  void RemoveModal(CInputListener* panel);
+  void RemoveModal(CObject* panel);
   bool IsModalStackEmpty() const { return m_ModalStack.empty(); }
 
   bool IsKeyDown(int32_t code) const;
@@ -102,12 +93,12 @@ class CInputController {
   bool HasGameController() const { return m_pPad != nullptr; }
 
   int32_t m_NormalAxisCount = 0;
-  std::vector<CInputListener*> m_FixedListeners;
-  std::vector<CInputListener*> m_ModalStack;
-  std::vector<CInputListener*> m_Listeners;
-  std::vector<CInputListener*> m_LevelListeners;
-  CAxisCalibration m_DeadZone;
-  CAxisCalibration m_AxisRange;
+  std::vector<CObject*> m_FixedListeners;
+  std::vector<CObject*> m_ModalStack;
+  std::vector<CObject*> m_Listeners;
+  std::vector<CObject*> m_LevelListeners;
+  CPosition3D m_DeadZone;  // x, y, z: dead zone per axis
+  CPosition3D m_AxisRange;  // x, y, z: range per axis
   uint8_t m_PrevKeys[platform::input::kKeyCount] = {};
   uint8_t m_Keys[platform::input::kKeyCount] = {};
   uint8_t m_HeldFrames[platform::input::kKeyCount] = {};

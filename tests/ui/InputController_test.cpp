@@ -1,5 +1,7 @@
 #include "ui/InputController.h"
 
+#include "core/Object.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,7 +18,7 @@ namespace {
 using namespace platform::input;
 
 // A listener that writes its name into a shared log when called.
-class FakeListener : public CInputListener {
+class FakeListener : public CObject {
  public:
   FakeListener(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
   void OnInput(CInputController* input) override {
@@ -138,8 +140,8 @@ TEST_F(InputControllerTest, OppositeKeysLeftAndUpWin) {
   EXPECT_EQ(s.m_Y, 10000);
   // The key-driven magnitude follows the calibration at once.
   input_.SetAxisCalibration(100, 200, 3000, 4000);
-  EXPECT_EQ(input_.m_DeadZone.z, 200);
-  EXPECT_EQ(input_.m_AxisRange.z, 4000);
+  EXPECT_EQ(input_.m_DeadZone.m_Z, 200);
+  EXPECT_EQ(input_.m_AxisRange.m_Z, 4000);
   Frame();
   EXPECT_EQ(input_.GetState(0).m_X, -3000);
   EXPECT_EQ(input_.GetState(0).m_Y, 4000);
