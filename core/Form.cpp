@@ -145,10 +145,12 @@ void MainWndProc(const pw::Event& event) {
       break;
     case EventKind::KeyDown:
       if (event.key == pw::VK_ESCAPE_KEY) {
+        // Without a console (its window could not be made) Esc does nothing.
+        if (!ServerDialogWindow() || IsServerDialogVisible()) break;
         if (g_FormHooks.SetDialogBoxMode) g_FormHooks.SetDialogBoxMode(1);
         ShowServerDialog();
         // Until the console is hidden again.
-        if (form && IsServerDialogVisible()) form->SetEnabled(false);
+        if (form) form->SetEnabled(false);
       } else if (event.key == pw::VK_F11_KEY) {
         if (g_FormHooks.PlaySoundEffect) g_FormHooks.PlaySoundEffect("shutter_camera");
         if (g_FormHooks.SaveSnapshot) g_FormHooks.SaveSnapshot();

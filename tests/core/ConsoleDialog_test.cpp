@@ -28,7 +28,8 @@ struct ConsoleDialogTest : ::testing::Test {
   std::unique_ptr<CApplication> app;
   std::unique_ptr<CEngine> engine;
   std::unique_ptr<RecordingInterpreter> interpreter;
-  CForm form;
+  std::unique_ptr<CForm> owned = std::make_unique<CForm>();
+  CForm& form = *owned;
 
   void SetUp() override {
     ASSERT_TRUE(pw::InitVideo());
@@ -52,6 +53,7 @@ struct ConsoleDialogTest : ::testing::Test {
     DestroyServerDialog();
     SetConsoleEcho(true);
     engine->m_pMainWindow = nullptr;
+    owned.reset();  // saves its position while the log object still stands
     interpreter.reset();
     engine.reset();
     app.reset();

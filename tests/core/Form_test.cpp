@@ -236,6 +236,18 @@ TEST_F(MainWindowTest, F11AsksForASnapshotAfterTheShutterSound) {
   EXPECT_EQ(calls, (std::vector<std::string>{"play shutter_camera", "snapshot", "play shutter_camera", "snapshot"}));
 }
 
+TEST_F(MainWindowTest, EscWithoutAConsoleLeavesTheWindowAsItIs) {
+  static int modes = 0;
+  modes = 0;
+  g_FormHooks.SetDialogBoxMode = [](int) { ++modes; };
+  pw::Event e = Ev(pw::EventKind::KeyDown);
+  e.key = pw::VK_ESCAPE_KEY;
+  MainWndProc(e);
+  g_FormHooks = FormHooks{};
+  EXPECT_EQ(modes, 0);
+  EXPECT_TRUE(form.IsEnabled());
+}
+
 TEST_F(MainWindowTest, ShowForAWhileHidesTheWindowWhenItsTimerRunsOut) {
   form.Hide();
   form.ShowForAWhile(20);
