@@ -267,7 +267,7 @@ TEST(ImageLoader, BlankAndFilledTextures) {
 
 TEST(ImageLoader, BadInputLeavesNoTexture) {
   Bytes png = WritePng(Picture(4, 4, {}));
-  Bytes truncated(png.begin(), png.begin() + 40);  // signature, header, a piece of the data
+  Bytes truncated(png.begin(), png.begin() + 40);  // signature, header and the start of the data
   Bytes garbage(64, 0x5a);
   struct Case {
     const char* name;
