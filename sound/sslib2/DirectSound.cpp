@@ -18,6 +18,11 @@ CDirectSound::~CDirectSound() {
 
 bool CDirectSound::Create(platform::window::Window* window, bool use3D) {
   std::unique_ptr<Device> device = Device::Create();
+  if (!device && m_pDevice) {
+    // Some outputs open only once: give up the old device and ask again.
+    m_pDevice.reset();
+    device = Device::Create();
+  }
   if (!device) return false;
   m_pDevice = std::move(device);
   if (!m_pDevice->SetCooperativeLevel(window, kLevelPriority)) return false;
