@@ -43,6 +43,32 @@ uint32_t MixLoop(const uint8_t* data, float* out, uint32_t count, float gainL, f
   double pos = s.position;
   const double frames = s.frames;
   uint32_t i = 0;
+  if (s.step == 1.0 && pos == static_cast<double>(static_cast<uint32_t>(pos))) {
+    // At the output rate every frame is taken as it is.
+    uint32_t idx = static_cast<uint32_t>(pos);
+    for (; i < count; ++i) {
+      const uint8_t* a = data + static_cast<size_t>(idx) * kBlock;
+      float l = Sample<Bits>(a);
+      float r = l;
+      if constexpr (Channels == 2) {
+        r = Sample<Bits>(a + kSecond);
+        if constexpr (MixDown) l = r = (l + r) * 0.5f;
+      }
+      out[2 * i] += l * gainL;
+      out[2 * i + 1] += r * gainR;
+      if (++idx >= s.frames) {
+        if (!s.looping) {
+          s.ended = true;
+          ++i;
+          break;
+        }
+        idx = 0;
+        ++s.wraps;
+      }
+    }
+    s.position = idx;
+    return i;
+  }
   for (; i < count; ++i) {
     const uint32_t idx = static_cast<uint32_t>(pos);
     const float frac = static_cast<float>(pos - idx);
