@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/StdUtils.h"
 #include "platform/sound/Device.h"
 #include "platform/sound/SoundBuffer.h"
 #include "sound/sslib2/WaveReader.h"
@@ -38,6 +39,7 @@ bool CStaticSoundBuffer::Create(Device* device, CWaveReader* reader) {
   unsigned got = 0;
   const bool ok = reader->Read(part, bytes, &got);
   // Whatever the reader could not give stays silent.
+  if (ok && got < bytes) GetStdUtils().Report("CStaticSoundBuffer::Create - the sound data ends before its length");
   if (got < bytes) std::memset(static_cast<char*>(part) + got, format.bitsPerSample == 8 ? 0x80 : 0, bytes - got);
   buffer->Unlock(part, bytes, nullptr, 0);
   if (!ok) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/StdUtils.h"
 #include "platform/sound/Device.h"
 #include "platform/sound/Event.h"
 #include "platform/sound/SoundBuffer.h"
@@ -155,6 +156,11 @@ bool CStreamSoundBuffer::FillSegment() {
     m_SourcePosition += got;
     if (got > 0) jumpedEmpty = false;
   }
+  if (m_SourceEnded && !m_EndReported) {
+    // Said once per play; the buffer stops by itself after what it holds.
+    GetStdUtils().Report("CStreamSoundBuffer::FillSegment - the sound data ends before its length");
+    m_EndReported = true;
+  }
   if (filled > 0) ++m_PendingSegments;
   std::memset(out + filled, m_Format.bitsPerSample == 8 ? 0x80 : 0, m_SegmentSize - filled);
 
@@ -180,6 +186,7 @@ bool CStreamSoundBuffer::Play(bool rewind) {
     m_LoopsLeft = m_pReader->GetLoopCount();
     m_PendingSegments = 0;
     m_SourceEnded = false;
+    m_EndReported = false;
     for (unsigned i = 0; i + 1 < kSegments; ++i) FillSegment();
   }
   return m_pBuffer->Play(kPlayLooping);

@@ -83,6 +83,7 @@ class CStreamSoundBuffer : public CSoundBuffer {
   // The source gave no more data although more was due (cut short or
   // unreadable): the buffer stops once what it holds has played.
   bool m_SourceEnded = false;
+  bool m_EndReported = false;
   std::atomic<unsigned> m_RefillCount{0};
   std::unique_ptr<platform::sound::SoundBuffer> m_pBuffer;
 };
