@@ -71,15 +71,17 @@ std::string ConvertLog(const std::string& log, const std::string& sourceName) {
       continue;
     }
     if (rest.find("compilation errors.") != std::string::npos) continue;
+    // "<string>:<line>: text", the string being a number or the source name
     int lineNo = 0;
-    // "0:12: text"
-    size_t c1 = rest.find(':');
-    if (c1 != std::string::npos && c1 > 0 && std::isdigit(static_cast<unsigned char>(rest[0]))) {
-      size_t c2 = rest.find(':', c1 + 1);
-      if (c2 != std::string::npos) {
-        lineNo = std::atoi(rest.c_str() + c1 + 1);
-        rest = rest.substr(c2 + 1);
+    for (size_t c = rest.find(':'); c != std::string::npos; c = rest.find(':', c + 1)) {
+      size_t d = c + 1;
+      while (d < rest.size() && std::isdigit(static_cast<unsigned char>(rest[d]))) ++d;
+      if (d > c + 1 && d < rest.size() && rest[d] == ':') {
+        lineNo = std::atoi(rest.c_str() + c + 1);
+        rest = rest.substr(d + 1);
         while (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+        while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+        break;
       }
     }
     out += sourceName + "(" + std::to_string(lineNo) + "): " + kind + ": " + rest + "\n";
@@ -116,6 +118,11 @@ class SpvcContext {
 };
 
 }  // namespace
+
+bool IsHlslShaderPath(std::string_view path) {
+  constexpr std::string_view suffix = "_hlsl";
+  return path.size() >= suffix.size() && path.substr(path.size() - suffix.size()) == suffix;
+}
 
 bool CompileHlslVertexShader(std::string_view source, const HlslCompileOptions& options, ShaderProgram& out,
                              HlslConstantTable& table, std::string& messages) {
@@ -241,6 +248,7 @@ bool CompileHlslVertexShader(std::string_view source, const HlslCompileOptions& 
       return fail(std::string("SPIRV-Cross: ") + spvc_context_get_last_error_string(ctx));
     }
     spvc_compiler_set_name(compiler, list[i].id, "kvc");
+    spvc_compiler_set_name(compiler, list[i].base_type_id, "kvc");
     flatName = "kvc";
   }
   spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_SAMPLED_IMAGE, &list, &count);

@@ -23,6 +23,10 @@ struct HlslCompileOptions {
   std::string profile = "vs_1_1";  // vs_1_1, vs_2_0 or vs_3_0
 };
 
+// A vertex shader resource is compiled as HLSL when its path ends in exactly
+// "_hlsl" (case-sensitive); any other path is shader assembly.
+bool IsHlslShaderPath(std::string_view path);
+
 // True when a program came out; `table` is replaced by the new shader's
 // constants. `messages` gets the compiler's errors and warnings as
 //   name(line): error: text
