@@ -224,6 +224,29 @@ bool ParseInt(const std::string& text, int& out) {
   return true;
 }
 
+// The components of source `k` that an instruction reads, before its
+// swizzle; most read what they write.
+uint8_t ReadMask(Op op, size_t k, uint8_t dstMask) {
+  switch (op) {
+    case Op::Dp3: case Op::Crs: case Op::TexCrd: return 0x7;
+    case Op::Dp4: return 0xF;
+    case Op::M4x4: case Op::M4x3: return k == 0 ? 0xF : 0;
+    case Op::M3x4: case Op::M3x3: case Op::M3x2: return k == 0 ? 0x7 : 0;
+    case Op::Dp2add: return k < 2 ? 0x3 : 0x1;
+    case Op::Lit: return 0xB;
+    case Op::Dst: return k == 0 ? 0x6 : 0xA;
+    case Op::Rcp: case Op::Rsq: case Op::Exp: case Op::Expp: case Op::Log: case Op::Logp: case Op::Pow:
+    case Op::Sincos:
+      return k < 2 ? 0x1 : 0;
+    case Op::Bem: return 0x3;
+    case Op::TexLd: return k == 0 ? 0x3 : 0;
+    case Op::TexLdp: case Op::TexLdb: return k == 0 ? 0xB : 0;
+    case Op::TexKill: return 0x7;
+    case Op::Nrm: return static_cast<uint8_t>(0x7 | (dstMask & 0x8));
+    default: return dstMask;
+  }
+}
+
 }  // namespace
 
 struct ShaderAssembler::Context {
@@ -1137,7 +1160,7 @@ bool ShaderAssembler::Parse(std::string_view text, ShaderCode& out, std::string&
           out.code.push_back(ins);
           continue;
         }
-        for (const Src& s : ins.src) readSrc(s, line, ins.dst.mask);
+        for (size_t k = 0; k < ins.src.size(); ++k) readSrc(ins.src[k], line, ReadMask(op, k, ins.dst.mask));
         if (ins.dst.reg.file == RegFile::Temp) ctx.tempWritten[ins.dst.reg.index] |= ins.dst.mask;
         if (ins.dst.reg.file == RegFile::RastOut && ins.dst.reg.index == 0) ctx.oPosWritten = true;
       }
@@ -1181,7 +1204,7 @@ bool ShaderAssembler::Parse(std::string_view text, ShaderCode& out, std::string&
       }
     }
     if (info->kind == OpKind::Texture) {
-      if (ctx.arithSeen) {
+      if (ctx.arithSeen && (ctx.model & kPs1)) {
         Error(line, "texture instructions must come before the arithmetic instructions" +
                         std::string(ctx.model == kPs14 ? " of their phase" : ""));
         continue;
@@ -1327,7 +1350,7 @@ bool ShaderAssembler::Parse(std::string_view text, ShaderCode& out, std::string&
       bool samplerOperand = k == 1 && ctx.model == kPs20 && (op == Op::TexLd || op == Op::TexLdp || op == Op::TexLdb);
       if (samplerOperand) continue;
       if ((ctx.model & kPs13Down) && info->kind == OpKind::Texture) continue;  // checked above
-      readSrc(ins.src[k], line, info->kind == OpKind::Texture ? 0xF : ins.dst.mask);
+      readSrc(ins.src[k], line, ReadMask(op, k, ins.dst.mask));
     }
     if (op == Op::Cnd && (ctx.model & kPs13Down)) {
       const Src& c = ins.src[0];
