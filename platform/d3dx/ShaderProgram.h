@@ -126,6 +126,9 @@ constexpr uint32_t VertexShaderVersion(int major, int minor) {
 constexpr uint32_t PixelShaderVersion(int major, int minor) {
   return 0xFFFF0000u | (uint32_t(major) << 8) | uint32_t(minor);
 }
+// The pixel-shader check of loading: a device whose PixelShaderVersion cap
+// is below 1.3 (0xFFFF0103) gets no pixel shaders at all.
+constexpr bool PixelShaderVersionBelow13(uint32_t capsVersion) { return capsVersion < PixelShaderVersion(1, 3); }
 constexpr int ShaderVersionMajor(uint32_t token) { return int((token >> 8) & 0xFF); }
 constexpr int ShaderVersionMinor(uint32_t token) { return int(token & 0xFF); }
 
