@@ -36,8 +36,11 @@
 // profile, so glShadeModel(GL_FLAT) flattens the colours as Direct3D's flat
 // shade mode does):
 //   oPos              gl_Position, then gl_Position.xy += kpixeloffset * w
-//                     with  uniform vec2 kpixeloffset;  (0 by default; the
-//                     device puts Direct3D's pixel-centre rule here)
+//                     with  uniform vec2 kpixeloffset;  (0 by default).
+//                     Direct3D 9 puts pixel centres on whole screen
+//                     coordinates, GL half a pixel further: with an upper-left
+//                     origin (-1 / viewport width, 1 / viewport height)
+//                     moves the picture onto Direct3D's pixels.
 //                     Depth is Direct3D's 0..1: the device uses
 //                     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE).
 //   oD0, oD1          gl_FrontColor, gl_FrontSecondaryColor (clamped 0..1)
