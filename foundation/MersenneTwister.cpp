@@ -1,5 +1,13 @@
 #include "foundation/MersenneTwister.h"
 
+// The state regeneration and the tempering vectorise well; built once more
+// for AVX2 and picked at load time where the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define KELVO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KELVO_VECTOR_CLONES
+#endif
+
 namespace {
 
 constexpr int kShift = 397;
@@ -20,7 +28,7 @@ void MersenneTwister::Seed(uint32_t seed) {
   m_Index = kStateSize;
 }
 
-void MersenneTwister::Regenerate() {
+KELVO_VECTOR_CLONES void MersenneTwister::Regenerate() {
   if (m_Index == kUnseeded) Seed(5489u);
   uint32_t* mt = m_State;
   int k = 0;
@@ -30,7 +38,7 @@ void MersenneTwister::Regenerate() {
   m_Index = 0;
 }
 
-void MersenneTwister::Fill(uint32_t* out, size_t count) {
+KELVO_VECTOR_CLONES void MersenneTwister::Fill(uint32_t* out, size_t count) {
   while (count > 0) {
     if (m_Index >= kStateSize) Regenerate();
     size_t run = static_cast<size_t>(kStateSize - m_Index);
