@@ -241,23 +241,26 @@ bool CArchiveFile::Extract(uint8_t* destination, const CArchiveEntry* entry) {
   }
   const ArchiveEntryRecord& record = entry->Record();
   const size_t full = record.fullSize;
-  const size_t stored = record.storedSize;
   const uint64_t offset = static_cast<uint64_t>(m_Header.dataOffset) + record.dataOffset;
+  // Never more than the file holds now (it may have shrunk since it was
+  // opened): the bytes missing at the end count as zero.
+  struct stat st;
+  const uint64_t fileSize = fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  const uint64_t available = fileSize > offset ? fileSize - offset : 0;
+  size_t stored = record.storedSize;
+  if (stored > available) {
+    GetStdUtils().Report("CArchiveFile::Extract - Short Read", entry->Name().c_str());
+    stored = static_cast<size_t>(available);
+  }
 
   if (!entry->IsCompressed() && !entry->IsScrambled()) {
     const size_t want = stored < full ? stored : full;
     const size_t got = ReadAt(fd, offset, destination, want);
-    if (got < full) {
-      if (got < want) GetStdUtils().Report("CArchiveFile::Extract - Short Read", entry->Name().c_str());
-      std::memset(destination + got, 0, full - got);
-    }
+    std::memset(destination + got, 0, full - got);
   } else {
     std::vector<uint8_t> data(stored);
     const size_t got = ReadAt(fd, offset, data.data(), stored);
-    if (got < stored) {
-      GetStdUtils().Report("CArchiveFile::Extract - Short Read", entry->Name().c_str());
-      std::memset(data.data() + got, 0, stored - got);
-    }
+    std::memset(data.data() + got, 0, stored - got);
     const uint8_t* payload = data.data();
     size_t payloadSize = stored;
     bool decoded = true;

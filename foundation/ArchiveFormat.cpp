@@ -14,8 +14,9 @@ namespace {
 // One run of payload bytes against as many generator outputs: plain byte =
 // stored byte - (output mod modulus). The remainder comes from a double
 // quotient: x / m is exact to far better than 1 / m for any 32-bit x, so
-// the truncated quotient is right or one too small, which one subtraction
-// mends. Written so that it vectorises. Returns the running 8-bit sum.
+// the truncated quotient is right or one too small, and one subtraction
+// corrects the latter. Written so that it vectorises. Returns the running
+// 8-bit sum.
 KELVO_VECTOR_CLONES uint8_t UnscrambleRun(const uint8_t* in, uint8_t* out, const uint32_t* outputs, size_t count,
                                           uint32_t modulus, double reciprocal, uint8_t sum) {
   for (size_t i = 0; i < count; ++i) {

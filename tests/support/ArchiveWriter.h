@@ -25,8 +25,8 @@ struct ArchiveWriterEntry {
   std::optional<uint32_t> storedSize;
   std::optional<uint32_t> dataOffset;
   std::optional<uint8_t> checksum;
-  // Bytes stored in place of the encoded data (compressed and scrambled as
-  // the flags say is skipped).
+  // Bytes stored as they are in place of the encoded data: neither
+  // compressed nor scrambled, whatever the flags say.
   std::optional<std::string> rawData;
 };
 
