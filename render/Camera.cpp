@@ -156,12 +156,8 @@ void CCamera::UpdateView() {
   ApplyProjection();
 
   // 9. The view volume, when the view or the lens it was built with changed.
-  const float lens[6] = {m_Fov,
-                         SharedAspectOr(m_Aspect),
-                         g_CameraLens.nearClip,
-                         g_CameraLens.farClip,
-                         static_cast<float>(g_ScreenMetrics.virtualWidth),
-                         static_cast<float>(g_ScreenMetrics.virtualHeight)};
+  float lens[6];
+  GetFrustumLens(lens);
   if (std::memcmp(&m_View, &previousView, sizeof(m_View)) != 0 ||
       std::memcmp(lens, m_FrustumLens, sizeof(lens)) != 0)
     UpdateFrustum();
@@ -232,20 +228,24 @@ bool CCamera::IsSphereVisible(const d3dx::Vector3& centre, float radius) const {
   return true;
 }
 
+void CCamera::GetFrustumLens(float out[6]) const {
+  out[0] = m_Fov;
+  out[1] = SharedAspectOr(m_Aspect);
+  out[2] = g_CameraLens.nearClip;
+  out[3] = g_CameraLens.farClip;
+  out[4] = static_cast<float>(g_ScreenMetrics.virtualWidth);
+  out[5] = static_cast<float>(g_ScreenMetrics.virtualHeight);
+}
+
 void CCamera::UpdateFrustum() {
-  float nearClip = g_CameraLens.nearClip;
-  float farClip = g_CameraLens.farClip;
-  const float aspect = SharedAspectOr(m_Aspect);
+  GetFrustumLens(m_FrustumLens);
+  const float aspect = m_FrustumLens[1];
+  float nearClip = m_FrustumLens[2];
+  float farClip = m_FrustumLens[3];
   if (!IsUsableLens(m_Fov, aspect, nearClip, farClip)) {
     nearClip = m_Near;
     farClip = m_Far;
   }
-  m_FrustumLens[0] = m_Fov;
-  m_FrustumLens[1] = aspect;
-  m_FrustumLens[2] = g_CameraLens.nearClip;
-  m_FrustumLens[3] = g_CameraLens.farClip;
-  m_FrustumLens[4] = static_cast<float>(g_ScreenMetrics.virtualWidth);
-  m_FrustumLens[5] = static_cast<float>(g_ScreenMetrics.virtualHeight);
 
   const d3dx::Matrix projection = BuildProjection(m_Fov, aspect, nearClip, farClip);
   const d3dx::Matrix& view = GetDeviceViewTransform();

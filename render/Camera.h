@@ -107,10 +107,11 @@ class CCamera : public CObject {
   d3dx::Vector3 m_ListenerFront;     // handed to the 3D sound listener
 
  private:
-  // What the view volume was last built from besides the view: field of
-  // view, aspect, near, far, virtual width and height.
+  // What the view volume is built from besides the view: field of view,
+  // aspect, near, far, virtual width and height.
+  void GetFrustumLens(float out[6]) const;
+  // The same, as the view volume was last built.
   float m_FrustumLens[6] = {};
-  bool m_FrustumBuilt = false;
 };
 
 // The camera whose UpdateView ran last (null before the first); billboards,
