@@ -4,7 +4,7 @@ namespace {
 
 d3dx::Matrix g_World;
 d3dx::Matrix g_View;
-CObject* g_pCurrentCamera = nullptr;
+d3dx::Matrix g_Projection;
 
 }  // namespace
 
@@ -44,6 +44,5 @@ void SetDeviceWorldTransform(const d3dx::Matrix& world) { g_World = world; }
 const d3dx::Matrix& GetDeviceWorldTransform() { return g_World; }
 void SetDeviceViewTransform(const d3dx::Matrix& view) { g_View = view; }
 const d3dx::Matrix& GetDeviceViewTransform() { return g_View; }
-
-void SetCurrentCamera(CObject* camera) { g_pCurrentCamera = camera; }
-CObject* GetCurrentCamera() { return g_pCurrentCamera; }
+void SetDeviceProjectionTransform(const d3dx::Matrix& projection) { g_Projection = projection; }
+const d3dx::Matrix& GetDeviceProjectionTransform() { return g_Projection; }
