@@ -73,7 +73,7 @@ bool FvfToDeclaration(uint32_t fvf, std::vector<VertexElement>& out) {
     if (pos >= kFvfXyzB1) {
       // Blend weights: XYZB1 .. XYZB5 carry 1 .. 5 floats; with a last-beta
       // flag the last of them holds the indices instead.
-      uint32_t betas = (pos - kFvfXyz) / 2;
+      uint32_t betas = (pos - kFvfXyzRhw) / 2;
       bool lastIndices = (fvf & (kFvfLastBetaUByte4 | kFvfLastBetaD3DColor)) != 0;
       uint32_t weights = lastIndices ? betas - 1 : betas;
       static const DeclType kWeights[] = {DeclType::Float1, DeclType::Float1, DeclType::Float2, DeclType::Float3,
