@@ -129,18 +129,22 @@ TEST_F(GfxDeviceGl, CullingRemovesCounterClockwiseTrianglesByDefault) {
   }
 }
 
-TEST_F(GfxDeviceGl, DepthTestIsLessOrEqualAndZOffStopsWrites) {
+TEST_F(GfxDeviceGl, DepthTestIsLessOrEqual) {
   uint32_t func = 0;
   d->GetRenderState(RenderState::ZFunc, func);
   EXPECT_EQ(func, v::kCmpLessEqual);
   ClearTo(kBlack);
   gpu.FillRect(0, 0, 64, 64, kRed, 0.5f);
-  // The same depth passes a less-or-equal test.
+  // The same depth passes a less-or-equal test; farther fails.
   gpu.FillRect(0, 0, 64, 64, kGreen, 0.5f);
   EXPECT_EQ(At(32, 32), Rgb(kGreen));
-  // Farther fails.
   gpu.FillRect(0, 0, 64, 64, kBlue, 0.7f);
   EXPECT_EQ(At(32, 32), Rgb(kGreen));
+}
+
+TEST_F(GfxDeviceGl, ZOffAlsoStopsDepthWrites) {
+  ClearTo(kBlack);
+  gpu.FillRect(0, 0, 64, 64, kRed, 0.5f);
   // With Z off the quad draws and leaves the depth buffer alone, even when
   // Z writes are asked for.
   d->SetRenderState(RenderState::ZEnable, 0);
@@ -148,11 +152,39 @@ TEST_F(GfxDeviceGl, DepthTestIsLessOrEqualAndZOffStopsWrites) {
   gpu.FillRect(0, 0, 64, 64, kBlue, 0.9f);
   EXPECT_EQ(At(32, 32), Rgb(kBlue));
   d->SetRenderState(RenderState::ZEnable, 1);
-  gpu.FillRect(0, 0, 64, 64, kRed, 0.6f);
+  gpu.FillRect(0, 0, 64, 64, kGreen, 0.6f);
   EXPECT_EQ(At(32, 32), Rgb(kBlue)) << "the depth of 0.5 must still be there";
+  gpu.FillRect(0, 0, 64, 64, kGreen, 0.4f);
+  EXPECT_EQ(At(32, 32), Rgb(kGreen));
 }
 
-TEST_F(GfxDeviceGl, SetRenderTargetResetsTheViewportAndTheTargetReadsBack) {
+TEST_F(GfxDeviceGl, SetRenderTargetResetsTheViewport) {
+  gfx::Surface* rt = nullptr;
+  ASSERT_EQ(d->CreateRenderTarget(32, 16, gfx::Format::A8R8G8B8, 0, 0, false, &rt), gfx::kOk);
+  gfx::Surface* back = nullptr;
+  d->GetRenderTarget(0, &back);
+  d->SetViewport(gfx::Viewport{4, 4, 8, 8, 0.25f, 0.5f});
+  ASSERT_EQ(d->SetRenderTarget(0, rt), gfx::kOk);
+  gfx::Viewport vp;
+  d->GetViewport(vp);
+  EXPECT_EQ(vp.x, 0u);
+  EXPECT_EQ(vp.y, 0u);
+  EXPECT_EQ(vp.width, 32u);
+  EXPECT_EQ(vp.height, 16u);
+  EXPECT_EQ(vp.minZ, 0.0f);
+  EXPECT_EQ(vp.maxZ, 1.0f);
+  // And the whole new target is drawn and cleared.
+  d->SetDepthStencilSurface(nullptr);
+  d->Clear(0, nullptr, gfx::kClearTarget, kRed, 1.0f, 0);
+  EXPECT_TRUE(ColorNear(gpu.Pixel(31, 15, rt), kRed));
+  d->SetRenderTarget(0, back);
+  d->GetViewport(vp);
+  EXPECT_EQ(vp.width, 64u);
+  back->Release();
+  rt->Release();
+}
+
+TEST_F(GfxDeviceGl, ARenderTargetTextureReadsBack) {
   gfx::Texture* rt = nullptr;
   ASSERT_EQ(d->CreateTexture(32, 16, 1, gfx::kUsageRenderTarget, gfx::Format::A8R8G8B8, gfx::Pool::Default, &rt),
             gfx::kOk);
@@ -160,15 +192,7 @@ TEST_F(GfxDeviceGl, SetRenderTargetResetsTheViewportAndTheTargetReadsBack) {
   ASSERT_EQ(rt->GetSurfaceLevel(0, &surface), gfx::kOk);
   gfx::Surface* back = nullptr;
   d->GetRenderTarget(0, &back);
-  gfx::Viewport small{4, 4, 8, 8, 0, 1};
-  d->SetViewport(small);
   ASSERT_EQ(d->SetRenderTarget(0, surface), gfx::kOk);
-  gfx::Viewport vp;
-  d->GetViewport(vp);
-  EXPECT_EQ(vp.x, 0u);
-  EXPECT_EQ(vp.y, 0u);
-  EXPECT_EQ(vp.width, 32u);
-  EXPECT_EQ(vp.height, 16u);
   d->SetDepthStencilSurface(nullptr);
   d->Clear(0, nullptr, gfx::kClearTarget, 0x80FF0000, 1.0f, 0);
   gpu.FillRect(16, 0, 32, 16, kBlue);
@@ -179,11 +203,39 @@ TEST_F(GfxDeviceGl, SetRenderTargetResetsTheViewportAndTheTargetReadsBack) {
   ASSERT_EQ(d->CreateOffscreenPlainSurface(32, 16, gfx::Format::A8R8G8B8, gfx::Pool::SystemMem, &plain), gfx::kOk);
   ASSERT_EQ(d->GetRenderTargetData(surface, plain), gfx::kOk);
   EXPECT_TRUE(ColorNear(gpu.Pixel(24, 8, plain), kBlue));
+  // The target, drawn into, samples as a texture with row 0 on top.
   d->SetRenderTarget(0, back);
+  d->SetTexture(0, rt);
+  TexVertex q[4] = {{0, 0, 0.5f, 1, kWhite, 0, 0}, {64, 0, 0.5f, 1, kWhite, 1, 0},
+                    {0, 64, 0.5f, 1, kWhite, 0, 1}, {64, 64, 0.5f, 1, kWhite, 1, 1}};
+  d->SetFVF(gfx::kFvfXyzRhw | gfx::kFvfDiffuse | gfx::FvfTex(1));
+  ClearTo(kBlack);
+  d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(TexVertex));
+  EXPECT_TRUE(ColorNear(At(10, 10), 0xFF0000));
+  EXPECT_TRUE(ColorNear(At(50, 50), 0x0000FF));
+  d->SetTexture(0, nullptr);
   plain->Release();
   back->Release();
   surface->Release();
   rt->Release();
+}
+
+TEST_F(GfxDeviceGl, DriverReportsModesInBothDisplayFormatsAndTheDepthFormat) {
+  gfx::Driver* driver = gpu.driver();
+  for (gfx::Format f : {gfx::Format::X8R8G8B8, gfx::Format::R5G6B5}) {
+    ASSERT_GT(driver->GetAdapterModeCount(0, f), 0u);
+    gfx::DisplayMode m;
+    ASSERT_EQ(driver->EnumAdapterModes(0, f, 0, m), gfx::kOk);
+    EXPECT_GT(m.width, 0u);
+    EXPECT_EQ(m.format, f);
+  }
+  EXPECT_EQ(driver->GetAdapterModeCount(0, gfx::Format::A8R8G8B8), 0u);
+  EXPECT_EQ(driver->CheckDeviceFormat(0, gfx::DeviceType::Hal, gfx::Format::X8R8G8B8, 0, gfx::ResourceType::Texture,
+                                      gfx::Format::D24S8),
+            gfx::kOk);
+  EXPECT_EQ(driver->CheckDeviceFormat(0, gfx::DeviceType::Hal, gfx::Format::X8R8G8B8, gfx::kUsageRenderTarget,
+                                      gfx::ResourceType::Texture, gfx::Format::DXT1),
+            gfx::kNotAvailable);
 }
 
 class TexturedGl : public GfxDeviceGl {
@@ -209,22 +261,32 @@ class TexturedGl : public GfxDeviceGl {
   }
 };
 
-TEST_F(TexturedGl, TextureRowZeroIsTheTopAndModulateMultipliesTheDiffuse) {
+TEST_F(TexturedGl, TextureRowZeroIsTheTop) {
+  gfx::Texture* t = MakeTexture();
+  d->SetTexture(0, t);
+  d->SetTextureStageState(0, TextureStageState::ColorOp, v::kTopSelectArg1);
+  d->SetTextureStageState(0, TextureStageState::ColorArg1, v::kTaTexture);
+  ClearTo(kBlack);
+  TexturedQuad(0xFF000000);
+  EXPECT_TRUE(ColorNear(At(16, 16), Rgb(kRed)));
+  EXPECT_TRUE(ColorNear(At(48, 16), Rgb(kGreen)));
+  EXPECT_TRUE(ColorNear(At(16, 48), Rgb(kBlue)));
+  EXPECT_TRUE(ColorNear(At(48, 48), Rgb(kWhite)));
+  d->SetTexture(0, nullptr);
+  t->Release();
+}
+
+TEST_F(TexturedGl, ModulateMultipliesTextureAndDiffuse) {
   gfx::Texture* t = MakeTexture();
   d->SetTexture(0, t);
   d->SetTextureStageState(0, TextureStageState::ColorOp, v::kTopModulate);
   d->SetTextureStageState(0, TextureStageState::ColorArg1, v::kTaTexture);
   d->SetTextureStageState(0, TextureStageState::ColorArg2, v::kTaDiffuse);
   ClearTo(kBlack);
-  TexturedQuad(0xFFFFFFFF);
-  EXPECT_TRUE(ColorNear(At(16, 16), Rgb(kRed)));
-  EXPECT_TRUE(ColorNear(At(48, 16), Rgb(kGreen)));
-  EXPECT_TRUE(ColorNear(At(16, 48), Rgb(kBlue)));
-  EXPECT_TRUE(ColorNear(At(48, 48), Rgb(kWhite)));
-  ClearTo(kBlack);
-  TexturedQuad(0xFF808080);
-  EXPECT_TRUE(ColorNear(At(48, 48), 0x808080));
+  TexturedQuad(0xFF808040);
+  EXPECT_TRUE(ColorNear(At(48, 48), 0x808040));
   EXPECT_TRUE(ColorNear(At(16, 16), 0x800000));
+  EXPECT_TRUE(ColorNear(At(16, 48), 0x000040));
   d->SetTexture(0, nullptr);
   t->Release();
 }
