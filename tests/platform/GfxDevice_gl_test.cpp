@@ -431,3 +431,310 @@ TEST_F(GfxDeviceGl, ShadersShareTheConstantRegisters) {
 }
 
 }  // namespace
+
+namespace {
+
+class FixedFunctionGl : public TexturedGl {
+ protected:
+  struct TwoSetVertex {
+    float x, y, z, rhw;
+    uint32_t color;
+    float u0, v0, u1, v1;
+  };
+  // A one-texel texture of any 4- or 2-byte format.
+  gfx::Texture* Texel(gfx::Format f, const void* bytes, uint32_t size, uint32_t width = 1) {
+    gfx::Texture* t = nullptr;
+    EXPECT_EQ(d->CreateTexture(width, 1, 1, 0, f, gfx::Pool::Managed, &t), gfx::kOk);
+    gfx::LockedRect lr;
+    EXPECT_EQ(t->LockRect(0, lr, nullptr, 0), gfx::kOk);
+    std::memcpy(lr.bits, bytes, size);
+    t->UnlockRect(0);
+    return t;
+  }
+  void TwoSetQuad() {
+    // Both texture sets at u 0.1 .. 0.2: the left half of a two-texel map.
+    TwoSetVertex q[4] = {{0, 0, 0.5f, 1, kWhite, 0.1f, 0, 0.1f, 0}, {64, 0, 0.5f, 1, kWhite, 0.2f, 0, 0.2f, 0},
+                         {0, 64, 0.5f, 1, kWhite, 0.1f, 1, 0.1f, 1}, {64, 64, 0.5f, 1, kWhite, 0.2f, 1, 0.2f, 1}};
+    d->SetFVF(gfx::kFvfXyzRhw | gfx::kFvfDiffuse | gfx::FvfTex(2));
+    d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(TwoSetVertex));
+  }
+};
+
+TEST_F(FixedFunctionGl, BumpEnvironmentMappingMovesTheNextStagesLookup) {
+  const uint32_t map[2] = {kRed, kGreen};
+  gfx::Texture* colours = Texel(gfx::Format::A8R8G8B8, map, 8, 2);
+  const int8_t bump[2] = {64, 0};  // du about 0.5, dv 0
+  gfx::Texture* offsets = Texel(gfx::Format::V8U8, bump, 2);
+  d->SetTexture(0, offsets);
+  d->SetTexture(1, colours);
+  for (uint32_t s = 0; s < 2; ++s) {
+    d->SetSamplerState(s, gfx::SamplerState::AddressU, v::kAddressClamp);
+    d->SetSamplerState(s, gfx::SamplerState::AddressV, v::kAddressClamp);
+  }
+  d->SetTextureStageState(1, TextureStageState::ColorOp, v::kTopSelectArg1);
+  d->SetTextureStageState(1, TextureStageState::ColorArg1, v::kTaTexture);
+  ClearTo(kBlack);
+  d->SetTextureStageState(0, TextureStageState::ColorOp, v::kTopSelectArg2);
+  TwoSetQuad();
+  EXPECT_TRUE(ColorNear(At(32, 32), Rgb(kRed))) << "without the bump stage";
+  d->SetTextureStageState(0, TextureStageState::ColorOp, v::kTopBumpEnvMap);
+  d->SetTextureStageState(0, TextureStageState::BumpEnvMat00, gfx::FloatBits(1.0f));
+  TwoSetQuad();
+  EXPECT_TRUE(ColorNear(At(32, 32), Rgb(kGreen))) << std::hex << At(32, 32);
+  // With luminance: L (128 of 255) x scale 1 darkens the looked-up colour.
+  const uint8_t lbump[4] = {64, 0, 128, 0};
+  gfx::Texture* lum = Texel(gfx::Format::X8L8V8U8, lbump, 4);
+  d->SetTexture(0, lum);
+  d->SetTextureStageState(0, TextureStageState::ColorOp, v::kTopBumpEnvMapLuminance);
+  d->SetTextureStageState(0, TextureStageState::BumpEnvLScale, gfx::FloatBits(1.0f));
+  d->SetTextureStageState(0, TextureStageState::BumpEnvLOffset, gfx::FloatBits(0.0f));
+  TwoSetQuad();
+  EXPECT_TRUE(ColorNear(At(32, 32), 0x008000, 3)) << std::hex << At(32, 32);
+  for (uint32_t s = 0; s < 2; ++s) d->SetTexture(s, nullptr);
+  lum->Release();
+  offsets->Release();
+  colours->Release();
+}
+
+TEST_F(FixedFunctionGl, FlatShadingTakesTheFirstVertexColour) {
+  d->SetRenderState(RenderState::ShadeMode, v::kShadeFlat);
+  PlainVertex t[3] = {{0, 0, 0.5f, 1, kRed}, {64, 0, 0.5f, 1, kGreen}, {0, 64, 0.5f, 1, kBlue}};
+  d->SetFVF(gfx::kFvfXyzRhw | gfx::kFvfDiffuse);
+  ClearTo(kBlack);
+  d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleList, 1, t, sizeof(PlainVertex));
+  EXPECT_EQ(At(40, 4), Rgb(kRed));
+  EXPECT_EQ(At(4, 40), Rgb(kRed));
+  d->SetRenderState(RenderState::ShadeMode, v::kShadeGouraud);
+  ClearTo(kBlack);
+  d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleList, 1, t, sizeof(PlainVertex));
+  EXPECT_NE(At(40, 4), Rgb(kRed));
+}
+
+TEST_F(FixedFunctionGl, AlphaTestAndTheUserClipPlane) {
+  // The alpha of the diffuse colour (an unbound texture reads as white).
+  d->SetTextureStageState(0, TextureStageState::AlphaArg1, v::kTaDiffuse);
+  d->SetRenderState(RenderState::AlphaTestEnable, 1);
+  d->SetRenderState(RenderState::AlphaFunc, v::kCmpGreater);
+  d->SetRenderState(RenderState::AlphaRef, 0x80);
+  ClearTo(kBlack);
+  gpu.FillRect(0, 0, 64, 64, 0x80FF0000);  // alpha 0x80 is not greater
+  EXPECT_EQ(At(32, 32), 0u);
+  gpu.FillRect(0, 0, 64, 64, 0x81FF0000);
+  EXPECT_EQ(At(32, 32), Rgb(kRed));
+  d->SetRenderState(RenderState::AlphaTestEnable, 0);
+  // A world-space plane keeps x >= 0 (the right half of the screen).
+  d->SetTransform(gfx::TransformState::Projection, d3dx::MatrixPerspectiveFovLH(1.0f, 1.0f, 1.0f, 100.0f));
+  const float plane[4] = {1, 0, 0, 0};
+  d->SetClipPlane(0, plane);
+  d->SetRenderState(RenderState::ClipPlaneEnable, 1);
+  struct V {
+    float x, y, z;
+    uint32_t c;
+  } q[4] = {{-20, 20, 5, kGreen}, {20, 20, 5, kGreen}, {-20, -20, 5, kGreen}, {20, -20, 5, kGreen}};
+  d->SetFVF(gfx::kFvfXyz | gfx::kFvfDiffuse);
+  ClearTo(kBlack);
+  d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(V));
+  EXPECT_EQ(At(48, 32), Rgb(kGreen));
+  EXPECT_EQ(At(16, 32), 0u);
+  d->SetRenderState(RenderState::ClipPlaneEnable, 0);
+  ClearTo(kBlack);
+  d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(V));
+  EXPECT_EQ(At(16, 32), Rgb(kGreen));
+  EXPECT_EQ(At(48, 32), Rgb(kGreen));
+}
+
+// Every state that shapes the generated shaders, in many combinations: each
+// must compile and link (the device reports any failure to its sink).
+TEST_F(FixedFunctionGl, EveryGeneratedPathCompiles) {
+  std::vector<std::string> messages;
+  d->SetMessageSink([&](const char* t) { messages.push_back(t); });
+  gfx::Texture* t = MakeTexture();
+  gfx::CubeTexture* cube = nullptr;
+  ASSERT_EQ(d->CreateCubeTexture(4, 1, 0, gfx::Format::A8R8G8B8, gfx::Pool::Managed, &cube), gfx::kOk);
+  struct Lit {
+    float x, y, z, nx, ny, nz;
+    uint32_t diffuse, specular;
+    float u, v, s, w;
+  } quad[4] = {{-1, 1, 5, 0, 0, -1, kRed, kBlue, 0, 0, 0, 0},
+               {1, 1, 5, 0, 0, -1, kRed, kBlue, 1, 0, 1, 0},
+               {-1, -1, 5, 0, 0, -1, kRed, kBlue, 0, 1, 0, 1},
+               {1, -1, 5, 0, 0, -1, kRed, kBlue, 1, 1, 1, 1}};
+  const uint32_t fvf = gfx::kFvfXyz | gfx::kFvfNormal | gfx::kFvfDiffuse | gfx::kFvfSpecular | gfx::FvfTex(2) |
+                       gfx::FvfTexCoordSize3(1);
+  d->SetTransform(gfx::TransformState::Projection, d3dx::MatrixPerspectiveFovLH(1.0f, 1.0f, 1.0f, 100.0f));
+  auto draw = [&] {
+    d->SetFVF(fvf);
+    EXPECT_EQ(d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad, sizeof(Lit)), gfx::kOk);
+    gpu.FillRect(0, 0, 8, 8, kWhite);  // the same states with pre-transformed vertices
+  };
+  gfx::Light lights[3];
+  lights[0].type = gfx::LightType::Point;
+  lights[0].range = 50;
+  lights[0].attenuation1 = 0.1f;
+  lights[1].type = gfx::LightType::Spot;
+  lights[1].range = 50;
+  lights[1].theta = 0.5f;
+  lights[1].phi = 1.0f;
+  lights[1].falloff = 1.0f;
+  lights[2].type = gfx::LightType::Directional;
+  for (uint32_t i = 0; i < 3; ++i) {
+    d->SetLight(i, lights[i]);
+    d->LightEnable(i, true);
+  }
+  d->SetRenderState(RenderState::Lighting, 1);
+  for (uint32_t specular = 0; specular < 2; ++specular)
+    for (uint32_t local = 0; local < 2; ++local)
+      for (uint32_t source = 0; source < 3; ++source) {
+        d->SetRenderState(RenderState::SpecularEnable, specular);
+        d->SetRenderState(RenderState::LocalViewer, local);
+        d->SetRenderState(RenderState::NormalizeNormals, local);
+        d->SetRenderState(RenderState::DiffuseMaterialSource, source);
+        d->SetRenderState(RenderState::SpecularMaterialSource, 2 - source);
+        d->SetRenderState(RenderState::AmbientMaterialSource, source);
+        d->SetRenderState(RenderState::EmissiveMaterialSource, source);
+        draw();
+      }
+  d->SetRenderState(RenderState::FogEnable, 1);
+  for (uint32_t mode = 0; mode <= 3; ++mode)
+    for (uint32_t table = 0; table < 2; ++table) {
+      d->SetRenderState(RenderState::FogVertexMode, table ? 0 : mode);
+      d->SetRenderState(RenderState::FogTableMode, table ? mode : 0);
+      d->SetRenderState(RenderState::RangeFogEnable, mode & 1);
+      draw();
+    }
+  d->SetRenderState(RenderState::FogEnable, 0);
+  d->SetRenderState(RenderState::ShadeMode, v::kShadeFlat);
+  d->SetRenderState(RenderState::AlphaTestEnable, 1);
+  d->SetRenderState(RenderState::ClipPlaneEnable, 3);
+  for (uint32_t func = 1; func <= 8; ++func) {
+    d->SetRenderState(RenderState::AlphaFunc, func);
+    draw();
+  }
+  d->SetRenderState(RenderState::Lighting, 0);
+  // Texture coordinate generation, transforms and projection.
+  d->SetTexture(0, t);
+  d->SetTexture(1, cube);
+  d->SetTextureStageState(1, TextureStageState::ColorOp, v::kTopModulate);
+  for (uint32_t gen = 0; gen <= 3; ++gen)
+    for (uint32_t count : {0u, 2u, 3u, 4u | v::kTtfProjected}) {
+      d->SetTextureStageState(0, TextureStageState::TexCoordIndex, (gen << 16) | 1);
+      d->SetTextureStageState(0, TextureStageState::TextureTransformFlags, count);
+      d->SetTextureStageState(1, TextureStageState::TexCoordIndex, 1);
+      draw();
+    }
+  d->SetTextureStageState(0, TextureStageState::TexCoordIndex, 0);
+  d->SetTextureStageState(0, TextureStageState::TextureTransformFlags, 0);
+  d->SetTexture(1, nullptr);
+  // Every operation with every argument and modifier, in colour and alpha,
+  // into current and temp.
+  const uint32_t args[] = {v::kTaDiffuse, v::kTaCurrent, v::kTaTexture, v::kTaTFactor, v::kTaSpecular, v::kTaTemp,
+                           v::kTaConstant, v::kTaTexture | v::kTaComplement, v::kTaTexture | v::kTaAlphaReplicate};
+  for (uint32_t op = v::kTopSelectArg1; op <= v::kTopLerp; ++op) {
+    if (op == v::kTopBumpEnvMap || op == v::kTopBumpEnvMapLuminance) continue;
+    const uint32_t a = args[op % 9], b = args[(op * 5) % 9];
+    for (uint32_t stage = 0; stage < 2; ++stage) {
+      d->SetTextureStageState(stage, TextureStageState::ColorOp, op);
+      d->SetTextureStageState(stage, TextureStageState::ColorArg1, a);
+      d->SetTextureStageState(stage, TextureStageState::ColorArg2, b);
+      d->SetTextureStageState(stage, TextureStageState::ColorArg0, args[(op * 7) % 9]);
+      d->SetTextureStageState(stage, TextureStageState::AlphaOp, op);
+      d->SetTextureStageState(stage, TextureStageState::AlphaArg1, b);
+      d->SetTextureStageState(stage, TextureStageState::AlphaArg2, a);
+      d->SetTextureStageState(stage, TextureStageState::ResultArg, stage == 0 && (op & 1) ? v::kTaTemp : v::kTaCurrent);
+    }
+    draw();
+  }
+  // The caller's shaders with each fixed half and the wrappers' variants.
+  gfx::VertexShader* vs = nullptr;
+  gfx::PixelShader* ps = nullptr;
+  ASSERT_EQ(d->CreateVertexShader("in vec4 a_POSITION0;\nvoid VertexMain() { gl_Position = a_POSITION0; v_Fog = 0.5; }\n",
+                                  &vs),
+            gfx::kOk);
+  ASSERT_EQ(d->CreatePixelShader("uniform sampler2D s0;\nvec4 PixelMain() { return texture(s0, v_TexCoord[0].xy); }\n",
+                                 &ps),
+            gfx::kOk);
+  d->SetRenderState(RenderState::FogEnable, 1);
+  for (uint32_t table = 0; table <= 3; ++table) {
+    d->SetRenderState(RenderState::FogTableMode, table);
+    d->SetVertexShader(vs);
+    d->SetPixelShader(nullptr);
+    draw();
+    d->SetVertexShader(nullptr);
+    d->SetPixelShader(ps);
+    draw();
+    d->SetVertexShader(vs);
+    draw();
+  }
+  d->SetVertexShader(nullptr);
+  d->SetPixelShader(nullptr);
+  d->SetTexture(0, nullptr);
+  vs->Release();
+  ps->Release();
+  cube->Release();
+  t->Release();
+  for (const std::string& m : messages) ADD_FAILURE() << m;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TexturedGl, DrawsFromVertexAndIndexBuffers) {
+  gfx::VertexBuffer* vb = nullptr;
+  gfx::IndexBuffer* ib = nullptr;
+  ASSERT_EQ(d->CreateVertexBuffer(8 * sizeof(PlainVertex), 0, 0, gfx::Pool::Managed, &vb), gfx::kOk);
+  ASSERT_EQ(d->CreateIndexBuffer(6 * 2, 0, gfx::IndexFormat::Index16, gfx::Pool::Managed, &ib), gfx::kOk);
+  void* p = nullptr;
+  ASSERT_EQ(vb->Lock(0, 0, &p, 0), gfx::kOk);
+  // Four junk vertices, then the quad: the draw starts at base vertex 4.
+  PlainVertex v[8] = {{}, {}, {}, {}, {0, 0, 0.5f, 1, kGreen}, {64, 0, 0.5f, 1, kGreen}, {0, 64, 0.5f, 1, kGreen},
+                      {64, 64, 0.5f, 1, kGreen}};
+  std::memcpy(p, v, sizeof v);
+  vb->Unlock();
+  ASSERT_EQ(ib->Lock(0, 0, &p, 0), gfx::kOk);
+  const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+  std::memcpy(p, idx, sizeof idx);
+  ib->Unlock();
+  d->SetFVF(gfx::kFvfXyzRhw | gfx::kFvfDiffuse);
+  d->SetStreamSource(0, vb, 0, sizeof(PlainVertex));
+  d->SetIndices(ib);
+  ClearTo(kBlack);
+  ASSERT_EQ(d->DrawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 4, 0, 4, 0, 2), gfx::kOk);
+  EXPECT_EQ(At(10, 50), Rgb(kGreen));
+  EXPECT_EQ(At(50, 10), Rgb(kGreen));
+  // The same vertices unindexed from the buffer, and indexed from memory.
+  ClearTo(kBlack);
+  ASSERT_EQ(d->DrawPrimitive(gfx::PrimitiveType::TriangleStrip, 4, 2), gfx::kOk);
+  EXPECT_EQ(At(32, 32), Rgb(kGreen));
+  ClearTo(kBlack);
+  ASSERT_EQ(d->DrawIndexedPrimitiveUP(gfx::PrimitiveType::TriangleList, 0, 8, 2, idx, gfx::IndexFormat::Index16, v + 4,
+                                      sizeof(PlainVertex)),
+            gfx::kOk);
+  EXPECT_EQ(At(50, 50), Rgb(kGreen));
+  d->SetStreamSource(0, nullptr, 0, 0);
+  d->SetIndices(nullptr);
+  vb->Release();
+  ib->Release();
+}
+
+TEST_F(TexturedGl, ATextureRelockedWhileBoundShowsItsNewContent) {
+  gfx::Texture* t = MakeTexture();
+  d->SetTexture(0, t);
+  d->SetTextureStageState(0, TextureStageState::ColorOp, v::kTopSelectArg1);
+  ClearTo(kBlack);
+  TexturedQuad(kWhite);
+  EXPECT_TRUE(ColorNear(At(16, 16), Rgb(kRed)));
+  gfx::LockedRect lr;
+  const gfx::Rect texel{0, 0, 1, 1};
+  ASSERT_EQ(t->LockRect(0, lr, &texel, 0), gfx::kOk);
+  const uint32_t yellow = 0xFFFFFF00;
+  std::memcpy(lr.bits, &yellow, 4);
+  t->UnlockRect(0);
+  TexturedQuad(kWhite);
+  EXPECT_TRUE(ColorNear(At(16, 16), 0xFFFF00));
+  EXPECT_TRUE(ColorNear(At(48, 16), Rgb(kGreen)));  // the rest of the copy is kept
+  d->SetTexture(0, nullptr);
+  t->Release();
+}
+
+}  // namespace

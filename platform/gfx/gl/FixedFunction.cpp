@@ -184,13 +184,14 @@ std::string BuildVertexShader(const VertexKey& k) {
     s += "  vec4 viewPos = vec4(0.0, 0.0, 0.0, 1.0);\n";
     s += "  v_Diffuse = inDiffuse;\n  v_Specular = inSpecular;\n";
     s += "  v_Fog = inSpecular.a;\n";
-    for (int i = 0; i < 6; ++i) s += "  gl_ClipDistance[" + N(i) + "] = 1.0;\n";
   } else {
     s += "  vec4 pos = vec4(a_POSITION0.xyz, 1.0);\n";
     s += "  vec4 viewPos = k_WorldView * pos;\n  gl_Position = k_WorldViewProj * pos;\n";
     s += "  vec4 worldPos = k_World * pos;\n";
+    // Only the enabled planes are written: a distance left in the shader
+    // of a disabled plane would still clip on some drivers.
     for (int i = 0; i < 6; ++i)
-      s += "  gl_ClipDistance[" + N(i) + "] = dot(worldPos, k_ClipPlane[" + N(i) + "]);\n";
+      if (k.clipMask & (1 << i)) s += "  gl_ClipDistance[" + N(i) + "] = dot(worldPos, k_ClipPlane[" + N(i) + "]);\n";
     if (k.lighting) {
       s += Lighting(k);
     } else {
@@ -355,13 +356,14 @@ std::string BuildPixelShader(const PixelKey& k) {
   return s;
 }
 
-std::string WrapUserVertexShader(const std::string& body, bool flat) {
+std::string WrapUserVertexShader(const std::string& body, bool flat, uint8_t clipMask) {
   std::string s = VertexPrelude(flat);
   s += "#line 1\n" + body + "\n";
   s += "void main() {\n  v_Diffuse = vec4(1.0);\n  v_Specular = vec4(0.0);\n  v_Fog = 1.0;\n";
   s += "  for (int i = 0; i < 8; ++i) v_TexCoord[i] = vec4(0.0, 0.0, 0.0, 1.0);\n";
   s += "  VertexMain();\n";
-  for (int i = 0; i < 6; ++i) s += "  gl_ClipDistance[" + N(i) + "] = dot(gl_Position, k_ClipPlane[" + N(i) + "]);\n";
+  for (int i = 0; i < 6; ++i)
+    if (clipMask & (1 << i)) s += "  gl_ClipDistance[" + N(i) + "] = dot(gl_Position, k_ClipPlane[" + N(i) + "]);\n";
   s += "  gl_Position.xy += k_PixelOffset.xy * gl_Position.w;\n}\n";
   return s;
 }

@@ -58,6 +58,8 @@ struct VertexKey {
   uint8_t rangeFog;
   uint8_t flat;
   uint8_t stageCount;  // texture coordinate outputs written
+  uint8_t clipMask;    // user clip planes written (only the enabled ones)
+  uint8_t pad[3];
   struct Tex {
     uint8_t source;      // vertex set
     uint8_t generation;  // 0 pass, 1 camera normal, 2 camera position, 3 reflection
@@ -90,7 +92,7 @@ struct UserPixelVariant {
 
 std::string BuildVertexShader(const VertexKey& key);
 std::string BuildPixelShader(const PixelKey& key);
-std::string WrapUserVertexShader(const std::string& body, bool flat);
+std::string WrapUserVertexShader(const std::string& body, bool flat, uint8_t clipMask);
 std::string WrapUserPixelShader(const std::string& body, const UserPixelVariant& variant);
 
 }  // namespace gfx::gl

@@ -376,7 +376,7 @@ Result GlDevice::CreateVertexShader(const char* glsl, VertexShader** out) {
   if (!out || !glsl) return kInvalidCall;
   *out = nullptr;
   auto* s = new GlVertexShader(this, glsl);
-  if (!s->Variant(VertexVariantKey(false))) {
+  if (!s->Variant(VertexVariantKey(false, 0))) {
     s->Release();
     return kInvalidCall;
   }
@@ -595,7 +595,7 @@ void GlDevice::MarkRenderState(uint32_t s) {
     case RenderState::CullMode:
     case RenderState::FillMode:
     case RenderState::ScissorTestEnable:
-    case RenderState::ClipPlaneEnable:
+    case RenderState::ClipPlaneEnable: dirty_ |= kDirtyRaster | kDirtyProgram; break;
     case RenderState::PointSize: dirty_ |= kDirtyRaster; break;
     case RenderState::Lighting:
     case RenderState::SpecularEnable:

@@ -418,6 +418,7 @@ void GlDevice::BuildKeys(VertexKey& vk, PixelKey& pk, UserPixelVariant& upv) con
     }
   }
   vk.flat = flat;
+  vk.clipMask = vk.pretransformed ? 0 : static_cast<uint8_t>(R(RenderState::ClipPlaneEnable) & 0x3F);
   if (fogOn) vk.fogMode = static_cast<uint8_t>(table ? 4 : vertexFog);
   vk.rangeFog = R(RenderState::RangeFogEnable) ? 1 : 0;
   vk.lighting = R(RenderState::Lighting) && !vk.pretransformed ? 1 : 0;
@@ -516,7 +517,7 @@ bool GlDevice::ApplyProgram() {
   BuildKeys(vk, pk, upv);
   GLuint vs, fs;
   if (vertexShader_) {
-    vs = vertexShader_->Variant(VertexVariantKey(pk.flat != 0));
+    vs = vertexShader_->Variant(VertexVariantKey(pk.flat != 0, vk.clipMask));
   } else {
     std::string k = KeyBytes(vk);
     auto it = vertexShaders_.find(k);

@@ -22,6 +22,7 @@ GlResource::~GlResource() {
 Result GlTextureStore::Create(GlDevice& device, uint32_t faces, uint32_t width, uint32_t height, uint32_t levels,
                               uint32_t usage, Format format, Pool pool) {
   Api& gl = GL();
+  device_ = &device;
   gl_ = FindGlFormat(format);
   if (!gl_ || width == 0 || height == 0) return kInvalidCall;
   if ((usage & kUsageRenderTarget) && !gl_->renderable) return kInvalidCall;
@@ -49,7 +50,7 @@ Result GlTextureStore::Create(GlDevice& device, uint32_t faces, uint32_t width, 
   if (gl_->swizzle[0]) glTexParameteriv(target_, GL_TEXTURE_SWIZZLE_RGBA, gl_->swizzle);
   GLenum err = glGetError();
   glBindTexture(target_, 0);
-  device.TextureChanged();
+  Touched();
   if (err != GL_NO_ERROR) {
     Delete();
     return err == GL_OUT_OF_MEMORY ? kOutOfVideoMemory : kInvalidCall;
@@ -75,6 +76,10 @@ Result GlTextureStore::Create(GlDevice& device, uint32_t faces, uint32_t width, 
       }
   }
   return kOk;
+}
+
+void GlTextureStore::Touched() {
+  if (device_) device_->TextureChanged();
 }
 
 void GlTextureStore::Delete() {
@@ -113,6 +118,7 @@ void GlTextureStore::Upload(uint32_t face, uint32_t level) {
   }
   if ((usage_ & kUsageAutoGenMipMap) && level == 0 && levels_ > 1) gl.GenerateMipmap(target_);
   glBindTexture(target_, 0);
+  Touched();
 }
 
 void GlTextureStore::ReadBack(uint32_t face, uint32_t level) {
@@ -130,6 +136,7 @@ void GlTextureStore::ReadBack(uint32_t face, uint32_t level) {
     glGetTexImage(FaceTarget(face), static_cast<GLint>(level), gl_->uploadFormat, gl_->uploadType, m->data());
   }
   glBindTexture(target_, 0);
+  Touched();
 }
 
 Result GlTextureStore::Lock(uint32_t face, uint32_t level, LockedRect& out, const Rect* rect, uint32_t flags) {
@@ -268,7 +275,10 @@ Result GlSurface::Create(uint32_t width, uint32_t height, Format format, Pool po
 }
 
 void GlSurface::DropGlObjects() {
-  if (own_) own_->Delete();
+  if (own_) {
+    own_->Delete();
+    own_->Detach();
+  }
   if (renderbuffer_) GL().DeleteRenderbuffers(1, &renderbuffer_);
   renderbuffer_ = 0;
 }
@@ -297,9 +307,7 @@ Result GlSurface::LockRect(LockedRect& out, const Rect* rect, uint32_t flags) {
 Result GlSurface::UnlockRect() {
   if (kind_ == Kind::Plain) return plain_.Unlock();
   if (kind_ == Kind::DepthStencil || !store_) return kInvalidCall;
-  Result r = store_->Unlock(face_, level_);
-  if (Succeeded(r) && device_) device_->TextureChanged();
-  return r;
+  return store_->Unlock(face_, level_);
 }
 
 // ---------------------------------------------------------------------------
@@ -437,7 +445,7 @@ GLuint GlShaderCode::Variant(uint32_t key) {
   if (device_) {
     std::string text;
     if (stage_ == GL_VERTEX_SHADER) {
-      text = WrapUserVertexShader(source_, (key & 1) != 0);
+      text = WrapUserVertexShader(source_, (key & 1) != 0, static_cast<uint8_t>((key >> 8) & 0x3F));
     } else {
       UserPixelVariant v{static_cast<uint8_t>(key & 0xFF), static_cast<uint8_t>((key >> 8) & 0xFF),
                          static_cast<uint8_t>((key >> 16) & 0xFF), 0};

@@ -42,6 +42,8 @@ class GlTextureStore {
   Result Create(GlDevice& device, uint32_t faces, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                 Format format, Pool pool);
   void Delete();
+  // The device is going; the store keeps its CPU copies only.
+  void Detach() { device_ = nullptr; }
 
   Result Lock(uint32_t face, uint32_t level, LockedRect& out, const Rect* rect, uint32_t flags);
   Result Unlock(uint32_t face, uint32_t level);
@@ -65,6 +67,9 @@ class GlTextureStore {
   bool IsRenderTarget() const { return (usage_ & (kUsageRenderTarget | kUsageDepthStencil)) != 0; }
 
  private:
+  // Binds for uploads disturb the device's stage bindings: it is told.
+  void Touched();
+  GlDevice* device_ = nullptr;
   GLuint name_ = 0;
   GLenum target_ = GL_TEXTURE_2D;
   uint32_t faces_ = 1, width_ = 0, height_ = 0, levels_ = 0, usage_ = 0;
@@ -84,7 +89,10 @@ class GlTexture : public Texture, public GlResource {
   Result GetSurfaceLevel(uint32_t level, Surface** out) override;
   Result LockRect(uint32_t level, LockedRect& out, const Rect* rect, uint32_t flags) override;
   Result UnlockRect(uint32_t level) override;
-  void DropGlObjects() override { store_.Delete(); }
+  void DropGlObjects() override {
+    store_.Delete();
+    store_.Detach();
+  }
 
  private:
   GlTextureStore store_;
@@ -99,7 +107,10 @@ class GlCubeTexture : public CubeTexture, public GlResource {
   Result GetCubeMapSurface(CubeFace face, uint32_t level, Surface** out) override;
   Result LockRect(CubeFace face, uint32_t level, LockedRect& out, const Rect* rect, uint32_t flags) override;
   Result UnlockRect(CubeFace face, uint32_t level) override;
-  void DropGlObjects() override { store_.Delete(); }
+  void DropGlObjects() override {
+    store_.Delete();
+    store_.Detach();
+  }
 
  private:
   GlTextureStore store_;
@@ -241,7 +252,7 @@ class GlPixelShader : public PixelShader, public GlShaderCode {
 };
 
 // Variant keys of the caller's shaders.
-inline uint32_t VertexVariantKey(bool flat) { return flat ? 1u : 0u; }
+inline uint32_t VertexVariantKey(bool flat, uint8_t clipMask) { return (flat ? 1u : 0u) | (uint32_t{clipMask} << 8); }
 inline uint32_t PixelVariantKey(const UserPixelVariant& v) {
   return static_cast<uint32_t>(v.fogMode) | (static_cast<uint32_t>(v.alphaFunc) << 8) |
          (static_cast<uint32_t>(v.flat) << 16);
