@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
   RawGl raw = SetUpRaw();
   RawRun(raw, quads, draws / 10);
   double bestDevice = 1e30, bestRaw = 1e30;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 5; ++round) {
     double t = DeviceRun(device, quads, draws);
     if (t < bestDevice) bestDevice = t;
     t = RawRun(raw, quads, draws);
