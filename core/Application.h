@@ -4,6 +4,9 @@
 
 class CStdUtils;
 class CRenderContext;
+class CAppVersion;
+class CAutoComplete;
+class CConsoleHistory;
 namespace platform::window {
 class Window;
 }
@@ -12,7 +15,8 @@ using ConsoleLineCallback = void (*)(const char* line);
 
 // The static application object: handles, quit and window-active flags, the
 // console callbacks, and the objects every part reaches through it (log
-// object, render context, frame lock).
+// object, version record, render context, the console's word list and
+// history, frame lock).
 class CApplication {
  public:
   CApplication();
@@ -31,7 +35,10 @@ class CApplication {
   ConsoleLineCallback m_ConsoleOutput = nullptr;
 
   CStdUtils* m_pStdUtils = nullptr;
+  CAppVersion* m_pAppVersion = nullptr;
   CRenderContext* m_pRenderContext = nullptr;
+  CAutoComplete* m_pAutoComplete = nullptr;
+  CConsoleHistory* m_pConsoleHistory = nullptr;
   std::mutex* m_pFrameLock = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "core/ConsoleMetaCommands.h"
 #include "core/SceneAssembleror.h"
 #include "platform/os/Cp932.h"
 
@@ -11,11 +12,12 @@ std::mutex ConsoleQueueLock;
 std::vector<std::string> ConsoleLineQueue;
 bool g_immediate = true;
 bool g_echo = true;
-ConsoleSink g_sink = nullptr;
+ConsoleSink* g_sink = nullptr;
 
 void FlushLocked() {
-  for (const std::string& l : ConsoleLineQueue) {
-    if (g_sink) g_sink(l);
+  if (g_sink && !ConsoleLineQueue.empty()) {
+    for (const std::string& l : ConsoleLineQueue) g_sink->AddConsoleLine(l);
+    g_sink->RefreshConsole();
   }
   ConsoleLineQueue.clear();
 }
@@ -44,10 +46,11 @@ void ExecuteConsoleLine(const char* line) {
   if (!line) return;
   OutputConsoleLine(line);
   if (line[0] != '/') {
+    // The whole line is one statement; it is not split at ";".
     if (g_pSceneAssembleror) g_pSceneAssembleror->ExecuteStatement(line, nullptr, nullptr);
     return;
   }
-  OutputConsoleLine(" -> Undefined Command.");
+  RunConsoleMetaCommand(line);
 }
 
 void SetConsoleImmediateOutput(bool on) {
@@ -60,7 +63,7 @@ bool IsConsoleImmediateOutput() {
   return g_immediate;
 }
 
-void SetConsoleSink(ConsoleSink sink) {
+void SetConsoleSink(ConsoleSink* sink) {
   std::lock_guard<std::mutex> lock(ConsoleQueueLock);
   g_sink = sink;
 }

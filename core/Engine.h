@@ -4,6 +4,7 @@
 
 class CForm;
 class CFPSCounter;
+class CGameController;
 
 // The one engine object: creates every singleton at start-up in a fixed
 // order, runs each frame and the input step, and deletes the singletons at
@@ -23,6 +24,9 @@ class CEngine {
 
   int32_t m_SleepSetting = 0;
   CForm* m_pMainWindow = nullptr;
+  // The current game controller (null: none); every controller is a
+  // singleton of its own, so this is not owned.
+  CGameController* m_pCurrentGameController = nullptr;
 
  private:
   bool m_ShutDown = false;

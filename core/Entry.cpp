@@ -4,10 +4,13 @@
 #include <cstring>
 
 #include "core/Application.h"
+#include "core/AutoComplete.h"
 #include "core/Console.h"
+#include "core/ConsoleDialog.h"
 #include "core/Engine.h"
 #include "core/FPSCounter.h"
 #include "core/Form.h"
+#include "core/FormMessages.h"
 #include "core/FrameSettings.h"
 #include "core/MainLoop.h"
 #include "core/SceneAssembleror.h"
@@ -31,13 +34,19 @@ class EngineLoopHost : public CMainLoop::Host {
  public:
   explicit EngineLoopHost(CForm& form) : m_Form(form) {}
 
-  bool HasMessage() override { return platform::window::HasPendingEvent(); }
+  // Messages of other programs (the command socket) count as window messages.
+  bool HasMessage() override { return HasCommandMessage() || platform::window::HasPendingEvent(); }
 
   bool DispatchOneMessage() override {
+    if (DispatchCommandMessage()) return true;
     platform::window::Event e;
     if (!platform::window::PollEvent(e)) return true;
     if (e.kind == platform::window::EventKind::Quit) return false;
-    MainWndProc(e);
+    if (IsServerDialogEvent(e)) {
+      ServerDialogProc(e);
+    } else if (m_Form.Proc()) {
+      m_Form.Proc()(e);
+    }
     return true;
   }
 
@@ -90,12 +99,19 @@ int KelvoMain(const std::string& commandLine) {
   const int w = g_ScreenMetrics.renderWidth;
   const int h = g_ScreenMetrics.renderHeight;
   CForm* form = new CForm();
-  if (!form->Create("Kelvo Engine", (sw - w) / 2, (sh - h) / 2, w, h)) log.Assert("CreateWindow Failed");
+  if (!form->Create(nullptr, "Kelvo Engine", MainWndProc,
+                    kFormStylePopup | kFormStyleVisible | kFormStyleCaption | kFormStyleSysMenu, 0, w, h,
+                    CentredCoordinate(sw, w), CentredCoordinate(sh, h))) {
+    log.Assert("CreateWindow Failed");
+  }
   form->m_Drag = false;
   form->SetText(g_WindowTitle);
   form->Centre(w, h);
   g_pEngine->m_pMainWindow = form;
   g_pApplication->SetMainWindow(&form->Window());
+
+  // 8. The debug console, hidden.
+  CreateServerDialog(&form->Window());
 
   // 9. Start-up command files.
   g_pSceneAssembleror->ExecuteBatchFile("system.txt");
@@ -120,6 +136,12 @@ int KelvoMain(const std::string& commandLine) {
   // 16. Console output is queued from here on.
   SetConsoleImmediateOutput(false);
 
+  // 17. More console words.
+  if (g_pAutoComplete) LoadWordFile(*g_pAutoComplete, "init\\autocomplete.txt");
+
+  // Other programs' commands, once the scratch folder stands.
+  OpenCommandSocket();
+
   // 20-21.
   g_pSceneAssembleror->ExecuteBatchFile("autoexec.txt");
   g_pFPSCounter->Reset();
@@ -135,6 +157,8 @@ int KelvoMain(const std::string& commandLine) {
   g_pEngine->m_pMainWindow = nullptr;
   g_pApplication->SetMainWindow(nullptr);
   if (g_pRenderContext) g_pRenderContext->m_hMainWindow = nullptr;
+  CloseCommandSocket();
+  DestroyServerDialog();
   delete form;
   platform::window::ShutdownVideo();
   return 0;

@@ -43,7 +43,9 @@ CStdUtils::CStdUtils() {
   } else {
     m_LogFileOk = true;
   }
-  if (g_current == nullptr) g_current = this;
+  // The newest log object is the live one; the one before comes back when it goes.
+  m_Previous = g_current;
+  g_current = this;
   std::vector<std::string> devices;
   if (GetDisplayDevices(devices)) {
     for (const std::string& d : devices) {
@@ -57,7 +59,7 @@ CStdUtils::CStdUtils() {
 }
 
 CStdUtils::~CStdUtils() {
-  if (g_current == this) g_current = nullptr;
+  if (g_current == this) g_current = m_Previous;
 }
 
 std::string CStdUtils::FormatLine(const char* category, const char* message, const char* detail1,

@@ -63,10 +63,12 @@ class CStdUtils {
   std::mutex m_Lock;
   std::deque<uint32_t> PeriodCounterST;
   bool m_LogFileOk = false;
+  CStdUtils* m_Previous = nullptr;
 };
 
-// The live log object: the one the application object created, or, when
-// none exists yet, one made on first use.
+// The live log object: the newest one that exists (the application object's
+// in the engine, a test's own in a test), or, when none exists, one made on
+// first use.
 CStdUtils& GetStdUtils();
 
 // The log file's name in the program folder.

@@ -1,26 +1,19 @@
 #include "sound/AudioControler.h"
 
+#include "sound/sslib2/DirectSound.h"
+
 CAudioControler* g_pAudioControler = nullptr;
 
-#include <SDL.h>
+CAudioControler::CAudioControler() : m_pSound(std::make_unique<sslib2::CDirectSound>()) {}
 
-#include "foundation/StdUtils.h"
+CAudioControler::~CAudioControler() = default;
 
-CAudioControler::CAudioControler() = default;
+void CAudioControler::Reset() { m_IgnoreDistance = false; }
 
-CAudioControler::~CAudioControler() { Release(); }
-
-void CAudioControler::Initialize(platform::window::Window*) {
-  if (m_HasDevice) return;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    GetStdUtils().Report("CAudioControler::Initialize - no sound device", SDL_GetError());
-    return;
-  }
-  m_HasDevice = true;
+void CAudioControler::Initialize(platform::window::Window* mainWindow) {
+  m_DeviceReady = m_pSound->Create(mainWindow, m_Use3D);
 }
 
-void CAudioControler::Release() {
-  if (!m_HasDevice) return;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  m_HasDevice = false;
-}
+platform::sound::Device* CAudioControler::GetDevice() const { return m_pSound->GetDevice(); }
+
+platform::sound::Listener* CAudioControler::GetListener() const { return m_pSound->GetListener(); }

@@ -4,6 +4,9 @@
 #include <signal.h>
 
 #include <csignal>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/os/Cp932.h"
 #include "platform/os/Process.h"
@@ -13,6 +16,44 @@ namespace platform::window {
 namespace {
 bool g_videoUp = false;
 volatile std::sig_atomic_t g_signalled = 0;
+Uint32 g_timerEvent = static_cast<Uint32>(-1);
+
+// Windows that take no input (EnableWindow false), by SDL window id.
+std::mutex g_disabledLock;
+std::unordered_set<uint32_t> g_disabled;
+
+bool IsDisabled(uint32_t id) {
+  std::lock_guard<std::mutex> lock(g_disabledLock);
+  return g_disabled.count(id) != 0;
+}
+
+bool IsInput(EventKind k) {
+  return k == EventKind::KeyDown || k == EventKind::KeyUp || k == EventKind::MouseDown ||
+         k == EventKind::MouseUp || k == EventKind::MouseMove || k == EventKind::MouseWheel ||
+         k == EventKind::TextInput;
+}
+
+// One-shot timers: the timer thread only queues an event; the id and the
+// window id travel packed in the event's pointer. A timer stopped before its
+// event is taken is forgotten here, and its event is dropped.
+static_assert(sizeof(void*) >= 8, "timer ids are packed into a pointer");
+std::mutex g_timerLock;
+int g_nextTimer = 0;
+std::unordered_map<int, SDL_TimerID> g_timers;
+
+Uint32 OnOneShotTimer(Uint32, void* param) {
+  SDL_Event e{};
+  e.type = g_timerEvent;
+  e.user.data1 = param;
+  SDL_PushEvent(&e);
+  return 0;
+}
+
+// Takes a fired timer off the table; false when it had been stopped.
+bool TakeFiredTimer(int id) {
+  std::lock_guard<std::mutex> lock(g_timerLock);
+  return g_timers.erase(id) != 0;
+}
 
 extern "C" void OnTerminateSignal(int) { g_signalled = 1; }
 
@@ -54,6 +95,9 @@ bool Translate(const SDL_Event& e, Event& out) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           out.kind = EventKind::Deactivate;
           return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+          out.kind = EventKind::Exposed;
+          return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           out.kind = EventKind::Resized;
           out.x = e.window.data1;
@@ -84,7 +128,24 @@ bool Translate(const SDL_Event& e, Event& out) {
       out.x = e.motion.x;
       out.y = e.motion.y;
       return true;
+    case SDL_MOUSEWHEEL:
+      out.kind = EventKind::MouseWheel;
+      out.windowId = e.wheel.windowID;
+      out.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      return true;
+    case SDL_TEXTINPUT:
+      out.kind = EventKind::TextInput;
+      out.windowId = e.text.windowID;
+      out.text = e.text.text;
+      return true;
     default:
+      if (e.type == g_timerEvent) {
+        uintptr_t packed = reinterpret_cast<uintptr_t>(e.user.data1);
+        out.timerId = static_cast<int>(packed >> 32);
+        out.windowId = static_cast<uint32_t>(packed & 0xFFFFFFFFu);
+        out.kind = TakeFiredTimer(out.timerId) ? EventKind::Timer : EventKind::Other;
+        return true;
+      }
       out.kind = EventKind::Other;
       return true;
   }
@@ -94,7 +155,8 @@ bool Translate(const SDL_Event& e, Event& out) {
 bool InitVideo() {
   if (g_videoUp) return true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
+  if (g_timerEvent == static_cast<Uint32>(-1)) g_timerEvent = SDL_RegisterEvents(1);
   InstallSignalHandlers();
   g_videoUp = true;
   return true;
@@ -102,7 +164,7 @@ bool InitVideo() {
 
 void ShutdownVideo() {
   if (!g_videoUp) return;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
   g_videoUp = false;
 }
 
@@ -131,6 +193,7 @@ bool Window::Create(const std::string& titleCp932, int x, int y, int width, int 
 
 void Window::Destroy() {
   if (handle_) {
+    SetEnabled(true);
     SDL_DestroyWindow(W(handle_));
     handle_ = nullptr;
   }
@@ -185,6 +248,18 @@ bool Window::HasFocus() const {
 
 uint32_t Window::Id() const { return handle_ ? SDL_GetWindowID(W(handle_)) : 0; }
 
+void Window::SetEnabled(bool enabled) {
+  if (!handle_) return;
+  std::lock_guard<std::mutex> lock(g_disabledLock);
+  if (enabled) {
+    g_disabled.erase(Id());
+  } else {
+    g_disabled.insert(Id());
+  }
+}
+
+bool Window::IsEnabled() const { return !handle_ || !IsDisabled(Id()); }
+
 bool HasPendingEvent() {
   if (!g_videoUp) return false;
   DeliverSignalAsQuit();
@@ -197,7 +272,46 @@ bool PollEvent(Event& out) {
   DeliverSignalAsQuit();
   SDL_Event e;
   if (!SDL_PollEvent(&e)) return false;
-  return Translate(e, out);
+  if (!Translate(e, out)) return false;
+  if (IsInput(out.kind) && out.windowId != 0 && IsDisabled(out.windowId)) {
+    // A disabled window gets no input; the event is taken and dropped.
+    out = Event{};
+    out.kind = EventKind::Other;
+  }
+  return true;
+}
+
+void StartTextInput() {
+  if (g_videoUp) SDL_StartTextInput();
+}
+
+void CaptureMouse(bool on) {
+  if (g_videoUp) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
+
+void GetCursorScreenPosition(int& x, int& y) {
+  x = y = 0;
+  if (g_videoUp) SDL_GetGlobalMouseState(&x, &y);
+}
+
+int StartOneShotTimer(uint32_t delayMs, uint32_t windowId) {
+  if (!g_videoUp || g_timerEvent == static_cast<Uint32>(-1)) return 0;
+  std::lock_guard<std::mutex> lock(g_timerLock);
+  if (++g_nextTimer <= 0) g_nextTimer = 1;
+  const int id = g_nextTimer;
+  uintptr_t packed = (static_cast<uintptr_t>(static_cast<uint32_t>(id)) << 32) | windowId;
+  SDL_TimerID sdl = SDL_AddTimer(delayMs, OnOneShotTimer, reinterpret_cast<void*>(packed));
+  if (sdl == 0) return 0;
+  g_timers[id] = sdl;
+  return id;
+}
+
+void StopOneShotTimer(int timerId) {
+  std::lock_guard<std::mutex> lock(g_timerLock);
+  auto it = g_timers.find(timerId);
+  if (it == g_timers.end()) return;
+  SDL_RemoveTimer(it->second);
+  g_timers.erase(it);
 }
 
 void PostQuit() {

@@ -16,6 +16,10 @@ enum class EventKind {
   MouseDown,     // `button`: 0 left, 1 right, 2 middle; x, y in client pixels
   MouseUp,
   MouseMove,
+  MouseWheel,    // `wheel`: notches, positive away from the user
+  TextInput,     // typed text (`text`, UTF-8), after the key-down that made it
+  Exposed,       // the window must be painted again
+  Timer,         // a one-shot timer of `timerId` ran out (for window `windowId`)
   Resized,
   Other,
 };
@@ -28,6 +32,9 @@ struct Event {
   int button = 0;
   int x = 0;
   int y = 0;
+  int wheel = 0;
+  int timerId = 0;
+  std::string text;
 };
 
 // SDL's video and event subsystems, started once. Under SDL_VIDEODRIVER
@@ -63,6 +70,9 @@ class Window {
   bool IsVisible() const;
   bool HasFocus() const;
   uint32_t Id() const;
+  // EnableWindow: a disabled window gets no key, mouse or text events.
+  void SetEnabled(bool enabled);
+  bool IsEnabled() const;
   // The SDL_Window*, for the other platform pieces (GL context, input).
   void* NativeHandle() const { return handle_; }
 
@@ -76,6 +86,19 @@ bool HasPendingEvent();
 bool PollEvent(Event& out);
 // Puts a quit request at the end of the queue (PostQuitMessage).
 void PostQuit();
+
+// Typed-text events (on by default in SDL; the console asks again when it opens).
+void StartTextInput();
+
+// Mouse capture while a button is held (SetCapture, ReleaseCapture).
+void CaptureMouse(bool on);
+// The cursor position in desktop coordinates (GetCursorPos).
+void GetCursorScreenPosition(int& x, int& y);
+
+// A one-shot timer: after `delayMs` a Timer event for `windowId` arrives on
+// the main thread's queue. Returns the timer's id (never 0), 0 on failure.
+int StartOneShotTimer(uint32_t delayMs, uint32_t windowId);
+void StopOneShotTimer(int timerId);
 
 // The window that has the keyboard focus, by id (0: none of ours). Headless
 // runs treat the main window as the foreground window.

@@ -1,0 +1,87 @@
+// Runs the main loop headless for 600 frames with an empty frame (clear and
+// present on an offscreen window) and prints the frame-interval median,
+// 99th percentile and maximum against the ideal 16.667 ms, plus the
+// process CPU time.
+#include <SDL_opengl.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "core/FPSCounter.h"
+#include "core/FrameSettings.h"
+#include "core/MainLoop.h"
+#include "platform/gfx/gl/GlContext.h"
+#include "platform/os/Clock.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+class BenchHost : public CMainLoop::Host {
+ public:
+  BenchHost(platform::window::Window& w, platform::gfx::gl::GlContext& gl) : window_(w), gl_(gl) {}
+  bool HasMessage() override { return platform::window::HasPendingEvent(); }
+  bool DispatchOneMessage() override {
+    platform::window::Event e;
+    platform::window::PollEvent(e);
+    return e.kind != platform::window::EventKind::Quit;
+  }
+  bool IsLateFrame() override { return late_; }
+  void SetLateFrame(bool l) override { late_ = l; }
+  bool IsFullScreen() override { return false; }
+  uint32_t FrameCounter() override { return frame_; }
+  void RunFrame() override {
+    starts.push_back(platform::os::GetClock().Counter());
+    ++frame_;
+    if (!late_) {
+      glClear(GL_COLOR_BUFFER_BIT);
+      gl_.SwapBuffers();
+    }
+  }
+  bool IsForeground() override { return true; }
+  int SleepSetting() override { return 0; }
+  std::vector<int64_t> starts;
+
+ private:
+  platform::window::Window& window_;
+  platform::gfx::gl::GlContext& gl_;
+  bool late_ = false;
+  uint32_t frame_ = 0;
+};
+
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+}  // namespace
+
+int main() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  platform::window::Window window;
+  platform::gfx::gl::GlContext gl;
+  if (!window.Create("bench", 0, 0, 640, 480, true, true) || !gl.Create(window, false)) {
+    std::fprintf(stderr, "bench_main_loop: no window or GL context\n");
+    return 1;
+  }
+  BenchHost host(window, gl);
+  CFPSCounter counter;
+  CMainLoop loop(host, counter, g_FrameSettings);
+  const double cpu0 = CpuSeconds();
+  const int64_t t0 = platform::os::GetClock().Counter();
+  while (host.starts.size() < 601) loop.Pass();
+  const double wall = (platform::os::GetClock().Counter() - t0) / 1e9;
+  const double cpu = CpuSeconds() - cpu0;
+
+  std::vector<double> ms;
+  for (size_t i = 1; i < host.starts.size(); ++i) ms.push_back((host.starts[i] - host.starts[i - 1]) / 1e6);
+  std::sort(ms.begin(), ms.end());
+  auto pct = [&](double p) { return ms[std::min(ms.size() - 1, static_cast<size_t>(p * ms.size()))]; };
+  std::printf("frames: %zu intervals, ideal 16.667 ms\n", ms.size());
+  std::printf("median %.3f ms, p99 %.3f ms, max %.3f ms\n", pct(0.5), pct(0.99), ms.back());
+  std::printf("wall %.2f s, process CPU %.2f s (%.0f%% of one core)\n", wall, cpu, 100.0 * cpu / wall);
+  return 0;
+}

@@ -1,0 +1,158 @@
+#include "platform/os/CommandSocket.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform::os {
+namespace {
+
+void TakeMessage(std::string& line, std::vector<std::string>& messages) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  size_t nul = line.find('\0');
+  if (nul != std::string::npos) line.resize(nul);
+  messages.push_back(std::move(line));
+  line.clear();
+}
+
+}  // namespace
+
+bool IsPeerUserAllowed(uid_t peerUid, uid_t ownUid) { return peerUid == ownUid; }
+
+CommandSocket::~CommandSocket() { Close(); }
+
+bool CommandSocket::Open(const std::string& hostPath, std::string& error) {
+  Close();
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (hostPath.empty() || hostPath.size() >= sizeof addr.sun_path) {
+    error = "Path Too Long";
+    return false;
+  }
+  std::memcpy(addr.sun_path, hostPath.c_str(), hostPath.size() + 1);
+  struct stat st;
+  if (lstat(hostPath.c_str(), &st) == 0) {
+    if (!S_ISSOCK(st.st_mode)) {
+      error = "Path Is Not a Socket";
+      return false;
+    }
+    unlink(hostPath.c_str());
+  }
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  // The file is born 0600: no other user may connect, not even for a moment.
+  mode_t old = umask(0177);
+  int bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  int bindErr = errno;
+  umask(old);
+  if (bound != 0 || listen(fd, static_cast<int>(kMaxPeers)) != 0) {
+    error = std::strerror(bound != 0 ? bindErr : errno);
+    close(fd);
+    if (bound == 0) unlink(hostPath.c_str());
+    return false;
+  }
+  chmod(hostPath.c_str(), 0600);
+  listenFd_ = fd;
+  path_ = hostPath;
+  return true;
+}
+
+void CommandSocket::Close() {
+  for (Peer& p : peers_) close(p.fd);
+  peers_.clear();
+  if (listenFd_ >= 0) {
+    close(listenFd_);
+    listenFd_ = -1;
+    struct stat st;
+    if (lstat(path_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) unlink(path_.c_str());
+  }
+  path_.clear();
+}
+
+void CommandSocket::Accept(std::vector<std::string>& notes) {
+  for (;;) {
+    int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred) {
+      notes.push_back("Connection Refused (no peer credentials)");
+      close(fd);
+      continue;
+    }
+    if (!IsPeerUserAllowed(cred.uid, geteuid())) {
+      notes.push_back("Connection Refused (uid " + std::to_string(cred.uid) + ")");
+      close(fd);
+      continue;
+    }
+    if (peers_.size() >= kMaxPeers) {
+      notes.push_back("Connection Refused (too many connections)");
+      close(fd);
+      continue;
+    }
+    Peer p;
+    p.fd = fd;
+    peers_.push_back(std::move(p));
+  }
+}
+
+bool CommandSocket::Read(Peer& peer, std::vector<std::string>& messages, std::vector<std::string>& notes) {
+  char buf[4096];
+  size_t total = 0;
+  while (total < kReadPerPoll) {
+    ssize_t n = recv(peer.fd, buf, sizeof buf, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+    if (n == 0) {
+      // Closed: what is left without a line feed is the last message.
+      if (!peer.discarding && !peer.pending.empty()) TakeMessage(peer.pending, messages);
+      return false;
+    }
+    total += static_cast<size_t>(n);
+    for (ssize_t i = 0; i < n; ++i) {
+      char c = buf[i];
+      if (c == '\n') {
+        if (peer.discarding) {
+          peer.discarding = false;
+        } else {
+          TakeMessage(peer.pending, messages);
+        }
+        continue;
+      }
+      if (peer.discarding) continue;
+      if (peer.pending.size() >= kMaxMessage) {
+        notes.push_back("Message Too Long (over " + std::to_string(kMaxMessage) + " bytes), dropped");
+        peer.pending.clear();
+        peer.discarding = true;
+        continue;
+      }
+      peer.pending.push_back(c);
+    }
+  }
+  return true;
+}
+
+void CommandSocket::Poll(std::vector<std::string>& messages, std::vector<std::string>& notes) {
+  if (listenFd_ < 0) return;
+  Accept(notes);
+  for (size_t i = 0; i < peers_.size();) {
+    if (Read(peers_[i], messages, notes)) {
+      ++i;
+    } else {
+      close(peers_[i].fd);
+      peers_.erase(peers_.begin() + static_cast<long>(i));
+    }
+  }
+}
+
+}  // namespace platform::os

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "tests/support/EngineProcess.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using kelvo_test::EngineProcess;
+using kelvo_test::TempFolder;
+
+int ConnectWhenReady(const std::string& path, int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
+    close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return -1;
+}
+
+TEST(ConsoleE2E, OtherProgramsCommandsRunAndTheSettingsFilesOutliveTheRun) {
+  TempFolder game;
+  game.Write("setting/profile/CConsoleHistory.txt", "0,Kept.Line\r\n");
+  game.Write("setting/autocomplete.txt", "Renderer.SetScreenMode\n");
+  EngineProcess engine(game.Path());
+  ASSERT_TRUE(engine.Start({"-debug"}));
+
+  int fd = ConnectWhenReady(game.Path() + "temp/kelvo.sock", 10000);
+  ASSERT_GE(fd, 0) << "the command socket never opened";
+  const std::string sent = "Remote.First,1;Remote.Second,2\nreload:42\n";
+  ASSERT_EQ(write(fd, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+  close(fd);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
+
+  const std::string log = game.Read("kelvolog.html");
+  size_t first = log.find("Invalid Command: [ Remote.First,1 ]");
+  size_t second = log.find("Invalid Command: [ Remote.Second,2 ]");
+  ASSERT_NE(first, std::string::npos) << log;
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(first, second);
+  EXPECT_NE(log.find("MainWndProc - Invalid Resource Kind, Ignored\t42"), std::string::npos);
+  EXPECT_NE(game.Read("stdout.txt").find("Invalid Command: [ Remote.Second,2 ]\n"), std::string::npos);
+
+  EXPECT_FALSE(game.Exists("temp/kelvo.sock"));
+  EXPECT_NE(game.Read("setting/profile/CConsoleHistory.txt").find("0,Kept.Line\r\n"), std::string::npos);
+  const std::string position = game.Read("setting/profile/Kelvo Engine.txt");
+  EXPECT_NE(position.find("left,"), std::string::npos) << position;
+  EXPECT_NE(position.find("top,"), std::string::npos) << position;
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include "platform/os/CommandSocket.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using platform::os::CommandSocket;
+using Texts = std::vector<std::string>;
+
+TEST(CommandSocketPeer, OnlyTheSameUserIsAllowed) {
+  struct Case {
+    uid_t peer, self;
+    bool allowed;
+  } cases[] = {{1000, 1000, true}, {0, 0, true}, {1001, 1000, false}, {0, 1000, false}, {1000, 0, false}};
+  for (const Case& c : cases) EXPECT_EQ(platform::os::IsPeerUserAllowed(c.peer, c.self), c.allowed) << c.peer << "/" << c.self;
+}
+
+int Connect(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void Send(int fd, const std::string& bytes) {
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+struct CommandSocketTest : ::testing::Test {
+  kelvo_test::TempFolder dir;
+  CommandSocket server;
+  std::string path;
+  Texts messages, notes;
+  void SetUp() override {
+    path = dir.Path() + "kelvo.sock";
+    std::string error;
+    ASSERT_TRUE(server.Open(path, error)) << error;
+  }
+  // Polls until `count` messages arrived or a second passed.
+  void PollFor(size_t count) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    do {
+      server.Poll(messages, notes);
+      if (messages.size() >= count) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < end);
+  }
+};
+
+TEST_F(CommandSocketTest, TheFileIsPrivateAndGoesWithTheSocket) {
+  struct stat st;
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  server.Close();
+  EXPECT_NE(lstat(path.c_str(), &st), 0);
+  EXPECT_LT(Connect(path), 0);
+}
+
+TEST_F(CommandSocketTest, LinesArriveWholeAndInOrderHoweverTheyAreCut) {
+  int a = Connect(path);
+  ASSERT_GE(a, 0);
+  Send(a, "Fir");
+  server.Poll(messages, notes);
+  EXPECT_TRUE(messages.empty()) << "half a line is no message";
+  Send(a, "st,1\r\nSecond\n");
+  Send(a, std::string("Th\0ird\n", 7));
+  Send(a, "\n");
+  PollFor(4);
+  EXPECT_EQ(messages, (Texts{"First,1", "Second", "Th", ""}));
+  EXPECT_TRUE(notes.empty());
+  close(a);
+}
+
+TEST_F(CommandSocketTest, AnOverLongLineIsDroppedWholeAndTheNextOneStillArrives) {
+  int a = Connect(path);
+  ASSERT_GE(a, 0);
+  const std::string longest(CommandSocket::kMaxMessage, 'a');
+  Send(a, longest + "\n");
+  Send(a, std::string(CommandSocket::kMaxMessage + 1, 'b'));
+  PollFor(1);
+  Send(a, std::string(100000, 'b') + "\nNext\n");
+  PollFor(2);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], longest) << "exactly the limit is kept";
+  EXPECT_EQ(messages[1], "Next");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("Message Too Long"), std::string::npos);
+  close(a);
+}
+
+TEST_F(CommandSocketTest, AnUnterminatedLastLineEndsWithItsConnection) {
+  int a = Connect(path);
+  int b = Connect(path);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  Send(a, "From.A");
+  Send(b, std::string(CommandSocket::kMaxMessage + 10, 'z'));
+  close(a);
+  close(b);
+  PollFor(1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  server.Poll(messages, notes);
+  EXPECT_EQ(messages, Texts{"From.A"}) << "an over-long remainder is not run either";
+}
+
+TEST_F(CommandSocketTest, PeersBeyondTheLimitAreRefused) {
+  std::vector<int> fds;
+  for (size_t i = 0; i < CommandSocket::kMaxPeers + 2; ++i) {
+    fds.push_back(Connect(path));
+    server.Poll(messages, notes);
+  }
+  EXPECT_EQ(notes.size(), 2u);
+  for (const std::string& n : notes) EXPECT_NE(n.find("too many"), std::string::npos) << n;
+  for (int fd : fds) close(fd);
+}
+
+TEST_F(CommandSocketTest, AnotherUsersConnectionIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  // Open the way for the other user; only the credential check stands.
+  chmod(dir.Path().c_str(), 0755);
+  chmod(path.c_str(), 0666);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    int fd = Connect(path);
+    if (fd < 0) _exit(3);
+    const char line[] = "Intruder.Command\n";
+    if (write(fd, line, sizeof line - 1) < 0) _exit(4);
+    usleep(200000);
+    _exit(0);
+  }
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (notes.empty() && std::chrono::steady_clock::now() < end) {
+    server.Poll(messages, notes);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  server.Poll(messages, notes);
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0], "Connection Refused (uid 65534)");
+}
+
+TEST(CommandSocketOpen, ReplacesAStaleSocketButNoOtherFile) {
+  kelvo_test::TempFolder dir;
+  std::string error;
+  {
+    CommandSocket first;
+    ASSERT_TRUE(first.Open(dir.Path() + "s.sock", error));
+    // A crashed run leaves its file behind.
+    std::string copy = dir.Path() + "s.sock";
+    ASSERT_EQ(link(copy.c_str(), (dir.Path() + "stale.sock").c_str()), 0);
+  }
+  CommandSocket again;
+  EXPECT_TRUE(again.Open(dir.Path() + "stale.sock", error)) << error;
+  int fd = Connect(dir.Path() + "stale.sock");
+  EXPECT_GE(fd, 0);
+  close(fd);
+
+  dir.Write("plain.txt", "keep me");
+  CommandSocket refused;
+  EXPECT_FALSE(refused.Open(dir.Path() + "plain.txt", error));
+  EXPECT_EQ(error, "Path Is Not a Socket");
+  EXPECT_EQ(dir.Read("plain.txt"), "keep me");
+  EXPECT_FALSE(refused.Open(dir.Path() + std::string(200, 'p'), error));
+  EXPECT_EQ(error, "Path Too Long");
+}
+
+}  // namespace
