@@ -5,7 +5,7 @@
 
 #include "platform/window/Window.h"
 
-namespace gfx::gl {
+namespace platform::gfx::gl {
 
 GlContext::~GlContext() { Destroy(); }
 
@@ -66,4 +66,4 @@ const char* GlContext::Version() const {
   return r ? reinterpret_cast<const char*>(r) : "";
 }
 
-}  // namespace gfx::gl
+}  // namespace platform::gfx::gl

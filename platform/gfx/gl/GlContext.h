@@ -5,7 +5,7 @@ namespace platform::window {
 class Window;
 }
 
-namespace gfx::gl {
+namespace platform::gfx::gl {
 
 // An OpenGL compatibility-profile context on a window (4.5 where the driver
 // has it; Mesa's llvmpipe does, headless included).
@@ -35,4 +35,8 @@ class GlContext {
   void* window_ = nullptr;
 };
 
+}  // namespace platform::gfx::gl
+
+namespace gfx::gl {
+using GlContext = platform::gfx::gl::GlContext;
 }  // namespace gfx::gl

@@ -13,10 +13,10 @@
 #include "platform/gfx/device.h"
 #include "platform/gfx/gl/FixedFunction.h"
 #include "platform/gfx/gl/GlApi.h"
+#include "platform/gfx/gl/GlContext.h"
 
 namespace gfx::gl {
 
-class GlContext;
 class GlResource;
 class GlSurface;
 class GlTextureStore;
