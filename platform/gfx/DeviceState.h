@@ -19,6 +19,8 @@ struct DeviceState {
   float clipPlanes[kMaxClipPlanes][4] = {};
   float vsConst[kVertexShaderConstants][4] = {};
   float psConst[kPixelShaderConstants][4] = {};
+  int32_t vsConstInt[kVertexShaderIntConstants][4] = {};
+  int32_t vsConstBool[kVertexShaderBoolConstants] = {};
   Viewport viewport;
   Rect scissor;
   uint32_t fvf = 0;

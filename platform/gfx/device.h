@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/d3dx/Math.h"
+#include "platform/d3dx/ShaderProgram.h"
 
 namespace platform::window {
 class Window;
@@ -270,6 +271,8 @@ inline constexpr uint32_t kMaxClipPlanes = 6;
 inline constexpr uint32_t kMaxStreams = 4;
 inline constexpr uint32_t kVertexShaderConstants = 256;
 inline constexpr uint32_t kPixelShaderConstants = 32;
+inline constexpr uint32_t kVertexShaderIntConstants = 16;
+inline constexpr uint32_t kVertexShaderBoolConstants = 16;
 
 // Values of the states above.
 namespace value {
@@ -665,26 +668,21 @@ class VertexDeclaration : public Object {
   virtual const VertexElement* Elements() const = 0;
 };
 
-// Shaders take GLSL, written to the conventions below, so that the shader
-// translator can feed them.
-//
-// Vertex shader text defines `void VertexMain()`, reads inputs it declares
-// itself as `in vec4 a_<USAGE><index>` (a_POSITION0, a_NORMAL0, a_COLOR0,
-// a_TEXCOORD3, a_TANGENT0 ...), and writes `gl_Position` (clip space as
-// above) and the outputs the device declares in front of the text:
-//   vec4 v_Diffuse, v_Specular; vec4 v_TexCoord[8]; float v_Fog;
-//   uniform block: vec4 vc[256] (the vertex shader constant registers).
-// Pixel shader text defines `vec4 PixelMain()` returning the colour, and
-// reads the same inputs, the registers `vec4 pc[32]` and the samplers it
-// declares itself as `uniform sampler2D s<n>` or `uniform samplerCube s<n>`
-// for stage n. Fog and alpha test are applied by the device after it.
+// Shaders are the programs the shader translator makes (assembled or HLSL
+// code turned into GLSL), bound by the contract of
+// platform/d3dx/ShaderProgram.h: constant arrays kvc, kvi, kvb and kpc,
+// attributes at the fixed locations of AttributeTable(), the built-in
+// varyings, samplers ksamplerN, and the device's kscreen, kpixeloffset,
+// kbumpenv, kbumplum, kfogenable and kfogcolor. The fixed-function
+// processing of the device writes and reads the same varyings, so either
+// half pairs with a shader.
 class VertexShader : public Object {
  public:
-  virtual const std::string& Source() const = 0;
+  virtual const d3dx::ShaderProgram& Program() const = 0;
 };
 class PixelShader : public Object {
  public:
-  virtual const std::string& Source() const = 0;
+  virtual const d3dx::ShaderProgram& Program() const = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -723,8 +721,8 @@ class Device : public Object {
   virtual Result CreateOffscreenPlainSurface(uint32_t width, uint32_t height, Format format, Pool pool,
                                              Surface** out) = 0;
   virtual Result CreateVertexDeclaration(const VertexElement* elements, VertexDeclaration** out) = 0;
-  virtual Result CreateVertexShader(const char* glsl, VertexShader** out) = 0;
-  virtual Result CreatePixelShader(const char* glsl, PixelShader** out) = 0;
+  virtual Result CreateVertexShader(const d3dx::ShaderProgram& program, VertexShader** out) = 0;
+  virtual Result CreatePixelShader(const d3dx::ShaderProgram& program, PixelShader** out) = 0;
 
   // Targets and copies.
   virtual Result GetBackBuffer(uint32_t swapChain, uint32_t index, Surface** out) = 0;
@@ -770,6 +768,10 @@ class Device : public Object {
   virtual Result GetPixelShader(PixelShader** out) = 0;
   virtual Result SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count4) = 0;
   virtual Result GetVertexShaderConstantF(uint32_t start, float* data, uint32_t count4) = 0;
+  virtual Result SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t count4) = 0;
+  virtual Result GetVertexShaderConstantI(uint32_t start, int32_t* data, uint32_t count4) = 0;
+  virtual Result SetVertexShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) = 0;
+  virtual Result GetVertexShaderConstantB(uint32_t start, int32_t* data, uint32_t count) = 0;
   virtual Result SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count4) = 0;
   virtual Result GetPixelShaderConstantF(uint32_t start, float* data, uint32_t count4) = 0;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/d3dx/ShaderAssembler.h"
 #include "platform/gfx/device.h"
 #include "tests/support/GfxTestDevice.h"
 
@@ -21,6 +22,14 @@ constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, k
 
 // The colour channels only: an X8R8G8B8 back buffer has no alpha to compare.
 uint32_t Rgb(uint32_t c) { return c & 0x00FFFFFF; }
+
+// A shader from assembly text, as the resource loader makes them.
+d3dx::ShaderProgram Assemble(const char* text) {
+  d3dx::ShaderProgram program;
+  std::string messages;
+  EXPECT_TRUE(d3dx::AssembleShader(text, d3dx::AssembleOptions{}, program, messages)) << messages;
+  return program;
+}
 
 struct PlainVertex {
   float x, y, z, rhw;
@@ -398,33 +407,70 @@ TEST_F(GfxDeviceGl, BadInputIsRefusedWithAMessage) {
   EXPECT_EQ(At(32, 32), Rgb(kGreen));
   EXPECT_GE(messages.size(), 5u);
   // A shader that does not compile is a failed call.
+  d3dx::ShaderProgram broken;
+  broken.stage = d3dx::ShaderStage::Pixel;
+  broken.glsl = "#version 330 compatibility\nvoid main() { gl_FragData[0] = undefined_name; }\n";
   gfx::PixelShader* ps = nullptr;
-  EXPECT_EQ(d->CreatePixelShader("vec4 PixelMain() { return undefined_name; }", &ps), gfx::kInvalidCall);
+  EXPECT_EQ(d->CreatePixelShader(broken, &ps), gfx::kInvalidCall);
   EXPECT_EQ(ps, nullptr);
+  gfx::VertexShader* vs = nullptr;
+  EXPECT_EQ(d->CreateVertexShader(broken, &vs), gfx::kInvalidCall);
 }
 
-TEST_F(GfxDeviceGl, ShadersShareTheConstantRegisters) {
-  const char* vs =
-      "in vec4 a_POSITIONT0;\n"
-      "void VertexMain() {\n"
-      "  gl_Position = vec4(a_POSITIONT0.x / 32.0 - 1.0, 1.0 - a_POSITIONT0.y / 32.0, 0.5, 1.0);\n"
-      "  v_Diffuse = vc[7];\n"
-      "}\n";
-  const char* ps = "vec4 PixelMain() { return v_Diffuse * pc[3]; }\n";
+TEST_F(GfxDeviceGl, TranslatedPretransformedShaderHitsTheSamePixels) {
+  // The renderer's "tlvertex" kind of shader: the position as it is.
+  gfx::VertexShader* vsh = nullptr;
+  ASSERT_EQ(d->CreateVertexShader(Assemble("vs_1_1\ndcl_positiont v0\ndcl_color v1\nmov oPos, v0\nmov oD0, v1\n"),
+                                  &vsh),
+            gfx::kOk);
+  d->SetVertexShader(vsh);
+  ClearTo(kBlack);
+  gpu.FillRect(10, 20, 30, 40, kWhite);
+  EXPECT_EQ(At(10, 20), 0xFFFFFFu);
+  EXPECT_EQ(At(29, 39), 0xFFFFFFu);
+  EXPECT_EQ(At(9, 25), 0u);
+  EXPECT_EQ(At(30, 25), 0u);
+  EXPECT_EQ(At(15, 19), 0u);
+  EXPECT_EQ(At(15, 40), 0u);
+  d->SetVertexShader(nullptr);
+  vsh->Release();
+}
+
+TEST_F(GfxDeviceGl, TranslatedShadersShareTheConstantRegisters) {
   gfx::VertexShader* vsh = nullptr;
   gfx::PixelShader* psh = nullptr;
-  ASSERT_EQ(d->CreateVertexShader(vs, &vsh), gfx::kOk);
-  ASSERT_EQ(d->CreatePixelShader(ps, &psh), gfx::kOk);
-  const float c7[4] = {1, 0.5f, 0.25f, 1}, c3[4] = {1, 1, 0, 1};
-  // Constants set before the shaders are bound stay in the registers.
+  ASSERT_EQ(d->CreateVertexShader(Assemble("vs_1_1\n"
+                                           "dcl_position v0\n"
+                                           "mov oPos, v0\n"
+                                           "mov oD0, c7\n"),
+                                  &vsh),
+            gfx::kOk);
+  ASSERT_EQ(d->CreatePixelShader(Assemble("ps_1_1\n"
+                                          "mul r0, v0, c3\n"),
+                                 &psh),
+            gfx::kOk);
+  // Constants set before the shaders are bound stay in the registers; a
+  // ps_1_1 register holds at most 1.
+  const float c7[4] = {1, 0.5f, 0.25f, 1}, c3[4] = {2, 1, 0, 1};
   d->SetVertexShaderConstantF(7, c7, 1);
   d->SetPixelShaderConstantF(3, c3, 1);
   d->SetVertexShader(vsh);
   d->SetPixelShader(psh);
+  // A quad given in clip space (the shader does not transform it).
+  struct V {
+    float x, y, z;
+  } q[4] = {{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}};
+  d->SetFVF(gfx::kFvfXyz);
   ClearTo(kBlack);
-  gpu.FillRect(0, 0, 64, 64, kWhite);
+  d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(V));
   EXPECT_TRUE(ColorNear(At(32, 32), 0xFF8000)) << std::hex << At(32, 32);
+  // The translated pixel half pairs with the fixed-function vertex half.
   d->SetVertexShader(nullptr);
+  const float green[4] = {0, 1, 1, 1};
+  d->SetPixelShaderConstantF(3, green, 1);
+  ClearTo(kBlack);
+  gpu.FillRect(0, 0, 64, 64, 0xFFFF8040);
+  EXPECT_TRUE(ColorNear(At(32, 32), 0x008040)) << std::hex << At(32, 32);
   d->SetPixelShader(nullptr);
   vsh->Release();
   psh->Release();
@@ -647,11 +693,9 @@ TEST_F(FixedFunctionGl, EveryGeneratedPathCompiles) {
   // The caller's shaders with each fixed half and the wrappers' variants.
   gfx::VertexShader* vs = nullptr;
   gfx::PixelShader* ps = nullptr;
-  ASSERT_EQ(d->CreateVertexShader("in vec4 a_POSITION0;\nvoid VertexMain() { gl_Position = a_POSITION0; v_Fog = 0.5; }\n",
-                                  &vs),
+  ASSERT_EQ(d->CreateVertexShader(Assemble("vs_1_1\ndcl_position v0\nmov oPos, v0\nmov oFog, c0.x\n"), &vs),
             gfx::kOk);
-  ASSERT_EQ(d->CreatePixelShader("uniform sampler2D s0;\nvec4 PixelMain() { return texture(s0, v_TexCoord[0].xy); }\n",
-                                 &ps),
+  ASSERT_EQ(d->CreatePixelShader(Assemble("ps_2_0\ndcl t0\ndcl_2d s0\ntexld r0, t0, s0\nmov oC0, r0\n"), &ps),
             gfx::kOk);
   d->SetRenderState(RenderState::FogEnable, 1);
   for (uint32_t table = 0; table <= 3; ++table) {

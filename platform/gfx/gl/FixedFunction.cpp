@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/d3dx/ShaderProgram.h"
 #include "platform/gfx/device.h"
 
 namespace gfx::gl {
@@ -11,6 +12,10 @@ namespace {
 namespace v = gfx::value;
 
 std::string N(int i) { return std::to_string(i); }
+
+std::string InputName(d3dx::DeclUsage usage, int index) {
+  return std::string("ka_") + d3dx::DeclUsageName(usage) + N(index);
+}
 
 const char kFixedBlock[] = R"(layout(std140) uniform KelvoFixed {
   mat4 k_World;
@@ -41,18 +46,12 @@ const char kFixedBlock[] = R"(layout(std140) uniform KelvoFixed {
 };
 )";
 
-std::string VertexPrelude(bool flat) {
-  std::string q = flat ? "flat " : "";
-  return std::string("#version 450\n") + kFixedBlock +
-         "layout(std140) uniform KelvoVsConst { vec4 vc[256]; };\n" + q + "out vec4 v_Diffuse;\n" + q +
-         "out vec4 v_Specular;\nout vec4 v_TexCoord[8];\nout float v_Fog;\n";
-}
+std::string Prelude() { return std::string("#version 330 compatibility\n") + kFixedBlock; }
 
-std::string PixelPrelude(bool flat) {
-  std::string q = flat ? "flat " : "";
-  return std::string("#version 450\n") + kFixedBlock + "layout(std140) uniform KelvoPsConst { vec4 pc[32]; };\n" +
-         q + "in vec4 v_Diffuse;\n" + q +
-         "in vec4 v_Specular;\nin vec4 v_TexCoord[8];\nin float v_Fog;\nout vec4 o_Color;\n";
+// A vertex input as translated shaders name it, at its fixed location.
+std::string Input(d3dx::DeclUsage usage, int index) {
+  return "layout(location = " + N(d3dx::AttributeLocation(usage, index)) + ") in vec4 " + InputName(usage, index) +
+         ";\n";
 }
 
 // The fog factor of linear fog; a range of zero length is a hard edge at
@@ -73,22 +72,16 @@ std::string FogFactor(int mode, const char* d) {
   }
 }
 
-// Alpha test and fog after the colour is known.
-std::string PixelEpilogue(uint8_t fogMode, uint8_t alphaFunc) {
+// Fog after the colour is known (the alpha test stays GL state).
+std::string PixelEpilogue(uint8_t fogMode) {
   std::string s;
   if (fogMode == 1) {
-    s += "  c.rgb = mix(k_FogColor.rgb, c.rgb, clamp(v_Fog, 0.0, 1.0));\n";
+    s += "  c.rgb = mix(k_FogColor.rgb, c.rgb, clamp(gl_FogFragCoord, 0.0, 1.0));\n";
   } else if (fogMode >= 2 && fogMode <= 4) {
-    s += "  c.rgb = mix(k_FogColor.rgb, c.rgb, clamp(" + FogFactor(fogMode - 1, "abs(v_Fog)") + ", 0.0, 1.0));\n";
+    s += "  c.rgb = mix(k_FogColor.rgb, c.rgb, clamp(" + FogFactor(fogMode - 1, "abs(gl_FogFragCoord)") +
+         ", 0.0, 1.0));\n";
   }
-  if (alphaFunc) {
-    static const char* kCmp[] = {"", "false", "a < r", "a == r", "a <= r", "a > r", "a != r", "a >= r", "true"};
-    if (alphaFunc >= 1 && alphaFunc <= 8) {
-      s += "  { float a = floor(clamp(c.a, 0.0, 1.0) * 255.0 + 0.5); float r = k_AlphaRef.x;\n";
-      s += std::string("    if (!(") + kCmp[alphaFunc] + ")) discard; }\n";
-    }
-  }
-  s += "  o_Color = c;\n";
+  s += "  gl_FragData[0] = c;\n";
   return s;
 }
 
@@ -102,7 +95,7 @@ std::string MaterialSource(const VertexKey& k, uint8_t source, const char* mater
 
 std::string Lighting(const VertexKey& k) {
   std::string s;
-  s += "  vec3 n = (k_NormalMatrix * vec4(" + std::string(k.hasNormal ? "a_NORMAL0.xyz" : "vec3(0.0)") + ", 0.0)).xyz;\n";
+  s += "  vec3 n = (k_NormalMatrix * vec4(" + std::string(k.hasNormal ? "ka_normal0.xyz" : "vec3(0.0)") + ", 0.0)).xyz;\n";
   if (k.normalizeNormals) s += "  n = normalize(n);\n";
   s += "  vec3 ambientSum = vec3(0.0), diffuseSum = vec3(0.0), specularSum = vec3(0.0);\n";
   s += "  vec3 toEye = " + std::string(k.localViewer ? "normalize(-viewPos.xyz)" : "vec3(0.0, 0.0, -1.0)") + ";\n";
@@ -139,12 +132,12 @@ std::string Lighting(const VertexKey& k) {
   std::string ca = MaterialSource(k, k.ambientSource, "k_MatAmbient");
   std::string cs = MaterialSource(k, k.specularSource, "k_MatSpecular");
   std::string ce = MaterialSource(k, k.emissiveSource, "k_MatEmissive");
-  s += "  v_Diffuse = clamp(vec4(" + ce + ".rgb + " + ca + ".rgb * (k_GlobalAmbient.rgb + ambientSum) + " + cd +
+  s += "  gl_FrontColor = clamp(vec4(" + ce + ".rgb + " + ca + ".rgb * (k_GlobalAmbient.rgb + ambientSum) + " + cd +
        ".rgb * diffuseSum, " + cd + ".a), 0.0, 1.0);\n";
   if (k.specularEnable) {
-    s += "  v_Specular = clamp(vec4(" + cs + ".rgb * specularSum, " + cs + ".a), 0.0, 1.0);\n";
+    s += "  gl_FrontSecondaryColor = clamp(vec4(" + cs + ".rgb * specularSum, " + cs + ".a), 0.0, 1.0);\n";
   } else {
-    s += "  v_Specular = vec4(0.0);\n";
+    s += "  gl_FrontSecondaryColor = vec4(0.0);\n";
   }
   return s;
 }
@@ -152,7 +145,7 @@ std::string Lighting(const VertexKey& k) {
 // The vertex's texture set as four components, extended as the device
 // does: (u) -> (u, 1, 0, 0), (u, v) -> (u, v, 1, 0), (u, v, w) -> (u, v, w, 1).
 std::string TexInput(const VertexKey& k, int set) {
-  std::string a = "a_TEXCOORD" + N(set);
+  std::string a = InputName(d3dx::DeclUsage::TexCoord, set);
   switch (k.texSize[set]) {
     case 1: return "vec4(" + a + ".x, 1.0, 0.0, 0.0)";
     case 2: return "vec4(" + a + ".xy, 1.0, 0.0)";
@@ -165,27 +158,29 @@ std::string TexInput(const VertexKey& k, int set) {
 }  // namespace
 
 std::string BuildVertexShader(const VertexKey& k) {
-  std::string s = VertexPrelude(k.flat);
+  using d3dx::DeclUsage;
+  std::string s = Prelude();
   if (k.fogMode == 3) s += kLinearFog;
-  s += k.pretransformed ? "in vec4 a_POSITIONT0;\n" : "in vec4 a_POSITION0;\n";
-  if (k.hasNormal) s += "in vec4 a_NORMAL0;\n";
-  if (k.hasColor0) s += "in vec4 a_COLOR0;\n";
-  if (k.hasColor1) s += "in vec4 a_COLOR1;\n";
+  s += k.pretransformed ? Input(DeclUsage::PositionT, 0) : Input(DeclUsage::Position, 0);
+  if (k.hasNormal) s += Input(DeclUsage::Normal, 0);
+  if (k.hasColor0) s += Input(DeclUsage::Color, 0);
+  if (k.hasColor1) s += Input(DeclUsage::Color, 1);
   for (int i = 0; i < 8; ++i)
-    if (k.texSize[i]) s += "in vec4 a_TEXCOORD" + N(i) + ";\n";
+    if (k.texSize[i]) s += Input(DeclUsage::TexCoord, i);
   s += "void main() {\n";
-  s += std::string("  vec4 inDiffuse = ") + (k.hasColor0 ? "a_COLOR0" : "vec4(1.0)") + ";\n";
-  s += std::string("  vec4 inSpecular = ") + (k.hasColor1 ? "a_COLOR1" : "vec4(0.0)") + ";\n";
+  s += std::string("  vec4 inDiffuse = ") + (k.hasColor0 ? "ka_color0" : "vec4(1.0)") + ";\n";
+  s += std::string("  vec4 inSpecular = ") + (k.hasColor1 ? "ka_color1" : "vec4(0.0)") + ";\n";
   if (k.pretransformed) {
-    s += "  vec4 p = a_POSITIONT0;\n  float w = p.w != 0.0 ? 1.0 / p.w : 1.0;\n";
+    s += "  vec4 p = ka_positiont0;\n  float w = p.w != 0.0 ? 1.0 / p.w : 1.0;\n";
     s += "  vec2 ndc = vec2((p.x - k_Viewport.x) * 2.0 / k_Viewport.z - 1.0, 1.0 - (p.y - k_Viewport.y) * 2.0 / "
          "k_Viewport.w);\n";
     s += "  gl_Position = vec4(ndc * w, p.z * w, w);\n";
     s += "  vec4 viewPos = vec4(0.0, 0.0, 0.0, 1.0);\n";
-    s += "  v_Diffuse = inDiffuse;\n  v_Specular = inSpecular;\n";
-    s += "  v_Fog = inSpecular.a;\n";
+    s += "  gl_FrontColor = clamp(inDiffuse, 0.0, 1.0);\n  gl_FrontSecondaryColor = clamp(inSpecular, 0.0, 1.0);\n";
+    // The fog factor of pre-transformed vertices is their specular alpha.
+    s += "  gl_FogFragCoord = inSpecular.a;\n";
   } else {
-    s += "  vec4 pos = vec4(a_POSITION0.xyz, 1.0);\n";
+    s += "  vec4 pos = vec4(ka_position0.xyz, 1.0);\n";
     s += "  vec4 viewPos = k_WorldView * pos;\n  gl_Position = k_WorldViewProj * pos;\n";
     s += "  vec4 worldPos = k_World * pos;\n";
     // Only the enabled planes are written: a distance left in the shader
@@ -195,37 +190,36 @@ std::string BuildVertexShader(const VertexKey& k) {
     if (k.lighting) {
       s += Lighting(k);
     } else {
-      s += "  v_Diffuse = inDiffuse;\n  v_Specular = inSpecular;\n";
+      s += "  gl_FrontColor = clamp(inDiffuse, 0.0, 1.0);\n  gl_FrontSecondaryColor = clamp(inSpecular, 0.0, 1.0);\n";
     }
     std::string d = k.rangeFog ? "length(viewPos.xyz)" : "abs(viewPos.z)";
     if (k.fogMode >= 1 && k.fogMode <= 3) {
-      s += "  v_Fog = " + FogFactor(k.fogMode, d.c_str()) + ";\n";
+      s += "  gl_FogFragCoord = " + FogFactor(k.fogMode, d.c_str()) + ";\n";
     } else if (k.fogMode == 4) {
-      s += "  v_Fog = " + d + ";\n";
+      s += "  gl_FogFragCoord = " + d + ";\n";
     } else {
-      s += "  v_Fog = 1.0;\n";
+      s += "  gl_FogFragCoord = 1.0;\n";
     }
   }
   for (int i = 0; i < 8; ++i) {
     if (i >= k.stageCount) {
-      s += "  v_TexCoord[" + N(i) + "] = vec4(0.0, 0.0, 0.0, 1.0);\n";
+      s += "  gl_TexCoord[" + N(i) + "] = vec4(0.0, 0.0, 0.0, 1.0);\n";
       continue;
     }
     const VertexKey::Tex& t = k.tex[i];
+    const std::string normal = std::string(k.hasNormal ? "ka_normal0.xyz" : "vec3(0.0)");
     std::string tc;
     if (k.pretransformed || t.generation == 0) {
       tc = TexInput(k, t.source & 7);
     } else if (t.generation == 1) {
-      tc = "vec4(normalize((k_NormalMatrix * vec4(" + std::string(k.hasNormal ? "a_NORMAL0.xyz" : "vec3(0.0)") +
-           ", 0.0)).xyz), 1.0)";
+      tc = "vec4(normalize((k_NormalMatrix * vec4(" + normal + ", 0.0)).xyz), 1.0)";
     } else if (t.generation == 2) {
       tc = "vec4(viewPos.xyz, 1.0)";
     } else {
-      tc = "vec4(reflect(normalize(viewPos.xyz), normalize((k_NormalMatrix * vec4(" +
-           std::string(k.hasNormal ? "a_NORMAL0.xyz" : "vec3(0.0)") + ", 0.0)).xyz)), 1.0)";
+      tc = "vec4(reflect(normalize(viewPos.xyz), normalize((k_NormalMatrix * vec4(" + normal + ", 0.0)).xyz)), 1.0)";
     }
     if (t.transform && !k.pretransformed) tc = "(k_TexMatrix[" + N(i) + "] * " + tc + ")";
-    s += "  v_TexCoord[" + N(i) + "] = " + tc + ";\n";
+    s += "  gl_TexCoord[" + N(i) + "] = " + tc + ";\n";
   }
   // Pixel centres lie on integer coordinates: shift by the pixel offset.
   s += "  gl_Position.xy += k_PixelOffset.xy * gl_Position.w;\n";
@@ -288,14 +282,14 @@ bool IsBump(uint8_t op) { return op == v::kTopBumpEnvMap || op == v::kTopBumpEnv
 }  // namespace
 
 std::string BuildPixelShader(const PixelKey& k) {
-  std::string s = PixelPrelude(k.flat);
+  std::string s = Prelude();
   if (k.fogMode == 4) s += kLinearFog;
   for (int i = 0; i < k.stageCount && i < 8; ++i) {
-    if (k.stages[i].texture == 1) s += "uniform sampler2D s" + N(i) + ";\n";
-    if (k.stages[i].texture == 2) s += "uniform samplerCube s" + N(i) + ";\n";
+    if (k.stages[i].texture == 1) s += "uniform sampler2D ksampler" + N(i) + ";\n";
+    if (k.stages[i].texture == 2) s += "uniform samplerCube ksampler" + N(i) + ";\n";
   }
   s += "void main() {\n";
-  s += "  vec4 diffuse = v_Diffuse;\n  vec4 specular = v_Specular;\n";
+  s += "  vec4 diffuse = gl_Color;\n  vec4 specular = gl_SecondaryColor;\n";
   s += "  vec4 current = diffuse;\n  vec4 temp = vec4(0.0);\n";
   s += "  vec2 bump = vec2(0.0);\n  float bumpLum = 1.0;\n";
   for (int i = 0; i < k.stageCount && i < 8; ++i) {
@@ -305,15 +299,15 @@ std::string BuildPixelShader(const PixelKey& k) {
     std::string I = N(i);
     s += "  {\n";
     if (hasTexture) {
-      std::string tc = "v_TexCoord[" + I + "]";
+      std::string tc = "gl_TexCoord[" + I + "]";
       if (st.projected) {
         const char* comp[] = {"x", "x", "y", "z", "w"};
         tc = "(" + tc + " / " + tc + "." + comp[st.projected > 4 ? 4 : st.projected] + ")";
       }
       if (st.texture == 2) {
-        s += "    vec4 t" + I + " = texture(s" + I + ", " + tc + ".xyz);\n";
+        s += "    vec4 t" + I + " = texture(ksampler" + I + ", " + tc + ".xyz);\n";
       } else {
-        s += "    vec4 t" + I + " = texture(s" + I + ", " + tc + ".xy" + (afterBump ? " + bump" : "") + ");\n";
+        s += "    vec4 t" + I + " = texture(ksampler" + I + ", " + tc + ".xy" + (afterBump ? " + bump" : "") + ");\n";
       }
       if (afterBump && k.stages[i - 1].colorOp == v::kTopBumpEnvMapLuminance) s += "    t" + I + ".rgb *= bumpLum;\n";
     }
@@ -351,29 +345,7 @@ std::string BuildPixelShader(const PixelKey& k) {
   }
   s += "  vec4 c = current;\n";
   if (k.specularAdd) s += "  c.rgb = clamp(c.rgb + specular.rgb, 0.0, 1.0);\n";
-  s += PixelEpilogue(k.fogMode, k.alphaFunc);
-  s += "}\n";
-  return s;
-}
-
-std::string WrapUserVertexShader(const std::string& body, bool flat, uint8_t clipMask) {
-  std::string s = VertexPrelude(flat);
-  s += "#line 1\n" + body + "\n";
-  s += "void main() {\n  v_Diffuse = vec4(1.0);\n  v_Specular = vec4(0.0);\n  v_Fog = 1.0;\n";
-  s += "  for (int i = 0; i < 8; ++i) v_TexCoord[i] = vec4(0.0, 0.0, 0.0, 1.0);\n";
-  s += "  VertexMain();\n";
-  for (int i = 0; i < 6; ++i)
-    if (clipMask & (1 << i)) s += "  gl_ClipDistance[" + N(i) + "] = dot(gl_Position, k_ClipPlane[" + N(i) + "]);\n";
-  s += "  gl_Position.xy += k_PixelOffset.xy * gl_Position.w;\n}\n";
-  return s;
-}
-
-std::string WrapUserPixelShader(const std::string& body, const UserPixelVariant& variant) {
-  std::string s = PixelPrelude(variant.flat);
-  if (variant.fogMode == 4) s += kLinearFog;
-  s += "#line 1\n" + body + "\n";
-  s += "void main() {\n  vec4 c = PixelMain();\n";
-  s += PixelEpilogue(variant.fogMode, variant.alphaFunc);
+  s += PixelEpilogue(k.fogMode);
   s += "}\n";
   return s;
 }

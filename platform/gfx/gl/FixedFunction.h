@@ -1,19 +1,20 @@
 #pragma once
 // Fixed-function processing as generated GLSL. A vertex key and a pixel key
 // (plain, zeroed structs compared as bytes) describe every state that
-// changes the generated text; the device caches one shader per key. The
-// same preludes wrap shaders handed in by the caller, so that both kinds
-// share the interface: vertex inputs a_<USAGE><index>, outputs v_Diffuse,
-// v_Specular, v_TexCoord[8], v_Fog, and the uniform blocks below.
+// changes the generated text; the device caches one shader per key. Both
+// halves keep the binding contract of translated shaders
+// (platform/d3dx/ShaderProgram.h): vertex inputs at the fixed attribute
+// locations, the built-in varyings of the compatibility profile (colours,
+// texture coordinates, the fog factor), samplers ksamplerN; so either half
+// links with a translated shader. Their own values come from the uniform
+// block below.
 #include <cstdint>
 #include <string>
 
 namespace gfx::gl {
 
-// Binding points of the uniform blocks.
-inline constexpr uint32_t kVsConstBinding = 0;
-inline constexpr uint32_t kPsConstBinding = 1;
-inline constexpr uint32_t kFixedBinding = 2;
+// Binding point of the fixed-function uniform block.
+inline constexpr uint32_t kFixedBinding = 0;
 
 // The uniform block "KelvoFixed" (std140; every member a vec4 or mat4).
 // Matrices are stored as the device holds them (rows of a row-vector
@@ -56,10 +57,9 @@ struct VertexKey {
   uint8_t diffuseSource, ambientSource, specularSource, emissiveSource;
   uint8_t fogMode;  // vertex fog: 0 none, 1 exp, 2 exp2, 3 linear; 4 = pass eye depth (pixel fog)
   uint8_t rangeFog;
-  uint8_t flat;
   uint8_t stageCount;  // texture coordinate outputs written
   uint8_t clipMask;    // user clip planes written (only the enabled ones)
-  uint8_t pad[3];
+  uint8_t pad[2];
   struct Tex {
     uint8_t source;      // vertex set
     uint8_t generation;  // 0 pass, 1 camera normal, 2 camera position, 3 reflection
@@ -80,19 +80,10 @@ struct PixelKey {
   uint8_t stageCount;     // stages before the first disabled one
   uint8_t specularAdd;
   uint8_t fogMode;        // 0 none, 1 vertex factor, 2 exp, 3 exp2, 4 linear (per pixel, from eye depth)
-  uint8_t alphaFunc;      // 0 no test, else the comparison
-  uint8_t flat;
-  uint8_t pad[3];
-};
-
-// Keys of the caller's shaders: the variant of the wrapper.
-struct UserPixelVariant {
-  uint8_t fogMode, alphaFunc, flat, pad;
+  uint8_t pad;
 };
 
 std::string BuildVertexShader(const VertexKey& key);
 std::string BuildPixelShader(const PixelKey& key);
-std::string WrapUserVertexShader(const std::string& body, bool flat, uint8_t clipMask);
-std::string WrapUserPixelShader(const std::string& body, const UserPixelVariant& variant);
 
 }  // namespace gfx::gl

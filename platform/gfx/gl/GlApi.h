@@ -43,6 +43,10 @@ namespace gfx::gl {
   X(PFNGLGETATTRIBLOCATIONPROC, GetAttribLocation)                      \
   X(PFNGLUNIFORM1IPROC, Uniform1i)                                      \
   X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                    \
+  X(PFNGLUNIFORM4IVPROC, Uniform4iv)                                    \
+  X(PFNGLUNIFORM1IVPROC, Uniform1iv)                                    \
+  X(PFNGLUNIFORM2FPROC, Uniform2f)                                      \
+  X(PFNGLUNIFORM3FPROC, Uniform3f)                                      \
   X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                        \
   X(PFNGLGETUNIFORMBLOCKINDEXPROC, GetUniformBlockIndex)                \
   X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding)                  \

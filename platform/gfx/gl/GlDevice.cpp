@@ -48,8 +48,6 @@ bool GlDevice::Initialize() {
     gl.BufferData(GL_UNIFORM_BUFFER, size, nullptr, GL_DYNAMIC_DRAW);
     gl.BindBufferBase(GL_UNIFORM_BUFFER, binding, name);
   };
-  ubo(vsConstUbo_, sizeof(state_.vsConst), kVsConstBinding);
-  ubo(psConstUbo_, sizeof(state_.psConst), kPsConstBinding);
   ubo(fixedUbo_, sizeof(FixedBlock), kFixedBinding);
   gl.GenSamplers(kMaxTextureStages, samplers_);
   for (uint32_t i = 0; i < kMaxTextureStages; ++i) gl.BindSampler(i, samplers_[i]);
@@ -113,8 +111,7 @@ bool GlDevice::CreateBackBuffer() {
   context_->SetSwapInterval(vsync);
   dirty_ = kDirtyAll;
   textureDirty_ = samplerDirty_ = ~0u;
-  vsConstLow_ = 0, vsConstHigh_ = kVertexShaderConstants;
-  psConstLow_ = 0, psConstHigh_ = kPixelShaderConstants;
+  ++vsConstSerial_, ++psConstSerial_, ++paramSerial_;
   return true;
 }
 
@@ -151,8 +148,6 @@ GlDevice::~GlDevice() {
     gl.DeleteFramebuffers(1, &fbo_);
     gl.DeleteFramebuffers(1, &readFbo_);
     gl.DeleteFramebuffers(1, &copyFbo_);
-    gl.DeleteBuffers(1, &vsConstUbo_);
-    gl.DeleteBuffers(1, &psConstUbo_);
     gl.DeleteBuffers(1, &fixedUbo_);
     gl.DeleteBuffers(1, &ringVertices_);
     gl.DeleteBuffers(1, &ringIndices_);
@@ -372,11 +367,15 @@ Result GlDevice::CreateVertexDeclaration(const VertexElement* elements, VertexDe
   return kOk;
 }
 
-Result GlDevice::CreateVertexShader(const char* glsl, VertexShader** out) {
-  if (!out || !glsl) return kInvalidCall;
+Result GlDevice::CreateVertexShader(const d3dx::ShaderProgram& program, VertexShader** out) {
+  if (!out) return kInvalidCall;
   *out = nullptr;
-  auto* s = new GlVertexShader(this, glsl);
-  if (!s->Variant(VertexVariantKey(false, 0))) {
+  if (program.stage != d3dx::ShaderStage::Vertex || program.glsl.empty()) {
+    Warn("CreateVertexShader: not a vertex shader program");
+    return kInvalidCall;
+  }
+  auto* s = new GlVertexShader(this, program);
+  if (!s->Compile()) {
     s->Release();
     return kInvalidCall;
   }
@@ -384,11 +383,15 @@ Result GlDevice::CreateVertexShader(const char* glsl, VertexShader** out) {
   return kOk;
 }
 
-Result GlDevice::CreatePixelShader(const char* glsl, PixelShader** out) {
-  if (!out || !glsl) return kInvalidCall;
+Result GlDevice::CreatePixelShader(const d3dx::ShaderProgram& program, PixelShader** out) {
+  if (!out) return kInvalidCall;
   *out = nullptr;
-  auto* s = new GlPixelShader(this, glsl);
-  if (!s->Variant(PixelVariantKey(UserPixelVariant{}))) {
+  if (program.stage != d3dx::ShaderStage::Pixel || program.glsl.empty()) {
+    Warn("CreatePixelShader: not a pixel shader program");
+    return kInvalidCall;
+  }
+  auto* s = new GlPixelShader(this, program);
+  if (!s->Compile()) {
     s->Release();
     return kInvalidCall;
   }
@@ -423,6 +426,7 @@ Result GlDevice::SetRenderTarget(uint32_t index, Surface* surface) {
   SurfaceDesc d = s->GetDesc();
   state_.viewport = Viewport{0, 0, d.width, d.height, 0.0f, 1.0f};
   dirty_ |= kDirtyFramebuffer | kDirtyViewport | kDirtyFixed;
+  ParamsChanged();
   return kOk;
 }
 
@@ -465,6 +469,7 @@ Result GlDevice::SetViewport(const Viewport& vp) {
   }
   state_.viewport = vp;
   dirty_ |= kDirtyViewport | kDirtyFixed;
+  ParamsChanged();
   return kOk;
 }
 
@@ -573,7 +578,10 @@ void GlDevice::MarkRenderState(uint32_t s) {
     case RenderState::DestBlendAlpha:
     case RenderState::BlendOpAlpha:
     case RenderState::BlendFactor:
-    case RenderState::ColorWriteEnable: dirty_ |= kDirtyBlend; break;
+    case RenderState::ColorWriteEnable:
+    case RenderState::AlphaTestEnable:
+    case RenderState::AlphaFunc:
+    case RenderState::AlphaRef: dirty_ |= kDirtyBlend; break;
     case RenderState::ZEnable:
     case RenderState::ZWriteEnable:
     case RenderState::ZFunc:
@@ -594,6 +602,7 @@ void GlDevice::MarkRenderState(uint32_t s) {
     case RenderState::CcwStencilFunc: dirty_ |= kDirtyStencil; break;
     case RenderState::CullMode:
     case RenderState::FillMode:
+    case RenderState::ShadeMode:
     case RenderState::ScissorTestEnable:
     case RenderState::ClipPlaneEnable: dirty_ |= kDirtyRaster | kDirtyProgram; break;
     case RenderState::PointSize: dirty_ |= kDirtyRaster; break;
@@ -606,20 +615,22 @@ void GlDevice::MarkRenderState(uint32_t s) {
     case RenderState::SpecularMaterialSource:
     case RenderState::AmbientMaterialSource:
     case RenderState::EmissiveMaterialSource:
-    case RenderState::FogEnable:
     case RenderState::FogTableMode:
     case RenderState::FogVertexMode:
-    case RenderState::RangeFogEnable:
-    case RenderState::ShadeMode:
-    case RenderState::AlphaTestEnable:
-    case RenderState::AlphaFunc: dirty_ |= kDirtyProgram; break;
+    case RenderState::RangeFogEnable: dirty_ |= kDirtyProgram; break;
+    case RenderState::FogEnable:
+      dirty_ |= kDirtyProgram;
+      ParamsChanged();
+      break;
+    case RenderState::FogColor:
+      dirty_ |= kDirtyFixed;
+      ParamsChanged();
+      break;
     case RenderState::Ambient:
     case RenderState::FogStart:
     case RenderState::FogEnd:
     case RenderState::FogDensity:
-    case RenderState::FogColor:
-    case RenderState::TextureFactor:
-    case RenderState::AlphaRef: dirty_ |= kDirtyFixed; break;
+    case RenderState::TextureFactor: dirty_ |= kDirtyFixed; break;
     default: break;
   }
 }
@@ -677,7 +688,10 @@ Result GlDevice::SetTextureStageState(uint32_t stage, TextureStageState state, u
     case TextureStageState::BumpEnvMat11:
     case TextureStageState::BumpEnvLScale:
     case TextureStageState::BumpEnvLOffset:
-    case TextureStageState::Constant: dirty_ |= kDirtyFixed; break;
+    case TextureStageState::Constant:
+      dirty_ |= kDirtyFixed;
+      ParamsChanged();
+      break;
     default: dirty_ |= kDirtyProgram; break;
   }
   return kOk;
@@ -731,7 +745,7 @@ Result GlDevice::SetVertexShader(VertexShader* shader) {
   if (shader && !(s = dynamic_cast<GlVertexShader*>(shader))) return kInvalidCall;
   if (s == vertexShader_) return kOk;
   Bind(vertexShader_, s);
-  dirty_ |= kDirtyProgram;
+  dirty_ |= kDirtyProgram | kDirtyRaster;
   return kOk;
 }
 
@@ -765,8 +779,39 @@ Result GlDevice::SetVertexShaderConstantF(uint32_t start, const float* data, uin
     return kInvalidCall;
   }
   std::memcpy(state_.vsConst[start], data, sizeof(float) * 4 * count);
-  if (vsConstLow_ > start) vsConstLow_ = start;
-  if (vsConstHigh_ < start + count) vsConstHigh_ = start + count;
+  ++vsConstSerial_;
+  return kOk;
+}
+
+Result GlDevice::SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) {
+  if (!data || start + static_cast<uint64_t>(count) > kVertexShaderIntConstants) {
+    Warn("SetVertexShaderConstantI: registers beyond the 16");
+    return kInvalidCall;
+  }
+  std::memcpy(state_.vsConstInt[start], data, sizeof(int32_t) * 4 * count);
+  ++vsConstSerial_;
+  return kOk;
+}
+
+Result GlDevice::GetVertexShaderConstantI(uint32_t start, int32_t* data, uint32_t count) {
+  if (!data || start + static_cast<uint64_t>(count) > kVertexShaderIntConstants) return kInvalidCall;
+  std::memcpy(data, state_.vsConstInt[start], sizeof(int32_t) * 4 * count);
+  return kOk;
+}
+
+Result GlDevice::SetVertexShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) {
+  if (!data || start + static_cast<uint64_t>(count) > kVertexShaderBoolConstants) {
+    Warn("SetVertexShaderConstantB: registers beyond the 16");
+    return kInvalidCall;
+  }
+  std::memcpy(&state_.vsConstBool[start], data, sizeof(int32_t) * count);
+  ++vsConstSerial_;
+  return kOk;
+}
+
+Result GlDevice::GetVertexShaderConstantB(uint32_t start, int32_t* data, uint32_t count) {
+  if (!data || start + static_cast<uint64_t>(count) > kVertexShaderBoolConstants) return kInvalidCall;
+  std::memcpy(data, &state_.vsConstBool[start], sizeof(int32_t) * count);
   return kOk;
 }
 
@@ -783,8 +828,7 @@ Result GlDevice::SetPixelShaderConstantF(uint32_t start, const float* data, uint
     return kInvalidCall;
   }
   std::memcpy(state_.psConst[start], data, sizeof(float) * 4 * count);
-  if (psConstLow_ > start) psConstLow_ = start;
-  if (psConstHigh_ < start + count) psConstHigh_ = start + count;
+  ++psConstSerial_;
   return kOk;
 }
 

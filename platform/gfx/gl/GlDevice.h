@@ -68,8 +68,8 @@ class GlDevice : public Device {
   Result CreateOffscreenPlainSurface(uint32_t width, uint32_t height, Format format, Pool pool,
                                      Surface** out) override;
   Result CreateVertexDeclaration(const VertexElement* elements, VertexDeclaration** out) override;
-  Result CreateVertexShader(const char* glsl, VertexShader** out) override;
-  Result CreatePixelShader(const char* glsl, PixelShader** out) override;
+  Result CreateVertexShader(const d3dx::ShaderProgram& program, VertexShader** out) override;
+  Result CreatePixelShader(const d3dx::ShaderProgram& program, PixelShader** out) override;
 
   Result GetBackBuffer(uint32_t swapChain, uint32_t index, Surface** out) override;
   Result SetRenderTarget(uint32_t index, Surface* surface) override;
@@ -111,6 +111,10 @@ class GlDevice : public Device {
   Result GetPixelShader(PixelShader** out) override;
   Result SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count4) override;
   Result GetVertexShaderConstantF(uint32_t start, float* data, uint32_t count4) override;
+  Result SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t count4) override;
+  Result GetVertexShaderConstantI(uint32_t start, int32_t* data, uint32_t count4) override;
+  Result SetVertexShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) override;
+  Result GetVertexShaderConstantB(uint32_t start, int32_t* data, uint32_t count) override;
   Result SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count4) override;
   Result GetPixelShaderConstantF(uint32_t start, float* data, uint32_t count4) override;
 
@@ -135,8 +139,13 @@ class GlDevice : public Device {
  private:
   struct Program {
     GLuint name = 0;
-    // (usage << 8 | index) and location of every vertex input.
-    std::vector<std::pair<uint16_t, GLint>> inputs;
+    // Uniforms of translated shaders (-1: the program has none).
+    GLint kvc = -1, kvi = -1, kvb = -1, kpc = -1, kscreen = -1, kpixeloffset = -1, kbumpenv = -1, kbumplum = -1,
+          kfogenable = -1, kfogcolor = -1;
+    bool ps1x = false;  // pixel constants are clamped to -1..1
+    bool pointSize = false;
+    // What the program's uniforms hold (serials of the device's values).
+    uint32_t vsSerial = 0, psSerial = 0, paramSerial = 0;
   };
 
   // Dirty groups of GL state.
@@ -176,11 +185,13 @@ class GlDevice : public Device {
   void ApplyTextures();
   bool ApplyProgram();
   void ApplyFixedBlock();
-  void ApplyConstants();
+  void ApplyShaderUniforms();
   void ApplyInput();
   void BindStreams(uint32_t ringOffset, uint32_t ringStride);
   GlVertexDeclaration* ActiveDeclaration();
-  void BuildKeys(VertexKey& vk, PixelKey& pk, UserPixelVariant& upv) const;
+  void BuildKeys(VertexKey& vk, PixelKey& pk) const;
+  // Values that translated shaders read changed.
+  void ParamsChanged() { ++paramSerial_; }
   Program* FindProgram(GLuint vs, GLuint fs);
   uint32_t UploadRing(GLuint& buffer, uint32_t& size, uint32_t& offset, GLenum target, const void* data,
                       uint32_t bytes);
@@ -208,7 +219,7 @@ class GlDevice : public Device {
   GlIndexBuffer* indices_ = nullptr;
 
   GLuint vao_ = 0, fbo_ = 0, readFbo_ = 0, copyFbo_ = 0;
-  GLuint vsConstUbo_ = 0, psConstUbo_ = 0, fixedUbo_ = 0;
+  GLuint fixedUbo_ = 0;
   GLuint samplers_[kMaxTextureStages] = {};
   GLuint ringVertices_ = 0, ringIndices_ = 0;
   uint32_t ringVertexSize_ = 0, ringVertexOffset_ = 0, ringIndexSize_ = 0, ringIndexOffset_ = 0;
@@ -216,14 +227,14 @@ class GlDevice : public Device {
   uint32_t dirty_ = kDirtyAll;
   uint32_t textureDirty_ = ~0u;
   uint32_t samplerDirty_ = ~0u;
-  uint32_t vsConstLow_ = 0, vsConstHigh_ = kVertexShaderConstants;
-  uint32_t psConstLow_ = 0, psConstHigh_ = kPixelShaderConstants;
+  // Serials of the constant registers and of the device values translated
+  // shaders read; a program uploads when its copy is older.
+  uint32_t vsConstSerial_ = 1, psConstSerial_ = 1, paramSerial_ = 1;
   bool framebufferComplete_ = false;
 
   std::map<std::string, GLuint> vertexShaders_, pixelShaders_;
   std::map<std::pair<GLuint, GLuint>, Program> programs_;
   Program* program_ = nullptr;
-  GLuint inputProgram_ = 0;
   uint32_t inputDeclaration_ = 0;
   uint32_t enabledAttributes_ = 0;
   uint8_t boundTextureKind_[kMaxTextureStages] = {};  // 0 none, 1 2D, 2 cube

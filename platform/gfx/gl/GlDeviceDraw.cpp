@@ -1,5 +1,6 @@
 // The draw side of the OpenGL device: the states reach GL here, lazily, and
 // the draws, clears, copies and the present run.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +15,12 @@ namespace gfx::gl {
 namespace v = gfx::value;
 
 namespace {
+
+// Pixel centres lie on integer coordinates: everything moves right and down
+// by a shade under half a pixel (this, in clip units per viewport pixel), so
+// that an edge exactly on a centre falls on the side the top-left fill rule
+// gives it.
+constexpr float kPixelOffset = 63.0f / 64.0f;
 
 GLenum BlendFactor(uint32_t f, bool& known) {
   known = true;
@@ -156,6 +163,17 @@ void GlDevice::ApplyBlend() {
   auto R = [rs](RenderState s) { return rs[static_cast<uint32_t>(s)]; };
   const uint32_t mask = R(RenderState::ColorWriteEnable);
   glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+  // The alpha test is GL state of the compatibility profile; it follows
+  // any fragment shader.
+  if (R(RenderState::AlphaTestEnable)) {
+    bool known;
+    GLenum f = Compare(R(RenderState::AlphaFunc), known);
+    if (!known) Warn("unknown alpha function " + std::to_string(R(RenderState::AlphaFunc)));
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(f, static_cast<float>(R(RenderState::AlphaRef) & 0xFF) / 255.0f);
+  } else {
+    glDisable(GL_ALPHA_TEST);
+  }
   if (!R(RenderState::AlphaBlendEnable)) {
     glDisable(GL_BLEND);
     return;
@@ -286,7 +304,10 @@ void GlDevice::ApplyRaster() {
   } else {
     glDisable(GL_SCISSOR_TEST);
   }
-  const uint32_t planes = R(RenderState::ClipPlaneEnable);
+  glShadeModel(R(RenderState::ShadeMode) == v::kShadeFlat ? GL_FLAT : GL_SMOOTH);
+  // Translated vertex shaders write no clip distances: planes apply to the
+  // fixed-function processing only.
+  const uint32_t planes = vertexShader_ ? 0 : R(RenderState::ClipPlaneEnable);
   for (uint32_t i = 0; i < kMaxClipPlanes; ++i) {
     if (planes & (1u << i)) {
       glEnable(GL_CLIP_DISTANCE0 + i);
@@ -350,20 +371,14 @@ void GlDevice::ApplyTextures() {
   samplerDirty_ = 0;
 }
 
-void GlDevice::BuildKeys(VertexKey& vk, PixelKey& pk, UserPixelVariant& upv) const {
+void GlDevice::BuildKeys(VertexKey& vk, PixelKey& pk) const {
   std::memset(&vk, 0, sizeof vk);
   std::memset(&pk, 0, sizeof pk);
-  std::memset(&upv, 0, sizeof upv);
   const uint32_t* rs = state_.renderStates;
   auto R = [rs](RenderState s) { return rs[static_cast<uint32_t>(s)]; };
-  const bool flat = R(RenderState::ShadeMode) == v::kShadeFlat;
   const bool fogOn = R(RenderState::FogEnable) != 0;
   const uint32_t table = R(RenderState::FogTableMode) <= 3 ? R(RenderState::FogTableMode) : 0;
   const uint32_t vertexFog = R(RenderState::FogVertexMode) <= 3 ? R(RenderState::FogVertexMode) : 0;
-  const uint32_t alphaFunc =
-      R(RenderState::AlphaTestEnable) && R(RenderState::AlphaFunc) != v::kCmpAlways && R(RenderState::AlphaFunc) <= 8
-          ? R(RenderState::AlphaFunc)
-          : 0;
 
   // Pixel side.
   uint8_t stages = 0;
@@ -390,12 +405,9 @@ void GlDevice::BuildKeys(VertexKey& vk, PixelKey& pk, UserPixelVariant& upv) con
   }
   pk.stageCount = stages;
   pk.specularAdd = R(RenderState::SpecularEnable) ? 1 : 0;
-  pk.fogMode = fogOn ? static_cast<uint8_t>(table ? 1 + table : 1) : 0;
-  pk.alphaFunc = static_cast<uint8_t>(alphaFunc);
-  pk.flat = flat;
-  upv.fogMode = pk.fogMode;
-  upv.alphaFunc = pk.alphaFunc;
-  upv.flat = flat;
+  // Per-pixel (table) fog needs the fixed-function vertex half to hand on
+  // the eye depth; otherwise the varying is the fog factor.
+  pk.fogMode = fogOn ? static_cast<uint8_t>(table && !vertexShader_ ? 1 + table : 1) : 0;
 
   // Vertex side.
   const GlVertexDeclaration* decl = const_cast<GlDevice*>(this)->ActiveDeclaration();
@@ -417,9 +429,8 @@ void GlDevice::BuildKeys(VertexKey& vk, PixelKey& pk, UserPixelVariant& upv) con
       }
     }
   }
-  vk.flat = flat;
   vk.clipMask = vk.pretransformed ? 0 : static_cast<uint8_t>(R(RenderState::ClipPlaneEnable) & 0x3F);
-  if (fogOn) vk.fogMode = static_cast<uint8_t>(table ? 4 : vertexFog);
+  if (fogOn) vk.fogMode = static_cast<uint8_t>(table ? (pixelShader_ ? table : 4) : vertexFog);
   vk.rangeFog = R(RenderState::RangeFogEnable) ? 1 : 0;
   vk.lighting = R(RenderState::Lighting) && !vk.pretransformed ? 1 : 0;
   if (vk.lighting) {
@@ -468,41 +479,28 @@ GlDevice::Program* GlDevice::FindProgram(GLuint vs, GLuint fs) {
     programs_[key] = Program();
     return nullptr;
   }
-  const struct {
-    const char* name;
-    GLuint binding;
-  } blocks[] = {{"KelvoVsConst", kVsConstBinding}, {"KelvoPsConst", kPsConstBinding}, {"KelvoFixed", kFixedBinding}};
-  for (const auto& b : blocks) {
-    GLuint index = gl.GetUniformBlockIndex(p.name, b.name);
-    if (index != GL_INVALID_INDEX) gl.UniformBlockBinding(p.name, index, b.binding);
-  }
+  GLuint index = gl.GetUniformBlockIndex(p.name, "KelvoFixed");
+  if (index != GL_INVALID_INDEX) gl.UniformBlockBinding(p.name, index, kFixedBinding);
   gl.UseProgram(p.name);
-  for (int i = 0; i < static_cast<int>(kMaxTextureStages); ++i) {
-    std::string name = "s";
+  for (int i = 0; i < 16; ++i) {
+    std::string name = "ksampler";
     name += std::to_string(i);
     GLint loc = gl.GetUniformLocation(p.name, name.c_str());
     if (loc >= 0) gl.Uniform1i(loc, i);
   }
-  GLint count = 0;
-  gl.GetProgramiv(p.name, GL_ACTIVE_ATTRIBUTES, &count);
-  for (GLint i = 0; i < count; ++i) {
-    char name[64] = {};
-    GLint size = 0;
-    GLenum type = 0;
-    gl.GetActiveAttrib(p.name, static_cast<GLuint>(i), sizeof name - 1, nullptr, &size, &type, name);
-    if (std::strncmp(name, "a_", 2) != 0) continue;
-    std::string n = name + 2;
-    for (uint8_t u = 0; u <= static_cast<uint8_t>(DeclUsage::Sample); ++u) {
-      std::string usage = DeclUsageName(static_cast<DeclUsage>(u));
-      if (n.size() > usage.size() && n.compare(0, usage.size(), usage) == 0 &&
-          n.find_first_not_of("0123456789", usage.size()) == std::string::npos) {
-        int index = std::atoi(n.c_str() + usage.size());
-        GLint loc = gl.GetAttribLocation(p.name, name);
-        if (loc >= 0 && index < 16) p.inputs.push_back({static_cast<uint16_t>(u << 8 | index), loc});
-        break;
-      }
-    }
-  }
+  p.kvc = gl.GetUniformLocation(p.name, "kvc");
+  p.kvi = gl.GetUniformLocation(p.name, "kvi");
+  p.kvb = gl.GetUniformLocation(p.name, "kvb");
+  p.kpc = gl.GetUniformLocation(p.name, "kpc");
+  p.kscreen = gl.GetUniformLocation(p.name, "kscreen");
+  p.kpixeloffset = gl.GetUniformLocation(p.name, "kpixeloffset");
+  p.kbumpenv = gl.GetUniformLocation(p.name, "kbumpenv");
+  p.kbumplum = gl.GetUniformLocation(p.name, "kbumplum");
+  p.kfogenable = gl.GetUniformLocation(p.name, "kfogenable");
+  p.kfogcolor = gl.GetUniformLocation(p.name, "kfogcolor");
+  p.ps1x = pixelShader_ && pixelShader_->shader() == fs &&
+           pixelShader_->Code().version < d3dx::PixelShaderVersion(2, 0);
+  p.pointSize = vertexShader_ && vertexShader_->shader() == vs && vertexShader_->Code().writesPointSize;
   auto& stored = programs_[key] = std::move(p);
   program_ = nullptr;  // the program in use changed
   return &stored;
@@ -513,11 +511,10 @@ bool GlDevice::ApplyProgram() {
   dirty_ &= ~kDirtyProgram;
   VertexKey vk;
   PixelKey pk;
-  UserPixelVariant upv;
-  BuildKeys(vk, pk, upv);
+  BuildKeys(vk, pk);
   GLuint vs, fs;
   if (vertexShader_) {
-    vs = vertexShader_->Variant(VertexVariantKey(pk.flat != 0, vk.clipMask));
+    vs = vertexShader_->shader();
   } else {
     std::string k = KeyBytes(vk);
     auto it = vertexShaders_.find(k);
@@ -527,7 +524,7 @@ bool GlDevice::ApplyProgram() {
     vs = it->second;
   }
   if (pixelShader_) {
-    fs = pixelShader_->Variant(PixelVariantKey(upv));
+    fs = pixelShader_->shader();
   } else {
     std::string k = KeyBytes(pk);
     auto it = pixelShaders_.find(k);
@@ -539,8 +536,14 @@ bool GlDevice::ApplyProgram() {
   Program* p = vs && fs ? FindProgram(vs, fs) : nullptr;
   if (p != program_) {
     program_ = p;
-    if (p) GL().UseProgram(p->name);
-    dirty_ |= kDirtyInput;
+    if (p) {
+      GL().UseProgram(p->name);
+      if (p->pointSize) {
+        glEnable(GL_PROGRAM_POINT_SIZE);
+      } else {
+        glDisable(GL_PROGRAM_POINT_SIZE);
+      }
+    }
   }
   return program_ != nullptr;
 }
@@ -607,12 +610,8 @@ void GlDevice::ApplyFixedBlock() {
   b.viewport[1] = static_cast<float>(vp.y);
   b.viewport[2] = static_cast<float>(vp.width ? vp.width : 1);
   b.viewport[3] = static_cast<float>(vp.height ? vp.height : 1);
-  // Pixel centres lie on integer coordinates: everything moves right and
-  // down by a shade under half a pixel, so that an edge exactly on a centre
-  // falls on the side the device's top-left fill rule gives it.
-  const float half = 63.0f / 64.0f;
-  b.pixelOffset[0] = half / b.viewport[2];
-  b.pixelOffset[1] = -half / b.viewport[3];
+  b.pixelOffset[0] = kPixelOffset / b.viewport[2];
+  b.pixelOffset[1] = -kPixelOffset / b.viewport[3];
   b.alphaRef[0] = static_cast<float>(R(RenderState::AlphaRef) & 0xFF);
   Api& gl = GL();
   gl.BindBuffer(GL_UNIFORM_BUFFER, fixedUbo_);
@@ -620,50 +619,87 @@ void GlDevice::ApplyFixedBlock() {
   dirty_ &= ~kDirtyFixed;
 }
 
-void GlDevice::ApplyConstants() {
+void GlDevice::ApplyShaderUniforms() {
+  Program& p = *program_;
   Api& gl = GL();
-  if (vsConstHigh_ > vsConstLow_) {
-    gl.BindBuffer(GL_UNIFORM_BUFFER, vsConstUbo_);
-    gl.BufferSubData(GL_UNIFORM_BUFFER, vsConstLow_ * 16, (vsConstHigh_ - vsConstLow_) * 16, state_.vsConst[vsConstLow_]);
-    vsConstLow_ = kVertexShaderConstants, vsConstHigh_ = 0;
+  if (p.vsSerial != vsConstSerial_) {
+    p.vsSerial = vsConstSerial_;
+    if (p.kvc >= 0) gl.Uniform4fv(p.kvc, kVertexShaderConstants, state_.vsConst[0]);
+    if (p.kvi >= 0) gl.Uniform4iv(p.kvi, kVertexShaderIntConstants, state_.vsConstInt[0]);
+    if (p.kvb >= 0) gl.Uniform1iv(p.kvb, kVertexShaderBoolConstants, state_.vsConstBool);
   }
-  if (psConstHigh_ > psConstLow_) {
-    gl.BindBuffer(GL_UNIFORM_BUFFER, psConstUbo_);
-    gl.BufferSubData(GL_UNIFORM_BUFFER, psConstLow_ * 16, (psConstHigh_ - psConstLow_) * 16, state_.psConst[psConstLow_]);
-    psConstLow_ = kPixelShaderConstants, psConstHigh_ = 0;
+  if (p.psSerial != psConstSerial_) {
+    p.psSerial = psConstSerial_;
+    if (p.kpc >= 0) {
+      if (p.ps1x) {
+        // ps_1_x registers hold -1 .. 1.
+        float clamped[kPixelShaderConstants][4];
+        for (uint32_t r = 0; r < kPixelShaderConstants; ++r)
+          for (int c = 0; c < 4; ++c) clamped[r][c] = std::min(1.0f, std::max(-1.0f, state_.psConst[r][c]));
+        gl.Uniform4fv(p.kpc, kPixelShaderConstants, clamped[0]);
+      } else {
+        gl.Uniform4fv(p.kpc, kPixelShaderConstants, state_.psConst[0]);
+      }
+    }
+  }
+  if (p.paramSerial != paramSerial_) {
+    p.paramSerial = paramSerial_;
+    const Viewport& vp = state_.viewport;
+    const float w = static_cast<float>(vp.width ? vp.width : 1), h = static_cast<float>(vp.height ? vp.height : 1);
+    if (p.kscreen >= 0) {
+      const float screen[4] = {2.0f / w, 2.0f / h, static_cast<float>(vp.x), static_cast<float>(vp.y)};
+      gl.Uniform4fv(p.kscreen, 1, screen);
+    }
+    if (p.kpixeloffset >= 0) gl.Uniform2f(p.kpixeloffset, kPixelOffset / w, -kPixelOffset / h);
+    if (p.kbumpenv >= 0 || p.kbumplum >= 0) {
+      float env[kMaxTextureStages][4], lum[kMaxTextureStages][4];
+      for (uint32_t i = 0; i < kMaxTextureStages; ++i) {
+        const uint32_t* st = state_.stageStates[i];
+        auto T = [st](TextureStageState s) { return BitsFloat(st[static_cast<uint32_t>(s)]); };
+        env[i][0] = T(TextureStageState::BumpEnvMat00);
+        env[i][1] = T(TextureStageState::BumpEnvMat01);
+        env[i][2] = T(TextureStageState::BumpEnvMat10);
+        env[i][3] = T(TextureStageState::BumpEnvMat11);
+        lum[i][0] = T(TextureStageState::BumpEnvLScale);
+        lum[i][1] = T(TextureStageState::BumpEnvLOffset);
+        lum[i][2] = lum[i][3] = 0.0f;
+      }
+      if (p.kbumpenv >= 0) gl.Uniform4fv(p.kbumpenv, kMaxTextureStages, env[0]);
+      if (p.kbumplum >= 0) gl.Uniform4fv(p.kbumplum, kMaxTextureStages, lum[0]);
+    }
+    const uint32_t* rs = state_.renderStates;
+    if (p.kfogenable >= 0) gl.Uniform1i(p.kfogenable, rs[static_cast<uint32_t>(RenderState::FogEnable)] ? 1 : 0);
+    if (p.kfogcolor >= 0) {
+      float c[4];
+      ColorFloats(rs[static_cast<uint32_t>(RenderState::FogColor)], c);
+      gl.Uniform3f(p.kfogcolor, c[0], c[1], c[2]);
+    }
   }
 }
 
 void GlDevice::ApplyInput() {
   GlVertexDeclaration* decl = ActiveDeclaration();
   const uint32_t serial = decl ? decl->serial() : 0;
-  if (!(dirty_ & kDirtyInput) && inputProgram_ == program_->name && inputDeclaration_ == serial) return;
+  if (!(dirty_ & kDirtyInput) && inputDeclaration_ == serial) return;
   dirty_ &= ~kDirtyInput;
-  inputProgram_ = program_->name;
   inputDeclaration_ = serial;
   Api& gl = GL();
   uint32_t enabled = 0;
-  for (const auto& in : program_->inputs) {
-    const uint8_t usage = static_cast<uint8_t>(in.first >> 8), index = static_cast<uint8_t>(in.first & 0xFF);
-    const GLuint loc = static_cast<GLuint>(in.second);
-    const GlAttribute* a = decl ? decl->Find(usage, index) : nullptr;
-    if (a) {
-      gl.EnableVertexAttribArray(loc);
-      gl.VertexAttribFormat(loc, a->size, a->type, a->normalized, a->offset);
-      gl.VertexAttribBinding(loc, a->stream);
+  if (decl) {
+    // Every element at the fixed location of its usage and index, which
+    // translated and fixed-function shaders both read.
+    for (const GlAttribute& a : decl->Attributes()) {
+      const int loc = d3dx::AttributeLocation(static_cast<d3dx::DeclUsage>(a.usage), a.usageIndex);
+      if (loc < 0 || (enabled & (1u << loc))) continue;
+      const GLuint l = static_cast<GLuint>(loc);
+      gl.EnableVertexAttribArray(l);
+      gl.VertexAttribFormat(l, a.size, a.type, a.normalized, a.offset);
+      gl.VertexAttribBinding(l, a.stream);
       enabled |= 1u << loc;
-    } else {
-      gl.DisableVertexAttribArray(loc);
-      // An input the vertices lack reads as white for the diffuse colour
-      // and as (0, 0, 0, 1) otherwise.
-      if (usage == static_cast<uint8_t>(DeclUsage::Color) && index == 0) {
-        gl.VertexAttrib4f(loc, 1, 1, 1, 1);
-      } else {
-        gl.VertexAttrib4f(loc, 0, 0, 0, 1);
-      }
     }
   }
-  for (uint32_t loc = 0; loc < 32; ++loc)
+  // The rest read the default (0, 0, 0, 1).
+  for (uint32_t loc = 0; loc < 16; ++loc)
     if ((enabledAttributes_ & (1u << loc)) && !(enabled & (1u << loc))) gl.DisableVertexAttribArray(loc);
   enabledAttributes_ = enabled;
 }
@@ -680,7 +716,7 @@ bool GlDevice::PrepareDraw() {
   if (!ApplyProgram()) return false;
   ApplyFixedBlock();
   dirty_ &= ~kDirtyViewport;
-  ApplyConstants();
+  ApplyShaderUniforms();
   ApplyInput();
   return true;
 }

@@ -427,34 +427,20 @@ const GlAttribute* GlVertexDeclaration::Find(uint8_t usage, uint8_t index) const
 // ---------------------------------------------------------------------------
 // Shaders
 
-GlShaderCode::GlShaderCode(GlDevice* device, GLenum stage, std::string source)
-    : GlResource(device), stage_(stage), source_(std::move(source)) {}
+GlShaderCode::GlShaderCode(GlDevice* device, GLenum stage, d3dx::ShaderProgram program)
+    : GlResource(device), stage_(stage), program_(std::move(program)) {}
 
 GlShaderCode::~GlShaderCode() { DropGlObjects(); }
 
 void GlShaderCode::DropGlObjects() {
-  for (auto& v : variants_)
-    if (v.second) GL().DeleteShader(v.second);
-  variants_.clear();
+  if (shader_) GL().DeleteShader(shader_);
+  shader_ = 0;
 }
 
-GLuint GlShaderCode::Variant(uint32_t key) {
-  auto it = variants_.find(key);
-  if (it != variants_.end()) return it->second;
-  GLuint shader = 0;
-  if (device_) {
-    std::string text;
-    if (stage_ == GL_VERTEX_SHADER) {
-      text = WrapUserVertexShader(source_, (key & 1) != 0, static_cast<uint8_t>((key >> 8) & 0x3F));
-    } else {
-      UserPixelVariant v{static_cast<uint8_t>(key & 0xFF), static_cast<uint8_t>((key >> 8) & 0xFF),
-                         static_cast<uint8_t>((key >> 16) & 0xFF), 0};
-      text = WrapUserPixelShader(source_, v);
-    }
-    shader = device_->CompileShader(stage_, text, stage_ == GL_VERTEX_SHADER ? "vertex shader" : "pixel shader");
-  }
-  variants_[key] = shader;
-  return shader;
+bool GlShaderCode::Compile() {
+  if (!device_) return false;
+  shader_ = device_->CompileShader(stage_, program_.glsl, stage_ == GL_VERTEX_SHADER ? "vertex shader" : "pixel shader");
+  return shader_ != 0;
 }
 
 }  // namespace gfx::gl

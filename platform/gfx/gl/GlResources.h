@@ -223,39 +223,35 @@ class GlVertexDeclaration : public VertexDeclaration {
   uint32_t serial_ = 0;
 };
 
-// A shader from the caller's GLSL, compiled per variant of the wrapper.
+// A translated shader: its program and the GL shader compiled from it.
 class GlShaderCode : public GlResource {
  public:
-  GlShaderCode(GlDevice* device, GLenum stage, std::string source);
+  GlShaderCode(GlDevice* device, GLenum stage, d3dx::ShaderProgram program);
   ~GlShaderCode() override;
-  // The GL shader for a variant key (0 on a compile failure, logged once).
-  GLuint Variant(uint32_t key);
-  const std::string& Code() const { return source_; }
+  // Compiles the GLSL; false (logged by the device) on a compile failure.
+  bool Compile();
+  GLuint shader() const { return shader_; }
+  const d3dx::ShaderProgram& Code() const { return program_; }
   void DropGlObjects() override;
 
  private:
   GLenum stage_;
-  std::string source_;
-  std::map<uint32_t, GLuint> variants_;
+  d3dx::ShaderProgram program_;
+  GLuint shader_ = 0;
 };
 
 class GlVertexShader : public VertexShader, public GlShaderCode {
  public:
-  GlVertexShader(GlDevice* device, std::string source) : GlShaderCode(device, GL_VERTEX_SHADER, std::move(source)) {}
-  const std::string& Source() const override { return Code(); }
+  GlVertexShader(GlDevice* device, d3dx::ShaderProgram program)
+      : GlShaderCode(device, GL_VERTEX_SHADER, std::move(program)) {}
+  const d3dx::ShaderProgram& Program() const override { return Code(); }
 };
 
 class GlPixelShader : public PixelShader, public GlShaderCode {
  public:
-  GlPixelShader(GlDevice* device, std::string source) : GlShaderCode(device, GL_FRAGMENT_SHADER, std::move(source)) {}
-  const std::string& Source() const override { return Code(); }
+  GlPixelShader(GlDevice* device, d3dx::ShaderProgram program)
+      : GlShaderCode(device, GL_FRAGMENT_SHADER, std::move(program)) {}
+  const d3dx::ShaderProgram& Program() const override { return Code(); }
 };
-
-// Variant keys of the caller's shaders.
-inline uint32_t VertexVariantKey(bool flat, uint8_t clipMask) { return (flat ? 1u : 0u) | (uint32_t{clipMask} << 8); }
-inline uint32_t PixelVariantKey(const UserPixelVariant& v) {
-  return static_cast<uint32_t>(v.fogMode) | (static_cast<uint32_t>(v.alphaFunc) << 8) |
-         (static_cast<uint32_t>(v.flat) << 16);
-}
 
 }  // namespace gfx::gl

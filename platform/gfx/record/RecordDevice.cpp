@@ -302,23 +302,25 @@ Result RecordDevice::CreateVertexDeclaration(const VertexElement* elements, Vert
   return kOk;
 }
 
-Result RecordDevice::CreateVertexShader(const char* glsl, VertexShader** out) {
-  if (!out || !glsl) return kInvalidCall;
+Result RecordDevice::CreateVertexShader(const d3dx::ShaderProgram& program, VertexShader** out) {
+  if (!out) return kInvalidCall;
   *out = nullptr;
   Log("CreateVertexShader()");
   Result r;
   if (Fails("CreateVertexShader", r)) return r;
-  *out = new RecordVertexShader(NextLabel("vs"), glsl);
+  if (program.stage != d3dx::ShaderStage::Vertex) return kInvalidCall;
+  *out = new RecordVertexShader(NextLabel("vs"), program);
   return kOk;
 }
 
-Result RecordDevice::CreatePixelShader(const char* glsl, PixelShader** out) {
-  if (!out || !glsl) return kInvalidCall;
+Result RecordDevice::CreatePixelShader(const d3dx::ShaderProgram& program, PixelShader** out) {
+  if (!out) return kInvalidCall;
   *out = nullptr;
   Log("CreatePixelShader()");
   Result r;
   if (Fails("CreatePixelShader", r)) return r;
-  *out = new RecordPixelShader(NextLabel("ps"), glsl);
+  if (program.stage != d3dx::ShaderStage::Pixel) return kInvalidCall;
+  *out = new RecordPixelShader(NextLabel("ps"), program);
   return kOk;
 }
 
@@ -604,6 +606,36 @@ Result RecordDevice::SetVertexShaderConstantF(uint32_t start, const float* data,
 Result RecordDevice::GetVertexShaderConstantF(uint32_t start, float* data, uint32_t count) {
   if (!data || start + static_cast<uint64_t>(count) > kVertexShaderConstants) return kInvalidCall;
   std::memcpy(data, state_.vsConst[start], sizeof(float) * 4 * count);
+  return kOk;
+}
+
+Result RecordDevice::SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) {
+  std::string text = "SetVertexShaderConstantI(" + Num(start);
+  for (uint32_t i = 0; data && i < count * 4; ++i) text += ", " + std::to_string(data[i]);
+  Log(text + ")");
+  if (!data || start + static_cast<uint64_t>(count) > kVertexShaderIntConstants) return kInvalidCall;
+  std::memcpy(state_.vsConstInt[start], data, sizeof(int32_t) * 4 * count);
+  return kOk;
+}
+
+Result RecordDevice::GetVertexShaderConstantI(uint32_t start, int32_t* data, uint32_t count) {
+  if (!data || start + static_cast<uint64_t>(count) > kVertexShaderIntConstants) return kInvalidCall;
+  std::memcpy(data, state_.vsConstInt[start], sizeof(int32_t) * 4 * count);
+  return kOk;
+}
+
+Result RecordDevice::SetVertexShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) {
+  std::string text = "SetVertexShaderConstantB(" + Num(start);
+  for (uint32_t i = 0; data && i < count; ++i) text += ", " + std::to_string(data[i]);
+  Log(text + ")");
+  if (!data || start + static_cast<uint64_t>(count) > kVertexShaderBoolConstants) return kInvalidCall;
+  std::memcpy(&state_.vsConstBool[start], data, sizeof(int32_t) * count);
+  return kOk;
+}
+
+Result RecordDevice::GetVertexShaderConstantB(uint32_t start, int32_t* data, uint32_t count) {
+  if (!data || start + static_cast<uint64_t>(count) > kVertexShaderBoolConstants) return kInvalidCall;
+  std::memcpy(data, &state_.vsConstBool[start], sizeof(int32_t) * count);
   return kOk;
 }
 

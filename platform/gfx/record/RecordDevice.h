@@ -74,8 +74,8 @@ class RecordDevice : public Device {
   Result CreateOffscreenPlainSurface(uint32_t width, uint32_t height, Format format, Pool pool,
                                      Surface** out) override;
   Result CreateVertexDeclaration(const VertexElement* elements, VertexDeclaration** out) override;
-  Result CreateVertexShader(const char* glsl, VertexShader** out) override;
-  Result CreatePixelShader(const char* glsl, PixelShader** out) override;
+  Result CreateVertexShader(const d3dx::ShaderProgram& program, VertexShader** out) override;
+  Result CreatePixelShader(const d3dx::ShaderProgram& program, PixelShader** out) override;
 
   Result GetBackBuffer(uint32_t swapChain, uint32_t index, Surface** out) override;
   Result SetRenderTarget(uint32_t index, Surface* surface) override;
@@ -117,6 +117,10 @@ class RecordDevice : public Device {
   Result GetPixelShader(PixelShader** out) override;
   Result SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count4) override;
   Result GetVertexShaderConstantF(uint32_t start, float* data, uint32_t count4) override;
+  Result SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t count4) override;
+  Result GetVertexShaderConstantI(uint32_t start, int32_t* data, uint32_t count4) override;
+  Result SetVertexShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) override;
+  Result GetVertexShaderConstantB(uint32_t start, int32_t* data, uint32_t count) override;
   Result SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count4) override;
   Result GetPixelShaderConstantF(uint32_t start, float* data, uint32_t count4) override;
 

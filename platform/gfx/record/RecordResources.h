@@ -131,20 +131,22 @@ class RecordVertexDeclaration : public VertexDeclaration, public Labelled {
 
 class RecordVertexShader : public VertexShader, public Labelled {
  public:
-  RecordVertexShader(std::string label, std::string source) : Labelled(std::move(label)), source_(std::move(source)) {}
-  const std::string& Source() const override { return source_; }
+  RecordVertexShader(std::string label, d3dx::ShaderProgram program)
+      : Labelled(std::move(label)), program_(std::move(program)) {}
+  const d3dx::ShaderProgram& Program() const override { return program_; }
 
  private:
-  std::string source_;
+  d3dx::ShaderProgram program_;
 };
 
 class RecordPixelShader : public PixelShader, public Labelled {
  public:
-  RecordPixelShader(std::string label, std::string source) : Labelled(std::move(label)), source_(std::move(source)) {}
-  const std::string& Source() const override { return source_; }
+  RecordPixelShader(std::string label, d3dx::ShaderProgram program)
+      : Labelled(std::move(label)), program_(std::move(program)) {}
+  const d3dx::ShaderProgram& Program() const override { return program_; }
 
  private:
-  std::string source_;
+  d3dx::ShaderProgram program_;
 };
 
 }  // namespace gfx::record
