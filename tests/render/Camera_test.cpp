@@ -32,7 +32,7 @@ class CameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previousContext_ = g_pRenderContext;
-    context_.m_pDevice = &deviceStandIn_;
+    context_.m_pDevice = reinterpret_cast<gfx::Device*>(&deviceStandIn_);  // never dereferenced
     g_pRenderContext = &context_;
     g_CameraLens = CameraLens();
     g_ScreenMetrics = ScreenMetrics();
@@ -246,7 +246,7 @@ TEST_F(CameraTest, ObjectUpdateRunsJiggleAndViewOnlyWithADevice) {
   EXPECT_EQ(camera.m_Jiggle.m_Age, jiggleAge);
   EXPECT_EQ(CurrentCamera, nullptr);
 
-  context_.m_pDevice = &deviceStandIn_;
+  context_.m_pDevice = reinterpret_cast<gfx::Device*>(&deviceStandIn_);  // never dereferenced
   camera.Update();
   EXPECT_EQ(camera.m_Jiggle.m_Age, jiggleAge + 1);
   EXPECT_EQ(CurrentCamera, &camera);
