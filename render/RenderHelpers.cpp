@@ -1,8 +1,8 @@
 #include "render/RenderHelpers.h"
 
 #include <cstdio>
-#include <random>
 
+#include "foundation/Random.h"
 #include "foundation/StdUtils.h"
 #include "render/MeshGeometry.h"
 
@@ -13,10 +13,7 @@ std::function<double()>& RandomSource() {
   return source;
 }
 
-double DefaultRandom() {
-  static std::mt19937 mt;  // default seed 5489
-  return static_cast<double>(mt()) * (1.0 / 4294967295.0);
-}
+double DefaultRandom() { return EngineRandom.GetReal(); }
 
 }  // namespace
 
