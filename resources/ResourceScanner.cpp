@@ -181,8 +181,9 @@ void CResourceController::LoadPrimaryResources() {
 }
 
 void CResourceController::RegisterNames(int lifetime, const std::string& root, const std::vector<std::string>& names) {
-  // Titles registered from this one listing, with their extensions: two files
-  // of one title that the kind would both read are reported.
+  // Kinds and titles registered from this one listing, with their
+  // extensions: two files of one title that the kind would both read are
+  // reported.
   std::unordered_map<std::string, std::string> seen;
   for (const std::string& name : names) RegisterName(lifetime, root, name, seen);
 }
@@ -198,8 +199,9 @@ void CResourceController::RegisterName(int lifetime, const std::string& root, co
   if (kind < 0 || title.empty()) return;
   if ((kind == RESOURCE_TEXTURE || kind == RESOURCE_TEXTURE_FONT) && HasResolutionSuffix(path)) return;
 
+  const std::string seenKey = std::to_string(kind) + ":" + title;
   if (FindResource(kind, lifetime, title.c_str())) {
-    auto earlier = seen.find(title);
+    auto earlier = seen.find(seenKey);
     if (earlier != seen.end() && IsOwnExtension(kind, earlier->second) && IsOwnExtension(kind, ext)) {
       GetStdUtils().Report("CResourceController::LoadDirectory - Resource Named Twice, First Kept", name.c_str());
     }
@@ -298,5 +300,5 @@ void CResourceController::RegisterName(int lifetime, const std::string& root, co
       return;
   }
   AddResource(kind, lifetime, title, resource);
-  seen.emplace(title, ext);
+  seen.emplace(seenKey, ext);
 }
