@@ -8,6 +8,7 @@
 #include "foundation/StdUtils.h"
 #include "resources/Mesh.h"
 #include "resources/Resource.h"
+#include "resources/ResourceFileProbe.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceHooks.h"
 #include "resources/ThreadElementQueue.h"
@@ -50,6 +51,8 @@ void CResourceController::Load() {
 void CResourceController::Load_core(int kind, int lifetime) {
   if (!IsResourceKind(kind) || !IsResourceLifetime(lifetime)) return;
   CStdUtils& log = GetStdUtils();
+  // Each folder is listed once for the whole pass.
+  CResourceProbeScope probes;
   const NameMap& map = Map(kind, lifetime);
   for (size_t i = 0; i < map.order.size(); ++i) {
     CResource* resource = map.order[i];

@@ -103,9 +103,10 @@ bool CResourceStream::OpenLooseFile() {
     for (int id = 0; id < GetResolutionIDCount(); ++id) {
       for (const std::string& ext : extensions) {
         const std::string file = bases[b] + suffixes[id] + ext;
-        if (!ResourceFileExists(file)) continue;
+        std::string host;
+        if (!FindResourceFile(file, host)) continue;
         // The search ends with the first file found, also when it cannot be read.
-        if (ReadFile(file)) {
+        if (ReadFile(file, host)) {
           m_ExactResolution = id == 0;
           m_Origin = 0;
           m_Extension = ext;
@@ -158,17 +159,18 @@ bool CResourceStream::OpenExternalFile() {
   if (folder != "se\\" && folder != "bgm\\") return false;
   if (!g_pResourceController) return false;
   const char* file = g_pResourceController->GetExternalPath(m_Path.c_str());
-  if (!file || !StdUtils::FileExists(file)) return false;
-  if (!ReadFile(file)) return false;
+  std::string host;
+  if (!file || !FindResourceFile(file, host)) return false;
+  if (!ReadFile(file, host)) return false;
   m_ExactResolution = 0;
   m_Origin = 0;
   StdUtils::GetExtension(m_Extension, file);
   return true;
 }
 
-bool CResourceStream::ReadFile(const std::string& file) {
+bool CResourceStream::ReadFile(const std::string& file, const std::string& hostPath) {
   size_t size = 0;
-  m_pData = static_cast<uint8_t*>(CStdUtils::LoadFile(file.c_str(), &size, true));
+  m_pData = static_cast<uint8_t*>(ReadResourceFile(hostPath, &size));
   if (!m_pData) {
     GetStdUtils().Report("CResourceStream::Open - Cannot Read File", file.c_str());
     m_Size = 0;

@@ -51,8 +51,9 @@ class CResourceStream {
   bool OpenLooseFile();
   bool OpenArchiveEntry();
   bool OpenExternalFile();
-  // Reads a whole file with one NUL added; reports an unreadable one.
-  bool ReadFile(const std::string& file);
+  // Reads a whole file (engine path and the host path found for it) with one
+  // NUL added; reports an unreadable one.
+  bool ReadFile(const std::string& file, const std::string& hostPath);
 
   uint8_t m_SourceSet = 0;
   int m_Origin = 0;

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/os/HostPath.h"
 #include "platform/os/ProgramFolder.h"
 #include "resources/ResourceController.h"
+#include "resources/ResourceFileProbe.h"
 #include "resources/ResourceStream.h"
 #include "tests/resources/ResourceTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -125,17 +127,25 @@ TEST_F(ResourceStreamTest, OwnRootThenGameDirectoryThenPrimaryFolderThenArchives
 
 TEST_F(ResourceStreamTest, LooseNamesMatchWhateverTheirCaseAndReopeningReplacesTheData) {
   folder_.Write("resource/kelvo/Texture/BG.PNG", "upper case on disk");
-  CResourceStream s;
-  ASSERT_TRUE(s.SetSource(RESOURCE_TEXTURE, "texture\\bg", nullptr));
-  ASSERT_TRUE(s.Open());
-  EXPECT_EQ(Text(s), "upper case on disk");
-  EXPECT_EQ(s.GetSize(), 19);  // with the added NUL
-  EXPECT_EQ(s.GetData()[18], 0);
-  ASSERT_TRUE(s.Open());
-  EXPECT_EQ(Text(s), "upper case on disk");
-  s.Close();
-  EXPECT_EQ(s.GetData(), nullptr);
-  EXPECT_EQ(s.GetSize(), 0);
+  // Asking the disk each time, and from the folder listings of a loading pass.
+  for (bool pass : {false, true}) {
+    std::optional<CResourceProbeScope> scope;
+    if (pass) scope.emplace();
+    CResourceStream s;
+    ASSERT_TRUE(s.SetSource(RESOURCE_TEXTURE, "texture\\bg", nullptr));
+    ASSERT_TRUE(s.Open()) << pass;
+    EXPECT_EQ(Text(s), "upper case on disk");
+    EXPECT_EQ(s.GetSize(), 19);  // with the added NUL
+    EXPECT_EQ(s.GetData()[18], 0);
+    ASSERT_TRUE(s.Open());
+    EXPECT_EQ(Text(s), "upper case on disk");
+    s.Close();
+    EXPECT_EQ(s.GetData(), nullptr);
+    EXPECT_EQ(s.GetSize(), 0);
+    CResourceStream missing;
+    missing.SetSource(RESOURCE_TEXTURE, "texture\\none", nullptr);
+    EXPECT_FALSE(missing.Open()) << pass;
+  }
 }
 
 TEST_F(ResourceStreamTest, LevelResourcesAreFoundInTheSceneFolderAndItsArchive) {
@@ -179,7 +189,9 @@ TEST_F(ResourceStreamTest, ExternalFileOnlyForPrimarySoundsAndMusic) {
     CResourceStream s;
     s.SetSource(c.kind, c.path, nullptr);
     EXPECT_EQ(s.Open(), c.found) << c.path;
-    if (c.found) EXPECT_EQ(Text(s), "external");
+    if (c.found) {
+      EXPECT_EQ(Text(s), "external");
+    }
   }
   // A resource file of its own comes first.
   folder_.Write("resource/kelvo/bgm/title.ogg", "own file");

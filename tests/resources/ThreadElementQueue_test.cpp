@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "resources/Resource.h"
+#include "resources/Texture.h"
 #include "resources/ThreadElement.h"
 #include "resources/ThreadElementQueue.h"
 #include "tests/support/LogCapture.h"
@@ -151,6 +152,18 @@ TEST_F(LoadingQueue, CancelWaitsOnlyForTheRunningJob) {
   EXPECT_EQ(second.finished, 0);
   EXPECT_EQ(third.finished, 1);
   EXPECT_FALSE(second.workDone);
+}
+
+TEST_F(LoadingQueue, TextureJobsCompleteThroughTheTexture) {
+  SetThreadedLoading(1);
+  CTexture texture;
+  texture.m_Job.Set("texture\\a", "", &texture, [](CThreadElement* job) -> unsigned {
+    static_cast<CTextureThreadElement*>(job)->m_ResolutionVariant = 1;
+    return 0;
+  });
+  queue.Push(0, &texture.m_Job);
+  PollUntilEmpty();
+  EXPECT_EQ(texture.m_ResolutionVariant, 1);
 }
 
 TEST(LoadingQueueDeathTest, AJobOfAnUnknownTypeEndsTheProgram) {
