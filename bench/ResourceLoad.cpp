@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "foundation/ArchiveManager.h"
+#include "foundation/FileUtils.h"
 #include "foundation/StdUtils.h"
 #include "platform/os/HostPath.h"
 #include "platform/os/ProgramFolder.h"
@@ -165,6 +166,12 @@ int main(int argc, char** argv) {
   std::printf("%d resources of about 300 bytes, best of %d rounds\n", kResources, kRounds);
   CArchiveManager archives(kDefaultArchiveKey);
   g_ResourceHooks.archives = &archives;
+  // A game directory of its own, as a game sets it; an empty one would make
+  // the third primary pass list the whole resource folder once more.
+  g_ResourceHooks.GetGameDirectoryPath = [](std::string& out, bool trailing) {
+    out = platform::os::ProgramFolder() + "resource\\game";
+    if (trailing) out += '\\';
+  };
 
   platform::os::SetProgramFolderOverride(loose.string() + "/");
   platform::os::ClearHostPathCache();
@@ -172,6 +179,15 @@ int main(int argc, char** argv) {
   const double looseManager = Best(ManagerRun);
   const double loosePlain = Best([&] { PlainLooseRead(looseFolder); });
   Report("loose files", looseManager, loosePlain);
+  // The share of the folder listing itself.
+  const std::string primary = platform::os::ProgramFolder() + "resource\\kelvo\\*.*";
+  const double listing = Best([&] {
+    std::vector<std::string*> files;
+    StdUtils::FindFiles(primary.c_str(), files, 0, 0, nullptr);
+    g_sink += files.size();
+    StdUtils::DeleteAll(files);
+  });
+  std::printf("%-26s %7.2f ms of the manager's scan\n", "  folder listing alone", listing);
 
   platform::os::SetProgramFolderOverride(packed.string() + "/");
   platform::os::ClearHostPathCache();
@@ -179,8 +195,21 @@ int main(int argc, char** argv) {
   const double packedManager = Best(ManagerRun);
   const double packedPlain = Best([&] { PlainArchiveRead(archivePath, entries); });
   Report("one archive (compressed)", packedManager, packedPlain);
+  // The share of the archive registry itself: every entry read and released.
+  const double registry = Best([&] {
+    for (int i = 0; i < kResources; ++i) {
+      const std::string name = "plaintext\\" + Name(i) + ".txt";
+      const uint8_t* block = nullptr;
+      uint32_t size = 0;
+      archives.ReadEntry(&block, nullptr, name.c_str(), &size);
+      g_sink += size;
+      archives.ReleaseEntry(name.c_str());
+    }
+  });
+  std::printf("%-26s %7.2f ms of the manager's load\n", "  archive reads alone", registry);
 
   if (argc > 1) {
+    g_ResourceHooks.GetGameDirectoryPath = nullptr;  // the sample sets none
     platform::os::SetProgramFolderOverride(std::string(argv[1]) + "/");
     platform::os::ClearHostPathCache();
     const auto start = Clock::now();

@@ -21,17 +21,25 @@ std::string Lower(std::string s) {
   return s;
 }
 
+}  // namespace
+
 // One folder as it was listed: its host path and its entries by lower-case
 // name.
-struct Listing {
+struct ResourceFolderListing {
   std::string hostFolder;
   std::unordered_map<std::string, std::string> byLowerName;
 };
 
+namespace {
+
+using Listing = ResourceFolderListing;
+
 struct ProbeCache {
   std::mutex lock;
   int scopes = 0;
-  std::unordered_map<std::string, Listing> folders;  // by engine folder path
+  // By engine folder path. Shared: a folder being asked about on the loading
+  // thread outlives the pass that listed it.
+  std::unordered_map<std::string, std::shared_ptr<const Listing>> folders;
 };
 
 ProbeCache& Cache() {
@@ -39,40 +47,41 @@ ProbeCache& Cache() {
   return cache;
 }
 
-// Splits an engine path into its folder (with the last backslash) and name,
-// stepping over double-byte characters.
-void Split(const std::string& path, std::string& folder, std::string& name) {
-  size_t cut = 0;
-  for (size_t i = 0; i < path.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(path[i]);
-    if (platform::os::IsCp932LeadByte(c)) {
-      ++i;
-    } else if (c == '\\' || c == '/') {
-      cut = i + 1;
-    }
-  }
-  folder = path.substr(0, cut);
-  name = path.substr(cut);
-}
-
-const Listing& ListFolder(ProbeCache& cache, const std::string& folder) {
+// The listing of a folder in the pass, made on first use. Call with the
+// cache locked.
+std::shared_ptr<const Listing> ListFolder(ProbeCache& cache, const std::string& folder) {
   auto it = cache.folders.find(folder);
   if (it != cache.folders.end()) return it->second;
-  Listing listing;
-  listing.hostFolder = platform::os::HostPath(folder);
-  if (!listing.hostFolder.empty() && listing.hostFolder.back() != '/') listing.hostFolder += '/';
-  if (DIR* d = opendir(listing.hostFolder.c_str())) {
+  auto listing = std::make_shared<Listing>();
+  listing->hostFolder = platform::os::HostPath(folder);
+  if (!listing->hostFolder.empty() && listing->hostFolder.back() != '/') listing->hostFolder += '/';
+  if (DIR* d = opendir(listing->hostFolder.c_str())) {
     while (dirent* e = readdir(d)) {
       const std::string n = e->d_name;
       if (n == "." || n == "..") continue;
       // Among names differing only in case the first in byte order wins,
       // as it does for every other engine path.
-      auto hit = listing.byLowerName.emplace(Lower(n), n);
+      auto hit = listing->byLowerName.emplace(Lower(n), n);
       if (!hit.second && n < hit.first->second) hit.first->second = n;
     }
     closedir(d);
   }
-  return cache.folders.emplace(folder, std::move(listing)).first->second;
+  cache.folders.emplace(folder, listing);
+  return listing;
+}
+
+bool FindIn(const Listing& listing, const std::string& name, std::string& hostPath) {
+  if (name.empty() || listing.byLowerName.empty()) return false;
+  auto hit = listing.byLowerName.find(Lower(platform::os::Cp932ToUtf8(name)));
+  if (hit == listing.byLowerName.end()) return false;
+  hostPath = listing.hostFolder + hit->second;
+  return true;
+}
+
+bool FindOnDisk(const std::string& enginePath, std::string& hostPath) {
+  hostPath = platform::os::HostPath(enginePath);
+  struct stat st;
+  return stat(hostPath.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -89,24 +98,35 @@ CResourceProbeScope::~CResourceProbeScope() {
   if (--cache.scopes == 0) cache.folders.clear();
 }
 
-bool FindResourceFile(const std::string& enginePath, std::string& hostPath) {
-  ProbeCache& cache = Cache();
-  {
-    std::lock_guard<std::mutex> lock(cache.lock);
-    if (cache.scopes > 0) {
-      std::string folder, name;
-      Split(enginePath, folder, name);
-      if (name.empty()) return false;
-      const Listing& listing = ListFolder(cache, folder);
-      auto hit = listing.byLowerName.find(Lower(platform::os::Cp932ToUtf8(name)));
-      if (hit == listing.byLowerName.end()) return false;
-      hostPath = listing.hostFolder + hit->second;
-      return true;
+size_t EngineFolderLength(const std::string& enginePath) {
+  size_t cut = 0;
+  for (size_t i = 0; i < enginePath.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(enginePath[i]);
+    if (platform::os::IsCp932LeadByte(c)) {
+      ++i;
+    } else if (c == '\\' || c == '/') {
+      cut = i + 1;
     }
   }
-  hostPath = platform::os::HostPath(enginePath);
-  struct stat st;
-  return stat(hostPath.c_str(), &st) == 0;
+  return cut;
+}
+
+bool FindResourceFile(const std::string& enginePath, std::string& hostPath) {
+  const size_t cut = EngineFolderLength(enginePath);
+  return CResourceFolder(enginePath.substr(0, cut)).Find(enginePath.substr(cut), hostPath);
+}
+
+CResourceFolder::CResourceFolder(const std::string& engineFolder) : m_Folder(engineFolder) {
+  ProbeCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.lock);
+  if (cache.scopes > 0) m_pListing = ListFolder(cache, m_Folder);
+}
+
+CResourceFolder::~CResourceFolder() = default;
+
+bool CResourceFolder::Find(const std::string& name, std::string& hostPath) const {
+  if (m_pListing) return FindIn(*m_pListing, name, hostPath);
+  return FindOnDisk(m_Folder + name, hostPath);
 }
 
 void* ReadResourceFile(const std::string& hostPath, size_t* outSize) {

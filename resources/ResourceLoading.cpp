@@ -56,11 +56,15 @@ void CResourceController::Load_core(int kind, int lifetime) {
   const NameMap& map = Map(kind, lifetime);
   for (size_t i = 0; i < map.order.size(); ++i) {
     CResource* resource = map.order[i];
-    const std::string period = "CResourceController::Load_core::ProgressBar::Update (" + resource->GetPath() + ")";
-    log.BeginPeriod(period.c_str());
-    std::string folder;
-    StdUtils::GetDirectory(folder, resource->GetPath().c_str());
-    if (g_ResourceHooks.StepProgress) g_ResourceHooks.StepProgress(folder.c_str());
+    // The texts are only made when someone reads them.
+    if (log.IsEnabled()) {
+      log.BeginPeriod(("CResourceController::Load_core::ProgressBar::Update (" + resource->GetPath() + ")").c_str());
+    }
+    if (g_ResourceHooks.StepProgress) {
+      std::string folder;
+      StdUtils::GetDirectory(folder, resource->GetPath().c_str());
+      g_ResourceHooks.StepProgress(folder.c_str());
+    }
     log.EndPeriod("CResourceController::Load_core::ProgressBar::Update");
 
     // The screen shows the bar before the file is read.

@@ -100,11 +100,15 @@ bool CResourceStream::OpenLooseFile() {
   Suffixes(suffixes);
   const std::vector<std::string>& extensions = GetExtensions(m_Kind);
   for (int b = 0; b < count; ++b) {
+    // Every name tried for a base lies in one folder.
+    const size_t cut = EngineFolderLength(bases[b]);
+    const CResourceFolder folder(bases[b].substr(0, cut));
+    const std::string stem = bases[b].substr(cut);
     for (int id = 0; id < GetResolutionIDCount(); ++id) {
       for (const std::string& ext : extensions) {
-        const std::string file = bases[b] + suffixes[id] + ext;
         std::string host;
-        if (!FindResourceFile(file, host)) continue;
+        if (!folder.Find(stem + suffixes[id] + ext, host)) continue;
+        const std::string file = bases[b] + suffixes[id] + ext;
         // The search ends with the first file found, also when it cannot be read.
         if (ReadFile(file, host)) {
           m_ExactResolution = id == 0;
