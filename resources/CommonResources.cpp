@@ -8,9 +8,9 @@
 #include "resources/TextureFont.h"
 
 const char* const CCommonResources::kNames[kCount] = {
-    "uilogin",          "font_jp16",    "font_jp32", "uiwindowedge", "spark",  "ray_nohead",
-    "mousecursor",      "black",        "white",     "toon",         "lockedmarker_red", "lockedmarker",
-    "circle",           "icon_kelvo",   "ray",       "number_large", "status", "flareadd",
+    "uilogin", "font_jp16",    "font_jp32", "uiwindowedge",     "spark",        "ray_nohead", "mousecursor",
+    "black",   "white",        "toon",      "lockedmarker_red", "lockedmarker", "circle",     "icon_kelvo",
+    "ray",     "number_large", "status",    "flareadd",
 };
 
 const int CCommonResources::kKinds[kCount] = {17, 15, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -8,8 +8,8 @@
 #include "foundation/StdUtils.h"
 #include "resources/Mesh.h"
 #include "resources/Resource.h"
-#include "resources/ResourceFileProbe.h"
 #include "resources/ResourceController.h"
+#include "resources/ResourceFileProbe.h"
 #include "resources/ResourceHooks.h"
 #include "resources/ThreadElementQueue.h"
 

@@ -38,11 +38,21 @@ struct KindFolder {
   int kind;
 };
 const KindFolder kKindFolders[] = {
-    {"string", RESOURCE_STRING_TABLE}, {"scenario", RESOURCE_SCENARIO}, {"texturefont", RESOURCE_TEXTURE_FONT},
-    {"texture", RESOURCE_TEXTURE},     {"mesh", RESOURCE_MESH},         {"se", RESOURCE_SOUND_EFFECT},
-    {"bgm", RESOURCE_MUSIC},           {"script", RESOURCE_SCRIPT},     {"vsh", RESOURCE_VERTEX_SHADER},
-    {"psh", RESOURCE_PIXEL_SHADER},    {"fx", RESOURCE_EFFECT},         {"landmap", RESOURCE_LAND_MAP},
-    {"heightfield", RESOURCE_HEIGHT_FIELD}, {"plaintext", RESOURCE_PLAIN_TEXT}, {"parameter", RESOURCE_PARAMETER},
+    {"string", RESOURCE_STRING_TABLE},
+    {"scenario", RESOURCE_SCENARIO},
+    {"texturefont", RESOURCE_TEXTURE_FONT},
+    {"texture", RESOURCE_TEXTURE},
+    {"mesh", RESOURCE_MESH},
+    {"se", RESOURCE_SOUND_EFFECT},
+    {"bgm", RESOURCE_MUSIC},
+    {"script", RESOURCE_SCRIPT},
+    {"vsh", RESOURCE_VERTEX_SHADER},
+    {"psh", RESOURCE_PIXEL_SHADER},
+    {"fx", RESOURCE_EFFECT},
+    {"landmap", RESOURCE_LAND_MAP},
+    {"heightfield", RESOURCE_HEIGHT_FIELD},
+    {"plaintext", RESOURCE_PLAIN_TEXT},
+    {"parameter", RESOURCE_PARAMETER},
 };
 
 constexpr int32_t kFontTextureFormat = 28;  // D3DFMT_A8
@@ -122,7 +132,8 @@ int CResourceController::LoadDirectory(int lifetime, const char* root, const cha
   const std::string archivePath = top + ".nga";
   if (StdUtils::FileExists(archivePath.c_str())) {
     result = 1;
-    CArchiveFile* archive = g_ResourceHooks.archives ? g_ResourceHooks.archives->OpenArchive(archivePath.c_str()) : nullptr;
+    CArchiveFile* archive =
+        g_ResourceHooks.archives ? g_ResourceHooks.archives->OpenArchive(archivePath.c_str()) : nullptr;
     if (archive) {
       const std::string levelPrefix = prefix.empty() ? std::string() : prefix + "\\";
       std::vector<std::string> names;

@@ -40,7 +40,8 @@ int CThreadElementQueue::Poll() {
     if (g_ThreadedLoading && job->StartThread()) {
       job->m_Started = 1;
     } else {
-      if (g_ThreadedLoading) GetStdUtils().Report("CThreadElementQueue::Poll - Thread Not Started", job->m_Path.c_str());
+      if (g_ThreadedLoading)
+        GetStdUtils().Report("CThreadElementQueue::Poll - Thread Not Started", job->m_Path.c_str());
       job->Run();
     }
   }

@@ -107,7 +107,7 @@ TEST_F(ResourceLoading, StartUpLoadDrawsOneFrameBeforeEachFileThenStripQuadsThen
   EXPECT_EQ(Count("step texture\\"), 6);    // the six fixed sky textures
   EXPECT_EQ(Count("step procedure\\"), 2);  // embm and noise
   EXPECT_EQ(Count("step string\\"), 1);
-  EXPECT_EQ(Count("step "), 1);             // the journal table has no path
+  EXPECT_EQ(Count("step "), 1);  // the journal table has no path
   // The bar steps, a frame is drawn, and only then the file is read.
   auto load = std::find(g_journal.begin(), g_journal.end(), "load journal");
   ASSERT_NE(load, g_journal.end());
@@ -147,7 +147,9 @@ TEST_F(ResourceLoading, MeshVariantsAreLinkedAfterTheMeshPass) {
   }
   CResourceController& c = Make();
   c.Load_core(RESOURCE_MESH, RESOURCE_PRIMARY);
-  auto mesh = [&c](const char* name) { return static_cast<CMesh*>(c.FindResource(RESOURCE_MESH, RESOURCE_PRIMARY, name)); };
+  auto mesh = [&c](const char* name) {
+    return static_cast<CMesh*>(c.FindResource(RESOURCE_MESH, RESOURCE_PRIMARY, name));
+  };
   struct Links {
     const char* mesh;
     const char* low;

@@ -118,8 +118,7 @@ TEST_F(ResourceRegistry, DeviceWalksReachRuntimeAndUnmanagedResourcesInOrder) {
   CResourceController& c = *controller_;
   std::vector<std::string> journal;
   c.UnloadKind(RESOURCE_TEXTURE, RESOURCE_PRIMARY);  // the fixed textures would only add noise
-  ASSERT_TRUE(c.AddResource(RESOURCE_TEXTURE, RESOURCE_PRIMARY, "primary",
-                            new JournalTexture(journal, "primary")));
+  ASSERT_TRUE(c.AddResource(RESOURCE_TEXTURE, RESOURCE_PRIMARY, "primary", new JournalTexture(journal, "primary")));
   ASSERT_TRUE(c.AddResource(RESOURCE_TEXTURE, RESOURCE_PRIMARY, "managed",
                             new JournalTexture(journal, "managed", CTexture::kPoolManaged)));
   ASSERT_TRUE(c.AddResource(RESOURCE_TEXTURE, RESOURCE_LEVEL, "level", new JournalTexture(journal, "level")));
@@ -138,7 +137,8 @@ TEST_F(ResourceRegistry, DeviceWalksReachRuntimeAndUnmanagedResourcesInOrder) {
   c.AddRuntimeResource(2, &caption);  // no such list
 
   c.OnLostDevice();
-  EXPECT_EQ(journal, (std::vector<std::string>{"unload caption", "unload level", "unload primary", "unload mesh skin"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"unload caption", "unload level", "unload primary", "unload mesh skin"}));
   journal.clear();
   c.OnResetDevice();
   EXPECT_EQ(journal, (std::vector<std::string>{"load caption", "load level", "load primary", "load mesh skin"}));

@@ -36,17 +36,19 @@ class ResourceScanner : public ::testing::Test {
 
 TEST_F(ResourceScanner, FolderTreeAndArchiveOfThePrimaryRoot) {
   const char* files[] = {
-      "texture/a.dds",       "texture/a.png",   "texture/a.txt",    "texture/bg.dds",      "texture/bg_1024.dds",
-      "texture/bg_800.png",  "texture/font_jp16.dds", "texture/old/x.dds", "deep/er/texture/c.png", "Texture/upper.png",
-      "texture/notes.md",    "misc/readme.txt", "script/a.lua",     "script/b.KSM",        "script/c.txt",
-      "se/shot.ogg",         "bgm/title.ogg",   "parameter/unit.xml", "mesh/tree.x",       "mesh/tree.txt",
-      "texturefont/f_640.idx", "texturefont/f.idx", "string/ui.txt",  "scenario/s.txt",      "plaintext/p.txt",
+      "texture/a.dds",         "texture/a.png",      "texture/a.txt",         "texture/bg.dds",
+      "texture/bg_1024.dds",   "texture/bg_800.png", "texture/font_jp16.dds", "texture/old/x.dds",
+      "deep/er/texture/c.png", "Texture/upper.png",  "texture/notes.md",      "misc/readme.txt",
+      "script/a.lua",          "script/b.KSM",       "script/c.txt",          "se/shot.ogg",
+      "bgm/title.ogg",         "parameter/unit.xml", "mesh/tree.x",           "mesh/tree.txt",
+      "texturefont/f_640.idx", "texturefont/f.idx",  "string/ui.txt",         "scenario/s.txt",
+      "plaintext/p.txt",
   };
   for (const char* f : files) folder_.Write(std::string("resource/kelvo/") + f, "x");
   ArchiveWriter archive;
-  archive.Add("texture\\a.dds", "packed", true, true);    // the loose file wins
-  archive.Add("texture\\d.png", "packed");                // only packed
-  archive.Add("mesh\\tree.x", "packed");                  // a title already taken
+  archive.Add("texture\\a.dds", "packed", true, true);  // the loose file wins
+  archive.Add("texture\\d.png", "packed");              // only packed
+  archive.Add("mesh\\tree.x", "packed");                // a title already taken
   archive.Add("fx\\glow.fx", "packed");
   ASSERT_TRUE(folder_.WriteArchive("resource/kelvo.nga", archive));
 
@@ -60,14 +62,22 @@ TEST_F(ResourceScanner, FolderTreeAndArchiveOfThePrimaryRoot) {
     const char* path;
   };
   const Expected registered[] = {
-      {RESOURCE_TEXTURE, "a", "texture\\a"},          {RESOURCE_TEXTURE, "bg", "texture\\bg"},
-      {RESOURCE_TEXTURE, "font_jp16", "texture\\font_jp16"}, {RESOURCE_TEXTURE, "c", "deep\\er\\texture\\c"},
-      {RESOURCE_TEXTURE, "notes", "texture\\notes"},  {RESOURCE_TEXTURE, "d", "texture\\d"},
-      {RESOURCE_SCRIPT, "a", "script\\a"},            {RESOURCE_SCRIPT, "b", "script\\b"},
-      {RESOURCE_SOUND_EFFECT, "shot", "se\\shot"},    {RESOURCE_MUSIC, "title", "bgm\\title"},
-      {RESOURCE_PARAMETER, "unit", "parameter\\unit"}, {RESOURCE_MESH, "tree", "mesh\\tree"},
-      {RESOURCE_TEXTURE_FONT, "f", "texturefont\\f"}, {RESOURCE_STRING_TABLE, "ui", "string\\ui"},
-      {RESOURCE_SCENARIO, "s", "scenario\\s"},        {RESOURCE_PLAIN_TEXT, "p", "plaintext\\p"},
+      {RESOURCE_TEXTURE, "a", "texture\\a"},
+      {RESOURCE_TEXTURE, "bg", "texture\\bg"},
+      {RESOURCE_TEXTURE, "font_jp16", "texture\\font_jp16"},
+      {RESOURCE_TEXTURE, "c", "deep\\er\\texture\\c"},
+      {RESOURCE_TEXTURE, "notes", "texture\\notes"},
+      {RESOURCE_TEXTURE, "d", "texture\\d"},
+      {RESOURCE_SCRIPT, "a", "script\\a"},
+      {RESOURCE_SCRIPT, "b", "script\\b"},
+      {RESOURCE_SOUND_EFFECT, "shot", "se\\shot"},
+      {RESOURCE_MUSIC, "title", "bgm\\title"},
+      {RESOURCE_PARAMETER, "unit", "parameter\\unit"},
+      {RESOURCE_MESH, "tree", "mesh\\tree"},
+      {RESOURCE_TEXTURE_FONT, "f", "texturefont\\f"},
+      {RESOURCE_STRING_TABLE, "ui", "string\\ui"},
+      {RESOURCE_SCENARIO, "s", "scenario\\s"},
+      {RESOURCE_PLAIN_TEXT, "p", "plaintext\\p"},
       {RESOURCE_EFFECT, "glow", "fx\\glow"},
   };
   for (const Expected& e : registered) {
@@ -101,9 +111,12 @@ TEST_F(ResourceScanner, FolderTreeAndArchiveOfThePrimaryRoot) {
   // definition text beside it, a loose file over a packed one and the
   // resolution variants are not.
   EXPECT_TRUE(log.HasReport("CResourceController::LoadDirectory - Resource Named Twice, First Kept", "texture\\a.png"));
-  EXPECT_FALSE(log.HasReportStartingWith("CResourceController::LoadDirectory - Resource Named Twice, First Kept\ttexture\\a.txt"));
-  EXPECT_FALSE(log.HasReportStartingWith("CResourceController::LoadDirectory - Resource Named Twice, First Kept\tmesh"));
-  EXPECT_FALSE(log.HasReportStartingWith("CResourceController::LoadDirectory - Resource Named Twice, First Kept\ttexture\\a.dds"));
+  EXPECT_FALSE(log.HasReportStartingWith(
+      "CResourceController::LoadDirectory - Resource Named Twice, First Kept\ttexture\\a.txt"));
+  EXPECT_FALSE(
+      log.HasReportStartingWith("CResourceController::LoadDirectory - Resource Named Twice, First Kept\tmesh"));
+  EXPECT_FALSE(log.HasReportStartingWith(
+      "CResourceController::LoadDirectory - Resource Named Twice, First Kept\ttexture\\a.dds"));
   EXPECT_TRUE(log.HasReport("CResourceController::LoadDirectory - Unknown Extension", "texture\\notes.md"));
   EXPECT_TRUE(log.HasReport("CResourceController::LoadDirectory - Unknown Extension", "script\\c.txt"));
   EXPECT_FALSE(log.HasReport("CResourceController::LoadDirectory - Unknown Extension", "mesh\\tree.txt"));
@@ -129,8 +142,8 @@ TEST_F(ResourceScanner, LaterRootsAndArchivesGiveWayToEarlierOnes) {
     const char* name;
     const char* root;
   };
-  for (const Expected& e : {Expected{"a", "kelvo"}, Expected{"k", "kelvo"}, Expected{"s", "kelvo"},
-                            Expected{"g", "game"}}) {
+  for (const Expected& e :
+       {Expected{"a", "kelvo"}, Expected{"k", "kelvo"}, Expected{"s", "kelvo"}, Expected{"g", "game"}}) {
     CResource* r = c.FindResource(RESOURCE_TEXTURE, RESOURCE_PRIMARY, e.name);
     ASSERT_NE(r, nullptr) << e.name;
     EXPECT_EQ(r->GetRoot(), Root(e.root)) << e.name;

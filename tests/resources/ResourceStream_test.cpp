@@ -1,3 +1,5 @@
+#include "resources/ResourceStream.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include "platform/os/ProgramFolder.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceFileProbe.h"
-#include "resources/ResourceStream.h"
 #include "tests/resources/ResourceTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -49,8 +50,14 @@ TEST_F(ResourceStreamTest, SourcesThatNameAResolutionVariantAreRefused) {
     bool accepted;
   };
   const Case cases[] = {
-      {"texture\\bg_1024", false}, {"texture\\a800", false}, {"x640", false},     {"texture\\bg_800", false},
-      {"640", true},               {"1024", false},          {"texture\\bg_800x", true}, {"texture\\bg", true},
+      {"texture\\bg_1024", false},
+      {"texture\\a800", false},
+      {"x640", false},
+      {"texture\\bg_800", false},
+      {"640", true},
+      {"1024", false},
+      {"texture\\bg_800x", true},
+      {"texture\\bg", true},
   };
   for (const Case& c : cases) {
     CResourceStream s;

@@ -16,7 +16,9 @@ using kelvo_test::Sjis;
 
 class TextResources : public ::testing::Test {
  protected:
-  void Write(const std::string& relative, const std::string& text) { folder_.Write("resource/kelvo/" + relative, text); }
+  void Write(const std::string& relative, const std::string& text) {
+    folder_.Write("resource/kelvo/" + relative, text);
+  }
   ResourceGameFolder folder_;
 };
 
@@ -25,12 +27,14 @@ TEST_F(TextResources, StringTableLinesReadKeyEnglishJapanese) {
   const std::string text = "Title,Login," + Sjis("ログイン") + "\r\n" +
                            "Label.EnglishOnly,English only\n"
                            "KeyOnly\n"
-                           "Dup,old," + Sjis("古い") + "\n" +
+                           "Dup,old," +
+                           Sjis("古い") + "\n" +
                            "Extra,a,b,c,d\n"
-                           "  Spaced , two words ,  " + Sjis("表示") + "  \n" +
-                           Sjis("ソフト") + ",Soft," + Sjis("ソフト") + "\n" +
+                           "  Spaced , two words ,  " +
+                           Sjis("表示") + "  \n" + Sjis("ソフト") + ",Soft," + Sjis("ソフト") + "\n" +
                            "\n"
-                           "Dup,new," + Sjis("新しい");
+                           "Dup,new," +
+                           Sjis("新しい");
   Write("string/ui.txt", text);
   CStringResource table;
   table.SetPath("string\\ui", nullptr);

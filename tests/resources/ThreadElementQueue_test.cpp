@@ -1,3 +1,5 @@
+#include "resources/ThreadElementQueue.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -13,7 +15,6 @@
 #include "resources/Resource.h"
 #include "resources/Texture.h"
 #include "resources/ThreadElement.h"
-#include "resources/ThreadElementQueue.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
