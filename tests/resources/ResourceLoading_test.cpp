@@ -231,7 +231,7 @@ TEST_F(ResourceLoading, ReloadOfOneKindReadsBothLifetimesWithoutThreadedLoading)
   g_journal.clear();
   c.ReloadKind(18);
   c.ReloadKind(-1);
-  c.ReloadKind(RESOURCE_PACKAGE);
+  c.ReloadKind(RESOURCE_PCL);
   EXPECT_TRUE(g_journal.empty());
   EXPECT_TRUE(log.HasReport("CResourceController::ReloadKind - Invalid Kind", "18"));
 }
