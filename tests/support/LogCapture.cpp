@@ -1,4 +1,4 @@
-#include "tests/foundation/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <filesystem>
 #include <fstream>
