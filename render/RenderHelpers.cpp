@@ -133,18 +133,3 @@ bool OptimizeMesh(MeshGeometry* mesh, uint32_t flags) {
   return ok;
 }
 
-int32_t GetResolutionIDCount() { return 3; }
-
-void GetResolutionSuffixFromID(std::string& out, int32_t id, int32_t number) {
-  switch (id) {
-    case 0: {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "_%d", number);
-      out = buf;
-      return;
-    }
-    case 1: out = "_1024"; return;
-    case 2: out.clear(); return;
-    default: GetStdUtils().Assert("GetResolutionSuffixFromID / Invalid ID");
-  }
-}
