@@ -10,71 +10,58 @@
 
 namespace {
 
-// The width of the character that starts at text[i]: a lead byte and its
-// trail byte go together.
-inline size_t Step(const char* text, size_t i) {
-  return platform::os::IsCp932LeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+inline void TrimSpan(const char* text, size_t& b, size_t& e) {
+  while (b < e && StdUtils::IsTrimSpace(text[b])) ++b;
+  while (e > b && StdUtils::IsTrimSpace(text[e - 1])) --e;
 }
 
 }  // namespace
 
 CommandStatement::CommandStatement(const char* line, size_t length, CScript* script, CObject* owner,
                                    CSceneAssembleror* interpreter)
-    : m_Length(length), m_pScript(script), m_pOwner(owner), m_pInterpreter(interpreter) {
-  // The statement and its piece copy side by side, each NUL-terminated.
-  m_Storage = length < kInlineText ? m_Inline : new char[2 * (length + 1)];
-  char* text = m_Storage;
-  std::memcpy(text, line, length);
-  text[length] = '\0';
-  m_Pieces = text + length + 1;
-  std::memcpy(m_Pieces, text, length + 1);
-  m_Line = text;
+    : m_Line(line), m_Length(length), m_pScript(script), m_pOwner(owner), m_pInterpreter(interpreter) {
+  // A copy of the statement with a NUL after every trimmed argument.
+  m_Pieces = length < sizeof m_Inline ? m_Inline : new char[length + 1];
+  std::memcpy(m_Pieces, line, length);
+  m_Pieces[length] = '\0';
 
-  auto addToken = [&](size_t b, size_t e) {
-    while (b < e && StdUtils::IsTrimSpace(text[b])) ++b;
-    while (e > b && StdUtils::IsTrimSpace(text[e - 1])) --e;
+  // One pass: arguments at every "," and, before the first one, the path's
+  // components at every ".". A lead byte takes its trail byte with it.
+  auto token = [&](size_t b, size_t e) {
+    TrimSpan(line, b, e);
     m_Pieces[e] = '\0';
     m_Tokens.push_back(Span{static_cast<uint32_t>(b), static_cast<uint32_t>(e - b)});
   };
-  size_t start = 0;
-  size_t i = 0;
-  while (i < length) {
-    if (text[i] == ',') {
-      addToken(start, i);
-      start = ++i;
-    } else {
-      i += Step(text, i);
-    }
-  }
-  addToken(start, length);
-
-  // The path's components, trimmed, as spans of the statement.
-  const Span path = m_Tokens[0];
-  const size_t end = path.begin + path.length;
-  auto addComponent = [&](size_t b, size_t e) {
-    while (b < e && StdUtils::IsTrimSpace(text[b])) ++b;
-    while (e > b && StdUtils::IsTrimSpace(text[e - 1])) --e;
+  auto component = [&](size_t b, size_t e) {
+    TrimSpan(line, b, e);
     m_Components.push_back(Span{static_cast<uint32_t>(b), static_cast<uint32_t>(e - b)});
   };
-  start = path.begin;
-  i = path.begin;
-  while (i < end) {
-    if (text[i] == '.') {
-      addComponent(start, i);
-      start = ++i;
-    } else {
-      i += Step(text, i);
+  size_t start = 0;
+  size_t componentStart = 0;
+  bool inPath = true;
+  size_t i = 0;
+  for (; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c == ',') {
+      if (inPath) component(componentStart, i);
+      inPath = false;
+      token(start, i);
+      start = i + 1;
+    } else if (c == '.') {
+      if (inPath) {
+        component(componentStart, i);
+        componentStart = i + 1;
+      }
+    } else if (c >= 0x81 && platform::os::IsCp932LeadByte(c)) {
+      ++i;
     }
   }
-  addComponent(start, end);
+  if (inPath) component(componentStart, length);
+  token(start, length);
 }
 
 CommandStatement::~CommandStatement() {
-  if (m_Storage != m_Inline) delete[] m_Storage;
-}
-
-std::string_view CommandStatement::Component(size_t i) const {
-  return i < m_Components.size() ? Piece(m_Components[i]) : std::string_view();
+  if (m_Pieces != m_Inline) delete[] m_Pieces;
 }
 
 const char* CommandStatement::Text(size_t n) const {

@@ -13,6 +13,8 @@ class CSceneAssembleror;
 template <typename T, size_t N>
 class InlineList {
  public:
+  // The inline items are left uninitialised until pushed.
+  InlineList() {}
   void push_back(const T& value) {
     if (m_Count < N) {
       m_Inline[m_Count] = value;
@@ -25,7 +27,7 @@ class InlineList {
   const T& operator[](size_t i) const { return i < N ? m_Inline[i] : m_More[i - N]; }
 
  private:
-  T m_Inline[N] = {};
+  T m_Inline[N];
   std::vector<T> m_More;
   size_t m_Count = 0;
 };
@@ -46,19 +48,23 @@ class InlineList {
 // An empty argument ("a,,b") is there: it reads as 0 and is not reported.
 class CommandStatement {
  public:
+  // `line` holds `length` bytes and a NUL, and lives as long as the
+  // statement.
   CommandStatement(const char* line, size_t length, CScript* script, CObject* owner,
                    CSceneAssembleror* interpreter);
   ~CommandStatement();
   CommandStatement(const CommandStatement&) = delete;
   CommandStatement& operator=(const CommandStatement&) = delete;
 
-  // The whole statement as given (NUL-terminated).
+  // The whole statement as given.
   const char* Line() const { return m_Line; }
   size_t LineLength() const { return m_Length; }
   std::string_view Path() const { return Piece(m_Tokens[0]); }
   size_t ComponentCount() const { return m_Components.size(); }
   // Empty past the last component.
-  std::string_view Component(size_t i) const;
+  std::string_view Component(size_t i) const {
+    return i < m_Components.size() ? Piece(m_Components[i]) : std::string_view();
+  }
   // Texts after the path.
   size_t ArgumentCount() const { return m_Tokens.size() - 1; }
   bool HasArgument(size_t n) const { return n >= 1 && n < m_Tokens.size(); }
@@ -86,16 +92,14 @@ class CommandStatement {
 
  private:
   struct Span {
-    uint32_t begin = 0;
-    uint32_t length = 0;
+    uint32_t begin;
+    uint32_t length;
   };
   std::string_view Piece(const Span& s) const { return std::string_view(m_Line + s.begin, s.length); }
   void Report(const char* message) const;
 
-  static constexpr size_t kInlineText = 256;
-  char m_Inline[2 * kInlineText];
-  char* m_Storage;       // m_Inline or a block of its own
   const char* m_Line;    // the statement, as given
+  char m_Inline[256];
   char* m_Pieces;        // a copy with a NUL after every trimmed argument
   size_t m_Length;
   InlineList<Span, 12> m_Tokens;     // path, then the arguments

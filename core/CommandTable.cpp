@@ -2,6 +2,7 @@
 
 #include "core/CommandStatement.h"
 #include "foundation/StdUtils.h"
+#include "foundation/StringUtils.h"
 
 CommandGroup& CommandGroup::Add(const char* method, CommandHandler handler) {
   Row row;
@@ -43,11 +44,46 @@ bool CCommandTable::ValidLevel(int level, const char* key) const {
   return false;
 }
 
+namespace {
+
+size_t Bucket(std::string_view first) {
+  if (first.empty()) return 0;
+  const auto a = static_cast<unsigned char>(first.front());
+  const auto b = static_cast<unsigned char>(first.back());
+  return (a * 7u + b * 3u + first.size() * 31u) % 256u;
+}
+
+// The first component of a key, as a statement with that path has it.
+std::string_view FirstComponent(const std::string& key) {
+  std::string_view first(key);
+  first = first.substr(0, first.find('.'));
+  while (!first.empty() && StdUtils::IsTrimSpace(first.front())) first.remove_prefix(1);
+  while (!first.empty() && StdUtils::IsTrimSpace(first.back())) first.remove_suffix(1);
+  return first;
+}
+
+}  // namespace
+
 void CCommandTable::Insert(Entry entry) {
   // After the last entry of the same or an earlier level.
   auto at = m_Entries.begin();
   while (at != m_Entries.end() && at->level <= entry.level) ++at;
   m_Entries.insert(at, std::move(entry));
+  BuildIndex();
+}
+
+void CCommandTable::BuildIndex() {
+  static_assert(kBuckets == 256, "Bucket() spreads over 256 buckets");
+  for (auto& bucket : m_Buckets) bucket.clear();
+  m_Everywhere.clear();
+  for (uint32_t i = 0; i < m_Entries.size(); ++i) {
+    const Entry& e = m_Entries[i];
+    if (e.group && e.component != 0) {
+      m_Everywhere.push_back(i);
+    } else {
+      m_Buckets[Bucket(e.group ? std::string_view(e.key) : FirstComponent(e.key))].push_back(i);
+    }
+  }
 }
 
 void CCommandTable::AddPath(int level, const char* path, CommandHandler handler) {
@@ -70,16 +106,31 @@ void CCommandTable::AddGroupKey(int level, const char* key, CommandGroup& group,
   Insert(Entry{level, key, component, nullptr, &group});
 }
 
+bool CCommandTable::Takes(const Entry& e, const CommandStatement& statement) const {
+  if (e.group) return statement.Component(e.component) == e.key;
+  return statement.Path() == e.key;
+}
+
 bool CCommandTable::Dispatch(const CommandStatement& statement) const {
-  const std::string_view path = statement.Path();
-  for (const Entry& e : m_Entries) {
-    if (e.group) {
-      if (statement.Component(e.component) != e.key) continue;
-      if (CommandHandler handler = e.group->Find(statement, e.component + 1)) handler(statement);
-      return true;
+  // The candidates of the statement's bucket and those tried everywhere,
+  // merged back into matching order.
+  const std::vector<uint32_t>& bucket = m_Buckets[Bucket(statement.Component(0))];
+  size_t b = 0;
+  size_t w = 0;
+  while (b < bucket.size() || w < m_Everywhere.size()) {
+    uint32_t i;
+    if (w == m_Everywhere.size() || (b < bucket.size() && bucket[b] < m_Everywhere[w])) {
+      i = bucket[b++];
+    } else {
+      i = m_Everywhere[w++];
     }
-    if (path != e.key) continue;
-    e.handler(statement);
+    const Entry& e = m_Entries[i];
+    if (!Takes(e, statement)) continue;
+    if (e.group) {
+      if (CommandHandler handler = e.group->Find(statement, e.component + 1)) handler(statement);
+    } else {
+      e.handler(statement);
+    }
     return true;
   }
   return false;

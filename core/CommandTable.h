@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,7 +118,16 @@ class CCommandTable {
   };
   void Insert(Entry entry);
   bool ValidLevel(int level, const char* key) const;
+  bool Takes(const Entry& entry, const CommandStatement& statement) const;
+  void BuildIndex();
 
   std::vector<Entry> m_Entries;  // by level, then in the order added
   std::vector<std::unique_ptr<CommandGroup>> m_Groups;
+  // Only the entries that can take a statement with a given first path
+  // component are compared: the keys of groups on the first component and
+  // full paths, in buckets by their first component, in matching order.
+  // Groups on a later component are tried for every statement.
+  static constexpr size_t kBuckets = 256;
+  std::vector<uint32_t> m_Buckets[kBuckets];
+  std::vector<uint32_t> m_Everywhere;
 };

@@ -117,9 +117,11 @@ void CSceneAssembleror::Run(const CommandStatement& statement) {
 void CSceneAssembleror::ExecuteBatchFile(const char* name) {
   if (!name || !*name) return;
   const std::string folder = GetStdUtils().ProgramFolder();
-  std::string host = platform::os::HostPath(folder + name);
-  if (!IsRegularFile(host)) host = platform::os::HostPath(folder + "setting\\" + name);
-  if (!IsRegularFile(host)) return;
+  std::string path = folder + name;
+  if (!IsRegularFile(platform::os::HostPath(path))) {
+    path = folder + "setting\\" + name;
+    if (!IsRegularFile(platform::os::HostPath(path))) return;
+  }
   if (m_BatchDepth >= kBatchDepthLimit) {
     GetStdUtils().Report("CSceneAssembleror::ExecuteBatchFile - Nested Too Deeply, Ignored", name);
     return;
@@ -127,7 +129,7 @@ void CSceneAssembleror::ExecuteBatchFile(const char* name) {
 
   size_t size = 0;
   // Read whole: a line of any length is one statement.
-  char* data = static_cast<char*>(CStdUtils::LoadFile(host.c_str(), &size, true));
+  char* data = static_cast<char*>(CStdUtils::LoadFile(path.c_str(), &size, true));
   if (!data) return;
   ++m_BatchDepth;
   size_t pos = 0;

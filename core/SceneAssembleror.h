@@ -45,7 +45,8 @@ class CSceneAssembleror : public CAssembleror {
   // is left as it is.
   static void PreprocessLine(std::string& line);
 
-  const CCommandTable& Table() const { return m_Table; }
+  // The vocabulary, filled by the constructor.
+  CCommandTable& Table() { return m_Table; }
 
  private:
   void Run(const CommandStatement& statement);
