@@ -10,6 +10,22 @@
 
 namespace {
 
+// What a byte means to the splitter: nothing, a separator, or the lead
+// byte of a double-byte character.
+enum ByteClass : uint8_t { kPlain = 0, kComma, kDot, kLead };
+
+struct ByteClasses {
+  uint8_t of[256];
+  ByteClasses() : of() {
+    for (int c = 0; c < 256; ++c) {
+      of[c] = platform::os::IsCp932LeadByte(static_cast<unsigned char>(c)) ? kLead : kPlain;
+    }
+    of[static_cast<unsigned char>(',')] = kComma;
+    of[static_cast<unsigned char>('.')] = kDot;
+  }
+};
+const ByteClasses kByteClasses;
+
 inline void TrimSpan(const char* text, size_t& b, size_t& e) {
   while (b < e && StdUtils::IsTrimSpace(text[b])) ++b;
   while (e > b && StdUtils::IsTrimSpace(text[e - 1])) --e;
@@ -41,18 +57,19 @@ CommandStatement::CommandStatement(const char* line, size_t length, CScript* scr
   bool inPath = true;
   size_t i = 0;
   for (; i < length; ++i) {
-    const auto c = static_cast<unsigned char>(line[i]);
-    if (c == ',') {
+    const uint8_t kind = kByteClasses.of[static_cast<unsigned char>(line[i])];
+    if (kind == kPlain) continue;
+    if (kind == kComma) {
       if (inPath) component(componentStart, i);
       inPath = false;
       token(start, i);
       start = i + 1;
-    } else if (c == '.') {
+    } else if (kind == kDot) {
       if (inPath) {
         component(componentStart, i);
         componentStart = i + 1;
       }
-    } else if (c >= 0x81 && platform::os::IsCp932LeadByte(c)) {
+    } else {
       ++i;
     }
   }

@@ -53,6 +53,8 @@ TEST(CommandTable, RowsMatchComponentByComponentInTheOrderAdded) {
   CommandGroup& owner = table.AddGroup(9, "owner").Add("Die", Record<5>);
   table.AddGroupKey(9, "Owner", owner);
   table.AddGroup(5, "Grid", 1).Add("Show", Record<6>);
+  table.AddPath(8, "Static.Grid.Show", Record<7>);      // after the group
+  table.AddPath(2, "Static.Grid.SetColor", Record<8>);  // before it
 
   const struct {
     const char* statement;
@@ -70,6 +72,8 @@ TEST(CommandTable, RowsMatchComponentByComponentInTheOrderAdded) {
       {"owner.Die", "5:owner.Die"},
       {"OWNER.Die", "-"},
       {"Static.Grid.Show", "6:Static.Grid.Show"},
+      {"Static.Grid.SetColor", "8:Static.Grid.SetColor"},
+      {"Other.Grid.SetColor", ""},
       {"Grid.Show", "-"},
   };
   for (const auto& c : cases) EXPECT_EQ(Reach(table, c.statement), c.reached) << c.statement;
