@@ -150,11 +150,17 @@ int main() {
   for (int i = 0; i < kStatements; ++i) taken += interpreter.Table().Dispatch(*parsedMix[i % mixCount]);
   const double matchSeconds = Seconds(start);
 
-  // Reading the file alone: on a virtual machine the copy out of the page
-  // cache can cost as much as the statements.
+  // Reading the file's lines alone, as the command file runner reads them.
   start = std::chrono::steady_clock::now();
   size_t fileSize = 0;
-  std::free(CStdUtils::LoadFile((folder.string() + "/bench.txt").c_str(), &fileSize, true));
+  if (std::FILE* f = std::fopen((folder / "bench.txt").c_str(), "rb")) {
+    char* line = nullptr;
+    size_t capacity = 0;
+    ssize_t got;
+    while ((got = getline(&line, &capacity, f)) >= 0) fileSize += static_cast<size_t>(got);
+    std::free(line);
+    std::fclose(f);
+  }
   const double loadSeconds = Seconds(start);
 
   // Lua 5.1: an empty C function called from one loop.
@@ -181,7 +187,7 @@ int main() {
   auto perStatement = [n](double seconds) { return seconds / n * 1e9; };
   std::printf("command file, %d statements: %.3f s, %.0f statements/s, %.1f ns each\n", kStatements, fileSeconds,
               n / fileSeconds, perStatement(fileSeconds));
-  std::printf("  reading its %zu bytes alone: %.1f ns a statement\n", fileSize, perStatement(loadSeconds));
+  std::printf("  reading its lines (%zu bytes) alone: %.1f ns a line\n", fileSize, perStatement(loadSeconds));
   std::printf("statements from memory:       %.1f ns each\n", perStatement(directSeconds));
   std::printf("  through the console:        %.1f ns each\n", perStatement(consoleSeconds));
   std::printf("  parsing alone:              %.1f ns each (%zu arguments)\n", perStatement(parseSeconds), pieces);

@@ -127,28 +127,26 @@ void CSceneAssembleror::ExecuteBatchFile(const char* name) {
     return;
   }
 
-  size_t size = 0;
-  // Read whole: a line of any length is one statement.
-  char* data = static_cast<char*>(CStdUtils::LoadFile(path.c_str(), &size, true));
-  if (!data) return;
+  std::FILE* file = std::fopen(platform::os::HostPath(path).c_str(), "rb");
+  if (!file) return;
   ++m_BatchDepth;
-  size_t pos = 0;
-  const size_t end = size - 1;  // the added NUL
-  while (pos < end) {
-    const char* nl = static_cast<const char*>(std::memchr(data + pos, '\n', end - pos));
-    size_t lineEnd = nl ? static_cast<size_t>(nl - data) : end;
-    size_t b = pos;
-    size_t e = lineEnd;
-    pos = lineEnd + 1;
-    while (b < e && StdUtils::IsTrimSpace(data[b])) ++b;
-    while (e > b && StdUtils::IsTrimSpace(data[e - 1])) --e;
-    if (e > b && data[e - 1] == ';') --e;
+  // A line of any length is one statement.
+  char* buffer = nullptr;
+  size_t capacity = 0;
+  ssize_t got;
+  while ((got = getline(&buffer, &capacity, file)) >= 0) {
+    size_t b = 0;
+    size_t e = static_cast<size_t>(got);
+    while (b < e && StdUtils::IsTrimSpace(buffer[b])) ++b;
+    while (e > b && StdUtils::IsTrimSpace(buffer[e - 1])) --e;
+    if (e > b && buffer[e - 1] == ';') --e;
     if (e == b) continue;
-    data[e] = '\0';
-    ConsoleCommand(data + b);
+    buffer[e] = '\0';
+    ConsoleCommand(buffer + b);
   }
+  std::free(buffer);
+  std::fclose(file);
   --m_BatchDepth;
-  std::free(data);
 }
 
 int32_t CSceneAssembleror::ParseFrameCount(const char* text) {
