@@ -24,7 +24,6 @@ struct ByteClasses {
     of[static_cast<unsigned char>('.')] = kDot;
   }
 };
-const ByteClasses kByteClasses;
 
 inline void TrimSpan(const char* text, size_t& b, size_t& e) {
   while (b < e && StdUtils::IsTrimSpace(text[b])) ++b;
@@ -52,6 +51,7 @@ CommandStatement::CommandStatement(const char* line, size_t length, CScript* scr
     TrimSpan(line, b, e);
     m_Components.push_back(Span{static_cast<uint32_t>(b), static_cast<uint32_t>(e - b)});
   };
+  static const ByteClasses kByteClasses;
   size_t start = 0;
   size_t componentStart = 0;
   bool inPath = true;
