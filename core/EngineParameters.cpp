@@ -1,0 +1,3 @@
+#include "core/EngineParameters.h"
+
+EngineParameters g_EngineParameters;
