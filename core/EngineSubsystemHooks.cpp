@@ -1,0 +1,3 @@
+#include "core/EngineSubsystemHooks.h"
+
+EngineSubsystemHooks g_EngineSubsystemHooks;
