@@ -129,8 +129,21 @@ void TraceSingletons() {
   Replace<Traced<CCrashGlass>>(g_pCrashGlass, "crash");
   Replace<Traced<CTransitionController>>(g_pTransitionController, "transition");
   Replace<DeleteTraced<CBitmapControler>>(g_pBitmapControler, "renderer");
-  Replace<DeleteTraced<CInputController>>(g_pInputController, "input");
-  for (int i = 0; i < CPlayer::kSlotCount; ++i) Replace<Traced<CPlayer>>(g_pPlayers[i], "p" + std::to_string(i));
+  {
+    // The new input controller takes over the listener lists.
+    auto listeners = g_pInputController->m_Listeners;
+    auto fixed = g_pInputController->m_FixedListeners;
+    auto modal = g_pInputController->m_ModalStack;
+    Replace<DeleteTraced<CInputController>>(g_pInputController, "input");
+    g_pInputController->m_Listeners = listeners;
+    g_pInputController->m_FixedListeners = fixed;
+    g_pInputController->m_ModalStack = modal;
+  }
+  for (int i = 0; i < CPlayer::kSlotCount; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "p%d", i);
+    Replace<Traced<CPlayer>>(g_pPlayers[i], name);
+  }
 }
 
 PassModes& Modes() {
