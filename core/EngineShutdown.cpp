@@ -1,5 +1,6 @@
 // The engine's level reset and shut-down.
 #include "core/Engine.h"
+#include "core/ConsoleMetaCommands.h"
 #include "core/EngineSubsystemHooks.h"
 #include "core/FPSCounter.h"
 #include "core/Form.h"
@@ -112,6 +113,8 @@ void CEngine::Shutdown() {
   DeleteSingleton(g_pDungeonGameController);   // 27
   DeleteSingleton(g_pShootingGameController);  // 28
   DeleteSingleton(g_pWindowController);        // 29
+  g_ConsoleHooks.ShowWindowLayer = nullptr;
+  g_ConsoleHooks.HideWindowLayer = nullptr;
   DeleteSingleton(g_pMouseCursor);             // 30
   DeleteSingleton(g_pLineParticles);           // 31
   DeleteSingleton(g_pInputController);         // 32
@@ -139,6 +142,7 @@ void CEngine::Shutdown() {
   DeleteSingleton(g_pSimpleTextures2DFront);   // 54
   DeleteSingleton(g_pSimpleTextures2DBack);    // 55
   DeleteSingleton(g_pErogeMessage);            // 56
+  g_ConsoleHooks.SetMessageSpeed = nullptr;
   DeleteSingleton(g_pCrashGlass);              // 57
   DeleteSingleton(g_pTransitionController);    // 58
   DeleteSingleton(g_pBitmapControler);         // 59
