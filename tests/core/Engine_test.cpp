@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ConsoleMetaCommands.h"
 #include "core/NewSingleton.h"
 #include "core/SceneAssembleror.h"
 #include "core/ScreenScaler.h"
@@ -148,6 +149,20 @@ TEST_F(EngineTest, TheProgressBarFollowsTheVirtualSizeInForce) {
   engine_->CreateSubsystems();
   const CPosition2D& bar = g_pProgressBar->m_Rect;
   EXPECT_EQ((std::vector<int>{bar.m_X, bar.m_Y, bar.m_Width, bar.m_Height}), (std::vector<int>{16, 576, 672, 8}));
+}
+
+TEST_F(EngineTest, TheConsoleReachesTheWindowLayerAndTheMessageSpeed) {
+  StartUp();
+  RunConsoleMetaCommand("/system TaskBar.Hide");
+  EXPECT_EQ(g_pWindowController->m_Visible, 0);
+  RunConsoleMetaCommand("/system TaskBar.Show");
+  EXPECT_EQ(g_pWindowController->m_Visible, 1);
+  EXPECT_EQ(g_pErogeMessage->m_MessageSpeed, 8);
+  RunConsoleMetaCommand("/system Eroge.MessageSpeed 3");
+  EXPECT_EQ(g_pErogeMessage->m_MessageSpeed, 3);
+  engine_->Shutdown();
+  EXPECT_EQ(g_ConsoleHooks.HideWindowLayer, nullptr);
+  EXPECT_EQ(g_ConsoleHooks.SetMessageSpeed, nullptr);
 }
 
 // An object that never gets memory.
