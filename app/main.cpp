@@ -5,12 +5,14 @@
 #include "core/Application.h"
 #include "core/Engine.h"
 #include "core/Entry.h"
+#include "platform/window/Window.h"
 
 // Constructed in this order before main runs, destroyed in reverse after.
 static CApplication theApplication;
 static CEngine theEngine;
 
 int main(int argc, char** argv) {
+  platform::window::InstallQuitSignals();
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) commandLine += ' ';

@@ -2,6 +2,7 @@
 
 #include "core/DrawGuard.h"
 #include "core/RenderHelpers.h"
+#include "render/Camera.h"
 
 CObject::CObject() {
   // The colour ends at (0, 0, 0, 0): objects that show a colour set their own.
@@ -153,7 +154,7 @@ void CObject::SetBillboardTransform(float /*angleX*/, float /*angleY*/, float ro
   // The roll turns about the current camera's direction; without a camera,
   // about the view's own forward axis.
   d3dx::Vector3 axis(view.m[0][2], view.m[1][2], view.m[2][2]);
-  if (CObject* camera = GetCurrentCamera()) axis = *camera->GetDirection();
+  if (CCamera* camera = CurrentCamera) axis = *camera->GetDirection();
   d3dx::Matrix turn;
   if (roll != 0.0f && axis != d3dx::Vector3()) turn = d3dx::MatrixRotationAxis(axis, roll * d3dx::kPi);
 

@@ -4,19 +4,12 @@ namespace {
 
 d3dx::Matrix g_World;
 d3dx::Matrix g_View;
-CObject* g_pCurrentCamera = nullptr;
+d3dx::Matrix g_Projection;
 
 }  // namespace
 
-d3dx::Matrix& BuildRotationTranslationMatrix(d3dx::Matrix& out, float angleX, float angleY, float angleZ, float x,
-                                             float y, float z) {
-  out = d3dx::MatrixIdentity();
-  if (angleX != 0.0f) out = out * d3dx::MatrixRotationX(angleX * d3dx::kPi);
-  if (angleY != 0.0f) out = out * d3dx::MatrixRotationY(angleY * d3dx::kPi);
-  if (angleZ != 0.0f) out = out * d3dx::MatrixRotationZ(angleZ * d3dx::kPi);
-  out = out * d3dx::MatrixTranslation(x, y, z);
-  return out;
-}
+// BuildRotationTranslationMatrix and NormalizeScale are the renderer's
+// (render/RenderHelpers.cpp).
 
 d3dx::Matrix& BuildOrientationMatrix(d3dx::Matrix& out, const d3dx::Vector3& direction,
                                      const d3dx::Vector3* position) {
@@ -35,15 +28,9 @@ d3dx::Matrix& BuildOrientationMatrix(d3dx::Matrix& out, const d3dx::Vector3& dir
   return out;
 }
 
-d3dx::Vector3& NormalizeScale(d3dx::Vector3& v, float length) {
-  v = d3dx::Vec3Normalize(v) * length;
-  return v;
-}
-
 void SetDeviceWorldTransform(const d3dx::Matrix& world) { g_World = world; }
 const d3dx::Matrix& GetDeviceWorldTransform() { return g_World; }
 void SetDeviceViewTransform(const d3dx::Matrix& view) { g_View = view; }
 const d3dx::Matrix& GetDeviceViewTransform() { return g_View; }
-
-void SetCurrentCamera(CObject* camera) { g_pCurrentCamera = camera; }
-CObject* GetCurrentCamera() { return g_pCurrentCamera; }
+void SetDeviceProjectionTransform(const d3dx::Matrix& projection) { g_Projection = projection; }
+const d3dx::Matrix& GetDeviceProjectionTransform() { return g_Projection; }

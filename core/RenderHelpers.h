@@ -1,10 +1,8 @@
 #pragma once
 // Drawing helpers the scene objects need from the render context: matrix
-// builders, the device's world and view transforms and the current camera.
-// The transforms are kept here until the renderer's device takes them.
+// builders and the device's world, view and projection transforms. The
+// transforms are kept here until the renderer's device takes them.
 #include "platform/d3dx/Math.h"
-
-class CObject;
 
 // Identity, then the rotations about x, y and z (each angle in units of pi;
 // an angle of exactly 0 is skipped), then the translation.
@@ -23,8 +21,5 @@ void SetDeviceWorldTransform(const d3dx::Matrix& world);
 const d3dx::Matrix& GetDeviceWorldTransform();
 void SetDeviceViewTransform(const d3dx::Matrix& view);
 const d3dx::Matrix& GetDeviceViewTransform();
-
-// The camera updated last (none at start); billboards turn about its
-// direction.
-void SetCurrentCamera(CObject* camera);
-CObject* GetCurrentCamera();
+void SetDeviceProjectionTransform(const d3dx::Matrix& projection);
+const d3dx::Matrix& GetDeviceProjectionTransform();

@@ -1,6 +1,7 @@
 #include "platform/text/ConsoleFont.h"
 
-#include <fontconfig/fontconfig.h>
+#include "platform/text/FontMatch.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -10,42 +11,13 @@ namespace {
 FT_Library Lib(void* p) { return static_cast<FT_Library>(p); }
 FT_Face Face(void* p) { return static_cast<FT_Face>(p); }
 
-// A pattern's best match, when its file holds hiragana.
-std::string MatchFile(FcConfig* config, const char* pattern) {
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-  if (!pat) return std::string();
-  FcConfigSubstitute(config, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pat, &result);
-  FcPatternDestroy(pat);
-  std::string file;
-  if (match) {
-    FcChar8* f = nullptr;
-    FcCharSet* cs = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &f) == FcResultMatch && f &&
-        FcPatternGetCharSet(match, FC_CHARSET, 0, &cs) == FcResultMatch && cs &&
-        FcCharSetHasChar(cs, 0x3042) && FcCharSetHasChar(cs, 'A')) {
-      file = reinterpret_cast<const char*>(f);
-    }
-    FcPatternDestroy(match);
-  }
-  return file;
-}
-
 }  // namespace
 
 ConsoleFont::~ConsoleFont() { Close(); }
 
 std::string ConsoleFont::FindJapaneseFont() {
-  if (!FcInit()) return std::string();
-  FcConfig* config = FcConfigGetCurrent();
   // The proportional Gothic face first, then whatever covers Japanese.
-  for (const char* p : {"IPAPGothic:lang=ja", "IPAGothic:lang=ja", "sans-serif:lang=ja"}) {
-    std::string f = MatchFile(config, p);
-    if (!f.empty()) return f;
-  }
-  return std::string();
+  return MatchFirstFontFile({{"IPAPGothic", true}, {"IPAGothic", true}, {"sans-serif", true}}).path;
 }
 
 bool ConsoleFont::Open(int pixelHeight) {
@@ -120,36 +92,6 @@ int ConsoleFont::TextWidth(const std::u32string& text) {
     if (const ConsoleGlyph* g = Glyph(c)) w += g->advance;
   }
   return w;
-}
-
-std::u32string DecodeUtf8(const std::string& text) {
-  std::u32string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    bool ok = len > 0 && i + static_cast<size_t>(len) <= n;
-    for (int k = 1; ok && k < len; ++k) {
-      unsigned char t = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-      if ((t & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (t & 0x3F);
-    }
-    if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-               cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
-      ok = false;
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += static_cast<size_t>(len);
-  }
-  return out;
 }
 
 }  // namespace platform::text

@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/text/Utf8.h"
+
 namespace platform::text {
 
 // One rasterised glyph: 8-bit coverage rows, the pen offsets and the advance,
@@ -54,9 +56,5 @@ class ConsoleFont {
   int lineHeight_ = 0;
   std::unordered_map<char32_t, ConsoleGlyph> cache_;
 };
-
-// UTF-8 to code points; a malformed sequence gives U+FFFD for its first
-// byte and decoding goes on after it.
-std::u32string DecodeUtf8(const std::string& text);
 
 }  // namespace platform::text

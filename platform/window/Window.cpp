@@ -57,16 +57,6 @@ bool TakeFiredTimer(int id) {
 
 extern "C" void OnTerminateSignal(int) { g_signalled = 1; }
 
-// SIGINT and SIGTERM end the loop like a window close, so a run always
-// shuts down in order and keeps its log.
-void InstallSignalHandlers() {
-  struct sigaction sa {};
-  sa.sa_handler = OnTerminateSignal;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-}
-
 void DeliverSignalAsQuit() {
   if (!g_signalled) return;
   g_signalled = 0;
@@ -152,12 +142,20 @@ bool Translate(const SDL_Event& e, Event& out) {
 }
 }  // namespace
 
+void InstallQuitSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = OnTerminateSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
 bool InitVideo() {
   if (g_videoUp) return true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
   if (g_timerEvent == static_cast<Uint32>(-1)) g_timerEvent = SDL_RegisterEvents(1);
-  InstallSignalHandlers();
+  InstallQuitSignals();
   g_videoUp = true;
   return true;
 }

@@ -40,6 +40,10 @@ struct Event {
 // SDL's video and event subsystems, started once. Under SDL_VIDEODRIVER
 // offscreen (tests, CI) this needs no display.
 bool InitVideo();
+// SIGINT and SIGTERM become a quit request that the event queue delivers
+// once the loop runs, so a run always shuts down in order and keeps its log.
+// Called first thing at start-up (and again by InitVideo).
+void InstallQuitSignals();
 void ShutdownVideo();
 
 // The size of the desktop the window opens on.

@@ -15,7 +15,7 @@ namespace kelvo_test {
 class ScopedDrawContext {
  public:
   ScopedDrawContext() : previous_(g_pRenderContext) {
-    context_.m_pDevice = &deviceStandIn_;
+    context_.m_pDevice = reinterpret_cast<gfx::Device*>(&deviceStandIn_);  // never dereferenced
     g_pRenderContext = &context_;
     Foreground() = true;
     previousQuery_ = SetForegroundQuery([] { return Foreground(); });

@@ -7,6 +7,7 @@
 
 #include "core/Position.h"
 #include "core/RenderHelpers.h"
+#include "render/Camera.h"
 #include "tests/core/ObjectTestSupport.h"
 
 namespace {
@@ -231,10 +232,10 @@ TEST(ObjectTransforms, MirrorAndBillboard) {
   // A billboard faces the camera: with the view of a camera looking along
   // +x, the quad's +z points along +x and its +y stays up.
   o.m_pParent = nullptr;
-  CObject camera;
+  CCamera camera;
+  camera.MoveTo(-10, 0, 0, 0);
   camera.SetTarget(Vector3(1, 0, 0), 0);
-  SetCurrentCamera(&camera);
-  SetDeviceViewTransform(d3dx::MatrixLookAtLH({-10, 0, 0}, {0, 0, 0}, {0, 1, 0}));
+  camera.UpdateView();  // the current camera, with its view on the device
   o.SetBillboardTransform(0.3f, 0.7f, 0, 0, 0, 0);  // x and y angles do nothing
   ExpectNear(Transform({0, 0, 1}), {2, 2, 3});
   ExpectNear(Transform({0, 1, 0}), {1, 3, 3});
@@ -242,7 +243,6 @@ TEST(ObjectTransforms, MirrorAndBillboard) {
   // the offset is applied in the camera's frame before the roll.
   o.SetBillboardTransform(0, 0, 1.0f, 0, 1, 0);
   ExpectNear(Transform({0, 0, 0}), {1, 1, 3});
-  SetCurrentCamera(nullptr);
   SetDeviceViewTransform(d3dx::Matrix());
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace platform::window {
 class Window;
@@ -15,15 +16,19 @@ class GlContext {
   GlContext(const GlContext&) = delete;
   GlContext& operator=(const GlContext&) = delete;
 
-  // Sets the window's GL attributes and creates the context; `vsync` asks
-  // for presentation on the display's refresh.
+  // Sets the GL attributes and creates the context on the window; `vsync`
+  // asks for presentation on the display's refresh.
   bool Create(platform::window::Window& window, bool vsync);
   void Destroy();
   bool IsValid() const { return context_ != nullptr; }
   void MakeCurrent();
   void SwapBuffers();
-  // The driver's own description ("GL_RENDERER / GL_VERSION").
+  void SetSwapInterval(bool vsync);
+  // The window's drawable size in pixels.
+  void DrawableSize(int& width, int& height) const;
+  // The driver's own description (GL_RENDERER).
   const char* Renderer() const;
+  const char* Version() const;
 
  private:
   void* context_ = nullptr;
@@ -31,3 +36,7 @@ class GlContext {
 };
 
 }  // namespace platform::gfx::gl
+
+namespace gfx::gl {
+using GlContext = platform::gfx::gl::GlContext;
+}  // namespace gfx::gl

@@ -1,0 +1,49 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "foundation/ArchiveFormat.h"
+
+class CArchiveFile;
+
+// One entry of an open archive. It owns the entry's decoded bytes while
+// they are loaded: one block, counted, shared by every reader that loaded
+// it and freed when the last of them releases it. Readers must not write
+// into the block. Loading and freeing are serialised by the registry's
+// lock.
+class CArchiveEntry {
+ public:
+  CArchiveEntry(CArchiveFile* archive, const std::string& name, const ArchiveEntryRecord& record,
+                bool compressed, bool scrambled);
+  ~CArchiveEntry();
+  CArchiveEntry(const CArchiveEntry&) = delete;
+  CArchiveEntry& operator=(const CArchiveEntry&) = delete;
+
+  // Gives out the decoded bytes (full size) and counts one more reader;
+  // decodes them first when no reader holds them. 0; nothing is given out
+  // when the bytes cannot be had (no memory, no archive path).
+  int Load(const uint8_t** outBlock, uint32_t* outSize);
+  // One reader less; the block is freed with the last one. 0.
+  int FreeData();
+  // Copies the stored name, cut to fit the buffer with its NUL (never
+  // inside a double-byte character); returns the name's length.
+  size_t GetName(char* buffer, size_t bufferSize) const;
+
+  const std::string& Name() const { return m_Name; }
+  const ArchiveEntryRecord& Record() const { return m_Record; }
+  bool IsCompressed() const { return m_Compressed; }
+  bool IsScrambled() const { return m_Scrambled; }
+  bool IsLoaded() const { return m_Data != nullptr; }
+  int Readers() const { return m_Readers; }
+  CArchiveFile* Archive() const { return m_Archive; }
+
+ private:
+  CArchiveFile* m_Archive;
+  std::string m_Name;
+  bool m_Compressed;
+  bool m_Scrambled;
+  ArchiveEntryRecord m_Record;
+  uint8_t* m_Data = nullptr;
+  int m_Readers = 0;
+};

@@ -1,0 +1,315 @@
+#include "foundation/ArchiveFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/MersenneTwister.h"
+#include "foundation/StdUtils.h"
+#include "platform/os/HostPath.h"
+
+namespace {
+
+uint32_t Le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Reads the directory through a window of the file, never past its end.
+class DirectoryReader {
+ public:
+  DirectoryReader(int fd, uint64_t start, uint64_t end) : m_Fd(fd), m_Next(start), m_End(end) {}
+
+  bool Byte(uint8_t& out) {
+    if (m_Pos == m_Filled && !Refill()) return false;
+    out = m_Buffer[m_Pos++];
+    return true;
+  }
+  bool Bytes(uint8_t* out, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      if (!Byte(out[i])) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool Refill() {
+    if (m_Next >= m_End) return false;
+    const uint64_t want = m_End - m_Next < sizeof m_Buffer ? m_End - m_Next : sizeof m_Buffer;
+    ssize_t got;
+    do {
+      got = pread(m_Fd, m_Buffer, static_cast<size_t>(want), static_cast<off_t>(m_Next));
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) return false;
+    m_Next += static_cast<uint64_t>(got);
+    m_Filled = static_cast<size_t>(got);
+    m_Pos = 0;
+    return true;
+  }
+
+  int m_Fd;
+  uint64_t m_Next;
+  uint64_t m_End;
+  uint8_t m_Buffer[65536];
+  size_t m_Filled = 0;
+  size_t m_Pos = 0;
+};
+
+}  // namespace
+
+CArchiveFile::CArchiveFile(uint16_t archiveKey) : m_Key(archiveKey) {}
+
+CArchiveFile::~CArchiveFile() { Close(); }
+
+void CArchiveFile::Close() {
+  if (m_File >= 0) ::close(m_File);
+  m_File = -1;
+  m_Header = ArchiveHeader();
+  for (auto& kv : m_Directory) delete kv.second;
+  m_Directory.clear();
+  m_Order.clear();
+  m_OrderStale = false;
+  m_Path.clear();
+}
+
+bool CArchiveFile::Open(const char* path, bool keepOpen) {
+  Close();
+  if (!path || !*path) return false;
+  const int fd = ::open(platform::os::HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    GetStdUtils().Report("CArchiveFile::Open - Cannot Open", path);
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    GetStdUtils().Report("CArchiveFile::Open - Not A File", path);
+    return false;
+  }
+  const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
+
+  uint8_t raw[kArchiveHeaderSize];
+  if (ReadAt(fd, 0, raw, sizeof raw) != sizeof raw) {
+    ::close(fd);
+    GetStdUtils().Report("CArchiveFile::Open - Invalid Header", path);
+    return false;
+  }
+  MersenneTwister random(m_Key);
+  ArchiveHeader header;
+  header.magic = Le32(raw) ^ random.Next();
+  header.entryCount = Le32(raw + 8) ^ random.Next();
+  header.dataOffset = Le32(raw + 4) ^ random.Next();
+  if (header.magic != kArchiveMagic) {
+    ::close(fd);
+    GetStdUtils().Report("CArchiveFile::Open - Invalid Header", path);
+    return false;
+  }
+  // Each entry takes at least a name terminator and a record.
+  const uint64_t mostEntries = (fileSize - kArchiveHeaderSize) / (1 + kArchiveRecordSize);
+  if (header.dataOffset > fileSize || header.entryCount > mostEntries) {
+    ::close(fd);
+    GetStdUtils().Report("CArchiveFile::Open - Broken Header", path);
+    return false;
+  }
+  m_Header = header;
+  if (!DecodeDirectory(fd, fileSize)) {
+    ::close(fd);
+    GetStdUtils().Report("CArchiveFile::Open - Truncated Directory", path);
+    Close();
+    return false;
+  }
+  m_Path = path;
+  if (keepOpen) {
+    m_File = fd;
+  } else {
+    ::close(fd);
+  }
+  return true;
+}
+
+bool CArchiveFile::DecodeDirectory(int fd, uint64_t fileSize) {
+  DirectoryReader reader(fd, kArchiveHeaderSize, fileSize);
+  MersenneTwister random(m_Key);
+  std::string name;
+  for (uint32_t n = 0; n < m_Header.entryCount; ++n) {
+    name.clear();
+    bool tooLong = false;
+    for (;;) {
+      uint8_t b;
+      if (!reader.Byte(b)) return false;
+      b ^= static_cast<uint8_t>(random.Next() % 255);
+      if (b == 0) break;
+      if (name.size() < kArchiveNameLimit) {
+        name += static_cast<char>(b);
+      } else {
+        tooLong = true;
+      }
+    }
+    uint8_t raw[kArchiveRecordSize];
+    if (!reader.Bytes(raw, sizeof raw)) return false;
+    ArchiveEntryRecord record;
+    record.reserved = Le32(raw + 12) ^ random.Next();
+    record.flags = raw[16] ^ static_cast<uint8_t>(random.Next() % 255);
+    record.dataOffset = Le32(raw + 8) ^ random.Next();
+    random.Next();
+    record.fullSize = Le32(raw) ^ random.Next();
+    record.storedSize = Le32(raw + 4) ^ random.Next();
+    if (tooLong) {
+      GetStdUtils().Report("CArchiveFile::Open - Name Too Long", name.c_str());
+      continue;
+    }
+    if (!EntryFits(record, fileSize)) {
+      GetStdUtils().Report("CArchiveFile::Open - Damaged Entry", name.c_str());
+      continue;
+    }
+    AddEntry(name.c_str(), record, (record.flags & kArchiveCompressed) != 0,
+             (record.flags & kArchiveScrambled) != 0);
+  }
+  return true;
+}
+
+bool CArchiveFile::EntryFits(const ArchiveEntryRecord& record, uint64_t fileSize) const {
+  const uint64_t start = static_cast<uint64_t>(m_Header.dataOffset) + record.dataOffset;
+  if (start > fileSize || record.storedSize > fileSize - start) return false;
+  uint64_t payload = record.storedSize;
+  if (record.flags & kArchiveScrambled) {
+    if (payload < kScrambleHeaderSize) return false;
+    payload -= kScrambleHeaderSize;
+  }
+  if (record.flags & kArchiveCompressed) return record.fullSize <= payload * kInflateRatioLimit + 258;
+  return record.fullSize <= payload;
+}
+
+CArchiveEntry* CArchiveFile::GetEntry(uint32_t index) const {
+  if (m_OrderStale) {
+    m_Order.clear();
+    for (const auto& kv : m_Directory) m_Order.push_back(kv.second);
+    m_OrderStale = false;
+  }
+  return index < m_Order.size() ? m_Order[index] : nullptr;
+}
+
+CArchiveEntry* CArchiveFile::FindEntry(const char* name) const {
+  if (!name) return nullptr;
+  auto it = m_Directory.find(NormaliseArchiveName(name));
+  return it == m_Directory.end() ? nullptr : it->second;
+}
+
+int CArchiveFile::AddEntry(const char* name, const ArchiveEntryRecord& record, bool compressed, bool scrambled) {
+  const std::string stored = name ? name : "";
+  const std::string key = NormaliseArchiveName(stored);
+  if (m_Directory.count(key)) return 0;
+  m_Directory.emplace(key, new CArchiveEntry(this, stored, record, compressed, scrambled));
+  m_OrderStale = true;
+  return 0;
+}
+
+size_t CArchiveFile::LoadedEntries() const {
+  size_t n = 0;
+  for (const auto& kv : m_Directory) n += kv.second->IsLoaded() ? 1 : 0;
+  return n;
+}
+
+size_t CArchiveFile::ReadAt(int fd, uint64_t offset, uint8_t* out, size_t count) const {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t got = pread(fd, out + done, count - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
+bool CArchiveFile::Extract(uint8_t* destination, const CArchiveEntry* entry) {
+  if (!destination || !entry) return false;
+  int fd = m_File;
+  bool reopened = false;
+  if (fd < 0) {
+    if (m_Path.empty()) return false;
+    fd = ::open(platform::os::HostPath(m_Path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      GetStdUtils().Report("CArchiveFile::Extract - Cannot Open", m_Path.c_str());
+      std::memset(destination, 0, entry->Record().fullSize);
+      return true;
+    }
+    reopened = true;
+  }
+  const ArchiveEntryRecord& record = entry->Record();
+  const size_t full = record.fullSize;
+  const uint64_t offset = static_cast<uint64_t>(m_Header.dataOffset) + record.dataOffset;
+  // Never more than the file holds now (it may have shrunk since it was
+  // opened): the bytes missing at the end count as zero.
+  struct stat st;
+  const uint64_t fileSize = fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  const uint64_t available = fileSize > offset ? fileSize - offset : 0;
+  size_t stored = record.storedSize;
+  if (stored > available) {
+    GetStdUtils().Report("CArchiveFile::Extract - Short Read", entry->Name().c_str());
+    stored = static_cast<size_t>(available);
+  }
+
+  if (!entry->IsCompressed() && !entry->IsScrambled()) {
+    const size_t want = stored < full ? stored : full;
+    const size_t got = ReadAt(fd, offset, destination, want);
+    std::memset(destination + got, 0, full - got);
+  } else {
+    std::vector<uint8_t> data(stored);
+    const size_t got = ReadAt(fd, offset, data.data(), stored);
+    std::memset(data.data() + got, 0, stored - got);
+    const uint8_t* payload = data.data();
+    size_t payloadSize = stored;
+    bool decoded = true;
+    if (entry->IsScrambled()) {
+      if (stored < kScrambleHeaderSize) {
+        GetStdUtils().Report("CArchiveFile::Extract - Damaged Entry", entry->Name().c_str());
+        decoded = false;
+        payloadSize = 0;
+      } else {
+        payloadSize = stored - kScrambleHeaderSize;
+        // An uncompressed payload of exactly full size goes straight to the
+        // destination; any other is unscrambled in place first.
+        uint8_t* out = (!entry->IsCompressed() && payloadSize == full) ? destination : data.data();
+        if (UnscrambleArchiveBlock(data.data(), stored, out, m_Key) != 0) {
+          GetStdUtils().Report("UnscrambleArchiveBlock - Checksum Mismatch", entry->Name().c_str());
+        }
+        if (out == destination) payload = nullptr;
+      }
+    }
+    if (!decoded) {
+      std::memset(destination, 0, full);
+    } else if (entry->IsCompressed()) {
+      Inflate(destination, entry, payload, payloadSize);
+    } else if (payload) {
+      const size_t n = payloadSize < full ? payloadSize : full;
+      std::memcpy(destination, payload, n);
+      std::memset(destination + n, 0, full - n);
+    }
+  }
+  if (reopened) ::close(fd);
+  return true;
+}
+
+void CArchiveFile::Inflate(uint8_t* destination, const CArchiveEntry* entry, const uint8_t* payload, size_t size) {
+  const size_t full = entry->Record().fullSize;
+  size_t n = 0;
+  if (!m_Decompressor.OpenMemory(full)) {
+    GetStdUtils().Report("CArchiveFile::Extract - Cannot Inflate", entry->Name().c_str());
+  } else {
+    m_Decompressor.Write(payload, size);
+    const int64_t total = m_Decompressor.Finish();
+    if (m_Decompressor.HasError() || !m_Decompressor.IsStreamEnded() || total != static_cast<int64_t>(full)) {
+      GetStdUtils().Report("CNGZLibDecompressor - Damaged Stream", entry->Name().c_str());
+    }
+    if (total > 0) {
+      n = static_cast<size_t>(total) < full ? static_cast<size_t>(total) : full;
+      std::memcpy(destination, m_Decompressor.GetData(), n);
+    }
+    m_Decompressor.Close();
+  }
+  std::memset(destination + n, 0, full - n);
+}

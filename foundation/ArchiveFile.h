@@ -1,0 +1,64 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/ArchiveEntry.h"
+#include "foundation/ArchiveFormat.h"
+#include "foundation/NGZLib.h"
+
+// One open ".nga" archive with its decoded directory, keyed by normalised
+// entry name in byte order. Everything read from the file is checked
+// against the file's size: a header or directory that does not fit fails
+// the open, an entry whose data does not fit is reported and left out.
+// Not for concurrent use on its own: the registry's lock serialises reads.
+class CArchiveFile {
+ public:
+  explicit CArchiveFile(uint16_t archiveKey);
+  ~CArchiveFile();
+  CArchiveFile(const CArchiveFile&) = delete;
+  CArchiveFile& operator=(const CArchiveFile&) = delete;
+
+  // True on success; the file stays open when asked.
+  bool Open(const char* path, bool keepOpen);
+  // Closes the file, deletes every entry with its bytes and forgets the path.
+  void Close();
+
+  uint32_t GetEntryCount() const { return static_cast<uint32_t>(m_Directory.size()); }
+  // The entry at that position in directory order, or null.
+  CArchiveEntry* GetEntry(uint32_t index) const;
+  // Look-up of the normalised name, or null.
+  CArchiveEntry* FindEntry(const char* name) const;
+  // Adds under the normalised name; a name already present keeps its first
+  // entry. 0.
+  int AddEntry(const char* name, const ArchiveEntryRecord& record, bool compressed, bool scrambled);
+  // Decodes the entry into `destination` (full size bytes; never more is
+  // written, and bytes the data cannot give are zero). False only when the
+  // archive holds no path.
+  bool Extract(uint8_t* destination, const CArchiveEntry* entry);
+
+  const std::string& Path() const { return m_Path; }
+  const ArchiveHeader& Header() const { return m_Header; }
+  uint16_t Key() const { return m_Key; }
+  // How many entries hold decoded bytes now.
+  size_t LoadedEntries() const;
+
+ private:
+  // Reads up to `count` bytes at `offset`; the number read.
+  size_t ReadAt(int fd, uint64_t offset, uint8_t* out, size_t count) const;
+  bool DecodeDirectory(int fd, uint64_t fileSize);
+  // Whether the entry's data lies inside the file and its sizes agree.
+  bool EntryFits(const ArchiveEntryRecord& record, uint64_t fileSize) const;
+  void Inflate(uint8_t* destination, const CArchiveEntry* entry, const uint8_t* payload, size_t size);
+
+  uint16_t m_Key;
+  std::string m_Path;
+  int m_File = -1;
+  ArchiveHeader m_Header;
+  std::map<std::string, CArchiveEntry*> m_Directory;
+  mutable std::vector<CArchiveEntry*> m_Order;
+  mutable bool m_OrderStale = false;
+  CNGZLibDecompressor m_Decompressor;
+};

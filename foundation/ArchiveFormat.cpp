@@ -1,0 +1,76 @@
+#include "foundation/ArchiveFormat.h"
+
+#include "foundation/MersenneTwister.h"
+#include "platform/os/Cp932.h"
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define KELVO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KELVO_VECTOR_CLONES
+#endif
+
+namespace {
+
+// One run of payload bytes against as many generator outputs: plain byte =
+// stored byte - (output mod modulus). The remainder comes from a double
+// quotient: x / m is exact to far better than 1 / m for any 32-bit x, so
+// the truncated quotient is right or one too small, and one subtraction
+// corrects the latter. Written so that it vectorises. Returns the running
+// 8-bit sum.
+KELVO_VECTOR_CLONES uint8_t UnscrambleRun(const uint8_t* in, uint8_t* out, const uint32_t* outputs, size_t count,
+                                          uint32_t modulus, double reciprocal, uint8_t sum) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t x = outputs[i];
+    const double wide = static_cast<double>(static_cast<int32_t>(x ^ 0x80000000u)) + 2147483648.0;
+    const uint32_t quotient = static_cast<uint32_t>(static_cast<int32_t>(wide * reciprocal));
+    uint32_t rest = x - quotient * modulus;
+    rest = rest >= modulus ? rest - modulus : rest;
+    const uint8_t plain = static_cast<uint8_t>(in[i] - rest);
+    out[i] = plain;
+    sum = static_cast<uint8_t>(sum + plain);
+  }
+  return sum;
+}
+
+}  // namespace
+
+int UnscrambleArchiveBlock(const uint8_t* block, size_t blockSize, uint8_t* output, uint16_t modulus) {
+  if (blockSize < kScrambleHeaderSize || modulus == 0) return -1;
+  const uint8_t check = block[1];
+  const uint8_t* in = block + kScrambleHeaderSize;
+  size_t left = blockSize - kScrambleHeaderSize;
+  uint8_t sum = 0;
+  if (modulus == 1) {
+    // Every output mod 1 is 0: the payload is stored as it is.
+    for (size_t i = 0; i < left; ++i) {
+      output[i] = in[i];
+      sum = static_cast<uint8_t>(sum + in[i]);
+    }
+    return sum == check ? 0 : -1;
+  }
+  MersenneTwister random(block[0]);
+  const double reciprocal = 1.0 / modulus;
+  uint32_t outputs[MersenneTwister::kStateSize];
+  while (left > 0) {
+    const size_t run = left < MersenneTwister::kStateSize ? left : MersenneTwister::kStateSize;
+    random.Fill(outputs, run);
+    sum = UnscrambleRun(in, output, outputs, run, modulus, reciprocal, sum);
+    in += run;
+    output += run;
+    left -= run;
+  }
+  return sum == check ? 0 : -1;
+}
+
+std::string NormaliseArchiveName(const std::string& name) {
+  std::string out = name;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(out[i]);
+    if (platform::os::IsCp932LeadByte(c)) {
+      ++i;  // the trail byte stays too (a lead byte at the end has none)
+    } else if (c >= 'A' && c <= 'Z') {
+      out[i] = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return out;
+}

@@ -1,0 +1,247 @@
+#pragma once
+// The device on OpenGL. The back buffer is a framebuffer object of ours,
+// blitted to the window at Present; fixed-function processing is generated
+// GLSL keyed by the states that shape it; states reach GL only when they
+// changed, at the next draw or clear.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/DeviceState.h"
+#include "platform/gfx/device.h"
+#include "platform/gfx/gl/FixedFunction.h"
+#include "platform/gfx/gl/GlApi.h"
+#include "platform/gfx/gl/GlContext.h"
+
+namespace gfx::gl {
+
+class GlResource;
+class GlSurface;
+class GlTextureStore;
+class GlVertexBuffer;
+class GlIndexBuffer;
+class GlVertexDeclaration;
+class GlVertexShader;
+class GlPixelShader;
+
+class GlDevice : public Device {
+ public:
+  GlDevice(std::unique_ptr<GlContext> context, const Caps& caps, const PresentParameters& params, MessageSink sink);
+  // Sets up the GL state and the back buffer; false (logged) when GL lacks
+  // what the device needs.
+  bool Initialize();
+
+  // For the objects of this device.
+  void Track(GlResource* r) { live_.insert(r); }
+  void Forget(GlResource* r) { live_.erase(r); }
+  void Warn(const std::string& text);
+  GLuint CompileShader(GLenum stage, const std::string& source, const char* what);
+  // Reads a surface's pixels (colour surfaces backed by a GL texture).
+  bool ReadSurface(GlSurface& surface, uint8_t* out, uint32_t pitch);
+  // A texture just changed in GL behind the stage bindings.
+  void TextureChanged() { textureDirty_ = ~0u; }
+
+  void SetMessageSink(MessageSink sink) override { sink_ = std::move(sink); }
+  Result GetDeviceCaps(Caps& out) override;
+  Result TestCooperativeLevel() override;
+  Result Reset(PresentParameters& params) override;
+  Result Present(const Rect* source, const Rect* dest) override;
+  Result BeginScene() override;
+  Result EndScene() override;
+  uint32_t GetAvailableTextureMem() override;
+  Result SetDialogBoxMode(bool on) override;
+  void LoseDeviceAtNextPresent() override { loseAtPresent_ = true; }
+
+  Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                       Texture** out) override;
+  Result CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                           CubeTexture** out) override;
+  Result CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool, VertexBuffer** out) override;
+  Result CreateIndexBuffer(uint32_t length, uint32_t usage, IndexFormat format, Pool pool,
+                           IndexBuffer** out) override;
+  Result CreateRenderTarget(uint32_t width, uint32_t height, Format format, uint32_t multiSample, uint32_t quality,
+                            bool lockable, Surface** out) override;
+  Result CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
+                                   uint32_t quality, bool discard, Surface** out) override;
+  Result CreateOffscreenPlainSurface(uint32_t width, uint32_t height, Format format, Pool pool,
+                                     Surface** out) override;
+  Result CreateVertexDeclaration(const VertexElement* elements, VertexDeclaration** out) override;
+  Result CreateVertexShader(const d3dx::ShaderProgram& program, VertexShader** out) override;
+  Result CreatePixelShader(const d3dx::ShaderProgram& program, PixelShader** out) override;
+
+  Result GetBackBuffer(uint32_t swapChain, uint32_t index, Surface** out) override;
+  Result SetRenderTarget(uint32_t index, Surface* surface) override;
+  Result GetRenderTarget(uint32_t index, Surface** out) override;
+  Result SetDepthStencilSurface(Surface* surface) override;
+  Result GetDepthStencilSurface(Surface** out) override;
+  Result StretchRect(Surface* source, const Rect* sourceRect, Surface* dest, const Rect* destRect,
+                     uint32_t filter) override;
+  Result GetRenderTargetData(Surface* renderTarget, Surface* dest) override;
+  Result ColorFill(Surface* surface, const Rect* rect, uint32_t color) override;
+  Result Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color, float z,
+               uint32_t stencil) override;
+  Result SetViewport(const Viewport& viewport) override;
+  Result GetViewport(Viewport& out) override;
+  Result SetScissorRect(const Rect& rect) override;
+
+  Result SetTransform(TransformState state, const d3dx::Matrix& matrix) override;
+  Result GetTransform(TransformState state, d3dx::Matrix& out) override;
+  Result SetLight(uint32_t index, const Light& light) override;
+  Result GetLight(uint32_t index, Light& out) override;
+  Result LightEnable(uint32_t index, bool enable) override;
+  Result GetLightEnable(uint32_t index, bool& out) override;
+  Result SetMaterial(const Material& material) override;
+  Result GetMaterial(Material& out) override;
+  Result SetClipPlane(uint32_t index, const float plane[4]) override;
+  Result GetClipPlane(uint32_t index, float plane[4]) override;
+  Result SetRenderState(RenderState state, uint32_t value) override;
+  Result GetRenderState(RenderState state, uint32_t& out) override;
+  Result SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value) override;
+  Result GetSamplerState(uint32_t sampler, SamplerState state, uint32_t& out) override;
+  Result SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) override;
+  Result GetTextureStageState(uint32_t stage, TextureStageState state, uint32_t& out) override;
+  Result SetTexture(uint32_t stage, BaseTexture* texture) override;
+  Result GetTexture(uint32_t stage, BaseTexture** out) override;
+
+  Result SetVertexShader(VertexShader* shader) override;
+  Result GetVertexShader(VertexShader** out) override;
+  Result SetPixelShader(PixelShader* shader) override;
+  Result GetPixelShader(PixelShader** out) override;
+  Result SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count4) override;
+  Result GetVertexShaderConstantF(uint32_t start, float* data, uint32_t count4) override;
+  Result SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t count4) override;
+  Result GetVertexShaderConstantI(uint32_t start, int32_t* data, uint32_t count4) override;
+  Result SetVertexShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) override;
+  Result GetVertexShaderConstantB(uint32_t start, int32_t* data, uint32_t count) override;
+  Result SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count4) override;
+  Result GetPixelShaderConstantF(uint32_t start, float* data, uint32_t count4) override;
+
+  Result SetFVF(uint32_t fvf) override;
+  Result GetFVF(uint32_t& out) override;
+  Result SetVertexDeclaration(VertexDeclaration* declaration) override;
+  Result GetVertexDeclaration(VertexDeclaration** out) override;
+  Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) override;
+  Result SetIndices(IndexBuffer* buffer) override;
+  Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
+  Result DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertexIndex, uint32_t minIndex, uint32_t numVertices,
+                              uint32_t startIndex, uint32_t primitiveCount) override;
+  Result DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
+                         uint32_t stride) override;
+  Result DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
+                                uint32_t primitiveCount, const void* indices, IndexFormat indexFormat,
+                                const void* vertices, uint32_t stride) override;
+
+ protected:
+  ~GlDevice() override;
+
+ private:
+  struct Program {
+    GLuint name = 0;
+    // Uniforms of translated shaders (-1: the program has none).
+    GLint kvc = -1, kvi = -1, kvb = -1, kpc = -1, kscreen = -1, kpixeloffset = -1, kbumpenv = -1, kbumplum = -1,
+          kfogenable = -1, kfogcolor = -1;
+    bool ps1x = false;  // pixel constants are clamped to -1..1
+    bool pointSize = false;
+    // What the program's uniforms hold (serials of the device's values).
+    uint32_t vsSerial = 0, psSerial = 0, paramSerial = 0;
+  };
+
+  // Dirty groups of GL state.
+  enum : uint32_t {
+    kDirtyFramebuffer = 1 << 0,
+    kDirtyBlend = 1 << 1,
+    kDirtyDepth = 1 << 2,
+    kDirtyStencil = 1 << 3,
+    kDirtyRaster = 1 << 4,
+    kDirtyViewport = 1 << 5,
+    kDirtyProgram = 1 << 6,
+    kDirtyFixed = 1 << 7,
+    kDirtyInput = 1 << 8,
+    kDirtyLights = 1 << 9,
+    kDirtyAll = 0xFFFFFFFFu,
+  };
+
+  bool CreateBackBuffer();
+  void ReleaseBindings();
+  // Holds a reference on what a slot binds.
+  template <class T>
+  static void Bind(T*& slot, T* object) {
+    if (object) object->AddRef();
+    if (slot) slot->Release();
+    slot = object;
+  }
+  void MarkRenderState(uint32_t state);
+
+  // The draw pipeline.
+  bool PrepareDraw();
+  bool ApplyFramebuffer();
+  void ApplyBlend();
+  void ApplyDepth();
+  void ApplyStencil();
+  void ApplyRaster();
+  void ApplyViewport();
+  void ApplyTextures();
+  bool ApplyProgram();
+  void ApplyFixedBlock();
+  void ApplyShaderUniforms();
+  void ApplyInput();
+  void BindStreams(uint32_t ringOffset, uint32_t ringStride);
+  GlVertexDeclaration* ActiveDeclaration();
+  void BuildKeys(VertexKey& vk, PixelKey& pk) const;
+  // Values that translated shaders read changed.
+  void ParamsChanged() { ++paramSerial_; }
+  Program* FindProgram(GLuint vs, GLuint fs);
+  uint32_t UploadRing(GLuint& buffer, uint32_t& size, uint32_t& offset, GLenum target, const void* data,
+                      uint32_t bytes);
+  Result CheckDraw(PrimitiveType type, uint32_t count, GLenum& mode, uint32_t& vertices);
+
+  std::unique_ptr<GlContext> context_;
+  Caps caps_;
+  PresentParameters params_;
+  MessageSink sink_;
+  DeviceState state_;
+  std::set<GlResource*> live_;
+
+  BaseTexture* textures_[kMaxSamplers] = {};
+  GlSurface* backBuffer_ = nullptr;
+  GlSurface* autoDepth_ = nullptr;
+  GlSurface* renderTarget_ = nullptr;
+  GlSurface* depth_ = nullptr;
+  GlVertexShader* vertexShader_ = nullptr;
+  GlPixelShader* pixelShader_ = nullptr;
+  GlVertexDeclaration* declaration_ = nullptr;
+  std::map<uint32_t, GlVertexDeclaration*> fvfDeclarations_;
+  GlVertexBuffer* streams_[kMaxStreams] = {};
+  uint32_t streamOffset_[kMaxStreams] = {};
+  uint32_t streamStride_[kMaxStreams] = {};
+  GlIndexBuffer* indices_ = nullptr;
+
+  GLuint vao_ = 0, fbo_ = 0, readFbo_ = 0, copyFbo_ = 0;
+  GLuint fixedUbo_ = 0;
+  GLuint samplers_[kMaxTextureStages] = {};
+  GLuint ringVertices_ = 0, ringIndices_ = 0;
+  uint32_t ringVertexSize_ = 0, ringVertexOffset_ = 0, ringIndexSize_ = 0, ringIndexOffset_ = 0;
+
+  uint32_t dirty_ = kDirtyAll;
+  uint32_t textureDirty_ = ~0u;
+  uint32_t samplerDirty_ = ~0u;
+  // Serials of the constant registers and of the device values translated
+  // shaders read; a program uploads when its copy is older.
+  uint32_t vsConstSerial_ = 1, psConstSerial_ = 1, paramSerial_ = 1;
+  bool framebufferComplete_ = false;
+
+  std::map<std::string, GLuint> vertexShaders_, pixelShaders_;
+  std::map<std::pair<GLuint, GLuint>, Program> programs_;
+  Program* program_ = nullptr;
+  uint32_t inputDeclaration_ = 0;
+  uint32_t enabledAttributes_ = 0;
+  uint8_t boundTextureKind_[kMaxTextureStages] = {};  // 0 none, 1 2D, 2 cube
+
+  bool inScene_ = false;
+  bool lost_ = false;
+  bool loseAtPresent_ = false;
+};
+
+}  // namespace gfx::gl

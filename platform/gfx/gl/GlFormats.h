@@ -1,0 +1,36 @@
+#pragma once
+// How each device format lives in OpenGL: the internal format, the upload
+// format and type, a swizzle for formats GL lacks (X8, A8, L8 ...), and a
+// conversion for the few whose bytes GL cannot read as they are.
+#include <cstdint>
+#include <vector>
+
+#include "platform/gfx/device.h"
+#include "platform/gfx/gl/GlApi.h"
+
+namespace gfx::gl {
+
+struct GlFormat {
+  Format format;
+  GLenum internalFormat;
+  GLenum uploadFormat;
+  GLenum uploadType;
+  bool compressed;
+  bool renderable;
+  bool depth;
+  bool stencil;
+  // GL_RED .. GL_ALPHA, GL_ZERO, GL_ONE per channel; all 0 keeps identity.
+  GLint swizzle[4];
+  // Bytes per pixel of the converted upload; 0 when uploaded as stored.
+  uint8_t convertedBytes;
+};
+
+// Null for a format GL does not hold.
+const GlFormat* FindGlFormat(Format format);
+// Converts `width` pixels of one row from the device layout into the upload
+// layout (formats with convertedBytes only).
+void ConvertRowForUpload(const GlFormat& f, const uint8_t* in, uint8_t* out, uint32_t width);
+// And back, for reading a level that was converted on upload.
+void ConvertRowFromUpload(const GlFormat& f, const uint8_t* in, uint8_t* out, uint32_t width);
+
+}  // namespace gfx::gl

@@ -1,0 +1,446 @@
+#include "platform/gfx/gl/GlResources.h"
+
+#include <cstring>
+
+#include "platform/gfx/FormatInfo.h"
+#include "platform/gfx/VertexFormat.h"
+#include "platform/gfx/gl/GlDevice.h"
+
+namespace gfx::gl {
+
+GlResource::GlResource(GlDevice* device) : device_(device) {
+  if (device_) device_->Track(this);
+}
+
+GlResource::~GlResource() {
+  if (device_) device_->Forget(this);
+}
+
+// ---------------------------------------------------------------------------
+// Texture store
+
+Result GlTextureStore::Create(GlDevice& device, uint32_t faces, uint32_t width, uint32_t height, uint32_t levels,
+                              uint32_t usage, Format format, Pool pool) {
+  Api& gl = GL();
+  device_ = &device;
+  gl_ = FindGlFormat(format);
+  if (!gl_ || width == 0 || height == 0) return kInvalidCall;
+  if ((usage & kUsageRenderTarget) && !gl_->renderable) return kInvalidCall;
+  if ((usage & kUsageDepthStencil) && !gl_->depth) return kInvalidCall;
+  const uint32_t full = FullMipCount(width, height);
+  if (usage & kUsageAutoGenMipMap) levels = 0;
+  if (levels == 0 || levels > full) levels = full;
+  faces_ = faces;
+  width_ = width;
+  height_ = height;
+  levels_ = levels;
+  usage_ = usage;
+  format_ = format;
+  pool_ = pool;
+  target_ = faces == 6 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glGenTextures(1, &name_);
+  glBindTexture(target_, name_);
+  gl.TexStorage2D(target_, static_cast<GLsizei>(levels), gl_->internalFormat, static_cast<GLsizei>(width),
+                  static_cast<GLsizei>(height));
+  glTexParameteri(target_, GL_TEXTURE_BASE_LEVEL, 0);
+  glTexParameteri(target_, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
+  if (gl_->swizzle[0]) glTexParameteriv(target_, GL_TEXTURE_SWIZZLE_RGBA, gl_->swizzle);
+  GLenum err = glGetError();
+  glBindTexture(target_, 0);
+  Touched();
+  if (err != GL_NO_ERROR) {
+    Delete();
+    return err == GL_OUT_OF_MEMORY ? kOutOfVideoMemory : kInvalidCall;
+  }
+  memory_.assign(static_cast<size_t>(faces) * levels, LevelMemory());
+  readBack_.assign(memory_.size(), false);
+  if (!IsRenderTarget()) {
+    // Managed and system textures keep their CPU copy from the start, zeroed
+    // as the GL storage is uploaded once so that both agree.
+    for (uint32_t f = 0; f < faces; ++f)
+      for (uint32_t l = 0; l < levels; ++l) {
+        memory_[f * levels + l].Allocate(format, LevelExtent(width, l), LevelExtent(height, l));
+        Upload(f, l);
+      }
+  } else if (!gl_->depth) {
+    // Render targets start black, as cleared memory would be.
+    for (uint32_t f = 0; f < faces; ++f)
+      for (uint32_t l = 0; l < levels; ++l) {
+        LevelMemory& m = memory_[f * levels + l];
+        m.Allocate(format, LevelExtent(width, l), LevelExtent(height, l));
+        Upload(f, l);
+        m = LevelMemory();
+      }
+  }
+  return kOk;
+}
+
+void GlTextureStore::Touched() {
+  if (device_) device_->TextureChanged();
+}
+
+void GlTextureStore::Delete() {
+  if (name_) glDeleteTextures(1, &name_);
+  name_ = 0;
+}
+
+LevelMemory* GlTextureStore::Memory(uint32_t face, uint32_t level) {
+  if (face >= faces_ || level >= levels_) return nullptr;
+  return &memory_[face * levels_ + level];
+}
+
+SurfaceDesc GlTextureStore::LevelDesc(uint32_t level) const {
+  return SurfaceDesc{format_, ResourceType::Surface, usage_, pool_, LevelExtent(width_, level),
+                     LevelExtent(height_, level)};
+}
+
+void GlTextureStore::Upload(uint32_t face, uint32_t level) {
+  LevelMemory* m = Memory(face, level);
+  if (!m || !name_ || m->size() == 0) return;
+  Api& gl = GL();
+  const GLenum target = FaceTarget(face);
+  glBindTexture(target_, name_);
+  const GLsizei w = static_cast<GLsizei>(m->width()), h = static_cast<GLsizei>(m->height());
+  if (gl_->compressed) {
+    gl.CompressedTexSubImage2D(target, static_cast<GLint>(level), 0, 0, w, h, gl_->internalFormat,
+                               static_cast<GLsizei>(m->size()), m->data());
+  } else if (gl_->convertedBytes) {
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * gl_->convertedBytes);
+    for (GLsizei y = 0; y < h; ++y)
+      ConvertRowForUpload(*gl_, m->data() + static_cast<size_t>(y) * m->pitch(),
+                          rows.data() + static_cast<size_t>(y) * w * gl_->convertedBytes, static_cast<uint32_t>(w));
+    glTexSubImage2D(target, static_cast<GLint>(level), 0, 0, w, h, gl_->uploadFormat, gl_->uploadType, rows.data());
+  } else {
+    glTexSubImage2D(target, static_cast<GLint>(level), 0, 0, w, h, gl_->uploadFormat, gl_->uploadType, m->data());
+  }
+  if ((usage_ & kUsageAutoGenMipMap) && level == 0 && levels_ > 1) gl.GenerateMipmap(target_);
+  glBindTexture(target_, 0);
+  Touched();
+}
+
+void GlTextureStore::ReadBack(uint32_t face, uint32_t level) {
+  LevelMemory* m = Memory(face, level);
+  if (!m || !name_ || gl_->depth || gl_->compressed) return;
+  if (m->size() == 0) m->Allocate(format_, LevelExtent(width_, level), LevelExtent(height_, level));
+  glBindTexture(target_, name_);
+  if (gl_->convertedBytes) {
+    std::vector<uint8_t> rows(static_cast<size_t>(m->width()) * m->height() * gl_->convertedBytes);
+    glGetTexImage(FaceTarget(face), static_cast<GLint>(level), gl_->uploadFormat, gl_->uploadType, rows.data());
+    for (uint32_t y = 0; y < m->height(); ++y)
+      ConvertRowFromUpload(*gl_, rows.data() + static_cast<size_t>(y) * m->width() * gl_->convertedBytes,
+                           m->data() + static_cast<size_t>(y) * m->pitch(), m->width());
+  } else {
+    glGetTexImage(FaceTarget(face), static_cast<GLint>(level), gl_->uploadFormat, gl_->uploadType, m->data());
+  }
+  glBindTexture(target_, 0);
+  Touched();
+}
+
+Result GlTextureStore::Lock(uint32_t face, uint32_t level, LockedRect& out, const Rect* rect, uint32_t flags) {
+  LevelMemory* m = Memory(face, level);
+  if (!m || !gl_ || gl_->depth) return kInvalidCall;
+  if (IsRenderTarget()) {
+    // The image lives in GL: fetch it for the lock (unless it will all be
+    // overwritten).
+    if (!(flags & kLockDiscard) || m->size() == 0) ReadBack(face, level);
+  }
+  return m->Lock(out, rect, flags);
+}
+
+Result GlTextureStore::Unlock(uint32_t face, uint32_t level) {
+  LevelMemory* m = Memory(face, level);
+  if (!m) return kInvalidCall;
+  const uint32_t flags = m->LockFlags();
+  Result r = m->Unlock();
+  if (Failed(r)) return r;
+  if (!(flags & kLockReadOnly)) Upload(face, level);
+  return kOk;
+}
+
+GlTextureStore* StoreOf(BaseTexture* texture) {
+  if (!texture) return nullptr;
+  if (texture->GetType() == ResourceType::Texture) {
+    if (auto* t = dynamic_cast<GlTexture*>(texture)) return &t->Store();
+  } else if (texture->GetType() == ResourceType::CubeTexture) {
+    if (auto* t = dynamic_cast<GlCubeTexture*>(texture)) return &t->Store();
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Textures
+
+Result GlTexture::GetLevelDesc(uint32_t level, SurfaceDesc& out) const {
+  if (level >= store_.levels()) return kInvalidCall;
+  out = store_.LevelDesc(level);
+  return kOk;
+}
+
+Result GlTexture::GetSurfaceLevel(uint32_t level, Surface** out) {
+  if (!out) return kInvalidCall;
+  *out = nullptr;
+  if (level >= store_.levels()) return kInvalidCall;
+  *out = new GlSurface(device_, this, &store_, 0, level);
+  return kOk;
+}
+
+Result GlTexture::LockRect(uint32_t level, LockedRect& out, const Rect* rect, uint32_t flags) {
+  return store_.Lock(0, level, out, rect, flags);
+}
+
+Result GlTexture::UnlockRect(uint32_t level) { return store_.Unlock(0, level); }
+
+Result GlCubeTexture::GetLevelDesc(uint32_t level, SurfaceDesc& out) const {
+  if (level >= store_.levels()) return kInvalidCall;
+  out = store_.LevelDesc(level);
+  return kOk;
+}
+
+Result GlCubeTexture::GetCubeMapSurface(CubeFace face, uint32_t level, Surface** out) {
+  if (!out) return kInvalidCall;
+  *out = nullptr;
+  uint32_t f = static_cast<uint32_t>(face);
+  if (f >= 6 || level >= store_.levels()) return kInvalidCall;
+  *out = new GlSurface(device_, this, &store_, f, level);
+  return kOk;
+}
+
+Result GlCubeTexture::LockRect(CubeFace face, uint32_t level, LockedRect& out, const Rect* rect, uint32_t flags) {
+  return store_.Lock(static_cast<uint32_t>(face), level, out, rect, flags);
+}
+
+Result GlCubeTexture::UnlockRect(CubeFace face, uint32_t level) {
+  return store_.Unlock(static_cast<uint32_t>(face), level);
+}
+
+// ---------------------------------------------------------------------------
+// Surfaces
+
+GlSurface::GlSurface(GlDevice* device, Object* owner, GlTextureStore* store, uint32_t face, uint32_t level)
+    : GlResource(device), kind_(Kind::TextureLevel), owner_(owner), store_(store), face_(face), level_(level) {
+  if (owner_) owner_->AddRef();
+  desc_ = store->LevelDesc(level);
+}
+
+GlSurface::GlSurface(GlDevice* device, Kind kind) : GlResource(device), kind_(kind) {}
+
+GlSurface::~GlSurface() {
+  DropGlObjects();
+  if (owner_) owner_->Release();
+}
+
+Result GlSurface::Create(uint32_t width, uint32_t height, Format format, Pool pool) {
+  desc_ = SurfaceDesc{format, ResourceType::Surface, 0, pool, width, height};
+  if (width == 0 || height == 0) return kInvalidCall;
+  switch (kind_) {
+    case Kind::RenderTarget: {
+      desc_.usage = kUsageRenderTarget;
+      desc_.pool = Pool::Default;
+      own_ = std::make_unique<GlTextureStore>();
+      Result r = own_->Create(*device_, 1, width, height, 1, kUsageRenderTarget, format, Pool::Default);
+      if (Failed(r)) {
+        own_.reset();
+        return r;
+      }
+      store_ = own_.get();
+      return kOk;
+    }
+    case Kind::DepthStencil: {
+      desc_.usage = kUsageDepthStencil;
+      desc_.pool = Pool::Default;
+      const GlFormat* f = FindGlFormat(format);
+      if (!f || !f->depth) return kInvalidCall;
+      Api& gl = GL();
+      while (glGetError() != GL_NO_ERROR) {
+      }
+      gl.GenRenderbuffers(1, &renderbuffer_);
+      gl.BindRenderbuffer(GL_RENDERBUFFER, renderbuffer_);
+      gl.RenderbufferStorage(GL_RENDERBUFFER, f->internalFormat, static_cast<GLsizei>(width),
+                             static_cast<GLsizei>(height));
+      gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+      if (glGetError() != GL_NO_ERROR) {
+        DropGlObjects();
+        return kOutOfVideoMemory;
+      }
+      return kOk;
+    }
+    case Kind::Plain:
+      return plain_.Allocate(format, width, height) ? kOk : kInvalidCall;
+    case Kind::TextureLevel: break;
+  }
+  return kInvalidCall;
+}
+
+void GlSurface::DropGlObjects() {
+  if (own_) {
+    own_->Delete();
+    own_->Detach();
+  }
+  if (renderbuffer_) GL().DeleteRenderbuffers(1, &renderbuffer_);
+  renderbuffer_ = 0;
+}
+
+bool GlSurface::HasStencil() const {
+  const GlFormat* f = FindGlFormat(desc_.format);
+  return f && f->stencil;
+}
+
+void GlSurface::Attach(GLenum framebufferTarget, GLenum attachment) const {
+  Api& gl = GL();
+  if (renderbuffer_) {
+    gl.FramebufferRenderbuffer(framebufferTarget, attachment, GL_RENDERBUFFER, renderbuffer_);
+  } else if (store_ && store_->name()) {
+    gl.FramebufferTexture2D(framebufferTarget, attachment, store_->FaceTarget(face_), store_->name(),
+                            static_cast<GLint>(level_));
+  }
+}
+
+Result GlSurface::LockRect(LockedRect& out, const Rect* rect, uint32_t flags) {
+  if (kind_ == Kind::Plain) return plain_.Lock(out, rect, flags);
+  if (kind_ == Kind::DepthStencil || !store_) return kInvalidCall;
+  return store_->Lock(face_, level_, out, rect, flags);
+}
+
+Result GlSurface::UnlockRect() {
+  if (kind_ == Kind::Plain) return plain_.Unlock();
+  if (kind_ == Kind::DepthStencil || !store_) return kInvalidCall;
+  return store_->Unlock(face_, level_);
+}
+
+// ---------------------------------------------------------------------------
+// Buffers
+
+GlBuffer::GlBuffer(GlDevice* device, const BufferDesc& desc) : GlResource(device), desc_(desc), cpu_(desc.length) {}
+
+GlBuffer::~GlBuffer() { DropGlObjects(); }
+
+Result GlBuffer::CreateGl() {
+  Api& gl = GL();
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  gl.GenBuffers(1, &name_);
+  gl.BindBuffer(GL_COPY_WRITE_BUFFER, name_);
+  gl.BufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(cpu_.size()), cpu_.data(),
+                (desc_.usage & kUsageDynamic) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  gl.BindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  GLenum err = glGetError();
+  if (err != GL_NO_ERROR) {
+    DropGlObjects();
+    return err == GL_OUT_OF_MEMORY ? kOutOfVideoMemory : kInvalidCall;
+  }
+  return kOk;
+}
+
+void GlBuffer::DropGlObjects() {
+  if (name_) GL().DeleteBuffers(1, &name_);
+  name_ = 0;
+}
+
+Result GlBuffer::LockRange(uint32_t offset, uint32_t size, void** data, uint32_t flags) {
+  if (!data) return kInvalidCall;
+  *data = nullptr;
+  if (locked_ || offset > cpu_.size()) return kInvalidCall;
+  if (size == 0) size = static_cast<uint32_t>(cpu_.size()) - offset;
+  if (offset + static_cast<uint64_t>(size) > cpu_.size()) return kInvalidCall;
+  locked_ = true;
+  lockOffset_ = offset;
+  lockSize_ = size;
+  lockFlags_ = flags;
+  *data = cpu_.data() + offset;
+  return kOk;
+}
+
+Result GlBuffer::UnlockRange() {
+  if (!locked_) return kInvalidCall;
+  locked_ = false;
+  if ((lockFlags_ & kLockReadOnly) || !name_ || lockSize_ == 0) return kOk;
+  Api& gl = GL();
+  gl.BindBuffer(GL_COPY_WRITE_BUFFER, name_);
+  gl.BufferSubData(GL_COPY_WRITE_BUFFER, lockOffset_, lockSize_, cpu_.data() + lockOffset_);
+  gl.BindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  return kOk;
+}
+
+// ---------------------------------------------------------------------------
+// Declarations
+
+namespace {
+
+bool GlTypeOf(DeclType t, GLint& size, GLenum& type, GLboolean& normalized) {
+  normalized = GL_FALSE;
+  switch (t) {
+    case DeclType::Float1: size = 1, type = GL_FLOAT; return true;
+    case DeclType::Float2: size = 2, type = GL_FLOAT; return true;
+    case DeclType::Float3: size = 3, type = GL_FLOAT; return true;
+    case DeclType::Float4: size = 4, type = GL_FLOAT; return true;
+    case DeclType::Color: size = GL_BGRA, type = GL_UNSIGNED_BYTE, normalized = GL_TRUE; return true;
+    case DeclType::UByte4: size = 4, type = GL_UNSIGNED_BYTE; return true;
+    case DeclType::Short2: size = 2, type = GL_SHORT; return true;
+    case DeclType::Short4: size = 4, type = GL_SHORT; return true;
+    case DeclType::UByte4N: size = 4, type = GL_UNSIGNED_BYTE, normalized = GL_TRUE; return true;
+    case DeclType::Short2N: size = 2, type = GL_SHORT, normalized = GL_TRUE; return true;
+    case DeclType::Short4N: size = 4, type = GL_SHORT, normalized = GL_TRUE; return true;
+    case DeclType::UShort2N: size = 2, type = GL_UNSIGNED_SHORT, normalized = GL_TRUE; return true;
+    case DeclType::UShort4N: size = 4, type = GL_UNSIGNED_SHORT, normalized = GL_TRUE; return true;
+    case DeclType::UDec3: size = 4, type = GL_UNSIGNED_INT_2_10_10_10_REV; return true;
+    case DeclType::Dec3N: size = 4, type = GL_INT_2_10_10_10_REV, normalized = GL_TRUE; return true;
+    case DeclType::Float16x2: size = 2, type = GL_HALF_FLOAT; return true;
+    case DeclType::Float16x4: size = 4, type = GL_HALF_FLOAT; return true;
+    case DeclType::Unused: return false;
+  }
+  return false;
+}
+
+uint32_t NextDeclarationSerial() {
+  static uint32_t serial = 0;
+  return ++serial;
+}
+
+}  // namespace
+
+bool GlVertexDeclaration::Init(const VertexElement* elements) {
+  uint32_t n = DeclarationLength(elements);
+  elements_.assign(elements, elements + n);
+  elements_.push_back(kDeclEnd);
+  attributes_.clear();
+  for (uint32_t i = 0; i < n; ++i) {
+    const VertexElement& e = elements[i];
+    if (e.stream >= kMaxStreams) return false;
+    GlAttribute a{static_cast<uint8_t>(e.stream), static_cast<uint8_t>(e.usage), e.usageIndex, 0, 0, GL_FALSE,
+                  e.offset};
+    if (!GlTypeOf(e.type, a.size, a.type, a.normalized)) return false;
+    attributes_.push_back(a);
+  }
+  serial_ = NextDeclarationSerial();
+  return true;
+}
+
+const GlAttribute* GlVertexDeclaration::Find(uint8_t usage, uint8_t index) const {
+  for (const GlAttribute& a : attributes_)
+    if (a.usage == usage && a.usageIndex == index) return &a;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Shaders
+
+GlShaderCode::GlShaderCode(GlDevice* device, GLenum stage, d3dx::ShaderProgram program)
+    : GlResource(device), stage_(stage), program_(std::move(program)) {}
+
+GlShaderCode::~GlShaderCode() { DropGlObjects(); }
+
+void GlShaderCode::DropGlObjects() {
+  if (shader_) GL().DeleteShader(shader_);
+  shader_ = 0;
+}
+
+bool GlShaderCode::Compile() {
+  if (!device_) return false;
+  shader_ = device_->CompileShader(stage_, program_.glsl, stage_ == GL_VERTEX_SHADER ? "vertex shader" : "pixel shader");
+  return shader_ != 0;
+}
+
+}  // namespace gfx::gl

@@ -1,0 +1,257 @@
+#pragma once
+// The objects of the OpenGL device. Textures keep a CPU copy of every level
+// in the device layout and upload a level when it is unlocked; render
+// targets are read back when they are locked.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/LevelMemory.h"
+#include "platform/gfx/device.h"
+#include "platform/gfx/gl/FixedFunction.h"
+#include "platform/gfx/gl/GlApi.h"
+#include "platform/gfx/gl/GlFormats.h"
+
+namespace gfx::gl {
+
+class GlDevice;
+
+// Every object knows its device until the device goes; then it holds no GL
+// object any more and only its CPU memory.
+class GlResource {
+ public:
+  explicit GlResource(GlDevice* device);
+  virtual ~GlResource();
+  GlResource(const GlResource&) = delete;
+  GlResource& operator=(const GlResource&) = delete;
+  // The device is going: delete the GL objects now.
+  virtual void DropGlObjects() = 0;
+  void Detach() { device_ = nullptr; }
+
+ protected:
+  GlDevice* device_;
+};
+
+// A GL texture (2D or cube) with the CPU copies of its levels.
+class GlTextureStore {
+ public:
+  GlTextureStore() = default;
+  ~GlTextureStore() { Delete(); }
+  // `faces` 1 for 2D, 6 for a cube.
+  Result Create(GlDevice& device, uint32_t faces, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                Format format, Pool pool);
+  void Delete();
+  // The device is going; the store keeps its CPU copies only.
+  void Detach() { device_ = nullptr; }
+
+  Result Lock(uint32_t face, uint32_t level, LockedRect& out, const Rect* rect, uint32_t flags);
+  Result Unlock(uint32_t face, uint32_t level);
+  // Reads a level back from GL into its CPU copy.
+  void ReadBack(uint32_t face, uint32_t level);
+  void Upload(uint32_t face, uint32_t level);
+  SurfaceDesc LevelDesc(uint32_t level) const;
+  GLenum FaceTarget(uint32_t face) const {
+    return faces_ == 6 ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+  }
+  LevelMemory* Memory(uint32_t face, uint32_t level);
+
+  GLuint name() const { return name_; }
+  GLenum target() const { return target_; }
+  uint32_t levels() const { return levels_; }
+  uint32_t faces() const { return faces_; }
+  uint32_t width() const { return width_; }
+  uint32_t height() const { return height_; }
+  Format format() const { return format_; }
+  const GlFormat* gl() const { return gl_; }
+  bool IsRenderTarget() const { return (usage_ & (kUsageRenderTarget | kUsageDepthStencil)) != 0; }
+
+ private:
+  // Binds for uploads disturb the device's stage bindings: it is told.
+  void Touched();
+  GlDevice* device_ = nullptr;
+  GLuint name_ = 0;
+  GLenum target_ = GL_TEXTURE_2D;
+  uint32_t faces_ = 1, width_ = 0, height_ = 0, levels_ = 0, usage_ = 0;
+  Format format_ = Format::Unknown;
+  Pool pool_ = Pool::Managed;
+  const GlFormat* gl_ = nullptr;
+  std::vector<LevelMemory> memory_;  // face-major
+  std::vector<bool> readBack_;
+};
+
+class GlTexture : public Texture, public GlResource {
+ public:
+  explicit GlTexture(GlDevice* device) : GlResource(device) {}
+  GlTextureStore& Store() { return store_; }
+  uint32_t GetLevelCount() const override { return store_.levels(); }
+  Result GetLevelDesc(uint32_t level, SurfaceDesc& out) const override;
+  Result GetSurfaceLevel(uint32_t level, Surface** out) override;
+  Result LockRect(uint32_t level, LockedRect& out, const Rect* rect, uint32_t flags) override;
+  Result UnlockRect(uint32_t level) override;
+  void DropGlObjects() override {
+    store_.Delete();
+    store_.Detach();
+  }
+
+ private:
+  GlTextureStore store_;
+};
+
+class GlCubeTexture : public CubeTexture, public GlResource {
+ public:
+  explicit GlCubeTexture(GlDevice* device) : GlResource(device) {}
+  GlTextureStore& Store() { return store_; }
+  uint32_t GetLevelCount() const override { return store_.levels(); }
+  Result GetLevelDesc(uint32_t level, SurfaceDesc& out) const override;
+  Result GetCubeMapSurface(CubeFace face, uint32_t level, Surface** out) override;
+  Result LockRect(CubeFace face, uint32_t level, LockedRect& out, const Rect* rect, uint32_t flags) override;
+  Result UnlockRect(CubeFace face, uint32_t level) override;
+  void DropGlObjects() override {
+    store_.Delete();
+    store_.Detach();
+  }
+
+ private:
+  GlTextureStore store_;
+};
+
+// The GL store behind a texture object, or null for another object.
+GlTextureStore* StoreOf(BaseTexture* texture);
+
+class GlSurface : public Surface, public GlResource {
+ public:
+  enum class Kind { TextureLevel, RenderTarget, DepthStencil, Plain };
+
+  // A level (and face) of a texture; keeps the texture alive.
+  GlSurface(GlDevice* device, Object* owner, GlTextureStore* store, uint32_t face, uint32_t level);
+  // A surface with its own storage of that kind.
+  GlSurface(GlDevice* device, Kind kind);
+  ~GlSurface() override;
+  Result Create(uint32_t width, uint32_t height, Format format, Pool pool);
+
+  SurfaceDesc GetDesc() const override { return desc_; }
+  Result LockRect(LockedRect& out, const Rect* rect, uint32_t flags) override;
+  Result UnlockRect() override;
+  void DropGlObjects() override;
+
+  Kind kind() const { return kind_; }
+  // The texture image behind a colour or depth texture surface; null for
+  // renderbuffers and plain surfaces.
+  GlTextureStore* store() const { return store_; }
+  uint32_t face() const { return face_; }
+  uint32_t level() const { return level_; }
+  GLuint renderbuffer() const { return renderbuffer_; }
+  bool HasStencil() const;
+  LevelMemory& PlainMemory() { return plain_; }
+  // Attaches the surface to the bound draw framebuffer.
+  void Attach(GLenum framebufferTarget, GLenum attachment) const;
+
+ private:
+  Kind kind_;
+  SurfaceDesc desc_;
+  Object* owner_ = nullptr;
+  std::unique_ptr<GlTextureStore> own_;
+  GlTextureStore* store_ = nullptr;
+  uint32_t face_ = 0, level_ = 0;
+  GLuint renderbuffer_ = 0;
+  LevelMemory plain_;
+};
+
+class GlBuffer : public GlResource {
+ public:
+  GlBuffer(GlDevice* device, const BufferDesc& desc);
+  Result CreateGl();
+  Result LockRange(uint32_t offset, uint32_t size, void** data, uint32_t flags);
+  Result UnlockRange();
+  void DropGlObjects() override;
+  GLuint name() const { return name_; }
+  const BufferDesc& desc() const { return desc_; }
+  ~GlBuffer() override;
+
+ private:
+  BufferDesc desc_;
+  std::vector<uint8_t> cpu_;
+  GLuint name_ = 0;
+  bool locked_ = false;
+  uint32_t lockOffset_ = 0, lockSize_ = 0, lockFlags_ = 0;
+};
+
+class GlVertexBuffer : public VertexBuffer, public GlBuffer {
+ public:
+  GlVertexBuffer(GlDevice* device, const BufferDesc& desc) : GlBuffer(device, desc) {}
+  BufferDesc GetDesc() const override { return desc(); }
+  Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
+    return LockRange(offset, size, data, flags);
+  }
+  Result Unlock() override { return UnlockRange(); }
+};
+
+class GlIndexBuffer : public IndexBuffer, public GlBuffer {
+ public:
+  GlIndexBuffer(GlDevice* device, const BufferDesc& desc) : GlBuffer(device, desc) {}
+  BufferDesc GetDesc() const override { return desc(); }
+  Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
+    return LockRange(offset, size, data, flags);
+  }
+  Result Unlock() override { return UnlockRange(); }
+};
+
+// An element as GL reads it.
+struct GlAttribute {
+  uint8_t stream;
+  uint8_t usage;
+  uint8_t usageIndex;
+  GLint size;
+  GLenum type;
+  GLboolean normalized;
+  GLuint offset;
+};
+
+class GlVertexDeclaration : public VertexDeclaration {
+ public:
+  // False for an element type GL cannot read.
+  bool Init(const VertexElement* elements);
+  const VertexElement* Elements() const override { return elements_.data(); }
+  const std::vector<GlAttribute>& Attributes() const { return attributes_; }
+  const GlAttribute* Find(uint8_t usage, uint8_t index) const;
+  uint32_t serial() const { return serial_; }
+
+ private:
+  std::vector<VertexElement> elements_;
+  std::vector<GlAttribute> attributes_;
+  uint32_t serial_ = 0;
+};
+
+// A translated shader: its program and the GL shader compiled from it.
+class GlShaderCode : public GlResource {
+ public:
+  GlShaderCode(GlDevice* device, GLenum stage, d3dx::ShaderProgram program);
+  ~GlShaderCode() override;
+  // Compiles the GLSL; false (logged by the device) on a compile failure.
+  bool Compile();
+  GLuint shader() const { return shader_; }
+  const d3dx::ShaderProgram& Code() const { return program_; }
+  void DropGlObjects() override;
+
+ private:
+  GLenum stage_;
+  d3dx::ShaderProgram program_;
+  GLuint shader_ = 0;
+};
+
+class GlVertexShader : public VertexShader, public GlShaderCode {
+ public:
+  GlVertexShader(GlDevice* device, d3dx::ShaderProgram program)
+      : GlShaderCode(device, GL_VERTEX_SHADER, std::move(program)) {}
+  const d3dx::ShaderProgram& Program() const override { return Code(); }
+};
+
+class GlPixelShader : public PixelShader, public GlShaderCode {
+ public:
+  GlPixelShader(GlDevice* device, d3dx::ShaderProgram program)
+      : GlShaderCode(device, GL_FRAGMENT_SHADER, std::move(program)) {}
+  const d3dx::ShaderProgram& Program() const override { return Code(); }
+};
+
+}  // namespace gfx::gl

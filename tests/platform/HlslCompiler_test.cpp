@@ -1,0 +1,172 @@
+// The HLSL path rule, the constant table built from reflection, and the
+// compiler's complaints in the assembler's message form.
+#include <gtest/gtest.h>
+
+#include "platform/d3dx/HlslCompiler.h"
+
+namespace {
+
+using d3dx::HlslConstantClass;
+
+TEST(HlslShaderPath, OnlyAnExactLowerCaseSuffixCompiles) {
+  struct Row {
+    const char* path;
+    bool hlsl;
+  } rows[] = {
+      {"vsh\\bumpmap_hlsl", true}, {"_hlsl", true},          {"vsh\\bumpmap_HLSL", false},
+      {"vsh\\bumpmap_Hlsl", false}, {"vsh\\x_hlsl_old", false}, {"vsh\\x_hlsl\\noop", false},
+      {"hlsl", false},              {"", false},               {"vsh\\bumpmaphlsl", false},
+  };
+  for (const Row& r : rows) EXPECT_EQ(d3dx::IsHlslShaderPath(r.path), r.hlsl) << r.path;
+}
+
+const char* kShader = R"(
+float4x4 mTransfer;
+float4x3 mColumns;
+row_major float4x4 mRows;
+float4 FogParameter : register(c33);
+float4 vLight;
+float fScale;
+float4 aPalette[3];
+
+struct VS_OUTPUT {
+  float4 Pos : POSITION;
+  float4 Diffuse : COLOR0;
+  float4 Tex : TEXCOORD1;
+  float Fog : FOG;
+};
+
+VS_OUTPUT main(float4 Pos : POSITION, float3 Normal : NORMAL, float2 Tex : TEXCOORD0) {
+  VS_OUTPUT o;
+  o.Pos = mul(Pos, mTransfer) + mul(Pos, mRows) * 0;
+  o.Diffuse = vLight * fScale + aPalette[1] + float4(mul(Pos, mColumns), 0);
+  o.Tex = float4(Tex, Normal.x, 1);
+  o.Fog = FogParameter.x;
+  return o;
+}
+)";
+
+TEST(HlslCompiler, TableGivesRegistersAndLayouts) {
+  d3dx::ShaderProgram program;
+  d3dx::HlslConstantTable table;
+  std::string messages;
+  ASSERT_TRUE(d3dx::CompileHlslVertexShader(kShader, {}, program, table, messages)) << messages;
+  struct Row {
+    const char* name;
+    int reg, count;
+    HlslConstantClass cls;
+    int rows, columns;
+  } rows[] = {
+      {"mTransfer", 0, 4, HlslConstantClass::MatrixColumns, 4, 4},
+      {"mColumns", 4, 3, HlslConstantClass::MatrixColumns, 4, 3},
+      {"mRows", 7, 4, HlslConstantClass::MatrixRows, 4, 4},
+      {"FogParameter", 33, 1, HlslConstantClass::Vector, 1, 4},
+  };
+  for (const Row& r : rows) {
+    const d3dx::HlslConstant* c = table.Find(r.name);
+    ASSERT_NE(c, nullptr) << r.name;
+    EXPECT_EQ(c->registerIndex, r.reg) << r.name;
+    EXPECT_EQ(c->registerCount, r.count) << r.name;
+    EXPECT_EQ(c->cls, r.cls) << r.name;
+    EXPECT_EQ(c->rows, r.rows) << r.name;
+    EXPECT_EQ(c->columns, r.columns) << r.name;
+  }
+  const d3dx::HlslConstant* scale = table.Find("fScale");
+  ASSERT_NE(scale, nullptr);
+  EXPECT_EQ(scale->cls, HlslConstantClass::Scalar);
+  const d3dx::HlslConstant* palette = table.Find("aPalette");
+  ASSERT_NE(palette, nullptr);
+  EXPECT_EQ(palette->elements, 3);
+  EXPECT_EQ(palette->registerCount, 3);
+  EXPECT_EQ(table.Find("fogparameter"), nullptr) << "names are case-sensitive";
+  // no two constants overlap
+  std::bitset<256> used;
+  for (const auto& c : table.Constants()) {
+    for (int k = 0; k < c.registerCount; ++k) {
+      EXPECT_FALSE(used.test(c.registerIndex + k)) << c.name;
+      used.set(c.registerIndex + k);
+    }
+  }
+  // inputs by semantic at the fixed locations
+  ASSERT_EQ(program.inputs.size(), 3u);
+  for (const auto& in : program.inputs) {
+    EXPECT_EQ(in.location, d3dx::AttributeLocation(in.usage, in.usageIndex));
+  }
+  EXPECT_TRUE(program.writesFog);
+  EXPECT_EQ(program.version, d3dx::VertexShaderVersion(1, 1));
+}
+
+struct RecordingSink : d3dx::ConstantSink {
+  struct Call {
+    int start;
+    std::vector<float> values;
+  };
+  std::vector<Call> calls;
+  void SetFloatConstants(int start, const float* v, int count) override {
+    calls.push_back({start, std::vector<float>(v, v + count * 4)});
+  }
+};
+
+TEST(HlslCompiler, SettersSpreadValuesOverTheRegisters) {
+  d3dx::ShaderProgram program;
+  d3dx::HlslConstantTable table;
+  std::string messages;
+  ASSERT_TRUE(d3dx::CompileHlslVertexShader(kShader, {}, program, table, messages)) << messages;
+  d3dx::Matrix m;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) m(i, j) = static_cast<float>(i * 4 + j);
+  }
+  RecordingSink sink;
+  ASSERT_TRUE(table.SetMatrix(sink, "mTransfer", m));
+  ASSERT_TRUE(table.SetMatrix(sink, "mRows", m));
+  ASSERT_TRUE(table.SetMatrix(sink, "mColumns", m));
+  ASSERT_TRUE(table.SetVector(sink, "FogParameter", {0.5f, 100, 0, 0}));
+  ASSERT_TRUE(table.SetFloat(sink, "fScale", 2.0f));
+  EXPECT_FALSE(table.SetVector(sink, "Missing", {}));
+  ASSERT_EQ(sink.calls.size(), 5u);
+  // column-major: register j holds column j
+  EXPECT_EQ(sink.calls[0].start, 0);
+  EXPECT_EQ(sink.calls[0].values, (std::vector<float>{0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15}));
+  // row_major: register i holds row i
+  EXPECT_EQ(sink.calls[1].start, 7);
+  EXPECT_EQ(sink.calls[1].values, (std::vector<float>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+  // float4x3: three columns of four rows
+  EXPECT_EQ(sink.calls[2].values, (std::vector<float>{0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14}));
+  EXPECT_EQ(sink.calls[3].start, 33);
+  EXPECT_EQ(sink.calls[3].values, (std::vector<float>{0.5f, 100, 0, 0}));
+  EXPECT_EQ(sink.calls[4].values, (std::vector<float>{2, 0, 0, 0}));
+}
+
+TEST(HlslCompiler, ErrorsComeBackAsTextAndKeepTheOldTable) {
+  d3dx::ShaderProgram program;
+  d3dx::HlslConstantTable table;
+  std::string messages;
+  ASSERT_TRUE(d3dx::CompileHlslVertexShader(kShader, {}, program, table, messages)) << messages;
+  const size_t before = table.Constants().size();
+
+  struct Row {
+    const char* source;
+    d3dx::HlslCompileOptions options;
+    const char* expect;
+  } rows[] = {
+      {"float4 main(float4 p : POSITION) : POSITION {\n  return p +;\n}\n", {"vsh\\broken_hlsl", "main", "vs_1_1"},
+       "vsh\\broken_hlsl(2): error:"},
+      {"float4 main(float4 p : POSITION) : POSITION {\n  return q;\n}\n", {"memory", "main", "vs_1_1"},
+       "memory(2): error:"},
+      {"float4 vsmain(float4 p : POSITION) : POSITION { return p; }\n", {"memory", "main", "vs_1_1"}, "error"},
+      {"float4 main(float4 p : POSITION) : POSITION { return p; }\n", {"memory", "main", "ps_2_0"},
+       "unsupported profile"},
+      {"float4 main(float4 p : POSITION) : COLOR0 { return p; }\n", {"memory", "main", "vs_1_1"},
+       "no POSITION output"},
+      {"struct O { float4 p : POSITION; float4 x : BLENDWEIGHT; };\nO main(float4 p : POSITION) { O o; o.p = p; "
+       "o.x = p; return o; }\n",
+       {"memory", "main", "vs_1_1"}, "unsupported semantic"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_FALSE(d3dx::CompileHlslVertexShader(r.source, r.options, program, table, messages)) << r.source;
+    EXPECT_NE(messages.find(r.expect), std::string::npos) << "messages: " << messages;
+    EXPECT_EQ(table.Constants().size(), before);
+  }
+}
+
+}  // namespace

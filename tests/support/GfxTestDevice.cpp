@@ -1,0 +1,70 @@
+#include "tests/support/GfxTestDevice.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/gfx/gl/GlDriver.h"
+#include "platform/window/Window.h"
+
+namespace kelvo_test {
+
+GfxTestDevice::GfxTestDevice(uint32_t width, uint32_t height) : width_(width), height_(height) {
+  window_ = std::make_unique<platform::window::Window>();
+  if (!window_->Create("gfx test", 0, 0, static_cast<int>(width), static_cast<int>(height), false, true)) return;
+  driver_ = gfx::gl::CreateDriver();
+  if (!driver_) return;
+  driver_->SetMessageSink([](const char* text) { std::fprintf(stderr, "%s\n", text); });
+  gfx::PresentParameters pp;
+  pp.backBufferWidth = width;
+  pp.backBufferHeight = height;
+  pp.backBufferFormat = gfx::Format::X8R8G8B8;
+  pp.windowed = true;
+  pp.swapEffect = gfx::kSwapEffectDiscard;
+  pp.enableAutoDepthStencil = true;
+  pp.autoDepthStencilFormat = gfx::Format::D24S8;
+  pp.flags = gfx::kPresentFlagLockableBackBuffer;
+  pp.presentationInterval = gfx::kPresentIntervalImmediate;
+  if (gfx::Failed(driver_->CreateDevice(0, gfx::DeviceType::Hal, window_.get(), gfx::kCreateHardwareVertexProcessing,
+                                        pp, &device_)))
+    device_ = nullptr;
+}
+
+GfxTestDevice::~GfxTestDevice() {
+  if (device_) device_->Release();
+  if (driver_) driver_->Release();
+  window_.reset();
+}
+
+uint32_t GfxTestDevice::Pixel(int x, int y, gfx::Surface* surface) const {
+  gfx::Surface* s = surface;
+  if (!s && gfx::Failed(device_->GetBackBuffer(0, 0, &s))) return 0xDEADBEEF;
+  uint32_t value = 0xDEADBEEF;
+  gfx::LockedRect lr;
+  gfx::Rect r{x, y, x + 1, y + 1};
+  if (gfx::Succeeded(s->LockRect(lr, &r, gfx::kLockReadOnly))) {
+    std::memcpy(&value, lr.bits, 4);
+    s->UnlockRect();
+  }
+  if (!surface) s->Release();
+  return value;
+}
+
+void GfxTestDevice::FillRect(float x0, float y0, float x1, float y1, uint32_t color, float z) {
+  struct V {
+    float x, y, z, rhw;
+    uint32_t c;
+  } v[4] = {{x0, y0, z, 1, color}, {x1, y0, z, 1, color}, {x0, y1, z, 1, color}, {x1, y1, z, 1, color}};
+  device_->SetFVF(gfx::kFvfXyzRhw | gfx::kFvfDiffuse);
+  device_->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, v, sizeof(V));
+}
+
+bool ColorNear(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    int ca = static_cast<int>((a >> shift) & 0xFF), cb = static_cast<int>((b >> shift) & 0xFF);
+    if (std::abs(ca - cb) > tolerance) return false;
+  }
+  return true;
+}
+
+}  // namespace kelvo_test

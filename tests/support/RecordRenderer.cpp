@@ -1,0 +1,32 @@
+#include "tests/support/RecordRenderer.h"
+
+namespace kelvo_test {
+
+RecordRenderer::RecordRenderer() {
+  log = std::make_unique<CStdUtils>();
+  log->SetEnabled(true);
+  previousContext_ = g_pRenderContext;
+  g_pRenderContext = &context;
+  driver = new gfx::record::RecordDriver();
+  gfx::record::RecordDriver* d = driver;
+  CBitmapControler::SetDriverFactory([d]() -> gfx::Driver* {
+    d->AddRef();
+    return d;
+  });
+  renderer = std::make_unique<CBitmapControler>();
+}
+
+RecordRenderer::~RecordRenderer() {
+  renderer.reset();
+  CBitmapControler::SetDriverFactory(nullptr);
+  driver->Release();
+  g_pRenderContext = previousContext_;
+}
+
+bool RecordRenderer::Create(uint32_t frameBufferFormat, uint32_t behaviorFlags) {
+  bool ok = renderer->CreateDevice(nullptr, 640, 480, 0.0f, frameBufferFormat, true, true, behaviorFlags);
+  if (ok) device().ClearCalls();
+  return ok;
+}
+
+}  // namespace kelvo_test
