@@ -7,6 +7,7 @@
 #include "platform/d3dx/Math.h"
 #include "render/BGController.h"
 
+class CArchiveManager;
 class CForm;
 class CFPSCounter;
 class CGameController;
@@ -108,6 +109,9 @@ class CEngine {
   std::string m_ServerPath;
   RunningEffectParticleParameter m_RunningEffectParticleParameter;
   CBGController m_BGController;
+  // The registry of open archives, from CreateSubsystems to the end of the
+  // shut-down; the resource stream reads entries through it.
+  CArchiveManager* m_pArchiveManager = nullptr;
 
  private:
   bool m_ShutDown = false;

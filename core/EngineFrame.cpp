@@ -6,7 +6,6 @@
 #include "core/EngineRendererHooks.h"
 #include "core/EngineSubsystemHooks.h"
 #include "core/GameController.h"
-#include "core/RenderHelpers.h"
 #include "core/SceneAssembleror.h"
 #include "core/ScreenMetrics.h"
 #include "foundation/StdUtils.h"
@@ -20,6 +19,7 @@
 #include "render/BitmapControler.h"
 #include "render/Bombs.h"
 #include "render/Caption.h"
+#include "render/Camera.h"
 #include "render/CrashGlass.h"
 #include "render/EMBMWater.h"
 #include "render/LensFlare.h"
@@ -227,7 +227,7 @@ void CEngine::UpdateFrame() {
   Call(Subsystems().PollLoadingQueue);
   if (!g_pAudioControler) return;
   platform::sound::Listener* listener = g_pAudioControler->GetListener();
-  CObject* camera = GetCurrentCamera();
+  CObject* camera = CurrentCamera;
   if (listener && camera) UpdateListenerFromCamera(*listener, *camera);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/d3dx/Math.h"
+
 struct ScreenMetrics;
 
 // The renderer operations that the engine's frame, loading frame and screen
@@ -32,8 +34,12 @@ struct EngineRendererHooks {
   // target is selected and cleared; the end puts the back colour back.
   void (*BeginReflectionPass)() = nullptr;
   void (*EndReflectionPass)() = nullptr;
-  // Shadow-map pass: the shadow-map target is selected and cleared (the
-  // light camera is placed before, see the camera hooks).
+  // Shadow-map pass: the renderer's light object (position and target) for
+  // the light camera, false without one; the light camera's view matrix as
+  // the renderer's shadow matrix; then the shadow-map target is selected
+  // and cleared.
+  bool (*GetLight)(d3dx::Vector3& position, d3dx::Vector3& target) = nullptr;
+  void (*SetShadowMatrix)(const d3dx::Matrix& view) = nullptr;
   void (*BeginShadowMapPass)() = nullptr;
   // Glare-source pass: the glare target, cleared to transparent black.
   void (*BeginGlarePass)() = nullptr;

@@ -5,12 +5,15 @@
 
 class CPlayer;
 
-// The operations of subsystems that the engine object creates, runs and
-// deletes but that are not built yet: the archive registry, the random
-// generator, the direction constants, the loading-job queue, the resource
-// manager, the three cameras, the level controllers and the command
-// interpreter's frame step. Each owner sets its hooks when it lands. A null
-// hook does nothing; a null query answers false.
+// The operations of other subsystems that the engine object creates, runs
+// and deletes: the archive registry, the random generator, the direction
+// constants, the loading-job queue, the resource manager, the three cameras,
+// the level controllers and the command interpreter's frame step. The
+// engine's own defaults (DefaultEngineSubsystemHooks) drive what exists
+// already: the random generator, the archive registry and the cameras; the
+// others are set by their owners when they land. A null hook does nothing;
+// a null query answers false. Tests replace hooks to see the order of
+// calls.
 struct EngineSubsystemHooks {
   // EngineRandom seeded with the current time.
   void (*SeedEngineRandom)(uint32_t seed) = nullptr;
@@ -37,20 +40,22 @@ struct EngineSubsystemHooks {
   // CPlayer::LoadParameter: copies the unit parameter record (kind 11).
   bool (*LoadPlayerParameter)(CPlayer* player, const char* recordName) = nullptr;
 
-  // The cameras (CCamera): main, background and light camera, created
-  // together and deleted at shut-down steps 47, 49 and 45.
+  // The cameras (CCamera, g_pMainCamera, g_pBackgroundCamera,
+  // g_pLightCamera), created together and deleted at shut-down steps 47, 49
+  // and 45.
   void (*CreateCameras)() = nullptr;
   void (*DeleteLightCamera)() = nullptr;
   void (*DeleteMainCamera)() = nullptr;
   void (*DeleteBackgroundCamera)() = nullptr;
   // The main and the background camera: CObject::RenderAndUpdate of each.
   void (*UpdateSceneCameras)() = nullptr;
-  // CCamera::Update of the main camera, which makes it the current camera.
+  // CCamera::UpdateView of the main camera, which makes it the current
+  // camera.
   void (*UpdateMainCamera)() = nullptr;
   // Shadow-map pass: the light camera copies the current camera's settings,
   // moves at once to the renderer's light position, takes the light's
   // target and is updated; its view matrix becomes the renderer's shadow
-  // matrix.
+  // matrix (the light and the matrix through the renderer hooks).
   void (*PrepareLightCamera)() = nullptr;
   // Environment map: a local camera keeps a copy of the main camera's
   // settings, the main camera's field of view becomes 0.5 and it moves at
@@ -74,3 +79,7 @@ struct EngineSubsystemHooks {
   void (*RunInterpreterFrame)() = nullptr;
 };
 extern EngineSubsystemHooks g_EngineSubsystemHooks;
+
+// The hooks with the engine's own defaults; g_EngineSubsystemHooks starts
+// with them.
+EngineSubsystemHooks DefaultEngineSubsystemHooks();

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/Engine.h"
-#include "core/RenderHelpers.h"
+#include "render/Camera.h"
 #include "core/SceneAssembleror.h"
 #include "games/DemoGameController.h"
 #include "online/UILogin.h"
@@ -387,18 +387,34 @@ TEST(EngineListener, WrittenAndCommittedOnlyWhenTheCameraChanged) {
   EXPECT_EQ(mixer->ActiveListener().velocity, (platform::sound::Vector3{0, 0, 0}));
 }
 
-TEST_F(EngineTest, TheFrameMovesTheListenerToTheCurrentCamera) {
+TEST_F(EngineTest, TheEngineOwnsTheCamerasAndTheListenerFollowsTheMainOne) {
+  g_EngineSubsystemHooks = DefaultEngineSubsystemHooks();
   StartUp();
+  ASSERT_NE(g_pMainCamera, nullptr);
+  ASSERT_NE(g_pBackgroundCamera, nullptr);
+  ASSERT_NE(g_pLightCamera, nullptr);
+  EXPECT_NE(engine_->m_pArchiveManager, nullptr);  // no "home.nga": folders alone
   g_pAudioControler->Initialize(nullptr);
   ASSERT_NE(g_pAudioControler->GetListener(), nullptr);
-  CObject camera;
-  camera.MoveTo(5, 6, 7, 0);
-  SetCurrentCamera(&camera);
+  g_pMainCamera->MoveTo(5, 6, 7, 0);
   engine_->UpdateFrame();
-  SetCurrentCamera(nullptr);
+  EXPECT_EQ(CurrentCamera, g_pMainCamera);
   platform::sound::Vector3 position;
   g_pAudioControler->GetListener()->GetPosition(position);
   EXPECT_EQ(position, (platform::sound::Vector3{5, 6, 7}));
+
+  // The environment faces leave the main camera as they found it.
+  engine_->m_EnvironmentMapCameraPosition = {0, 50, 0};
+  g_pMainCamera->SetAngleOfView(0.25f);
+  engine_->RenderEnvironmentMap();
+  EXPECT_EQ(g_pMainCamera->m_Position, d3dx::Vector3(5, 6, 7));
+  EXPECT_FLOAT_EQ(g_pMainCamera->GetFov(), 0.25f);
+
+  engine_->Shutdown();
+  EXPECT_EQ(g_pMainCamera, nullptr);
+  EXPECT_EQ(g_pBackgroundCamera, nullptr);
+  EXPECT_EQ(g_pLightCamera, nullptr);
+  EXPECT_EQ(engine_->m_pArchiveManager, nullptr);
 }
 
 }  // namespace

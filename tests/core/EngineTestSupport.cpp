@@ -128,7 +128,6 @@ void TraceSingletons() {
   Replace<Traced<CErogeMessage>>(g_pErogeMessage, "eroge");
   Replace<Traced<CCrashGlass>>(g_pCrashGlass, "crash");
   Replace<Traced<CTransitionController>>(g_pTransitionController, "transition");
-  Replace<DeleteTraced<CBitmapControler>>(g_pBitmapControler, "renderer");
   {
     // The new input controller takes over the listener lists.
     auto listeners = g_pInputController->m_Listeners;

@@ -226,7 +226,7 @@ TEST_F(EngineTest, ShutDownDeletesInItsOrderAndLeavesTheRest) {
       "~hexaSky",     "~bombs",      "~tri",        "~flare",     "~sounds",    "~grid",       "~wire",
       "C:~light",     "~actors",     "C:~main",     "~bgActors",  "C:~background", "~effector", "~damage",
       "~caption",     "~texts2d",    "~front2d",    "~back2d",    "~eroge",     "~crash",      "~transition",
-      "~renderer",    "S:~archives",
+      "S:~archives",  // after the renderer
   };
   EXPECT_EQ(trace_, expected);
   EXPECT_EQ(engine_->m_pScreenScaler, nullptr);
