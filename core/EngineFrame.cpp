@@ -62,6 +62,21 @@ EngineRendererHooks& Renderer() { return g_EngineRendererHooks; }
 EngineSubsystemHooks& Subsystems() { return g_EngineSubsystemHooks; }
 
 int32_t Mode(int32_t (*query)()) { return query ? query() : 0; }
+// A feature state: the hook when one is set, else the renderer's own state.
+int32_t Feature(int32_t (*query)(), int32_t CBitmapControler::*state) {
+  if (query) return query();
+  return g_pBitmapControler ? g_pBitmapControler->*state : 0;
+}
+int32_t ReflectMode() { return Feature(g_EngineRendererHooks.GetReflectMode, &CBitmapControler::m_ReflectState); }
+int32_t ShadowMode() { return Feature(g_EngineRendererHooks.GetShadowMode, &CBitmapControler::m_ShadowState); }
+int32_t GlareMode() { return Feature(g_EngineRendererHooks.GetGlareMode, &CBitmapControler::m_GlareState); }
+int32_t EnvMapMode() { return Feature(g_EngineRendererHooks.GetEnvMapMode, &CBitmapControler::m_EnvMapState); }
+int32_t SoftShadowMode() {
+  return Feature(g_EngineRendererHooks.GetSoftShadowMode, &CBitmapControler::m_SoftShadowState);
+}
+int32_t EdgeBufferMode() {
+  return Feature(g_EngineRendererHooks.GetEdgeBufferMode, &CBitmapControler::m_EdgeBufferState);
+}
 bool Ask(bool (*query)()) { return query && query(); }
 void Call(void (*hook)()) {
   if (hook) hook();
@@ -250,7 +265,7 @@ void CEngine::DrawScene() {
   Update(g_pTriangleParticles);
 
   // 2. Reflection.
-  if (Mode(Renderer().GetReflectMode) == 1) {
+  if (ReflectMode() == 1) {
     Call(Renderer().BeginReflectionPass);
     if (g_pSkyBox) g_pSkyBox->RenderWithMode(4);
     ForPlayers([](CPlayer* p) { p->RenderReflection(); });
@@ -259,7 +274,7 @@ void CEngine::DrawScene() {
   }
 
   // 3. Shadow map.
-  if (Mode(Renderer().GetShadowMode) == 2) {
+  if (ShadowMode() == 2) {
     Call(Subsystems().PrepareLightCamera);
     Call(Renderer().BeginShadowMapPass);
     RenderShadowMap(gc);
@@ -269,7 +284,7 @@ void CEngine::DrawScene() {
   }
 
   // 4. Glare sources.
-  if (Mode(Renderer().GetGlareMode) == 1) {
+  if (GlareMode() == 1) {
     Call(Renderer().BeginGlarePass);
     UpdateMainCamera();
     RenderGlare(gc);
@@ -286,10 +301,10 @@ void CEngine::DrawScene() {
   }
 
   // 5. Environment map.
-  if (m_RenderPermissions.dynamicEnvironmentMap && Mode(Renderer().GetEnvMapMode) == 2) RenderEnvironmentMap();
+  if (m_RenderPermissions.dynamicEnvironmentMap && EnvMapMode() == 2) RenderEnvironmentMap();
 
   // 6. Soft shadow.
-  if (Mode(Renderer().GetSoftShadowMode) == 1) {
+  if (SoftShadowMode() == 1) {
     SelectTarget(kTargetSoftShadow, 1, 1, kWhiteNoAlpha);
     m_BGController.UpdateCamera();
     if (g_pBGLoop) g_pBGLoop->RenderSoftShadow();
@@ -307,7 +322,7 @@ void CEngine::DrawScene() {
   DrawForeground();
 
   // 8. Depth edge.
-  if (Mode(Renderer().GetEdgeBufferMode) == 3) {
+  if (EdgeBufferMode() == 3) {
     SelectTarget(kTargetEdge, 1, 1, kWhiteNoAlpha);
     UpdateMainCamera();
     RenderDepthEdge(g_pBGLoop);
@@ -434,16 +449,16 @@ void CEngine::DrawOverlay() {
       shown = true;
       break;
     case 1:
-      shown = Mode(Renderer().GetEnvMapMode) != 0 && Ask(Renderer().HasEnvironmentCube);
+      shown = EnvMapMode() != 0 && Ask(Renderer().HasEnvironmentCube);
       break;
     case 2:
-      shown = Mode(Renderer().GetShadowMode) == 2;
+      shown = ShadowMode() == 2;
       break;
     case 3:
-      shown = Mode(Renderer().GetReflectMode) == 1;
+      shown = ReflectMode() == 1;
       break;
     case 4:
-      shown = Mode(Renderer().GetGlareMode) == 1;
+      shown = GlareMode() == 1;
       break;
     default:
       break;

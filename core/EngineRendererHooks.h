@@ -21,7 +21,8 @@ struct EngineRendererHooks {
   // Feature states that switch the scene passes: reflect (pass at 1),
   // dynamic shadow (shadow map at 2), glare (1), environment map (cube pass
   // at 2), soft shadow (1), edge buffer (3), and the debug buffer view of
-  // the overlay (0 none, 1 to 7).
+  // the overlay (0 none, 1 to 7). Without a hook the six feature states are
+  // read from the renderer's own fields.
   int32_t (*GetReflectMode)() = nullptr;
   int32_t (*GetShadowMode)() = nullptr;
   int32_t (*GetGlareMode)() = nullptr;
