@@ -147,6 +147,9 @@ void CBitmapControler::ReapplyFeatures() {
     } else if (s != 2) {
       ReleaseShadowBuffer();
     }
+  } else if (sizes.shadowBufferWidth == 0) {
+    // Width 0 disables the shadow map: its buffer goes with it.
+    ReleaseShadowBuffer();
   }
 
   s = take(m_BlurState);
