@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "core/Form.h"
 #include "foundation/StdUtils.h"
 #include "platform/gfx/gl/GlDriver.h"
 #include "platform/os/Cp932.h"
@@ -119,9 +120,25 @@ using bitmap_controler::SafeRelease;
 
 void CBitmapControler::SetDriverFactory(DriverFactory factory) { Factory() = std::move(factory); }
 
+namespace {
+
+// The main window's F11 and console switch reach the renderer through its
+// hooks.
+void FormSetDialogBoxMode(int on) {
+  if (g_pBitmapControler) g_pBitmapControler->SetDialogBoxMode(on);
+}
+
+void FormSaveSnapshot() {
+  if (g_pBitmapControler) g_pBitmapControler->SaveSnapshot();
+}
+
+}  // namespace
+
 CBitmapControler::CBitmapControler() : m_Settings(g_RendererEngineSettings) {
   g_pWindowEdgeTexture =
       g_pRendererResources ? g_pRendererResources->GetResource(kResourceKindTexture, "windowedge") : nullptr;
+  g_FormHooks.SetDialogBoxMode = FormSetDialogBoxMode;
+  g_FormHooks.SaveSnapshot = FormSaveSnapshot;
 }
 
 CBitmapControler::~CBitmapControler() {
@@ -131,6 +148,10 @@ CBitmapControler::~CBitmapControler() {
   // The tilt, colour bias, light and raster effect go with the members;
   // the counters are deleted with their list.
   m_PerformanceCounters.Clear();
+  if (g_pBitmapControler == this || !g_pBitmapControler) {
+    g_FormHooks.SetDialogBoxMode = nullptr;
+    g_FormHooks.SaveSnapshot = nullptr;
+  }
 }
 
 void CBitmapControler::Release() {
