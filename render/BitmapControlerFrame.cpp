@@ -235,7 +235,8 @@ void CBitmapControler::ComposeEdge() {
       q[i].u3 = q[i].v3 = 0.0f;
     }
   };
-  for (int32_t stage = 0; stage < 3; ++stage) SetTextureStage(stage, m_EdgeTarget.texture, 1, 1);
+  SetTexture(m_EdgeTarget.texture, 1, 1);
+  for (int32_t stage = 1; stage < 3; ++stage) SetTextureStage(stage, m_EdgeTarget.texture, 1, 1);
   ApplyRenderState(MakeStates(kBlendAlpha, 0, 1, 0, 0, 1));
   SetVertexSource(m_pTLVertexDeclaration, 0);
   TLVertex q[4];
