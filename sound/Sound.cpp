@@ -32,9 +32,10 @@ ps::Vector3 ToSound(const d3dx::Vector3& v) { return {v.x, v.y, v.z}; }
 
 bool Use3D() { return g_pAudioControler && g_pAudioControler->m_Use3D; }
 
-// The listener follows the current camera: its position, its direction and
-// up vector, standing still. Settings wait for the play's commit.
-bool RefreshListener(ps::Listener* listener, CCamera* camera) {
+// The listener follows the current camera: its position, its direction (the
+// camera's listener-front field only ever holds zero) and up vector,
+// standing still; what changed is committed at once.
+void RefreshListener(ps::Listener* listener, CCamera* camera) {
   bool changed = false;
   const ps::Vector3 position = ToSound(camera->m_Position);
   ps::Vector3 current;
@@ -55,7 +56,7 @@ bool RefreshListener(ps::Listener* listener, CCamera* camera) {
     listener->SetVelocity(ps::Vector3{}, ps::kApplyDeferred);
     changed = true;
   }
-  return changed;
+  if (changed) listener->CommitDeferredSettings();
 }
 
 }  // namespace
