@@ -8,6 +8,7 @@
 #include "core/CommandStatement.h"
 #include "core/CommandTable.h"
 #include "core/Object.h"
+#include "core/Script.h"
 #include "platform/d3dx/Math.h"
 
 namespace {
@@ -16,11 +17,13 @@ using d3dx::Vector3;
 using d3dx::Vector4;
 
 // Register n (0 to 7) of the script, negated (all four values) on request;
-// false for another number. The scripts complete these two with
-// CScript::GetRegister and CScript::SetRegister; until then a script has no
-// registers to read and writes go nowhere.
-bool GetRegister(CScript* script, int32_t n, Vector4& out, bool negate) { return false; }
-void SetRegister(CScript* script, int32_t n, const Vector4& value) {}
+// false for another number.
+bool GetRegister(CScript* script, int32_t n, Vector4& out, bool negate) {
+  return script && script->GetRegister(n, out, negate);
+}
+void SetRegister(CScript* script, int32_t n, const Vector4& value) {
+  if (script) script->SetRegister(n, value);
+}
 
 Vector3 Xyz(const Vector4& v) { return Vector3(v.x, v.y, v.z); }
 
@@ -61,13 +64,11 @@ void GetVectorOwnerToTarget(const CommandStatement& s) {
   SetRegister(s.Script(), s.Register(1), Vector4(d.x, d.y, d.z, 1.0f));
 }
 
-// "OnProcessFrame", frame, phase: CFrameEventTable::Add (frame, phase) on
-// the calling script's frame-event table; other events do nothing. The
-// scripts complete this row.
+// "OnProcessFrame", frame, phase: a frame event of the calling script;
+// other events do nothing.
 void RegisterEvent(const CommandStatement& s) {
   if (!s.Script() || std::strcmp(s.Text(1), "OnProcessFrame") != 0) return;
-  [[maybe_unused]] const int32_t frame = s.Int(2);
-  [[maybe_unused]] const int32_t phase = s.Int(3);
+  s.Script()->FrameEvents().Add(s.Int(2), s.Int(3));
 }
 
 // Source register (negated when the target argument carries the minus
