@@ -15,6 +15,7 @@
 #include "core/MainLoop.h"
 #include "core/SceneAssembleror.h"
 #include "core/ScreenMetrics.h"
+#include "foundation/FileUtils.h"
 #include "foundation/StdUtils.h"
 #include "platform/window/Window.h"
 #include "render/BitmapControler.h"
@@ -139,6 +140,10 @@ int KelvoMain(const std::string& commandLine) {
   // 17. More console words.
   if (g_pAutoComplete) LoadWordFile(*g_pAutoComplete, "init\\autocomplete.txt");
 
+  // 18. The scratch folder, emptied and made anew.
+  StdUtils::ClearTempDirectory();
+  StdUtils::CreateTempDirectory();
+
   // Other programs' commands, once the scratch folder stands.
   OpenCommandSocket();
 
@@ -161,5 +166,6 @@ int KelvoMain(const std::string& commandLine) {
   DestroyServerDialog();
   delete form;
   platform::window::ShutdownVideo();
+  StdUtils::ClearTempDirectory();
   return 0;
 }
