@@ -8,6 +8,7 @@ void RegisterLevelCommands(CCommandTable& table);
 void RegisterConsoleTextCommands(CCommandTable& table);
 void RegisterScriptCommands(CCommandTable& table);
 void RegisterParameterCommands(CCommandTable& table);
+void RegisterInputCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -15,4 +16,5 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterConsoleTextCommands(table);
   RegisterScriptCommands(table);
   RegisterParameterCommands(table);
+  RegisterInputCommands(table);
 }
