@@ -296,27 +296,28 @@ inline void WriteTwoMeshModel(XWriter& w) {
   w.End().End().End().End();
 }
 
-// A flat grid of `side` x `side` quads, two triangles each, with normals
-// and texture coordinates.
-inline void WriteGrid(XWriter& w, int side) {
-  const int n = side + 1;
+// A flat grid of `columns` x `rows` quads, two triangles each, with
+// normals and texture coordinates.
+inline void WriteGrid(XWriter& w, int columns, int rows) {
+  const int n = columns + 1;
   w.Begin("Frame", "Grid").Begin("FrameTransformMatrix").Mat(d3dx::Matrix()).End();
-  w.Begin("Mesh", "Ground").Int(n * n);
-  for (int y = 0; y < n; ++y)
+  w.Begin("Mesh", "Ground").Int(n * (rows + 1));
+  for (int y = 0; y <= rows; ++y)
     for (int x = 0; x < n; ++x) w.Vec({x * 0.25f, 0.0f, y * 0.25f});
-  w.Int(side * side * 2);
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) {
+  const int faces = columns * rows * 2;
+  w.Int(faces);
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < columns; ++x) {
       const uint32_t a = y * n + x, b = a + 1, c = a + n, d = c + 1;
       w.Int(3).Int(a).Int(c).Int(d);
       w.Int(3).Int(a).Int(d).Int(b);
     }
-  w.Begin("MeshNormals").Int(1).Vec({0, 1, 0}).Int(side * side * 2);
-  for (int i = 0; i < side * side * 2; ++i) w.Int(3).Int(0).Int(0).Int(0);
+  w.Begin("MeshNormals").Int(1).Vec({0, 1, 0}).Int(faces);
+  for (int i = 0; i < faces; ++i) w.Int(3).Int(0).Int(0).Int(0);
   w.End();
-  w.Begin("MeshTextureCoords").Int(n * n);
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) w.Floats({x / float(side), y / float(side)});
+  w.Begin("MeshTextureCoords").Int(n * (rows + 1));
+  for (int y = 0; y <= rows; ++y)
+    for (int x = 0; x < n; ++x) w.Floats({x / float(columns), y / float(rows)});
   w.End();
   w.End().End();
 }
