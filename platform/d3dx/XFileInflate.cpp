@@ -36,6 +36,8 @@ bool InflateXFileBody(const uint8_t* data, size_t size, std::vector<uint8_t>& ou
   out.clear();
   if (size < 20) return Fail(error, out, "compressed file shorter than its header");
   const uint32_t declared = Read32(data + 16);
+  if (declared > kMaxXFileBody + 16)
+    return Fail(error, out, "compressed file claims " + std::to_string(declared) + " bytes, more than is read");
   Inflater inflater;
   if (!inflater.ready) return Fail(error, out, "the decompressor could not start");
   size_t at = 20;
@@ -70,6 +72,8 @@ bool InflateXFileBody(const uint8_t* data, size_t size, std::vector<uint8_t>& ou
     const bool ended = r == Z_STREAM_END || ((r == Z_OK || r == Z_BUF_ERROR) && z.avail_in == 0);
     if (!ended || produced != plain)
       return Fail(error, out, "compressed block " + std::to_string(index) + " is damaged");
+    if (out.size() + plain > declared)
+      return Fail(error, out, "compressed file holds more than the " + std::to_string(declared) + " bytes it claims");
     out.insert(out.end(), block, block + plain);
     at += 4 + packed;
     ++index;

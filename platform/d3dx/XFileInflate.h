@@ -13,6 +13,9 @@
 namespace d3dx {
 
 inline constexpr uint32_t kXFileBlockSize = 32768;
+// Compressed files that claim, or decompress to, more than this are refused
+// (a few bytes of deflate data can stand for a whole block of output).
+inline constexpr uint32_t kMaxXFileBody = 256u << 20;
 
 // Decompresses the blocks that follow the 16-byte header. `data` and `size`
 // cover the whole file. On failure `error` says why and `out` is empty.

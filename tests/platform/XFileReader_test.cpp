@@ -223,7 +223,10 @@ TEST(XFileReader, BrokenShortAndLyingFilesAreRefusedWithAReason) {
       {"compressed block larger than the file", Patched(compressed, 22, "\xFF\x7F"), "larger than the file"},
       {"compressed block claiming too much", Patched(compressed, 20, "\xFF\xFF"), "claims 65535 bytes"},
       {"compressed data damaged", Patched(compressed, 30, std::string(8, '\xFF')), "damaged"},
-      {"compressed size word lying", Patched(compressed, 16, std::string("\x10\0\0\0", 4)), "claims 16 bytes"},
+      {"compressed size word too small", Patched(compressed, 16, std::string("\x10\0\0\0", 4)),
+       "more than the 16 bytes it claims"},
+      {"compressed size word too large", Patched(compressed, 16, "\xFF\xFF\xFF\x7F"), "more than is read"},
+      {"compressed size word beyond the blocks", Patched(compressed, 17, "\x7F"), "but holds"},
       {"compressed file without blocks", cut16 + std::string("\x10\0\0\0", 4), "no blocks"},
   };
   for (const Case& c : cases) {
