@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/ProfileFile.h"
+#include "foundation/Profiler.h"
 #include "foundation/StdUtils.h"
 
 CConsoleHistory* g_pConsoleHistory = nullptr;
@@ -45,8 +45,8 @@ std::string CConsoleHistory::Next() {
 }
 
 void CConsoleHistory::Load() {
-  ProfileFile file(kFileName);
-  if (file.GetSource() == ProfileFile::Source::Unreadable) {
+  CProfiler file(kFileName);
+  if (file.GetLoadState() == CProfiler::LoadState::Unreadable) {
     GetStdUtils().Report("CConsoleHistory::Load - Cannot Read File", kFileName);
     return;
   }
@@ -64,13 +64,13 @@ void CConsoleHistory::Load() {
 }
 
 void CConsoleHistory::Save() {
-  ProfileFile file(kFileName);
+  CProfiler file(kFileName);
   size_t count = std::min(m_Lines.size(), static_cast<size_t>(kMaxLines));
   if (count == 0) return;
   for (size_t i = 0; i < count; ++i) {
     char key[16];
     std::snprintf(key, sizeof key, "%d", static_cast<int>(i));
-    file.SetValue(key, m_Lines[i]);
+    file.SetValue(key, m_Lines[i].c_str());
   }
   if (!file.Save()) GetStdUtils().Report("CConsoleHistory::Save - Cannot Write File", kFileName);
 }

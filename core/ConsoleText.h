@@ -7,8 +7,7 @@
 // the delimiter found at a character boundary (a code page 932 lead byte
 // and its trail byte are never split), each piece trimmed of TAB, LF, CR
 // and space at both ends. N delimiters give N + 1 pieces; an empty text
-// gives one empty piece. (A local stand-in until the string tokenizer is in
-// place; the results are the same.)
+// gives one empty piece. Splitting and trimming are the engine tokenizer's.
 std::vector<std::string> SplitConsoleText(const std::string& text, const std::string& delimiter);
 std::string TrimConsoleText(const std::string& text);
 

@@ -9,7 +9,7 @@
 #include "core/Application.h"
 #include "core/ConsoleDialog.h"
 #include "core/Engine.h"
-#include "core/ProfileFile.h"
+#include "foundation/Profiler.h"
 #include "foundation/StdUtils.h"
 #include "platform/window/VirtualKeys.h"
 
@@ -45,8 +45,8 @@ bool CForm::Create(void*, const char* className, FormProc proc, uint32_t style, 
   m_ClassName = className ? className : "";
   m_Proc = proc;
   m_Destroyed = false;
-  m_pProfile = std::make_unique<ProfileFile>(FormPositionFile(m_ClassName));
-  if (m_pProfile->GetSource() == ProfileFile::Source::Unreadable) {
+  m_pProfile = std::make_unique<CProfiler>(FormPositionFile(m_ClassName).c_str());
+  if (m_pProfile->GetLoadState() == CProfiler::LoadState::Unreadable) {
     GetStdUtils().Report("CForm::Create - Cannot Read Position File", m_pProfile->Path().c_str());
   }
   int x = defaultX, y = defaultY;

@@ -5,7 +5,7 @@
 
 #include "platform/window/Window.h"
 
-class ProfileFile;
+class CProfiler;
 
 // A window procedure: handles one event of its window.
 using FormProc = void (*)(const platform::window::Event& event);
@@ -63,7 +63,7 @@ class CForm {
 
  private:
   platform::window::Window m_Window;
-  std::unique_ptr<ProfileFile> m_pProfile;
+  std::unique_ptr<CProfiler> m_pProfile;
   std::string m_ClassName;
   FormProc m_Proc = nullptr;
   bool m_Destroyed = false;

@@ -26,12 +26,9 @@ constexpr long kLastResourceKind = 17;
 platform::os::CommandSocket g_socket;
 std::deque<std::string> g_waiting;
 
-// Statements joined by ";" (the interpreter's text runner does the same).
+// Statements joined by ";", without a script.
 void RunCommandText(const std::string& text) {
-  if (!g_pSceneAssembleror) return;
-  for (const std::string& s : SplitConsoleText(text, ";")) {
-    if (!s.empty()) g_pSceneAssembleror->ExecuteStatement(s.c_str(), nullptr, nullptr);
-  }
+  if (g_pSceneAssembleror) g_pSceneAssembleror->ExecuteText(text.c_str(), nullptr, nullptr);
 }
 
 }  // namespace

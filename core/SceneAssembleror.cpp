@@ -1,68 +1,198 @@
 #include "core/SceneAssembleror.h"
 
-#include <cstdio>
-#include <fstream>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/AppVersion.h"
 #include "core/Application.h"
+#include "core/CommandHooks.h"
+#include "core/CommandStatement.h"
 #include "core/Console.h"
+#include "core/ConsoleText.h"
+#include "core/FrameSettings.h"
 #include "foundation/StdUtils.h"
+#include "foundation/StringUtils.h"
 #include "platform/os/HostPath.h"
+#include "render/RenderContext.h"
 
 CSceneAssembleror* g_pSceneAssembleror = nullptr;
 
 namespace {
-bool FileExists(const std::string& host) {
+
+// Longest period name and invalid-command message, without the NUL.
+constexpr size_t kPeriodNameLimit = 511;
+constexpr size_t kInvalidMessageLimit = 255;
+// Command files that run command files: deeper than this is a loop.
+constexpr int kBatchDepthLimit = 16;
+
+bool IsRegularFile(const std::string& host) {
   struct stat st;
   return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string TrimLine(const std::string& s) {
-  const char* ws = "\t\n\r ";
-  size_t b = s.find_first_not_of(ws);
-  if (b == std::string::npos) return std::string();
-  size_t e = s.find_last_not_of(ws);
-  return s.substr(b, e - b + 1);
+void ConsoleOutput(const char* line) {
+  if (g_pApplication && g_pApplication->m_ConsoleOutput) {
+    g_pApplication->m_ConsoleOutput(line);
+  } else {
+    OutputConsoleLine(line);
+  }
 }
+
+void ConsoleCommand(const char* line) {
+  if (g_pApplication && g_pApplication->m_ConsoleCommand) {
+    g_pApplication->m_ConsoleCommand(line);
+  } else {
+    ExecuteConsoleLine(line);
+  }
+}
+
+std::string Format(const char* format, int32_t a) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, format, a);
+  return buf;
+}
+
+std::string Format(const char* format, int32_t a, int32_t b) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, format, a, b);
+  return buf;
+}
+
+// "ConsoleText.Add,<text>,%f,%f,%d" from the arguments of the alias.
+std::string RewriteConsoleText(const CommandStatement& s) {
+  std::string text = s.Text(1);
+  CSceneAssembleror::ReplaceTextVariables(text);
+  char numbers[128];
+  std::snprintf(numbers, sizeof numbers, ",%f,%f,%d", s.Float(2), s.Float(3), s.Int(4));
+  return "ConsoleText.Add," + text + numbers;
+}
+
+bool IsConsoleTextAlias(const CommandStatement& s) {
+  return s.ComponentCount() >= 2 && s.Component(0) == "System" && s.Component(1) == "AddConsoleText";
+}
+
 }  // namespace
 
-CSceneAssembleror::CSceneAssembleror() = default;
+CSceneAssembleror::CSceneAssembleror() { RegisterCommandGroups(m_Table); }
+
 CSceneAssembleror::~CSceneAssembleror() {
   if (g_pSceneAssembleror == this) g_pSceneAssembleror = nullptr;
 }
 
-void CSceneAssembleror::ExecuteStatement(const char* statement, CScript*, CObject*) {
+void CSceneAssembleror::ExecuteStatement(const char* statement, CScript* script, CObject* owner) {
   if (!statement || !*statement) return;
-  char buf[1100];
-  std::snprintf(buf, sizeof buf, "Invalid Command: [ %s ]", statement);
-  GetStdUtils().Report(buf);
-  OutputConsoleLine(buf);
+  CommandStatement parsed(statement, std::strlen(statement), script, owner, this);
+  if (!IsConsoleTextAlias(parsed)) {
+    Run(parsed);
+    return;
+  }
+  const std::string line = RewriteConsoleText(parsed);
+  CommandStatement rewritten(line.c_str(), line.size(), script, owner, this);
+  Run(rewritten);
+}
+
+void CSceneAssembleror::Run(const CommandStatement& statement) {
+  const std::string_view path = statement.Path();
+  if (path.size() >= 2 && path[0] == '/' && path[1] == '/') return;
+
+  CStdUtils& log = GetStdUtils();
+  std::string period;
+  if (log.IsEnabled()) {
+    period = CutConsoleText(std::string("[ ") + statement.Line() + " ]", kPeriodNameLimit);
+    log.BeginPeriod(period.c_str());
+  }
+  const bool taken = m_Table.Dispatch(statement);
+  if (!taken && statement.Component(0) != "Renderer") {
+    const std::string message =
+        CutConsoleText(std::string("Invalid Command: [ ") + statement.Line() + " ]", kInvalidMessageLimit);
+    GetStdUtils().Report(message.c_str());
+    ConsoleOutput(message.c_str());
+  }
+  if (!period.empty()) log.EndPeriod(period.c_str());
 }
 
 void CSceneAssembleror::ExecuteBatchFile(const char* name) {
   if (!name || !*name) return;
   const std::string folder = GetStdUtils().ProgramFolder();
-  std::string host = platform::os::HostPath(folder + name);
-  if (!FileExists(host)) host = platform::os::HostPath(folder + "setting\\" + name);
-  if (!FileExists(host)) {
-    GetStdUtils().Report("CSceneAssembleror::ExecuteBatchFile - File Not Found", name);
+  std::string path = folder + name;
+  if (!IsRegularFile(platform::os::HostPath(path))) {
+    path = folder + "setting\\" + name;
+    if (!IsRegularFile(platform::os::HostPath(path))) return;
+  }
+  if (m_BatchDepth >= kBatchDepthLimit) {
+    GetStdUtils().Report("CSceneAssembleror::ExecuteBatchFile - Nested Too Deeply, Ignored", name);
     return;
   }
-  std::ifstream in(host, std::ios::binary);
-  if (!in) {
-    GetStdUtils().Report("CSceneAssembleror::ExecuteBatchFile - Cannot Open", name);
-    return;
-  }
-  std::string line;
+
+  std::FILE* file = std::fopen(platform::os::HostPath(path).c_str(), "rb");
+  if (!file) return;
+  ++m_BatchDepth;
   // A line of any length is one statement.
-  while (std::getline(in, line)) {
-    std::string t = TrimLine(line);
-    if (!t.empty() && t.back() == ';') t.pop_back();
-    if (t.empty()) continue;
-    if (g_pApplication && g_pApplication->m_ConsoleCommand) {
-      g_pApplication->m_ConsoleCommand(t.c_str());
-    } else {
-      ExecuteConsoleLine(t.c_str());
+  char* buffer = nullptr;
+  size_t capacity = 0;
+  ssize_t got;
+  while ((got = getline(&buffer, &capacity, file)) >= 0) {
+    size_t b = 0;
+    size_t e = static_cast<size_t>(got);
+    while (b < e && StdUtils::IsTrimSpace(buffer[b])) ++b;
+    while (e > b && StdUtils::IsTrimSpace(buffer[e - 1])) --e;
+    if (e > b && buffer[e - 1] == ';') --e;
+    if (e == b) continue;
+    buffer[e] = '\0';
+    ConsoleCommand(buffer + b);
+  }
+  std::free(buffer);
+  std::fclose(file);
+  --m_BatchDepth;
+}
+
+int32_t CSceneAssembleror::ParseFrameCount(const char* text) {
+  if (!text || !*text) return 0;
+  if (text[std::strlen(text) - 1] != 's') return std::atoi(text);
+  const int rate = g_pRenderContext ? g_pRenderContext->m_FrameRate : FrameSettings::kFrameRate;
+  return static_cast<int32_t>(std::atof(text) * rate);
+}
+
+int32_t CSceneAssembleror::ParseRegister(const char* text, bool* negate) {
+  if (!text) return -1;
+  if (text[0] == '-' && text[1] == 'r') {
+    if (negate) *negate = true;
+    return std::atoi(text + 2);
+  }
+  if (text[0] == 'r') return std::atoi(text + 1);
+  return -1;
+}
+
+void CSceneAssembleror::ReplaceTextVariables(std::string& text) {
+  if (text.find('<') == std::string::npos) return;
+  using StdUtils::ReplaceAll;
+  ReplaceAll(text, "<System.BuildNo>", Format("%d", g_pAppVersion ? g_pAppVersion->GetBuild() : 0));
+  RendererDeviceInfo device;
+  const bool hasDevice = g_CommandHooks.GetDeviceInfo && g_CommandHooks.GetDeviceInfo(device);
+  if (!hasDevice) device = RendererDeviceInfo{};
+  ReplaceAll(text, "<Renderer.VertexShader.Version>",
+             Format("%d.%d", device.vertexShaderMajor, device.vertexShaderMinor));
+  ReplaceAll(text, "<Renderer.PixelShader.Version>", Format("%d.%d", device.pixelShaderMajor, device.pixelShaderMinor));
+  ReplaceAll(text, "<Renderer.Texture.MaxTextureBlendStages>", Format("%d", device.maxTextureBlendStages));
+  ReplaceAll(text, "<Renderer.Texture.MaxSimultaneousTextures>", Format("%d", device.maxSimultaneousTextures));
+  ReplaceAll(text, "<Renderer.VertexShader.MaxVertexShaderConst>", Format("%d", device.maxVertexShaderConsts));
+  const char* processing = nullptr;
+  if (hasDevice) {
+    if (device.pureDevice) {
+      processing = "Pure Hardware (more Fast)";
+    } else if (device.hardwareVertexProcessing) {
+      processing = "Hardware (Fast)";
+    } else if (device.softwareVertexProcessing) {
+      processing = "Software (Slow)";
     }
   }
+  if (processing) ReplaceAll(text, "<Renderer.VertexProcessingMode>", processing);
+}
+
+void CSceneAssembleror::PreprocessLine(std::string& line) {
+  CommandStatement parsed(line.c_str(), line.size(), nullptr, nullptr, nullptr);
+  if (IsConsoleTextAlias(parsed)) line = RewriteConsoleText(parsed);
 }

@@ -186,6 +186,11 @@ int64_t CNGZLibDecompressor::Write(const void* bytes, size_t count) {
     while (m_Stream.avail_in > 0) {
       if (!MakeRoom()) return -1;
       const int r = inflate(&m_Stream, Z_NO_FLUSH);
+      if (OverLimit()) {
+        m_Stream.avail_in = 0;
+        NoteBlockPosition();
+        return 0;
+      }
       if (r == Z_STREAM_END) {
         m_Ended = true;
         break;
@@ -204,12 +209,19 @@ int64_t CNGZLibDecompressor::Write(const void* bytes, size_t count) {
   return static_cast<int64_t>(taken);
 }
 
+bool CNGZLibDecompressor::OverLimit() {
+  if (m_Limit == 0 || m_Stream.total_out <= m_Limit) return false;
+  m_Error = true;
+  return true;
+}
+
 int64_t CNGZLibDecompressor::Finish() {
   if (!IsOpen()) return -1;
   m_Stream.avail_in = 0;
   while (!m_Ended && !m_Error) {
     if (!MakeRoom()) return -1;
     const int r = inflate(&m_Stream, Z_NO_FLUSH);
+    if (OverLimit()) break;
     if (r == Z_STREAM_END) m_Ended = true;
     if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) m_Error = true;
     if (r != Z_OK) break;

@@ -103,12 +103,19 @@ class CNGZLibDecompressor : public CNGZLibBase {
   // 0 when not open; else frees the block or closes the file.
   int Close() override;
 
+  // The most bytes the stream may inflate to (0, the default: no limit);
+  // more output counts as damaged input. Set before writing.
+  void SetOutputLimit(size_t limit) { m_Limit = limit; }
+
   // Whether inflate reached the end of the zlib stream.
   bool IsStreamEnded() const { return m_Ended; }
   // Whether inflate reported damaged input since the stream was opened.
   bool HasError() const { return m_Error; }
 
  private:
+  bool OverLimit();
+
   bool m_Ended = false;
   bool m_Error = false;
+  size_t m_Limit = 0;
 };

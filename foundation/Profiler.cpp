@@ -33,7 +33,12 @@ CProfiler::~CProfiler() { Save(); }
 void CProfiler::Load() {
   size_t size = 0;
   char* data = static_cast<char*>(CStdUtils::LoadFile(m_Path.c_str(), &size, false));
-  if (!data) return;
+  if (!data) {
+    m_LoadState = access(platform::os::HostPath(m_Path).c_str(), F_OK) == 0 ? LoadState::Unreadable
+                                                                            : LoadState::Missing;
+    return;
+  }
+  m_LoadState = LoadState::Read;
   const char* end = data + size;
   for (const char* line = data; line < end;) {
     const char* lf = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
@@ -42,7 +47,11 @@ void CProfiler::Load() {
     // A CR before the LF belongs to the line break.
     if (lf && lineEnd > line && lineEnd[-1] == '\r') --lineEnd;
     const char* comma = static_cast<const char*>(std::memchr(line, m_Delimiter[0], static_cast<size_t>(lineEnd - line)));
-    if (comma) m_Map[std::string(line, comma)] = std::string(comma + 1, lineEnd);
+    if (comma) {
+      m_Map[std::string(line, comma)] = std::string(comma + 1, lineEnd);
+    } else if (lineEnd > line) {
+      ++m_Skipped;
+    }
     line = next;
   }
   std::free(data);
@@ -82,8 +91,8 @@ bool CProfiler::WriteTo(const std::string& hostPath) const {
   return ok;
 }
 
-void CProfiler::Save() {
-  if (!m_Changed) return;
+bool CProfiler::Save() {
+  if (!m_Changed) return true;
   m_Changed = 0;
   const std::string host = platform::os::HostPath(m_Path);
   std::error_code ec;
@@ -93,10 +102,12 @@ void CProfiler::Save() {
   if (!WriteTo(temp)) {
     unlink(temp.c_str());
     GetStdUtils().Report("CProfiler::Save - Cannot Write", m_Path.c_str());
-    return;
+    return false;
   }
   if (std::rename(temp.c_str(), host.c_str()) != 0) {
     unlink(temp.c_str());
     GetStdUtils().Report("CProfiler::Save - Cannot Replace", m_Path.c_str());
+    return false;
   }
+  return true;
 }

@@ -11,6 +11,9 @@
 // read.
 class CProfiler {
  public:
+  // What the constructor found on disk.
+  enum class LoadState { Missing, Read, Unreadable };
+
   // A path whose second character is ':' or that starts with a separator is
   // used as it is; any other is joined to the program folder. An existing
   // file is read; a missing one gives an empty store.
@@ -29,10 +32,14 @@ class CProfiler {
   // Nothing when unchanged. Else writes every entry to a temporary file
   // beside the store's file (its folders created as needed) and renames it
   // over the old file, so a failed write leaves the old file as it was.
-  void Save();
+  // Returns false when the file could not be written (a Report says so).
+  bool Save();
 
   const std::string& Path() const { return m_Path; }
   bool IsChanged() const { return m_Changed != 0; }
+  LoadState GetLoadState() const { return m_LoadState; }
+  // Lines of the file that held no comma.
+  int SkippedLines() const { return m_Skipped; }
 
  private:
   void Load();
@@ -42,4 +49,6 @@ class CProfiler {
   std::string m_Path;
   uint8_t m_Changed = 0;
   char m_Delimiter[4] = ",";
+  LoadState m_LoadState = LoadState::Missing;
+  int m_Skipped = 0;
 };

@@ -77,16 +77,8 @@ std::string CStdUtils::FormatLine(const char* category, const char* message, con
   }
   static const char kEnd[] = "<br>\n";
   const size_t room = kLineLimit - (sizeof kEnd - 1);
-  if (body.size() > room) {
-    // Cut at a character boundary, never between a lead and a trail byte.
-    size_t i = 0;
-    while (i < room) {
-      size_t step = platform::os::IsCp932LeadByte(static_cast<unsigned char>(body[i])) ? 2 : 1;
-      if (i + step > room) break;
-      i += step;
-    }
-    body.resize(i);
-  }
+  // Cut at a character boundary, never between a lead and a trail byte.
+  body.resize(platform::os::Cp932PrefixLength(body, room));
   body += kEnd;
   return body;
 }

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <thread>
 
+#include "core/Form.h"
 #include "foundation/StdUtils.h"
 #include "platform/gfx/gl/GlDriver.h"
 #include "platform/os/Cp932.h"
 #include "platform/os/HostPath.h"
 #include "platform/os/Process.h"
+#include "render/BitmapControlerInternal.h"
 #include "render/RenderContext.h"
 #include "render/RendererResources.h"
 
@@ -112,25 +114,44 @@ void Report(const char* format, ...) {
   GetStdUtils().Report(buf);
 }
 
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
+}  // namespace
+
+using bitmap_controler::SafeRelease;
+
+void CBitmapControler::SetDriverFactory(DriverFactory factory) { Factory() = std::move(factory); }
+
+namespace {
+
+// The main window's F11 and console switch reach the renderer through its
+// hooks.
+void FormSetDialogBoxMode(int on) {
+  if (g_pBitmapControler) g_pBitmapControler->SetDialogBoxMode(on);
+}
+
+void FormSaveSnapshot() {
+  if (g_pBitmapControler) g_pBitmapControler->SaveSnapshot();
 }
 
 }  // namespace
 
-void CBitmapControler::SetDriverFactory(DriverFactory factory) { Factory() = std::move(factory); }
-
-CBitmapControler::CBitmapControler() {
+CBitmapControler::CBitmapControler() : m_Settings(g_RendererEngineSettings) {
   g_pWindowEdgeTexture =
       g_pRendererResources ? g_pRendererResources->GetResource(kResourceKindTexture, "windowedge") : nullptr;
+  g_FormHooks.SetDialogBoxMode = FormSetDialogBoxMode;
+  g_FormHooks.SaveSnapshot = FormSaveSnapshot;
 }
 
 CBitmapControler::~CBitmapControler() {
   GetStdUtils().BeginPeriod("Release Direct3D9 Device");
   Release();
   GetStdUtils().EndPeriod("Release Direct3D9 Device");
+  // The tilt, colour bias, light and raster effect go with the members;
+  // the counters are deleted with their list.
+  m_PerformanceCounters.Clear();
+  if (g_pBitmapControler == this || !g_pBitmapControler) {
+    g_FormHooks.SetDialogBoxMode = nullptr;
+    g_FormHooks.SaveSnapshot = nullptr;
+  }
 }
 
 void CBitmapControler::Release() {
@@ -211,7 +232,7 @@ bool CBitmapControler::CreateDevice(platform::window::Window* window, int width,
   ::GetPresentParameters(m_PresentParameters, static_cast<uint32_t>(width), static_cast<uint32_t>(height), format,
                          verticalSync, limiter ? 1 : 0, m_Settings.fullScreen);
   m_PresentParameters.deviceWindow = window;
-  const gfx::DeviceType type = m_Settings.permitHal ? gfx::DeviceType::Hal : gfx::DeviceType::Ref;
+  const gfx::DeviceType type = m_Settings.permissions.hal ? gfx::DeviceType::Hal : gfx::DeviceType::Ref;
   m_Caps = gfx::Caps();
   m_pDirect3D->GetDeviceCaps(0, type, m_Caps);
   LogFormatSupport(m_pDirect3D, type, m_PresentParameters.backBufferFormat);
@@ -285,7 +306,8 @@ bool CBitmapControler::CreateDevice(platform::window::Window* window, int width,
     Report("DeviceCaps.TextureFilterCaps.D3DPTFILTERCAPS_%s,%d", f.name, bit(c.textureFilterCaps, f.flag));
 
   // 9. Pixel shaders are required by the features that use them.
-  if ((m_Settings.permitEdgeDetection || m_Settings.permitDynamicShadow || m_Settings.permitDynamicGlare) &&
+  const RendererEngineSettings::Permissions& can = m_Settings.permissions;
+  if ((can.edgeDetection || can.dynamicShadow || can.dynamicGlare) &&
       gfx::ShaderVersionMajor(c.pixelShaderVersion) == 0) {
     log.Caution(platform::os::Utf8ToCp932(
                     "このGPUにはピクセルシェーダ1.1が存在しないため、現在設定されている動作レベルでは起動できません。"
@@ -299,13 +321,11 @@ bool CBitmapControler::CreateDevice(platform::window::Window* window, int width,
   if (g_pRenderContext) g_pRenderContext->m_hMainWindow = window;
   CreateBuffers();
 
-  // 11. Viewport, stages, specular.
-  if (g_pRenderContext) m_pDevice->SetViewport(g_pRenderContext->m_RenderViewport);
-  SetDefaultTextureStages();
-  SendRenderState(gfx::RenderState::SpecularEnable, 0);
+  // 11. Camera projections, viewport, stages, specular.
+  ResetViewports();
 
   // 12. Environment map.
-  if (m_Settings.permitEnvironmentMap && m_EnvMapState != 1) {
+  if (can.envMap && m_EnvMapState != 1) {
     int32_t was = m_EnvMapState;
     m_EnvMapState = 1;
     if (was != 3) CreateEnvMapBuffer();
@@ -374,134 +394,3 @@ bool CBitmapControler::IsWindowed() const {
   return m_pDevice ? m_PresentParameters.windowed : !m_Settings.fullScreen;
 }
 
-bool CBitmapControler::CreateBuffers() {
-  ReleaseBuffers();
-  m_pDevice->GetRenderTarget(0, &m_pBackBufferSurface);
-  m_pDevice->GetDepthStencilSurface(&m_pBackDepthSurface);
-  InvalidateStateCaches();
-  if (gfx::Failed(m_pDevice->CreateVertexDeclaration(kTangentVertexElements, &m_pTangentVertexDeclaration)))
-    GetStdUtils().Report("CreateVertexDeclaration Failed", "TangentVertex");
-  if (gfx::Failed(m_pDevice->CreateVertexDeclaration(kTLVertexElements, &m_pTLVertexDeclaration)))
-    GetStdUtils().Report("CreateVertexDeclaration Failed", "TLVertex");
-  const float constant34[4] = {0.0f, 0.5f, 1.0f, -1.0f};
-  m_pDevice->SetVertexShaderConstantF(34, constant34, 1);
-  SendRenderState(gfx::RenderState::PointSizeMin, gfx::FloatBits(0.0f));
-  SendRenderState(gfx::RenderState::PointScaleA, gfx::FloatBits(0.0f));
-  SendRenderState(gfx::RenderState::PointScaleB, gfx::FloatBits(0.0f));
-  SendRenderState(gfx::RenderState::PointScaleC, gfx::FloatBits(1.0f));
-  SendRenderState(gfx::RenderState::Lighting, 0);
-  SendRenderState(gfx::RenderState::MultisampleAntialias, 0);
-  SetDirectionalLight(0, {0.75f, 0.75f, 0.75f}, {1, 1, 1}, {0.5f, 0.5f, 0.5f}, {0, 0, -1});
-  SendRenderState(gfx::RenderState::Ambient, 0xFF000000u);
-  SendRenderState(gfx::RenderState::DiffuseMaterialSource, gfx::value::kMcsColor1);
-  SendRenderState(gfx::RenderState::AmbientMaterialSource, gfx::value::kMcsColor1);
-  SendRenderState(gfx::RenderState::EmissiveMaterialSource, gfx::value::kMcsColor1);
-  return true;
-}
-
-void CBitmapControler::ReleaseBuffers() {
-  ReleaseEnvMapBuffer();
-  SafeRelease(m_pTangentVertexDeclaration);
-  SafeRelease(m_pTLVertexDeclaration);
-  SafeRelease(m_pBackBufferSurface);
-  SafeRelease(m_pBackDepthSurface);
-}
-
-void CBitmapControler::CreateEnvMapBuffer() {
-  ReleaseEnvMapBuffer();
-  if (!m_pDevice) return;
-  const uint32_t edge = static_cast<uint32_t>(m_Settings.environmentMapWidth > 0 ? m_Settings.environmentMapWidth : 128);
-  if (gfx::Failed(m_pDevice->CreateCubeTexture(edge, 1, gfx::kUsageRenderTarget, gfx::Format::A1R5G5B5,
-                                               gfx::Pool::Default, &m_pEnvironmentCube))) {
-    GetStdUtils().Report("CreateEnvMapBuffer Failed (maybe not Enough VRAM)");
-    m_pEnvironmentCube = nullptr;
-    return;
-  }
-  for (uint32_t f = 0; f < 6; ++f)
-    m_pEnvironmentCube->GetCubeMapSurface(static_cast<gfx::CubeFace>(f), 0, &m_pEnvironmentFaces[f]);
-}
-
-void CBitmapControler::ReleaseEnvMapBuffer() {
-  for (gfx::Surface*& s : m_pEnvironmentFaces) SafeRelease(s);
-  SafeRelease(m_pEnvironmentCube);
-}
-
-void CBitmapControler::BeginUpdate() { m_UpdateHold = 1; }
-
-void CBitmapControler::EndUpdate() {
-  m_UpdateHold = 0;
-  Reset();
-}
-
-void CBitmapControler::BeginScene() {
-  if (!m_pDevice || (g_pRenderContext && g_pRenderContext->m_LateFrame)) return;
-  m_pDevice->BeginScene();
-  m_InScene = true;
-  uint32_t flags = gfx::kClearTarget | gfx::kClearZBuffer;
-  if (m_ShadowState == 1) flags |= gfx::kClearStencil;
-  m_pDevice->Clear(0, nullptr, flags, m_BackColor, 1.0f, 0);
-}
-
-void CBitmapControler::End3DScene() {}
-
-void CBitmapControler::EndScene() {
-  if (!m_pDevice || !m_InScene) return;
-  m_pDevice->EndScene();
-  m_InScene = false;
-}
-
-bool CBitmapControler::Present() {
-  if (!m_pDevice || (g_pRenderContext && g_pRenderContext->m_LateFrame)) return true;
-  gfx::Result r = m_pDevice->Present(nullptr, nullptr);
-  if (r == gfx::kDeviceLost && m_pDevice->TestCooperativeLevel() == gfx::kDeviceNotReset) Reset();
-  return true;
-}
-
-void CBitmapControler::Reset() {
-  if (!m_pDirect3D || !m_pDevice) return;
-  CStdUtils& log = GetStdUtils();
-  log.BeginPeriod("CRenderingController::Reset");
-  const int32_t width = g_pRenderContext ? g_pRenderContext->m_RenderWidth : static_cast<int32_t>(m_PresentParameters.backBufferWidth);
-  const int32_t height = g_pRenderContext ? g_pRenderContext->m_RenderHeight : static_cast<int32_t>(m_PresentParameters.backBufferHeight);
-  platform::window::Window* window = m_PresentParameters.deviceWindow;
-  ::GetPresentParameters(m_PresentParameters, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                         m_PresentParameters.backBufferFormat, m_Settings.verticalSync, 0, m_Settings.fullScreen);
-  m_PresentParameters.deviceWindow = window;
-  if (m_UpdateHold) {
-    log.EndPeriod("CRenderingController::Reset");
-    return;
-  }
-  // The device accepts a reset once the program is in front again; the
-  // tries are bounded so that a device that never comes back does not hang
-  // the frame for ever (the next Present tries again).
-  bool done = false;
-  for (int tries = 0; tries < 5000 && !done; ++tries) {
-    ReleaseBuffers();
-    m_pDevice->TestCooperativeLevel();
-    gfx::PresentParameters params = m_PresentParameters;
-    done = gfx::Succeeded(m_pDevice->Reset(params));
-    if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (done) {
-    CreateBuffers();
-    if (g_pRenderContext) m_pDevice->SetViewport(g_pRenderContext->m_RenderViewport);
-    SetDefaultTextureStages();
-    SendRenderState(gfx::RenderState::SpecularEnable, 0);
-    SetBackColor(m_BackColorRGBA[0], m_BackColorRGBA[1], m_BackColorRGBA[2], m_BackColorRGBA[3]);
-  } else {
-    log.Report("CRenderingController::Reset", "the device refused every reset");
-  }
-  log.EndPeriod("CRenderingController::Reset");
-}
-
-void CBitmapControler::SetBackColor(float r, float g, float b, float a) {
-  m_BackColorRGBA[0] = r;
-  m_BackColorRGBA[1] = g;
-  m_BackColorRGBA[2] = b;
-  m_BackColorRGBA[3] = a;
-  m_BackColor = CStdUtils::PackColor(0.0f, r, g, b);
-  if (!m_pDevice) return;
-  float v[4] = {1.0f - a + r, 1.0f - a + g, 1.0f - a + b, 0.0f};
-  CRenderContext::ClampColor(v);
-  m_pDevice->SetVertexShaderConstantF(39, v, 1);
-}

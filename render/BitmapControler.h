@@ -1,13 +1,23 @@
 #pragma once
 // The renderer: owns the drawing device, creates it with its capability
 // and format report, binds the built-in shaders and bitmap fonts, keeps
-// the render-state caches and runs the frame's begin, end and present.
+// the render-state caches, owns the render targets and feature buffers,
+// switches the features, runs the frame's passes with the screen effects,
+// resets the device, and draws statistics and saves screenshots.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/gfx/device.h"
 #include "render/BuiltinShaders.h"
+#include "render/ColorBias.h"
+#include "render/Light.h"
+#include "render/PerformanceCounters.h"
+#include "render/RasterEffectParameter.h"
 #include "render/RenderStateBlock.h"
+#include "render/RendererEngineSettings.h"
+#include "render/RendererHooks.h"
+#include "render/Tilt.h"
 #include "render/VertexRecords.h"
 
 namespace platform::window {
@@ -17,23 +27,6 @@ class CResource;
 
 class CBitmapControler final {
  public:
-  // What device creation reads of the engine's settings. The start-up
-  // command files write them before the device exists.
-  struct DeviceSettings {
-    uint32_t frameBufferFormat = 22;  // 22 X8R8G8B8 (32-bit), 23 R5G6B5 (16-bit)
-    bool verticalSync = true;
-    bool fullScreen = false;
-    uint32_t behaviorFlags = 0;  // 0x20 software, 0x40 hardware, 0 automatic
-    bool permitHal = true;
-    bool permitEdgeDetection = true;
-    bool permitDynamicShadow = true;
-    bool permitDynamicGlare = true;
-    bool permitEnvironmentMap = true;
-    int32_t environmentMapWidth = 128;
-    float nearClip = 0.1f;
-    float farClip = 1000.0f;
-  };
-
   // A bitmap font of the table: its texture (null: none) and glyph size.
   struct BitmapFont {
     CResource* texture = nullptr;
@@ -47,6 +40,26 @@ class CBitmapControler final {
     int32_t address = -1;
     int32_t filter = -1;
   };
+
+  // An off-screen target: a texture of one level, its level-0 surface and
+  // (for most) a depth surface of the same size. Null parts are absent.
+  struct RenderTarget {
+    gfx::Texture* texture = nullptr;
+    gfx::Surface* surface = nullptr;
+    gfx::Surface* depth = nullptr;
+  };
+
+  // Kinds of SelectRenderTarget.
+  enum TargetKind : int32_t {
+    TARGET_BACKBUFFER = 0, TARGET_INTERMEDIATE = 1, TARGET_REFLECT = 2, TARGET_SHADOW = 3, TARGET_EDGE = 4,
+    TARGET_GLARE = 5, TARGET_SUPERLOW = 6, TARGET_SOFTSHADOW = 7,
+  };
+
+  // The clear colour that stands for the back colour.
+  static constexpr uint32_t kBackColorValue = 0xFFFFFFFFu;
+  // Half a texel and one texel of a 1024-texel texture.
+  static constexpr float kHalfTexel = 1.0f / 2048.0f;
+  static constexpr float kTexel = 1.0f / 1024.0f;
 
   // How the device object is made; by default the OpenGL backend. Tests
   // hand in the recording driver. The factory returns a new reference.
@@ -68,25 +81,121 @@ class CBitmapControler final {
   void GetPixelShaderVersionString(char* out, size_t size) const;
   void Release();
 
-  // Device objects of the renderer that every reset makes again.
+  // Render targets and feature buffers (BitmapControlerTargets.cpp). Every
+  // creator releases what its buffer holds first; a failed creation raises
+  // the Assert of its buffer (the environment cube only reports).
   bool CreateBuffers();
   void ReleaseBuffers();
+  void CreateDownBuffer();
+  void ReleaseDownBuffer();
+  void CreateIntermediateBuffer();
+  void ReleaseIntermediateBuffer();
+  void CreateGlareBuffer();
+  void ReleaseGlareBuffer();
   void CreateEnvMapBuffer();
   void ReleaseEnvMapBuffer();
+  void CreateReflectBuffer(int32_t side);
+  void ReleaseReflectBuffer();
+  void CreateShadowBuffer(int32_t side);
+  void ReleaseShadowBuffer();
+  void CreateSoftShadowBuffer();
+  void ReleaseSoftShadowBuffer();
+  int32_t CreateEdgeBuffer(int32_t side);
+  void ReleaseEdgeBuffer();
+  // 640 -> 0, 800 -> 1, 1024 -> 2, 1280 -> 3; other widths assert.
+  static int32_t GetFrameBufferWidthTypeFromResolution(int32_t width);
 
-  // Frame.
+  // Binds a target (and a depth surface when one is given), tracks both
+  // one level deep, clears as asked and sets the viewport: the render
+  // viewport for the back buffer, the intermediate and the edge target,
+  // else the given one.
+  void SetRenderTarget(gfx::Surface* surface, gfx::Surface* depth, int32_t clearColor, int32_t clearDepth,
+                       const gfx::Viewport* viewport, uint32_t color = kBackColorValue);
+  // The pair of a target kind; other kinds return 0 and do nothing.
+  int32_t SelectRenderTarget(int32_t kind, int32_t clearColor, int32_t clearDepth, uint32_t color = kBackColorValue);
+  // Back to the previous target and depth surface (a second pop swaps back).
+  void PopRenderTarget();
+  // Clears the current target (stencil too while stencil shadows are on);
+  // 1 on a late frame, else 0.
+  int32_t Clear(int32_t clearColor, int32_t clearDepth, uint32_t color = kBackColorValue);
+  // Clears one surface to black without touching the tracking.
+  void ClearSurface(gfx::Surface* surface);
+
+  // Feature switches (BitmapControlerFeatures.cpp). Each is refused without
+  // its permission; before the device exists it only stores the state.
+  bool SetSoftShadowMode(int32_t state);
+  void SetEdgeBufferMode(int32_t state);
+  void SetEdgeDrawingMode(int32_t state) { m_EdgeDrawingState = state; }
+  void SetReflectMode(int32_t state);
+  void SetIntermediateMode(int32_t state);
+  void SetBlurMode(int32_t state, int32_t clear);
+  void SetDoFMode(int32_t state);
+  bool SetEnvMapMode(int32_t state);
+  bool SetShadowMode(int32_t state);
+  void SetGlareMode(int32_t state);
+  // Every feature state applied anew, so that its buffers are made again
+  // with the current sizes.
+  void ReapplyFeatures();
+
+  // Screen effects.
+  void StartBlur(int32_t state, int32_t frames, uint32_t flashColor, int32_t clear);
+  void StopBlur();
+  void StartColorBias(float r, float g, float b, int32_t alphaFlag, int32_t frames);
+  void SetBackColor(float r, float g, float b, float a);
+  // Last frame invalid, tilt reset, colour bias and back colour cleared.
+  virtual void ResetScreenEffects();
+  // Pixel shader register 4 = (1 - r, 1 - g, 1 - b, 1 - a).
+  void SetEdgeColor(float r, float g, float b, float a);
+  uint32_t GetBackColor() const { return m_BackColor; }
+  const float* GetBackColorRGBA() const { return m_BackColorRGBA; }
+
+  // Frame (BitmapControlerFrame.cpp), in the order the engine calls them.
+  void Update();
+  void BeginScene();
+  void ComposeEdge();
+  void ComposeSoftShadow();
+  void End3DScene(int32_t saveLastFrame = 1);
+  void EndScene();
+  // Presents the frame; a lost device that can be reset is reset. False
+  // when the device refused the presentation.
+  bool Present();
+  void ExecutePostProcess(int32_t shaderKind, gfx::Texture* source, gfx::Surface* destination, int32_t sourceSizeKind,
+                          int32_t destinationSizeKind, int32_t offsetFlag);
+  // -1 on a late frame, else the draw result.
+  int32_t DrawRasterEffect(gfx::Texture* source, const gfx::Rect* sourceRect, int32_t textureWidth,
+                           int32_t textureHeight, gfx::Surface* destination, const gfx::Rect* destinationRect,
+                           CRasterEffectParameter* effect, int32_t restoreTarget, const RenderStateBlock* states);
+  void StretchRect(gfx::Surface* source, const gfx::Rect* sourceRect, gfx::Surface* destination,
+                   const gfx::Rect* destinationRect, int32_t filter);
+  void SaveLastFrame();
+  // Moves the rectangle by the tilt's offsets while the tilt is ending and
+  // clamps it to the render area.
+  void ShakeRect(gfx::Rect& rect);
+  bool IsBlinking() const { return m_BlinkCounter > 0; }
+  bool GetBlinkToggle() const { return m_BlinkToggle != 0; }
+
+  // Reset (BitmapControlerReset.cpp).
   void BeginUpdate();
   void EndUpdate();
-  void BeginScene();
-  void End3DScene();
-  void EndScene();
-  // Presents the frame; a lost device that can be reset is reset.
-  bool Present();
   void Reset();
-  void SetBackColor(float r, float g, float b, float a);
-  // Tilt, colour bias and light colour back to rest.
-  virtual void ResetScreenEffects() {}
-  uint32_t GetBackColor() const { return m_BackColor; }
+  // Camera projections, the main viewport, default stages, specular off.
+  void ResetViewports();
+  // 0 or 1; a refusal plays "menu_cancel"; other values call nothing.
+  void SetDialogBoxMode(int32_t on);
+
+  // Statistics and captures (BitmapControlerStats.cpp).
+  // 1 without a device or on a late frame, else 0.
+  int32_t DrawStats();
+  // The overlay's lines, top to bottom.
+  std::vector<RendererTextLine> BuildStatsLines() const;
+  // "snapshot\" + local time "%Y%m%d%H%M%S" + ".bmp" in the program folder.
+  void SaveSnapshot();
+  // That part of the back buffer (the whole for null) as a BMP file; false
+  // when nothing was written.
+  bool SaveBackBuffer(const char* path, const gfx::Rect* rect);
+  // "Debug.Dump": the buffer the overlay shows by name; 0 for none.
+  static int32_t DebugDumpKindFromName(const char* name);
+  void SetDebugDumpKind(const char* name) { m_DebugDumpKind = DebugDumpKindFromName(name); }
 
   // State caches: kind numbers of RenderStateBlock.
   void ApplyRenderState(const RenderStateBlock& block);
@@ -131,8 +240,19 @@ class CBitmapControler final {
   gfx::VertexDeclaration* TangentVertexDeclaration() const { return m_pTangentVertexDeclaration; }
   gfx::VertexDeclaration* TLVertexDeclaration() const { return m_pTLVertexDeclaration; }
   gfx::CubeTexture* EnvironmentCube() const { return m_pEnvironmentCube; }
+  gfx::Surface* EnvironmentFace(uint32_t face) const { return face < 6 ? m_pEnvironmentFaces[face] : nullptr; }
+  gfx::Surface* BackBufferSurface() const { return m_pBackBufferSurface; }
+  gfx::Surface* BackDepthSurface() const { return m_pBackDepthSurface; }
+  gfx::VertexBuffer* QuadVertexBuffer() const { return m_pQuadVertexBuffer; }
+  CResource* DoubleBufferTexture() const { return m_pDoubleBufferTexture; }
+  gfx::Surface* CurrentTarget() const { return m_pCurrentTarget; }
+  gfx::Surface* CurrentDepth() const { return m_pCurrentDepth; }
+  bool IsLastFrameValid() const { return m_LastFrameValid; }
+  int32_t GetFreeVideoMemory() const { return m_FreeVideoMemoryKb; }
 
-  DeviceSettings m_Settings;
+  // The engine's settings (permissions, sizes, device settings), shared
+  // with the engine object.
+  RendererEngineSettings& m_Settings;
 
   // Render-state caches (-1 / -1.0 = unset).
   int32_t m_BlendMode = 0;
@@ -147,23 +267,75 @@ class CBitmapControler final {
   StageCache m_Stages[8];
   int32_t m_TextureLockCount = 0;
 
-  // Feature states (switched by the feature setters).
+  // Feature states (switched by the feature setters; -1 is off after a
+  // re-application without permission).
   int32_t m_SoftShadowState = 0;
   int32_t m_EdgeBufferState = 0;
   int32_t m_EdgeDrawingState = 0;
   int32_t m_ReflectState = 0;
-  int32_t m_IntermediateState = 0;
+  int32_t m_IntermediateState = 1;  // the buffers always hold the intermediate target
   int32_t m_BlurState = 0;
   int32_t m_DoFState = 0;
   int32_t m_EnvMapState = 0;
   int32_t m_ShadowState = 0;
   int32_t m_GlareState = 0;
 
+  // Render targets and feature buffers.
+  RenderTarget m_IntermediateTarget;
+  RenderTarget m_Down64A, m_Down64B, m_Down128, m_Down256A, m_Down256B;
+  RenderTarget m_LastFrameTarget;
+  RenderTarget m_SuperLowTarget;
+  RenderTarget m_GlareTarget;
+  RenderTarget m_GlareAccumulation;
+  RenderTarget m_ReflectTarget;
+  RenderTarget m_ShadowTarget;
+  RenderTarget m_SoftShadowTarget;
+  RenderTarget m_EdgeTarget;
+
+  // Screen-effect members.
+  CPerformanceCounters m_PerformanceCounters;
+  CRasterEffectParameter m_RasterEffect;
+  CLight m_Light;
+  CColorBias m_ColorBias;
+  CTilt m_Tilt;
+  // The blur flash: frames left, total frames, ARGB colour.
+  int32_t m_FlashFramesLeft = 0;
+  int32_t m_FlashFrames = 0;
+  uint32_t m_FlashColor = 0;
+  // The light camera's view-projection of the shadow-map pass.
+  d3dx::Matrix m_ShadowMatrix;
+
+  // Flags and counters.
+  int32_t m_DebugDumpKind = 0;
+  int32_t m_AspectRatioType = 0;  // 1 narrows the full-screen image
+  int32_t m_FreeVideoMemoryKb = 0;
+  int32_t m_PresentCounter = 0;
+  int32_t m_BlinkCounter = 0;
+  uint8_t m_BlinkToggle = 0;
+
  private:
   bool FailCreate();
   void SendRenderState(gfx::RenderState state, uint32_t value);
   void BindBuiltins();
   void InstallMessageSink();
+  // The device setup of creation and reset after the buffers exist.
+  void SetUpDevice();
+  // A target of side x side; false (nothing held) when a part failed, with
+  // `depthFailed` telling which.
+  bool CreateTarget(RenderTarget& target, uint32_t side, gfx::Format format, bool withDepth, bool& depthFailed);
+  void ReleaseTarget(RenderTarget& target);
+  // Unbinds a texture about to go from every stage that holds it, and
+  // forgets surfaces about to go in the target tracking.
+  void ForgetTexture(gfx::BaseTexture* texture);
+  void ForgetSurface(gfx::Surface* surface);
+  bool IsFullFrameSurface(const gfx::Surface* surface) const;
+  bool IsLateFrame() const;
+  // One draw of pre-transformed vertices from memory as a strip.
+  void DrawStrip(const void* vertices, uint32_t stride, uint32_t primitives);
+  void DrawAfterimage();
+  void DrawGlare();
+  // A reset that did not go through; the next Present tries again.
+  bool m_ResetPending = false;
 
   gfx::Driver* m_pDirect3D = nullptr;
   gfx::Device* m_pDevice = nullptr;
@@ -176,8 +348,16 @@ class CBitmapControler final {
   gfx::Surface* m_pBackDepthSurface = nullptr;
   gfx::VertexDeclaration* m_pTangentVertexDeclaration = nullptr;
   gfx::VertexDeclaration* m_pTLVertexDeclaration = nullptr;
+  gfx::VertexBuffer* m_pQuadVertexBuffer = nullptr;
   gfx::CubeTexture* m_pEnvironmentCube = nullptr;
   gfx::Surface* m_pEnvironmentFaces[6] = {};
+  CResource* m_pDoubleBufferTexture = nullptr;
+
+  // Target tracking, one level deep (not owned).
+  gfx::Surface* m_pCurrentTarget = nullptr;
+  gfx::Surface* m_pCurrentDepth = nullptr;
+  gfx::Surface* m_pPreviousTarget = nullptr;
+  gfx::Surface* m_pPreviousDepth = nullptr;
 
   CBuiltinShaders m_Shaders;
   BitmapFont m_BitmapFonts[4][4];

@@ -1,5 +1,7 @@
 #include "render/RenderContext.h"
 
+#include "resources/ResolutionSuffix.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -191,13 +193,7 @@ void CRenderContext::ComputeMeshBounds(MeshBounds& out, const MeshGeometry& mesh
   b.halfX = b.sizeX / 2, b.halfY = b.sizeY / 2, b.halfZ = b.sizeZ / 2;
 }
 
-bool CRenderContext::HasResolutionSuffix(const std::string& name) {
-  for (const char* s : {"_640", "_800", "_1024"}) {
-    size_t n = std::strlen(s);
-    if (name.size() >= n && name.compare(name.size() - n, n, s) == 0) return true;
-  }
-  return false;
-}
+bool CRenderContext::HasResolutionSuffix(const std::string& name) { return ::HasResolutionSuffix(name); }
 
 int32_t AdjustFVF_core(MeshGeometry*& mesh, MeshGeometry** destination, bool replace, bool useDeclaration) {
   if (!mesh) return 0;

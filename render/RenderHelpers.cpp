@@ -1,8 +1,8 @@
 #include "render/RenderHelpers.h"
 
 #include <cstdio>
-#include <random>
 
+#include "foundation/Random.h"
 #include "foundation/StdUtils.h"
 #include "render/MeshGeometry.h"
 
@@ -13,10 +13,7 @@ std::function<double()>& RandomSource() {
   return source;
 }
 
-double DefaultRandom() {
-  static std::mt19937 mt;  // default seed 5489
-  return static_cast<double>(mt()) * (1.0 / 4294967295.0);
-}
+double DefaultRandom() { return EngineRandom.GetReal(); }
 
 }  // namespace
 
@@ -136,18 +133,3 @@ bool OptimizeMesh(MeshGeometry* mesh, uint32_t flags) {
   return ok;
 }
 
-int32_t GetResolutionIDCount() { return 3; }
-
-void GetResolutionSuffixFromID(std::string& out, int32_t id, int32_t number) {
-  switch (id) {
-    case 0: {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "_%d", number);
-      out = buf;
-      return;
-    }
-    case 1: out = "_1024"; return;
-    case 2: out.clear(); return;
-    default: GetStdUtils().Assert("GetResolutionSuffixFromID / Invalid ID");
-  }
-}

@@ -1,4 +1,5 @@
 #pragma once
+#include "resources/ResolutionSuffix.h"
 // Small vector and matrix helpers of the drawing code. Angles are in units
 // of pi (1.0 is half a turn).
 #include <cstdint>
@@ -71,7 +72,3 @@ inline uint32_t FloatAsDword(float f) {
   return u;
 }
 
-int32_t GetResolutionIDCount();
-// id 0: "_" and the number; 1: "_1024"; 2: ""; another id raises the
-// assertion and leaves the text.
-void GetResolutionSuffixFromID(std::string& out, int32_t id, int32_t number);

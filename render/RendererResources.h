@@ -1,8 +1,11 @@
 #pragma once
 // How the renderer reaches resources by kind and name: the built-in shader
-// slots, the bitmap font textures and the frame-skin texture. The resource
-// manager provides the implementation; without one every lookup finds
-// nothing and every slot stays empty (fixed function, no texture).
+// slots, the bitmap font textures and the frame-skin texture; the texture
+// it owns itself (the double-buffer texture of the text drawers); and the
+// release and reload of the manager's device resources around a device
+// reset. The resource manager provides the implementation; without one
+// every lookup finds nothing and every slot stays empty (fixed function, no
+// texture), and a reset touches only the renderer's own objects.
 #include <cstdint>
 
 class CResource;
@@ -25,6 +28,18 @@ class IRendererResources {
   // Sets a named constant of a shader with a constant table; false when it
   // has none or no such constant.
   virtual bool SetShaderConstant(CResource* shader, const char* name, const float value[4]) = 0;
+
+  // A texture made by name ("procedure\doublebuffer") of that size and
+  // loaded, owned by the caller until DeleteTexture; null when it cannot be
+  // made.
+  virtual CResource* CreateProceduralTexture(const char* /*name*/, int /*width*/, int /*height*/) { return nullptr; }
+  virtual void DeleteTexture(CResource* /*texture*/) {}
+
+  // Around a device reset: every run-time resource and every texture
+  // outside the managed pool is unloaded before it and loaded again after
+  // it (CResourceController::OnLostDevice / OnResetDevice).
+  virtual void OnLostDevice() {}
+  virtual void OnResetDevice() {}
 };
 
 // The lookup the renderer uses; null until the resource manager exists.

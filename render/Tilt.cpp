@@ -1,6 +1,6 @@
 #include "render/Tilt.h"
 
-#include <random>
+#include "foundation/Random.h"
 
 namespace {
 
@@ -9,10 +9,7 @@ constexpr int32_t kFreeInterval = 24;
 // Decay of the offsets on the frames between those jumps.
 constexpr float kFreeDecay = 0.95f;
 
-double OwnRandomReal() {
-  static std::mt19937 generator;  // default seed 5489
-  return generator() * (1.0 / 4294967295.0);
-}
+double OwnRandomReal() { return EngineRandom.GetReal(); }
 
 TiltRandomSource g_RandomSource = OwnRandomReal;
 

@@ -8,14 +8,15 @@
 #include "platform/os/HostPath.h"
 #include "platform/os/ProgramFolder.h"
 #include "ui/InputRecorder.h"
-#include "ui/ReplayZLib.h"
+#include "foundation/NGZLib.h"
 
 namespace {
 
 // Inflates the replay at `path` into `scratch`; false (with the reason)
 // when the replay cannot be read or its zlib stream is not whole.
 bool InflateReplay(const char* path, const std::string& scratch, const char*& reason) {
-  CReplayInflater inflater(CInputPlayer::kMaxInflatedSize);
+  CNGZLibDecompressor inflater;
+  inflater.SetOutputLimit(CInputPlayer::kMaxInflatedSize);
   if (inflater.OpenFile(scratch.c_str()) != 0) {
     reason = "CInputPlayer::Open - Cannot Create Scratch File";
     return false;
@@ -29,12 +30,12 @@ bool InflateReplay(const char* path, const std::string& scratch, const char*& re
   }
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
   constexpr size_t kPiece = 1u << 20;
-  for (size_t at = 0; at < size && !inflater.Failed() && !inflater.Ended(); at += kPiece) {
+  for (size_t at = 0; at < size && !inflater.HasError() && !inflater.IsStreamEnded(); at += kPiece) {
     inflater.Write(bytes + at, size - at < kPiece ? size - at : kPiece);
   }
   std::free(data);
   inflater.Finish();
-  const bool whole = inflater.Ended() && !inflater.Failed();
+  const bool whole = inflater.IsStreamEnded() && !inflater.HasError();
   inflater.Close();
   if (!whole) reason = "CInputPlayer::Open - Broken Replay File";
   return whole;

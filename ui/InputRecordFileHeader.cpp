@@ -5,7 +5,7 @@
 #include <ctime>
 #include <vector>
 
-#include "ui/ReplayZLib.h"
+#include "foundation/NGZLib.h"
 
 // The program carries no version resource yet: replays are stamped 0-0.
 int32_t ReplayProgramRevision() { return 0; }
@@ -137,7 +137,7 @@ bool CInputRecordFileHeader::Read(FILE* file) {
   return in.Bytes(trailer, 3);
 }
 
-bool CInputRecordFileHeader::Write(CReplayDeflater* stream, const std::string& name1, const std::string& name2,
+bool CInputRecordFileHeader::Write(CNGZLibCompressor* stream, const std::string& name1, const std::string& name2,
                                    int32_t value1, int32_t value2) {
   if (!stream) return false;
   m_Revision = ReplayProgramRevision();

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-class CReplayDeflater;
+class CNGZLibCompressor;
 
 // The local time of a recording: year, month, day of week (0 Sunday), day,
 // hour, minute, second, milliseconds.
@@ -35,7 +35,7 @@ class CInputRecordFileHeader {
   virtual bool Read(FILE* file);
   // Takes the local time and writes the whole header through the stream;
   // false only for a null stream. Write failures of the stream pass silently.
-  virtual bool Write(CReplayDeflater* stream, const std::string& name1, const std::string& name2, int32_t value1,
+  virtual bool Write(CNGZLibCompressor* stream, const std::string& name1, const std::string& name2, int32_t value1,
                      int32_t value2);
   virtual ~CInputRecordFileHeader() = default;
 

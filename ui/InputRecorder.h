@@ -4,7 +4,7 @@
 
 #include "ui/InputRecordFileHeader.h"
 #include "ui/InputState.h"
-#include "ui/ReplayZLib.h"
+#include "foundation/NGZLib.h"
 
 // Writes an input record: the header, then one 32-byte frame record per
 // call, all through a zlib stream into the file.
@@ -34,5 +34,5 @@ class CInputRecorder {
   CInputRecordFileHeader m_Header;
 
  private:
-  CReplayDeflater m_Stream;
+  CNGZLibCompressor m_Stream;
 };

@@ -7,43 +7,13 @@
 // row by row; a level smaller than a block still takes one block.
 #include <cstdint>
 
+#include "platform/gfx/Format.h"
+
 namespace d3dx {
 
-constexpr uint32_t MakeFourCC(char a, char b, char c, char d) {
-  return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 |
-         uint32_t(uint8_t(d)) << 24;
-}
-
-enum class ImageFormat : uint32_t {
-  Unknown = 0,
-  R8G8B8 = 20,
-  A8R8G8B8 = 21,
-  X8R8G8B8 = 22,
-  R5G6B5 = 23,
-  X1R5G5B5 = 24,
-  A1R5G5B5 = 25,
-  A4R4G4B4 = 26,
-  R3G3B2 = 27,
-  A8 = 28,
-  A8R3G3B2 = 29,
-  X4R4G4B4 = 30,
-  A2B10G10R10 = 31,
-  A8B8G8R8 = 32,
-  X8B8G8R8 = 33,
-  G16R16 = 34,
-  A2R10G10B10 = 35,
-  A16B16G16R16 = 36,
-  L8 = 50,
-  A8L8 = 51,
-  A4L4 = 52,
-  V8U8 = 60,
-  L16 = 81,
-  DXT1 = MakeFourCC('D', 'X', 'T', '1'),
-  DXT2 = MakeFourCC('D', 'X', 'T', '2'),
-  DXT3 = MakeFourCC('D', 'X', 'T', '3'),
-  DXT4 = MakeFourCC('D', 'X', 'T', '4'),
-  DXT5 = MakeFourCC('D', 'X', 'T', '5'),
-};
+using gfx::MakeFourCC;
+// The device's formats: the image layer handles the texel formats among them.
+using ImageFormat = gfx::Format;
 
 // What a texel is made of.
 enum class TexelKind : uint8_t {

@@ -14,4 +14,17 @@ inline bool IsCp932LeadByte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+// The length of the longest prefix of `text` of at most `limit` bytes that
+// does not end inside a double-byte character.
+inline size_t Cp932PrefixLength(const std::string& text, size_t limit) {
+  if (text.size() <= limit) return text.size();
+  size_t i = 0;
+  while (i < limit) {
+    size_t step = IsCp932LeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    if (i + step > limit) break;
+    i += step;
+  }
+  return i;
+}
+
 }  // namespace platform::os

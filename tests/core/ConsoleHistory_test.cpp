@@ -97,12 +97,12 @@ TEST_F(HistoryTest, GapsInTheKeysAreSkippedAndOtherKeysSurviveASave) {
   }
 }
 
-TEST_F(HistoryTest, ThePersistedFormatAcceptsCommasAndCutsLongValues) {
+TEST_F(HistoryTest, ThePersistedFormatAcceptsCommasAndLongValues) {
   dir.Write(kFile, "0,GC.Setup, FPS\n1," + std::string(2000, 'x') + "\n");
   CConsoleHistory h;
   ASSERT_EQ(h.Lines().size(), 2u);
   EXPECT_EQ(h.Lines()[0], "GC.Setup, FPS");
-  EXPECT_EQ(h.Lines()[1].size(), 767u);
+  EXPECT_EQ(h.Lines()[1].size(), 2000u);  // the settings store reads whole lines
 }
 
 TEST(ConsoleHistoryBadInput, BadFilesGiveAnEmptyOrPartialHistoryAndALogLine) {

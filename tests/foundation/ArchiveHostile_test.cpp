@@ -11,7 +11,7 @@
 
 #include "foundation/ArchiveFile.h"
 #include "foundation/ArchiveManager.h"
-#include "tests/foundation/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempFolder.h"
 

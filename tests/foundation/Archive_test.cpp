@@ -11,7 +11,7 @@
 #include "foundation/ArchiveFormat.h"
 #include "foundation/ArchiveManager.h"
 #include "platform/os/Cp932.h"
-#include "tests/foundation/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempFolder.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/os/Cp932.h"
-#include "tests/foundation/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 

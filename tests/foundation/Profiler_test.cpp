@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/foundation/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "foundation/StringReader.h"
 #include "foundation/StringUtils.h"
 #include "platform/os/Cp932.h"
-#include "tests/foundation/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 

@@ -127,6 +127,33 @@ TEST_F(GfxRecord, FailuresOnRequestAndTheLostDeviceHook) {
   bb->Release();
 }
 
+TEST_F(GfxRecord, ResetNotesTheDefaultPoolObjectsStillAlive) {
+  // Managed textures and the device's own back buffer do not count; a
+  // render target and a depth surface of the caller do, until released.
+  gfx::Texture* managed = nullptr;
+  gfx::Texture* target = nullptr;
+  gfx::Surface* depth = nullptr;
+  ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, gfx::Format::A8R8G8B8, gfx::Pool::Managed, &managed), gfx::kOk);
+  ASSERT_EQ(device->CreateTexture(8, 8, 1, gfx::kUsageRenderTarget, gfx::Format::A8R8G8B8, gfx::Pool::Default,
+                                  &target),
+            gfx::kOk);
+  ASSERT_EQ(device->CreateDepthStencilSurface(8, 8, gfx::Format::D24S8, 0, 0, true, &depth), gfx::kOk);
+  gfx::Surface* level = nullptr;
+  target->GetSurfaceLevel(0, &level);
+  gfx::PresentParameters pp = device->Params();
+  device->Reset(pp);
+  EXPECT_EQ(device->DefaultPoolObjectsAtLastReset(), 2u);
+  // The level surface alone keeps its texture alive.
+  target->Release();
+  depth->Release();
+  device->Reset(pp);
+  EXPECT_EQ(device->DefaultPoolObjectsAtLastReset(), 1u);
+  level->Release();
+  device->Reset(pp);
+  EXPECT_EQ(device->DefaultPoolObjectsAtLastReset(), 0u);
+  managed->Release();
+}
+
 TEST_F(GfxRecord, DriverAnswersFromItsConfiguration) {
   EXPECT_EQ(driver->GetAdapterModeCount(0, gfx::Format::X8R8G8B8), 3u);
   EXPECT_EQ(driver->GetAdapterModeCount(0, gfx::Format::R5G6B5), 3u);

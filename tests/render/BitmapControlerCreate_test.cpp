@@ -128,7 +128,7 @@ TEST(BitmapControlerCreate, VertexProcessingChoice) {
 
 TEST(BitmapControlerCreate, TheReferenceRasteriserWithoutTheHalPermission) {
   RecordRenderer r;
-  r.renderer->m_Settings.permitHal = false;
+  r.renderer->m_Settings.permissions.hal = false;
   ASSERT_TRUE(r.Create());
   EXPECT_EQ(r.driver->Calls(), (std::vector<std::string>{"CreateDevice(2, 0x40)"}));
 }
@@ -235,18 +235,19 @@ TEST(BitmapControlerCreate, EnvironmentMapAndDeclarationsAreMade) {
   EXPECT_NE(r.renderer->TangentVertexDeclaration(), nullptr);
   EXPECT_NE(r.renderer->TLVertexDeclaration(), nullptr);
   RecordRenderer off;
-  off.renderer->m_Settings.permitEnvironmentMap = false;
+  off.renderer->m_Settings.permissions.envMap = false;
   ASSERT_TRUE(off.Create());
   EXPECT_EQ(off.renderer->EnvironmentCube(), nullptr);
-  EXPECT_EQ(off.renderer->m_EnvMapState, 0);
+  // Re-applied without its permission, a feature state is off (-1).
+  EXPECT_EQ(off.renderer->m_EnvMapState, -1);
 }
 
 TEST(BitmapControlerCreate, WithoutPixelShaderFeaturesADeviceWithoutPixelShadersStarts) {
   RecordRenderer r;
   r.driver->caps.pixelShaderVersion = gfx::PixelShaderVersion(0, 0);
-  r.renderer->m_Settings.permitEdgeDetection = false;
-  r.renderer->m_Settings.permitDynamicShadow = false;
-  r.renderer->m_Settings.permitDynamicGlare = false;
+  r.renderer->m_Settings.permissions.edgeDetection = false;
+  r.renderer->m_Settings.permissions.dynamicShadow = false;
+  r.renderer->m_Settings.permissions.dynamicGlare = false;
   EXPECT_TRUE(r.Create());
 }
 
@@ -308,8 +309,8 @@ TEST_F(BitmapControlerCreateDeathTest, FatalFailuresRaiseTheirAssertions) {
 TEST_F(BitmapControlerCreateDeathTest, PixelShaderFeaturesWithoutPixelShadersEndTheProgram) {
   RecordRenderer r;
   r.driver->caps.pixelShaderVersion = gfx::PixelShaderVersion(0, 0);
-  r.renderer->m_Settings.permitEdgeDetection = false;
-  r.renderer->m_Settings.permitDynamicShadow = false;
+  r.renderer->m_Settings.permissions.edgeDetection = false;
+  r.renderer->m_Settings.permissions.dynamicShadow = false;
   EXPECT_EXIT({ r.Create(); }, ::testing::ExitedWithCode(3), "");
   EXPECT_TRUE(Has(r.Log(), "Caution: ")) << r.Log();
 }

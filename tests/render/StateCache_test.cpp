@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/record/RecordResources.h"
 #include "render/BitmapControler.h"
 #include "render/BuiltinShaders.h"
 #include "render/RendererResources.h"
@@ -157,7 +158,7 @@ TEST_F(StateCache, FogWithStartEqualToEndDoesNotDivideByZero) {
 TEST_F(StateCache, TextureStageBindsAndSetsSamplersOnlyOnChange) {
   gfx::Texture* t = NewTexture();
   Calls first = Sent([&] { bc().SetTextureStage(1, t, 1, 2); });
-  EXPECT_EQ(first, (Calls{"SetTexture(1, texture1)", "SetSamplerState(1, BorderColor, 0)",
+  EXPECT_EQ(first, (Calls{"SetTexture(1, " + gfx::record::LabelOf(t) + ")", "SetSamplerState(1, BorderColor, 0)",
                           "SetSamplerState(1, AddressU, 4)", "SetSamplerState(1, AddressV, 4)",
                           "SetSamplerState(1, MagFilter, 2)", "SetSamplerState(1, MinFilter, 2)"}));
   EXPECT_TRUE(Sent([&] { bc().SetTextureStage(1, t, 1, 2); }).empty());
@@ -201,13 +202,14 @@ TEST_F(StateCache, SetTextureUnbindsOtherStagesFirst) {
   gfx::Texture* other = NewTexture();
   bc().SetTextureStage(0, t, 1, 1);
   // Only stage 0 bound: no unbinding round.
-  EXPECT_EQ(Sent([&] { bc().SetTexture(other, 1, 1); }), (Calls{"SetTexture(0, texture2)"}));
+  EXPECT_EQ(Sent([&] { bc().SetTexture(other, 1, 1); }), (Calls{"SetTexture(0, " + gfx::record::LabelOf(other) + ")"}));
   bc().SetTextureStage(2, t, 1, 1);
   Calls sent = Sent([&] { bc().SetTexture(t, 1, 1); });
   Calls bindings;
   for (const std::string& c : sent)
     if (c.rfind("SetTexture(", 0) == 0) bindings.push_back(c);
-  EXPECT_EQ(bindings, (Calls{"SetTexture(0, null)", "SetTexture(2, null)", "SetTexture(0, texture1)"}));
+  EXPECT_EQ(bindings,
+            (Calls{"SetTexture(0, null)", "SetTexture(2, null)", "SetTexture(0, " + gfx::record::LabelOf(t) + ")"}));
   EXPECT_EQ(bc().GetStageCache(2).texture, nullptr);
   EXPECT_EQ(dev().BoundTexture(0), t);
   // Null unbinds everything.

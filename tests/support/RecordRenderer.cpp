@@ -3,6 +3,9 @@
 namespace kelvo_test {
 
 RecordRenderer::RecordRenderer() {
+  // Each test starts from the engine's start-up settings.
+  g_RendererEngineSettings = RendererEngineSettings();
+  g_RendererHooks = RendererHooks();
   log = std::make_unique<CStdUtils>();
   log->SetEnabled(true);
   previousContext_ = g_pRenderContext;
@@ -21,6 +24,8 @@ RecordRenderer::~RecordRenderer() {
   CBitmapControler::SetDriverFactory(nullptr);
   driver->Release();
   g_pRenderContext = previousContext_;
+  g_RendererEngineSettings = RendererEngineSettings();
+  g_RendererHooks = RendererHooks();
 }
 
 bool RecordRenderer::Create(uint32_t frameBufferFormat, uint32_t behaviorFlags) {

@@ -139,6 +139,9 @@ Result RecordDevice::TestCooperativeLevel() {
 Result RecordDevice::Reset(PresentParameters& params) {
   Log("Reset(" + Num(params.backBufferWidth) + ", " + Num(params.backBufferHeight) + ", " +
       Num(static_cast<uint32_t>(params.backBufferFormat)) + ", " + (params.windowed ? "windowed" : "fullscreen") + ")");
+  const size_t own = (backBuffer_ ? 1 : 0) + (autoDepth_ ? 1 : 0);
+  const size_t live = LiveDefaultPoolObjects();
+  defaultPoolAtReset_ = live > own ? live - own : 0;
   Result r;
   if (Fails("Reset", r)) return r;
   ReleaseBindings();

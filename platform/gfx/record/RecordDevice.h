@@ -48,6 +48,10 @@ class RecordDevice : public Device {
   // Textures bound now, by stage.
   BaseTexture* BoundTexture(uint32_t stage) const { return stage < kMaxSamplers ? textures_[stage] : nullptr; }
   uint32_t ResetCount() const { return resets_; }
+  // Default-pool objects other than the device's own back buffer and depth
+  // buffer that were alive when Reset was last called (a device of
+  // Direct3D's kind refuses to reset while any exist).
+  size_t DefaultPoolObjectsAtLastReset() const { return defaultPoolAtReset_; }
 
   void SetMessageSink(MessageSink sink) override { sink_ = std::move(sink); }
   Result GetDeviceCaps(Caps& out) override;
@@ -178,6 +182,7 @@ class RecordDevice : public Device {
   bool loseAtPresent_ = false;
   bool lost_ = false;
   uint32_t resets_ = 0;
+  size_t defaultPoolAtReset_ = 0;
 };
 
 }  // namespace gfx::record

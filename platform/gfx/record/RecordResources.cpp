@@ -1,10 +1,27 @@
 #include "platform/gfx/record/RecordResources.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/gfx/FormatInfo.h"
 
 namespace gfx::record {
+
+namespace {
+
+std::atomic<size_t> g_liveDefaultPool{0};
+
+void CountIn(Pool pool) {
+  if (pool == Pool::Default) ++g_liveDefaultPool;
+}
+
+void CountOut(Pool pool) {
+  if (pool == Pool::Default) --g_liveDefaultPool;
+}
+
+}  // namespace
+
+size_t LiveDefaultPoolObjects() { return g_liveDefaultPool; }
 
 std::string LabelOf(const Object* object) {
   if (!object) return "null";
@@ -15,6 +32,7 @@ std::string LabelOf(const Object* object) {
 RecordSurface::RecordSurface(std::string label, const SurfaceDesc& desc)
     : Labelled(std::move(label)), desc_(desc), level_(&own_) {
   own_.Allocate(desc.format, desc.width, desc.height);
+  CountIn(desc_.pool);
 }
 
 RecordSurface::RecordSurface(std::string label, const SurfaceDesc& desc, Object* owner, LevelMemory* level)
@@ -24,6 +42,7 @@ RecordSurface::RecordSurface(std::string label, const SurfaceDesc& desc, Object*
 
 RecordSurface::~RecordSurface() {
   if (owner_) owner_->Release();
+  if (level_ == &own_) CountOut(desc_.pool);
 }
 
 Result RecordSurface::LockRect(LockedRect& out, const Rect* rect, uint32_t flags) {
@@ -38,7 +57,10 @@ RecordTexture::RecordTexture(std::string label, uint32_t width, uint32_t height,
   if (levels == 0) levels = FullMipCount(width, height);
   levels_.resize(levels);
   for (uint32_t i = 0; i < levels; ++i) levels_[i].Allocate(format, LevelExtent(width, i), LevelExtent(height, i));
+  CountIn(pool_);
 }
+
+RecordTexture::~RecordTexture() { CountOut(pool_); }
 
 Result RecordTexture::GetLevelDesc(uint32_t level, SurfaceDesc& out) const {
   if (level >= levels_.size()) return kInvalidCall;
@@ -75,7 +97,10 @@ RecordCubeTexture::RecordCubeTexture(std::string label, uint32_t edge, uint32_t 
   for (uint32_t f = 0; f < 6; ++f)
     for (uint32_t i = 0; i < levels; ++i)
       levels_[f * levels + i].Allocate(format, LevelExtent(edge, i), LevelExtent(edge, i));
+  CountIn(pool_);
 }
+
+RecordCubeTexture::~RecordCubeTexture() { CountOut(pool_); }
 
 LevelMemory* RecordCubeTexture::Find(CubeFace face, uint32_t level) {
   uint32_t f = static_cast<uint32_t>(face);

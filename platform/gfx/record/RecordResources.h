@@ -24,6 +24,11 @@ class Labelled {
 // The label of any device object; "null" for none.
 std::string LabelOf(const Object* object);
 
+// Textures, cube textures and surfaces of their own in the default pool
+// that exist now, over every recording device of the process: what a
+// device reset needs released first.
+size_t LiveDefaultPoolObjects();
+
 class RecordSurface : public Surface, public Labelled {
  public:
   // A surface with its own memory.
@@ -49,6 +54,7 @@ class RecordTexture : public Texture, public Labelled {
  public:
   RecordTexture(std::string label, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                 Format format, Pool pool);
+  ~RecordTexture() override;
   uint32_t GetLevelCount() const override { return static_cast<uint32_t>(levels_.size()); }
   Result GetLevelDesc(uint32_t level, SurfaceDesc& out) const override;
   Result GetSurfaceLevel(uint32_t level, Surface** out) override;
@@ -65,6 +71,7 @@ class RecordTexture : public Texture, public Labelled {
 class RecordCubeTexture : public CubeTexture, public Labelled {
  public:
   RecordCubeTexture(std::string label, uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool);
+  ~RecordCubeTexture() override;
   uint32_t GetLevelCount() const override { return levelCount_; }
   Result GetLevelDesc(uint32_t level, SurfaceDesc& out) const override;
   Result GetCubeMapSurface(CubeFace face, uint32_t level, Surface** out) override;

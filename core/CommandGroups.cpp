@@ -1,0 +1,18 @@
+// Every command group of the interpreter, registered once when it is built.
+// A new group: declare its registration function here and call it below.
+#include "core/CommandTable.h"
+#include "core/SceneAssembleror.h"
+
+void RegisterSystemCommands(CCommandTable& table);
+void RegisterLevelCommands(CCommandTable& table);
+void RegisterConsoleTextCommands(CCommandTable& table);
+void RegisterScriptCommands(CCommandTable& table);
+void RegisterParameterCommands(CCommandTable& table);
+
+void RegisterCommandGroups(CCommandTable& table) {
+  RegisterSystemCommands(table);
+  RegisterLevelCommands(table);
+  RegisterConsoleTextCommands(table);
+  RegisterScriptCommands(table);
+  RegisterParameterCommands(table);
+}

@@ -1,0 +1,3 @@
+#include "core/CommandHooks.h"
+
+CommandHooks g_CommandHooks;

@@ -1,0 +1,137 @@
+#include "core/CommandTable.h"
+
+#include "core/CommandStatement.h"
+#include "foundation/StdUtils.h"
+#include "foundation/StringUtils.h"
+
+CommandGroup& CommandGroup::Add(const char* method, CommandHandler handler) {
+  Row row;
+  row.handler = handler;
+  const std::string text = method ? method : "";
+  if (!text.empty()) {
+    size_t start = 0;
+    for (;;) {
+      const size_t dot = text.find('.', start);
+      row.components.push_back(text.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+      if (dot == std::string::npos) break;
+      start = dot + 1;
+    }
+  }
+  if (handler) m_Rows.push_back(std::move(row));
+  return *this;
+}
+
+CommandHandler CommandGroup::Find(const CommandStatement& statement, size_t first) const {
+  for (const Row& row : m_Rows) {
+    bool match = true;
+    for (size_t k = 0; k < row.components.size(); ++k) {
+      if (statement.Component(first + k) != row.components[k]) {
+        match = false;
+        break;
+      }
+    }
+    if (match) return row.handler;
+  }
+  return nullptr;
+}
+
+CCommandTable::CCommandTable() = default;
+CCommandTable::~CCommandTable() = default;
+
+bool CCommandTable::ValidLevel(int level, const char* key) const {
+  if (level >= 1 && level <= kLevels && key) return true;
+  GetStdUtils().Report("CCommandTable - Invalid Level, Key Ignored", key ? key : "");
+  return false;
+}
+
+namespace {
+
+size_t Bucket(std::string_view first) {
+  if (first.empty()) return 0;
+  const auto a = static_cast<unsigned char>(first.front());
+  const auto b = static_cast<unsigned char>(first.back());
+  return (a * 7u + b * 3u + first.size() * 31u) % 256u;
+}
+
+// The first component of a key, as a statement with that path has it.
+std::string_view FirstComponent(const std::string& key) {
+  std::string_view first(key);
+  first = first.substr(0, first.find('.'));
+  while (!first.empty() && StdUtils::IsTrimSpace(first.front())) first.remove_prefix(1);
+  while (!first.empty() && StdUtils::IsTrimSpace(first.back())) first.remove_suffix(1);
+  return first;
+}
+
+}  // namespace
+
+void CCommandTable::Insert(Entry entry) {
+  // After the last entry of the same or an earlier level.
+  auto at = m_Entries.begin();
+  while (at != m_Entries.end() && at->level <= entry.level) ++at;
+  m_Entries.insert(at, std::move(entry));
+  BuildIndex();
+}
+
+void CCommandTable::BuildIndex() {
+  static_assert(kBuckets == 256, "Bucket() spreads over 256 buckets");
+  for (auto& bucket : m_Buckets) bucket.clear();
+  m_Everywhere.clear();
+  for (uint32_t i = 0; i < m_Entries.size(); ++i) {
+    const Entry& e = m_Entries[i];
+    if (e.group && e.component != 0) {
+      m_Everywhere.push_back(i);
+    } else {
+      m_Buckets[Bucket(e.group ? std::string_view(e.key) : FirstComponent(e.key))].push_back(i);
+    }
+  }
+}
+
+void CCommandTable::AddPath(int level, const char* path, CommandHandler handler) {
+  if (!ValidLevel(level, path) || !handler) return;
+  Insert(Entry{level, path, 0, handler, nullptr});
+}
+
+CommandGroup& CCommandTable::AddGroup(int level, const char* key, size_t component) {
+  for (const Entry& e : m_Entries) {
+    if (e.group && e.level == level && e.component == component && key && e.key == key) return *e.group;
+  }
+  m_Groups.push_back(std::make_unique<CommandGroup>());
+  CommandGroup& group = *m_Groups.back();
+  if (ValidLevel(level, key)) Insert(Entry{level, key, component, nullptr, &group});
+  return group;
+}
+
+void CCommandTable::AddGroupKey(int level, const char* key, CommandGroup& group, size_t component) {
+  if (!ValidLevel(level, key)) return;
+  Insert(Entry{level, key, component, nullptr, &group});
+}
+
+bool CCommandTable::Takes(const Entry& e, const CommandStatement& statement) const {
+  if (e.group) return statement.Component(e.component) == e.key;
+  return statement.Path() == e.key;
+}
+
+bool CCommandTable::Dispatch(const CommandStatement& statement) const {
+  // The candidates of the statement's bucket and those tried everywhere,
+  // merged back into matching order.
+  const std::vector<uint32_t>& bucket = m_Buckets[Bucket(statement.Component(0))];
+  size_t b = 0;
+  size_t w = 0;
+  while (b < bucket.size() || w < m_Everywhere.size()) {
+    uint32_t i;
+    if (w == m_Everywhere.size() || (b < bucket.size() && bucket[b] < m_Everywhere[w])) {
+      i = bucket[b++];
+    } else {
+      i = m_Everywhere[w++];
+    }
+    const Entry& e = m_Entries[i];
+    if (!Takes(e, statement)) continue;
+    if (e.group) {
+      if (CommandHandler handler = e.group->Find(statement, e.component + 1)) handler(statement);
+    } else {
+      e.handler(statement);
+    }
+    return true;
+  }
+  return false;
+}

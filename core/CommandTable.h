@@ -1,0 +1,133 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CommandStatement;
+
+// The vocabulary of the command language and its matching order.
+//
+// A command is a function that takes one parsed statement and reads its own
+// arguments. Commands are reached in one of two ways:
+// - a full path: the statement's whole path ("Renderer.SetScreenMode")
+//   must equal the key exactly, spaces and all;
+// - a group: one component of the path (the first, unless said otherwise)
+//   equals the group's key ("System"); inside the group the components
+//   after it select a row ("RPCServer.SetHostName"). Components are trimmed,
+//   so spaces around the dots do not matter here. A row matches when its
+//   components equal the statement's next ones; further components of the
+//   statement are ignored, so a row "Dump" after "Dump.EnvBuffer" catches
+//   every other "Dump". Rows are tried in the order they were added.
+// Names are compared exactly and case-sensitively.
+//
+// Every key belongs to one of ten levels, tried in order; the first key
+// that matches takes the statement and nothing later is tried. A group that
+// takes a statement but has no row for it does nothing and reports nothing.
+// Within one level no two keys can take the same statement, so the order of
+// registration within a level does not matter. The levels, with the keys
+// that live there:
+//   1  "EroGC", "GC"
+//   2  full paths "Call", "Exec", "Execute", "exec", "exit"
+//   3  "UILogin", "MouseCursor", "Device", "BG", "BGLoop", "WireBox",
+//      "StatusWindow", "Balloon", "TextureTextDebugger", "TextTexture2DBack",
+//      "TextTexture2DFront", "StaticTexture2DBack", "StaticTexture2DFront",
+//      "Selector", "Input"
+//   4  "RunGC", "TPSGC", "MineSweeperGC", "PFSGC", "System", "ConsoleText",
+//      "Test", "ChangeLevel", "Debug", "SkyBox", "Skybox", "Jump", "Camera",
+//      "FakeCamera", "Camera[1]", "Camera[BG]", "Blur", "DoF", "Water",
+//      "Parameter"
+//   5  full path "Renderer.SetMipMapFilterMode"; "LensFlare",
+//      "DynamicReflection", "DynamicShadow", "Light"
+//   6  full paths "Renderer.SetBackgroundDraw", "FakeBG.SetDrawMode",
+//      "FakeBG.SetFogRange", "Renderer.SetFarClip", "FakeBG.SetMapChipSize",
+//      "MakeSkybox", "Renderer.ResetViewPort",
+//      "Renderer.SetVertexProcessingMode", "EnemyGroup.Add", "Enemy.Add",
+//      "StaticTexture.Add", "Static.Texture.Add", "Renderer.SetScreenMode",
+//      "ResetLevel", "ReloadLevel", "Static.Eroge.LoadAssembler",
+//      "Static.Eroge.Set", "Static.Eroge.Show", "Static.Eroge.Hide",
+//      "Static.Eroge.SetType", "Static.Eroge.CR", "Static.Eroge.Clear",
+//      "Static.Eroge.SetPosition", "Scene.Stop"
+//   7  "SimpleText", "Actor", "Actor[1]", "ActorBG", "Actor[BG]", "Audio"
+//   8  full paths "FakeBG.Load", "FakeBG.Show", "FakeBG.Hide",
+//      "Renderer.BeginUpdate", "Renderer.EndUpdate",
+//      "Static.HexaSkyBox.SetAngleOfView", "Static.HexaSkyBox.Show",
+//      "Static.Grid.SetColor", "Static.Grid.Show"
+//   9  "owner", "Owner", "this", "lib", "Transition", "Caption", "PDB", "SFX"
+//   10 "Renderer"
+// A statement that no key takes is reported as "Invalid Command: [ %s ]",
+// unless its first component is "Renderer".
+//
+// Adding commands. The rows of a group live in the file of the object they
+// drive, in one registration function of that file:
+//
+//   void RegisterAudioCommands(CCommandTable& table) {
+//     CommandGroup& audio = table.AddGroup(7, "Audio");
+//     audio.Add("BGM.SetVolume", [](const CommandStatement& s) { ... s.Int(1) ... });
+//   }
+//
+// A new row is a line in that function. A new registration function is
+// declared and called once in core/CommandGroups.cpp, which the interpreter
+// runs when it is built. Several files may add rows to one group: AddGroup
+// with a key already at that level gives the same group.
+using CommandHandler = void (*)(const CommandStatement& statement);
+
+class CommandGroup {
+ public:
+  // `method`: the components after the group's key, joined by "."; an empty
+  // method takes every statement of the group that reaches it.
+  CommandGroup& Add(const char* method, CommandHandler handler);
+  // The first row that matches the statement's components from `first` on.
+  CommandHandler Find(const CommandStatement& statement, size_t first) const;
+
+ private:
+  struct Row {
+    std::vector<std::string> components;
+    CommandHandler handler;
+  };
+  std::vector<Row> m_Rows;
+};
+
+class CCommandTable {
+ public:
+  static constexpr int kLevels = 10;
+
+  CCommandTable();
+  ~CCommandTable();
+  CCommandTable(const CCommandTable&) = delete;
+  CCommandTable& operator=(const CCommandTable&) = delete;
+
+  void AddPath(int level, const char* path, CommandHandler handler);
+  // The group under `key`, compared with path component `component`.
+  CommandGroup& AddGroup(int level, const char* key, size_t component = 0);
+  // A second key for a group ("Owner" for "owner").
+  void AddGroupKey(int level, const char* key, CommandGroup& group, size_t component = 0);
+
+  // Runs the command that takes the statement. False when no key takes it;
+  // true when a key took it, whether or not its group had a row for it.
+  bool Dispatch(const CommandStatement& statement) const;
+
+ private:
+  struct Entry {
+    int level;
+    std::string key;
+    size_t component;        // for a group
+    CommandHandler handler;  // a full path
+    CommandGroup* group;     // or a group
+  };
+  void Insert(Entry entry);
+  bool ValidLevel(int level, const char* key) const;
+  bool Takes(const Entry& entry, const CommandStatement& statement) const;
+  void BuildIndex();
+
+  std::vector<Entry> m_Entries;  // by level, then in the order added
+  std::vector<std::unique_ptr<CommandGroup>> m_Groups;
+  // Only the entries that can take a statement with a given first path
+  // component are compared: the keys of groups on the first component and
+  // full paths, in buckets by their first component, in matching order.
+  // Groups on a later component are tried for every statement.
+  static constexpr size_t kBuckets = 256;
+  std::vector<uint32_t> m_Buckets[kBuckets];
+  std::vector<uint32_t> m_Everywhere;
+};

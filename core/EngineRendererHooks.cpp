@@ -1,0 +1,3 @@
+#include "core/EngineRendererHooks.h"
+
+EngineRendererHooks g_EngineRendererHooks;

@@ -1,0 +1,55 @@
+#include "core/Lua50Compat.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lualib.h>
+}
+
+namespace lua50 {
+
+namespace {
+
+// The linked library's status codes, mapped onto the older numbering (a
+// yield and an error in the error handler count as run-time errors).
+int FromCurrent(int status) {
+  switch (status) {
+    case 0:
+      return kOk;
+    case LUA_ERRSYNTAX:
+      return kErrorSyntax;
+    case LUA_ERRMEM:
+      return kErrorMemory;
+    default:
+      return kErrorRun;
+  }
+}
+
+}  // namespace
+
+lua_State* Open() {
+  lua_State* L = luaL_newstate();
+  if (!L) return nullptr;
+  // The opening functions must be called through Lua, not directly.
+  const lua_CFunction libraries[] = {luaopen_base, luaopen_string, luaopen_table, luaopen_math, luaopen_io};
+  const char* names[] = {"", LUA_STRLIBNAME, LUA_TABLIBNAME, LUA_MATHLIBNAME, LUA_IOLIBNAME};
+  for (int i = 0; i < 5; ++i) {
+    lua_pushcfunction(L, libraries[i]);
+    lua_pushstring(L, names[i]);
+    if (lua_pcall(L, 1, 0, 0) != 0) {
+      lua_close(L);
+      return nullptr;
+    }
+  }
+  return L;
+}
+
+int DoBuffer(lua_State* L, const char* text, size_t length, const char* name) {
+  if (length > 0 && text[length - 1] == '\0') --length;
+  const int top = lua_gettop(L);
+  int status = luaL_loadbuffer(L, text, length, name);
+  if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
+  lua_settop(L, top);
+  return FromCurrent(status);
+}
+
+}  // namespace lua50

@@ -1,0 +1,6 @@
+#include "games/DemoGameController.h"
+
+CDemoGameController* g_pDemoGameController = nullptr;
+
+CDemoGameController::CDemoGameController() = default;
+CDemoGameController::~CDemoGameController() = default;

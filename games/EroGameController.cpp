@@ -1,0 +1,4 @@
+#include "games/EroGameController.h"
+
+CEroGameController::CEroGameController() = default;
+CEroGameController::~CEroGameController() = default;

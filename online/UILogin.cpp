@@ -1,0 +1,23 @@
+#include "online/UILogin.h"
+
+#include "ui/InputController.h"
+
+CUILogin* g_pUILogin = nullptr;
+
+CUILogin::CUILogin() = default;
+
+CUILogin::~CUILogin() {
+  if (g_pInputController) g_pInputController->RemoveModal(this);
+}
+
+void CUILogin::Open() {
+  Revive();
+  if (g_pInputController) g_pInputController->PushModal(this);
+}
+
+void CUILogin::Close() {
+  Kill();
+  if (g_pInputController) g_pInputController->RemoveModal(this);
+}
+
+void CUILogin::PollRequest() {}

@@ -1,0 +1,6 @@
+#include "render/Balloon.h"
+
+CBalloon* g_pBalloon = nullptr;
+
+CBalloon::CBalloon() = default;
+CBalloon::~CBalloon() = default;

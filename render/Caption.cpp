@@ -1,0 +1,6 @@
+#include "render/Caption.h"
+
+CCaption* g_pCaption = nullptr;
+
+CCaption::CCaption() = default;
+CCaption::~CCaption() = default;

@@ -1,0 +1,6 @@
+#include "render/CrashGlass.h"
+
+CCrashGlass* g_pCrashGlass = nullptr;
+
+CCrashGlass::CCrashGlass() = default;
+CCrashGlass::~CCrashGlass() = default;

@@ -1,0 +1,12 @@
+#pragma once
+#include "core/Object.h"
+
+// The crash-glass effect, drawn and updated right after the scene passes.
+class CCrashGlass : public CObject {
+ public:
+  CCrashGlass();
+  ~CCrashGlass() override;
+};
+
+// The one instance, created and deleted by the engine object.
+extern CCrashGlass* g_pCrashGlass;

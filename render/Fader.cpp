@@ -1,0 +1,6 @@
+#include "render/Fader.h"
+
+CFader* g_pFader = nullptr;
+
+CFader::CFader() = default;
+CFader::~CFader() = default;

@@ -1,0 +1,6 @@
+#include "render/ParticleEffects.h"
+
+CParticleEffects* g_pParticleEffects = nullptr;
+
+CParticleEffects::CParticleEffects() = default;
+CParticleEffects::~CParticleEffects() = default;

@@ -1,0 +1,6 @@
+#include "render/RectangleShadow.h"
+
+CRectangleShadow* g_pRectangleShadow = nullptr;
+
+CRectangleShadow::CRectangleShadow() = default;
+CRectangleShadow::~CRectangleShadow() = default;

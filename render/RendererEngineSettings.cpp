@@ -1,0 +1,3 @@
+#include "render/RendererEngineSettings.h"
+
+RendererEngineSettings g_RendererEngineSettings;

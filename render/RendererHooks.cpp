@@ -1,0 +1,3 @@
+#include "render/RendererHooks.h"
+
+RendererHooks g_RendererHooks;

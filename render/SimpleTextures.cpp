@@ -1,0 +1,6 @@
+#include "render/SimpleTextures.h"
+
+CSimpleTextures* g_pSimpleTextures = nullptr;
+
+CSimpleTextures::CSimpleTextures() = default;
+CSimpleTextures::~CSimpleTextures() = default;

@@ -1,0 +1,6 @@
+#include "render/SkyBox.h"
+
+CSkyBox* g_pSkyBox = nullptr;
+
+CSkyBox::CSkyBox() = default;
+CSkyBox::~CSkyBox() = default;

@@ -1,0 +1,5 @@
+#include "resources/FX.h"
+
+int CFX::Load() { return 0; }
+
+void CFX::Unload() {}

@@ -1,0 +1,5 @@
+#include "resources/LandMap.h"
+
+int CLandMap::Load() { return 0; }
+
+void CLandMap::Unload() {}

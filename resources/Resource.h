@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+class CThreadElement;
+
+// Base of every resource kind: where its file lies (the path relative to its
+// root folder, without extension, with backslashes, and the root the scanner
+// found it under) and the operations the resource manager runs on it. The
+// resource's name is the key it is registered under: its file title.
+class CResource {
+ public:
+  CResource();
+  // A resource made at run time leaves the manager's run-time lists here,
+  // so that no device walk reaches it after its owner deleted it.
+  virtual ~CResource();
+  CResource(const CResource&) = delete;
+  CResource& operator=(const CResource&) = delete;
+
+  // Stores each text that is not null; a null keeps the old value.
+  virtual void SetPath(const char* path, const char* root);
+  // The manager does not read the result.
+  virtual int Load() = 0;
+  // Frees the loaded data; the resource stays registered.
+  virtual void Unload() = 0;
+  // The main-thread completion of a loading job of type 1 (meshes, height
+  // fields); nothing for the other kinds.
+  virtual void FinishLoad(CThreadElement* job);
+
+  const std::string& GetPath() const { return m_Path; }
+  const std::string& GetRoot() const { return m_Root; }
+
+ protected:
+  std::string m_Path;
+  std::string m_Root;
+};

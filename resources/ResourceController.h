@@ -1,0 +1,136 @@
+#pragma once
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "resources/CommonResources.h"
+#include "resources/ResourceKinds.h"
+#include "resources/StripQuad.h"
+
+class CResource;
+
+// The one resource manager. It holds every resource in one name map per kind
+// and lifetime (level lifetime 0, primary lifetime 1) and owns those; it
+// registers the primary resources while it is built, loads whole kinds with a
+// loading frame before each file, swaps the level resources at each level
+// change and walks its resources when the device is lost or reset. Main
+// thread only.
+class CResourceController {
+ public:
+  // Builds the containers and registers the primary resources (without
+  // loading them). Without the primary folder and its archive the program
+  // ends with the assertion "Missed to Primary Resource".
+  CResourceController();
+  // Deletes every primary resource and the strip quads. Level resources
+  // still registered and run-time resources are not deleted here.
+  virtual ~CResourceController();
+  CResourceController(const CResourceController&) = delete;
+  CResourceController& operator=(const CResourceController&) = delete;
+
+  // --- The registry ---------------------------------------------------
+
+  // The level resource of that kind and name, else the primary one, else
+  // null. A unit parameter record found (kind 11) resolves its resources
+  // again and a script found (kind 9) is reset, at every lookup. A lookup
+  // never adds an entry.
+  CResource* GetResource(int kind, const char* name);
+  // The entry of one map without the side effects of GetResource.
+  CResource* FindResource(int kind, int lifetime, const char* name) const;
+  int GetCount(int kind, int lifetime) const;
+  // The map's resources by index, in the order they were registered.
+  CResource* GetResourceAt(int kind, int lifetime, int index) const;
+  // Enters the resource under the name; the first registration of a name
+  // wins: false, and the resource is not taken, when the name is there.
+  bool AddResource(int kind, int lifetime, const std::string& name, CResource* resource);
+
+  // A resource made at run time (a text texture of a caption, a status
+  // window ...) joins run-time list 0 or 1 so that the device walks reach
+  // it. Its owner keeps it and deletes it; deleting it takes it out of the
+  // list.
+  void AddRuntimeResource(int list, CResource* resource);
+  void RemoveRuntimeResource(CResource* resource);
+  const std::deque<CResource*>& GetRuntimeResources(int list) const { return m_Runtime[list == 0 ? 0 : 1]; }
+
+  // The file a primary sound effect or music resource is read from when no
+  // resource file is found ("System.SetExternalResource"); a second call for
+  // a path replaces the file.
+  void SetExternalPath(const char* resourcePath, const char* file);
+  // The file, or null for a path never entered.
+  const char* GetExternalPath(const char* resourcePath) const;
+
+  void BindCommonResources();
+  const CCommonResources& GetCommonResources() const { return m_CommonResources; }
+
+  // Device lost: every run-time resource (list 0, then 1) and every texture
+  // outside the managed pool is unloaded, and the own textures of every
+  // mesh texture table outside it released, level lifetime first. Device
+  // reset: the same walk loading them again.
+  void OnLostDevice();
+  void OnResetDevice();
+
+  // --- The scanner ----------------------------------------------------
+
+  // Registers, not loading them, the resources of the folder tree `root`
+  // and then of the archive `root` + ".nga" into the maps of the lifetime.
+  // With a filter (a level name) only names beginning with it are taken.
+  // 1 when the folder or the archive exists, else 0.
+  int LoadDirectory(int lifetime, const char* root, const char* filter);
+  // LoadDirectory with the level lifetime: the scene directory and the
+  // level name.
+  void LoadLevelResources(const char* root, const char* filter);
+  // The start-up registration: the eight fixed textures, then the primary
+  // folder "kelvo", the folder "static" and the game directory, each with
+  // its archive; then the common resources are bound.
+  void LoadPrimaryResources();
+
+  // --- The loading passes ---------------------------------------------
+
+  // The start-up load of every primary resource with the loading bar, then
+  // the strip quads, then "OnLoad" of the script "autoexec".
+  void Load();
+  // Loads every resource of one map: for each, a bar step captioned with its
+  // folder, one loading frame, then its Load. Meshes get their variant links
+  // afterwards.
+  void Load_core(int kind, int lifetime);
+  // Loads every level resource with a bar of its own, then ends the bar.
+  void LoadLevelKinds();
+  // Deletes every resource of one map; for kind 0 also forgets run-time list
+  // number `lifetime` (its resources are their owners' to delete).
+  void UnloadKind(int kind, int lifetime);
+  void UnloadLevelResources();
+  // Loads one kind again in both lifetimes, without threaded loading.
+  void ReloadKind(int kind);
+
+  void CreateStripQuads();
+  // The vertex buffer of a strip quad, or null.
+  void* GetStripQuad(int group, int frame) const;
+
+ private:
+  // A name map that also remembers the order of registration.
+  struct NameMap {
+    std::unordered_map<std::string, CResource*> byName;
+    std::vector<CResource*> order;
+  };
+
+  NameMap& Map(int kind, int lifetime) { return m_Maps[kind * kResourceLifetimeCount + lifetime]; }
+  const NameMap& Map(int kind, int lifetime) const { return m_Maps[kind * kResourceLifetimeCount + lifetime]; }
+
+  // Registers the names of one folder listing or one archive.
+  void RegisterNames(int lifetime, const std::string& root, const std::vector<std::string>& names);
+  void RegisterName(int lifetime, const std::string& root, const std::string& name,
+                    std::unordered_map<std::string, std::string>& seen);
+  void WalkDevice(bool lost);
+  void LinkMeshVariants(int lifetime);
+  void ReleaseStripQuads();
+
+  void* m_StripQuads[kStripQuadGroups * kStripQuadFrames] = {};
+  std::unordered_map<std::string, std::string> m_ExternalPaths{100};
+  CCommonResources m_CommonResources{this};
+  std::deque<CResource*> m_Runtime[2];
+  NameMap m_Maps[kResourceKindCount * kResourceLifetimeCount];
+};
+
+// The one manager, created and deleted by the engine object.
+extern CResourceController* g_pResourceController;

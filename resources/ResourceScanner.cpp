@@ -1,0 +1,315 @@
+// The scanner of the resource manager: folder trees and archives become
+// registered, not yet loaded, resources.
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Script.h"
+#include "foundation/ArchiveEntry.h"
+#include "foundation/ArchiveFile.h"
+#include "foundation/ArchiveManager.h"
+#include "foundation/FileUtils.h"
+#include "foundation/StdUtils.h"
+#include "platform/os/Cp932.h"
+#include "resources/FX.h"
+#include "resources/HeightField.h"
+#include "resources/LandMap.h"
+#include "resources/Mesh.h"
+#include "resources/PSH.h"
+#include "resources/PlainText.h"
+#include "resources/PlayerParameterConst.h"
+#include "resources/ResolutionSuffix.h"
+#include "resources/ResourceController.h"
+#include "resources/ResourceHooks.h"
+#include "resources/ResourceStream.h"
+#include "resources/Scenario.h"
+#include "resources/StringResource.h"
+#include "resources/Texture.h"
+#include "resources/TextureFont.h"
+#include "resources/VSH.h"
+#include "sound/Sound.h"
+
+namespace {
+
+// The kind folders in the order they are tested.
+struct KindFolder {
+  const char* folder;
+  int kind;
+};
+const KindFolder kKindFolders[] = {
+    {"string", RESOURCE_STRING_TABLE},
+    {"scenario", RESOURCE_SCENARIO},
+    {"texturefont", RESOURCE_TEXTURE_FONT},
+    {"texture", RESOURCE_TEXTURE},
+    {"mesh", RESOURCE_MESH},
+    {"se", RESOURCE_SOUND_EFFECT},
+    {"bgm", RESOURCE_MUSIC},
+    {"script", RESOURCE_SCRIPT},
+    {"vsh", RESOURCE_VERTEX_SHADER},
+    {"psh", RESOURCE_PIXEL_SHADER},
+    {"fx", RESOURCE_EFFECT},
+    {"landmap", RESOURCE_LAND_MAP},
+    {"heightfield", RESOURCE_HEIGHT_FIELD},
+    {"plaintext", RESOURCE_PLAIN_TEXT},
+    {"parameter", RESOURCE_PARAMETER},
+};
+
+constexpr int32_t kFontTextureFormat = 28;  // D3DFMT_A8
+
+int KindOfFolder(const std::string& folder) {
+  for (const KindFolder& k : kKindFolders) {
+    if (folder == k.folder) return k.kind;
+  }
+  return -1;
+}
+
+bool SameExtension(const std::string& a, const char* b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char c = a[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+// Whether the kind reads files of this extension itself.
+bool IsOwnExtension(int kind, const std::string& ext) {
+  for (const std::string& e : CResourceStream::GetExtensions(kind)) {
+    if (SameExtension(ext, e.c_str())) return true;
+  }
+  return false;
+}
+
+// Whether the folder of the kind holds files of this extension: its own,
+// or the definition text beside a texture and the motion list beside a mesh.
+bool IsKnownExtension(int kind, const std::string& ext) {
+  if (IsOwnExtension(kind, ext)) return true;
+  return (kind == RESOURCE_TEXTURE || kind == RESOURCE_MESH) && SameExtension(ext, ".txt");
+}
+
+// The last folder component of a directory ending in a backslash.
+std::string LastFolder(const std::string& directory) {
+  size_t start = 0;
+  size_t i = 0;
+  const size_t end = directory.empty() ? 0 : directory.size() - 1;  // the trailing backslash
+  while (i < end) {
+    const unsigned char c = static_cast<unsigned char>(directory[i]);
+    if (platform::os::IsCp932LeadByte(c)) {
+      i += 2;
+      continue;
+    }
+    if (c == '\\' || c == '/') start = i + 1;
+    ++i;
+  }
+  return start < end ? directory.substr(start, end - start) : std::string();
+}
+
+}  // namespace
+
+int CResourceController::LoadDirectory(int lifetime, const char* root, const char* filter) {
+  if (!root || !IsResourceLifetime(lifetime)) return 0;
+  const std::string top = root;
+  const std::string prefix = filter ? filter : "";
+  int result = 0;
+
+  // Folder pass.
+  if (StdUtils::FileExists(top.c_str())) {
+    result = 1;
+    std::vector<std::string*> found;
+    StdUtils::FindFiles((top + "\\*.*").c_str(), found, 0, 0, nullptr);
+    std::vector<std::string> names;
+    names.reserve(found.size());
+    for (const std::string* name : found) {
+      if (prefix.empty() || name->compare(0, prefix.size(), prefix) == 0) names.push_back(*name);
+    }
+    StdUtils::DeleteAll(found);
+    RegisterNames(lifetime, top, names);
+  }
+
+  // Archive pass.
+  const std::string archivePath = top + ".nga";
+  if (StdUtils::FileExists(archivePath.c_str())) {
+    result = 1;
+    CArchiveFile* archive =
+        g_ResourceHooks.archives ? g_ResourceHooks.archives->OpenArchive(archivePath.c_str()) : nullptr;
+    if (archive) {
+      const std::string levelPrefix = prefix.empty() ? std::string() : prefix + "\\";
+      std::vector<std::string> names;
+      char buffer[255];
+      for (uint32_t i = 0; i < archive->GetEntryCount(); ++i) {
+        const CArchiveEntry* entry = archive->GetEntry(i);
+        if (!entry) continue;
+        entry->GetName(buffer, sizeof buffer);
+        if (levelPrefix.empty() || std::strncmp(buffer, levelPrefix.c_str(), levelPrefix.size()) == 0) {
+          names.emplace_back(buffer);
+        }
+      }
+      RegisterNames(lifetime, top, names);
+    } else {
+      GetStdUtils().Report("CResourceController::LoadDirectory - Archive Not Opened", archivePath.c_str());
+    }
+  }
+  return result;
+}
+
+void CResourceController::LoadLevelResources(const char* root, const char* filter) {
+  LoadDirectory(RESOURCE_LEVEL, root, filter);
+}
+
+void CResourceController::LoadPrimaryResources() {
+  struct Fixed {
+    const char* path;
+    const char* name;
+  };
+  const Fixed fixed[] = {
+      {"procedure\\embm", "embm"},
+      {"procedure\\noise", "noise"},
+      {"texture\\skybox_right", "skybox_right"},
+      {"texture\\skybox_left", "skybox_left"},
+      {"texture\\skybox_top", "skybox_top"},
+      {"texture\\skybox_bottom", "skybox_bottom"},
+      {"texture\\skybox_front", "skybox_front"},
+      {"texture\\skybox_back", "skybox_back"},
+  };
+  for (const Fixed& f : fixed) {
+    CTexture* texture = new CTexture();
+    texture->SetSource(f.path, nullptr, 0);
+    if (!AddResource(RESOURCE_TEXTURE, RESOURCE_PRIMARY, f.name, texture)) delete texture;
+  }
+
+  std::string folder;
+  GetResourceDirectoryPath(folder, true);
+  if (!LoadDirectory(RESOURCE_PRIMARY, (folder + "kelvo").c_str(), "")) {
+    GetStdUtils().Assert("Missed to Primary Resource", "");
+  }
+  LoadDirectory(RESOURCE_PRIMARY, (folder + "static").c_str(), "");
+  std::string game;
+  GetGameDirectoryPath(game, false);
+  LoadDirectory(RESOURCE_PRIMARY, game.c_str(), "");
+  BindCommonResources();
+}
+
+void CResourceController::RegisterNames(int lifetime, const std::string& root, const std::vector<std::string>& names) {
+  // Kinds and titles registered from this one listing, with their
+  // extensions: two files of one title that the kind would both read are
+  // reported.
+  std::unordered_map<std::string, std::string> seen;
+  for (const std::string& name : names) RegisterName(lifetime, root, name, seen);
+}
+
+void CResourceController::RegisterName(int lifetime, const std::string& root, const std::string& name,
+                                       std::unordered_map<std::string, std::string>& seen) {
+  StdUtils::PathParts parts;
+  StdUtils::SplitPath(name.c_str(), parts);
+  const std::string path = parts.drive + parts.directory + parts.title;
+  const std::string& title = parts.title;
+  const std::string& ext = parts.extension;
+  const int kind = KindOfFolder(LastFolder(parts.directory));
+  if (kind < 0 || title.empty()) return;
+  if ((kind == RESOURCE_TEXTURE || kind == RESOURCE_TEXTURE_FONT) && HasResolutionSuffix(path)) return;
+
+  const std::string seenKey = std::to_string(kind) + ":" + title;
+  if (FindResource(kind, lifetime, title.c_str())) {
+    auto earlier = seen.find(seenKey);
+    if (earlier != seen.end() && IsOwnExtension(kind, earlier->second) && IsOwnExtension(kind, ext)) {
+      GetStdUtils().Report("CResourceController::LoadDirectory - Resource Named Twice, First Kept", name.c_str());
+    }
+    return;
+  }
+  if (!IsKnownExtension(kind, ext)) {
+    GetStdUtils().Report("CResourceController::LoadDirectory - Unknown Extension", name.c_str());
+  }
+
+  CResource* resource = nullptr;
+  switch (kind) {
+    case RESOURCE_STRING_TABLE:
+      resource = new CStringResource();
+      resource->SetPath(path.c_str(), root.c_str());
+      break;
+    case RESOURCE_SCENARIO: {
+      auto* scenario = new CScenario();
+      scenario->Rewind();
+      scenario->SetPath(path.c_str(), root.c_str());
+      resource = scenario;
+      break;
+    }
+    case RESOURCE_TEXTURE_FONT:
+      resource = new CTextureFont();
+      resource->SetPath(path.c_str(), root.c_str());
+      break;
+    case RESOURCE_TEXTURE: {
+      // A level texture named like a primary one sends the primary texture
+      // to this file from its next load on.
+      if (CResource* primary = FindResource(RESOURCE_TEXTURE, RESOURCE_PRIMARY, title.c_str())) {
+        if (auto* texture = dynamic_cast<CTexture*>(primary)) texture->SetSource(path.c_str(), root.c_str(), 0);
+        return;
+      }
+      auto* texture = new CTexture();
+      const int32_t format = title.compare(0, 5, "font_") == 0 ? kFontTextureFormat : 0;
+      if (!texture->SetSource(path.c_str(), root.c_str(), format)) {
+        delete texture;
+        return;
+      }
+      resource = texture;
+      break;
+    }
+    case RESOURCE_MESH:
+      resource = new CMesh();
+      resource->SetPath(path.c_str(), root.c_str());
+      break;
+    case RESOURCE_SOUND_EFFECT:
+    case RESOURCE_MUSIC: {
+      auto* sound = new CSound();
+      sound->SetSource(kind == RESOURCE_SOUND_EFFECT ? 2 : 1, path.c_str(), root.c_str());
+      resource = sound;
+      break;
+    }
+    case RESOURCE_SCRIPT: {
+      auto* script = new CScript();
+      if (SameExtension(ext, ".lua")) {
+        script->SetSource(1, path.c_str(), root.c_str());
+      } else if (SameExtension(ext, ".ksm")) {
+        script->SetSource(2, path.c_str(), root.c_str());
+      }
+      resource = script;
+      break;
+    }
+    case RESOURCE_VERTEX_SHADER:
+      resource = new CVSH();
+      resource->SetPath(path.c_str(), root.c_str());
+      break;
+    case RESOURCE_PIXEL_SHADER:
+      resource = new CPSH();
+      resource->SetPath(path.c_str(), root.c_str());
+      break;
+    case RESOURCE_EFFECT:
+      resource = new CFX();
+      resource->SetPath(path.c_str(), root.c_str());
+      break;
+    case RESOURCE_LAND_MAP:
+      resource = new CLandMap();
+      resource->SetPath(path.c_str(), root.c_str());
+      break;
+    case RESOURCE_HEIGHT_FIELD:
+      resource = new CHeightField();
+      resource->SetPath(path.c_str(), root.c_str());
+      break;
+    case RESOURCE_PLAIN_TEXT:
+      resource = new CPlainText();
+      resource->SetPath(path.c_str(), root.c_str());
+      break;
+    case RESOURCE_PARAMETER: {
+      auto* record = new CPlayerParameterConst();
+      record->Clear();
+      record->SetPath(path.c_str(), root.c_str());
+      resource = record;
+      break;
+    }
+    default:
+      return;
+  }
+  AddResource(kind, lifetime, title, resource);
+  seen.emplace(seenKey, ext);
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Finds the bytes of one resource and reads them whole into memory: a loose
+// file under the resource's root, the game directory or the primary folder,
+// an entry of an open archive, or for a sound effect or music an external
+// file named by the console. Of an image it takes the variant for the current
+// render width before the "_1024" one and the plain name.
+//
+// A stream belongs to the one caller that made it, on whichever thread that
+// caller runs; its data block is its own (an archive entry's bytes are
+// copied out and given back to the registry at once), so no two threads
+// ever share one.
+class CResourceStream {
+ public:
+  CResourceStream();
+  virtual void Close();
+  virtual bool Open();
+  virtual ~CResourceStream();
+  CResourceStream(const CResourceStream&) = delete;
+  CResourceStream& operator=(const CResourceStream&) = delete;
+
+  // Refuses (false, nothing changed) a path longer than 3 characters ending
+  // in "640", "800" or "1024": a resolution variant is never opened by its
+  // own name. Otherwise takes the kind and the path, and the root when it is
+  // not null.
+  bool SetSource(int kind, const char* path, const char* root);
+
+  // After a successful Open: the bytes and their count. A loose or external
+  // file counts one NUL byte added after its bytes; an archive entry's count
+  // is its own size (a NUL follows it all the same, uncounted).
+  const uint8_t* GetData() const { return m_pData; }
+  int GetSize() const { return m_Size; }
+  // 0 a loose or external file, 1 an archive entry.
+  int GetOrigin() const { return m_Origin; }
+  // Whether the file found carries the suffix of the current render width.
+  bool IsExactResolution() const { return m_ExactResolution != 0; }
+  // The extension of the file found, with its dot.
+  const std::string& GetExtension() const { return m_Extension; }
+  const std::string& GetEntryName() const { return m_EntryName; }
+  int GetKind() const { return m_Kind; }
+  const std::string& GetPath() const { return m_Path; }
+  const std::string& GetRoot() const { return m_Root; }
+
+  // The extensions tried for a kind, in order; empty for a kind out of range.
+  static const std::vector<std::string>& GetExtensions(int kind);
+
+ private:
+  bool OpenLooseFile();
+  bool OpenArchiveEntry();
+  bool OpenExternalFile();
+  // Reads a whole file (engine path and the host path found for it) with one
+  // NUL added; reports an unreadable one.
+  bool ReadFile(const std::string& file, const std::string& hostPath);
+
+  uint8_t m_SourceSet = 0;
+  int m_Origin = 0;
+  std::string m_EntryName;
+  uint8_t m_ExactResolution = 0;
+  int m_Kind = 0;
+  std::string m_Path;
+  std::string m_Root;
+  uint8_t* m_pData = nullptr;
+  int m_Size = 0;
+  std::string m_Extension;
+};

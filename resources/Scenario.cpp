@@ -1,0 +1,30 @@
+#include "resources/Scenario.h"
+
+#include "foundation/StdUtils.h"
+#include "resources/ResourceKinds.h"
+#include "resources/ResourceStream.h"
+#include "resources/TextLines.h"
+
+CScenario::CScenario() = default;
+
+int CScenario::Load() {
+  CResourceStream stream;
+  stream.SetSource(RESOURCE_SCENARIO, m_Path.c_str(), m_Root.c_str());
+  const std::string period = "CScenario::Load(" + m_Path + ")";
+  CStdUtils& log = GetStdUtils();
+  log.BeginPeriod(period.c_str());
+  if (stream.Open()) {
+    SplitTextLines(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetSize()), m_Lines);
+  }
+  stream.Close();
+  log.EndPeriod(period.c_str());
+  return m_Lines.empty() ? 0 : 1;
+}
+
+void CScenario::Unload() { m_Lines.clear(); }
+
+bool CScenario::GetNextLine(std::string& out) {
+  if (m_Cursor < 0 || static_cast<size_t>(m_Cursor) >= m_Lines.size()) return false;
+  out = m_Lines[static_cast<size_t>(m_Cursor++)];
+  return true;
+}

@@ -1,0 +1,5 @@
+#include "resources/TextureFont.h"
+
+int CTextureFont::Load() { return 0; }
+
+void CTextureFont::Unload() {}

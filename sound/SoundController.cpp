@@ -1,0 +1,53 @@
+#include "sound/SoundController.h"
+
+#include "sound/BGM.h"
+#include "sound/Sound.h"
+
+CSoundController* g_pSoundController = nullptr;
+
+CSoundController::CSoundController() {
+  if (!g_pSoundController) g_pSoundController = this;
+}
+
+CSoundController::~CSoundController() {
+  if (g_pSoundController == this) g_pSoundController = nullptr;
+}
+
+int32_t CSoundController::Update() {
+  const int32_t state = CObject::Update();
+  for (size_t i = 0; i < m_Live.size();) {
+    if (m_Live[i]->IsPlaying()) {
+      ++i;
+    } else {
+      m_Live.erase(m_Live.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  // A request may queue another one; those wait for the next update.
+  std::vector<std::unique_ptr<CSoundQueue>> requests;
+  requests.swap(m_Queue);
+  for (const auto& request : requests) {
+    if (request->m_Kind == CSoundQueue::kMakeBGM) {
+      PlayBGM(request->m_pSound);
+    } else if (request->m_Kind == CSoundQueue::kPlayOnce && request->m_pSound) {
+      request->m_pSound->Play(&request->m_Position, false, true, true);
+    }
+  }
+  return state;
+}
+
+void CSoundController::StopAll() {
+  for (auto& shard : m_Live) shard->Stop();
+  m_Live.clear();
+}
+
+void CSoundController::AddRequest(int kind, CSound* sound, const d3dx::Vector3& position) {
+  auto request = std::make_unique<CSoundQueue>();
+  request->m_Kind = kind;
+  request->m_pSound = sound;
+  request->m_Position = position;
+  m_Queue.push_back(std::move(request));
+}
+
+void CSoundController::ForgetSound(const CSound* sound) {
+  std::erase_if(m_Queue, [sound](const std::unique_ptr<CSoundQueue>& r) { return r->m_pSound == sound; });
+}

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/core/AssemblerorTestSupport.h"
+
+namespace {
+
+using assembleror_test::InterpreterTest;
+using Lines = std::vector<std::string>;
+
+const EngineParameters& Settings() { return g_EngineParameters; }
+
+class BatchFileTest : public InterpreterTest {};
+
+TEST_F(BatchFileTest, TheProgramFolderComesFirstThenSetting) {
+  dir.Write("both.txt", "System.SetGameDirectory,top\n");
+  dir.Write("setting/both.txt", "System.SetGameDirectory,setting\n");
+  dir.Write("setting/only.txt", "System.SetSceneDirectory,from setting\n");
+  interpreter.ExecuteBatchFile("both.txt");
+  interpreter.ExecuteBatchFile("only.txt");
+  EXPECT_EQ(Settings().gameDirectory, "top");
+  EXPECT_EQ(Settings().sceneDirectory, "from setting");
+
+  // Missing files, a folder of that name, no name: nothing at all.
+  dir.Write("folder.txt/inner.txt", "System.SetLanguage,1\n");
+  Mark();
+  for (const char* name : {"missing.txt", "folder.txt", "", static_cast<const char*>(nullptr)}) {
+    interpreter.ExecuteBatchFile(name);
+  }
+  EXPECT_EQ(NewLog(), "");
+  EXPECT_TRUE(console.lines.empty());
+  EXPECT_EQ(Settings().language, 0);
+}
+
+TEST_F(BatchFileTest, EachLineIsOneStatementHandedToTheConsole) {
+  const std::string longTitle(3000, 'x');
+  dir.Write("lines.txt",
+            "  System.SetGameDirectory, game ;\r\n"  // one ";" at the end goes
+            "\r\n"
+            "   \t \n"
+            "// System.SetLanguage,9\n"
+            "System.SetSceneDirectory,a;b\n"  // a ";" inside stays
+            "System.SetWindowText," + longTitle + "\n"
+            "/system Name Tester\n"
+            ";\n"
+            "Parameter.Ray.SetHistoryCount,12;;\n"
+            "System.RPCServer.SetPort,8080");  // no line end
+  const std::string savedName = g_UserName;
+  interpreter.ExecuteBatchFile("lines.txt");
+
+  EXPECT_EQ(Settings().gameDirectory, "game");
+  EXPECT_EQ(Settings().sceneDirectory, "a;b");
+  EXPECT_EQ(g_WindowTitle, longTitle);  // a long line is not cut into pieces
+  EXPECT_EQ(g_UserName, "Tester");
+  EXPECT_EQ(Settings().language, 0);
+  EXPECT_EQ(Settings().serverPort, 8080);
+  // "12;" reads as 12.
+  EXPECT_EQ(Settings().rayParameters.historyCount, 12);
+  // Every line that runs is echoed once, as it was handed on. A "//" line
+  // begins with "/": the console takes it for one of its own commands.
+  const Lines expected = {"System.SetGameDirectory, game ",
+                          "// System.SetLanguage,9",
+                          " -> Undefined Command.",
+                          "System.SetSceneDirectory,a;b",
+                          "System.SetWindowText," + longTitle,
+                          "/system Name Tester",
+                          "Parameter.Ray.SetHistoryCount,12;",
+                          "System.RPCServer.SetPort,8080"};
+  EXPECT_EQ(console.lines, expected);
+  EXPECT_FALSE(Logged("Invalid Command"));
+  g_UserName = savedName;
+}
+
+TEST_F(BatchFileTest, BadLinesAreReportedAndTheRestOfTheFileRuns) {
+  dir.Write("bad.txt",
+            "Unknown.Group,1\n"
+            "Parameter.Renderer.SetShadowBufferWidth,wide\n"
+            "System.SetLanguage\n"
+            "exec,missing.txt\n"
+            "System.RPCServer.SetHostName,example.test\n");
+  interpreter.ExecuteBatchFile("bad.txt");
+  EXPECT_TRUE(Logged("Report: Invalid Command: [ Unknown.Group,1 ]<br>\n"));
+  EXPECT_TRUE(Logged("Report: GetValueInt - Invalid ID\tSystem.SetLanguage<br>\n"));
+  EXPECT_EQ(Settings().bufferSizes.shadowBufferWidth, 0);
+  EXPECT_EQ(Settings().serverHostName, "example.test");
+}
+
+TEST_F(BatchFileTest, CommandFilesRunCommandFilesButALoopStops) {
+  dir.Write("outer.txt", "exec,inner.txt\nSystem.SetGameDirectory,after inner\n");
+  dir.Write("setting/inner.txt", "System.SetGameDirectory,inner\nSystem.SetSceneDirectory,inner\n");
+  interpreter.ExecuteBatchFile("outer.txt");
+  EXPECT_EQ(Settings().sceneDirectory, "inner");
+  EXPECT_EQ(Settings().gameDirectory, "after inner");
+  EXPECT_TRUE(Logged("BeginPeriod: [ System.ExecuteBatchFile,inner.txt ]<br>\n"));
+
+  dir.Write("loop.txt", "Parameter.Ray.SetHistoryCount,1\nexec,loop.txt\n");
+  Mark();
+  interpreter.ExecuteBatchFile("loop.txt");
+  EXPECT_TRUE(Logged("Report: CSceneAssembleror::ExecuteBatchFile - Nested Too Deeply, Ignored\tloop.txt<br>\n"));
+  EXPECT_EQ(Settings().rayParameters.historyCount, 1);
+  // Later statements still run after the loop is cut.
+  Run("Parameter.Ray.SetHistoryCount,2");
+  EXPECT_EQ(Settings().rayParameters.historyCount, 2);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/CommandStatement.h"
+#include "core/CommandTable.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+template <int Id>
+void Record(const CommandStatement& s) {
+  g_calls.push_back(std::to_string(Id) + ":" + std::string(s.Path()));
+}
+
+// What a statement reaches: "-" when no key takes it, "" when a group takes
+// it without a row.
+std::string Reach(const CCommandTable& table, const char* text) {
+  g_calls.clear();
+  CommandStatement s(text, std::strlen(text), nullptr, nullptr, nullptr);
+  if (!table.Dispatch(s)) return "-";
+  return g_calls.empty() ? "" : g_calls.front();
+}
+
+TEST(CommandTable, LevelsDecideNotTheOrderOfRegistration) {
+  CCommandTable table;
+  // Registered last-level first, as independent files might.
+  table.AddGroup(10, "Renderer").Add("SetScreenMode", Record<10>).Add("SetFogRange", Record<11>);
+  table.AddPath(6, "Renderer.SetScreenMode", Record<6>);
+  table.AddGroup(4, "Camera").Add("", Record<4>);
+  table.AddPath(2, "Camera.Reset", Record<2>);
+
+  EXPECT_EQ(Reach(table, "Renderer.SetScreenMode,1"), "6:Renderer.SetScreenMode");
+  // Not the full path: the group, which has the row too.
+  EXPECT_EQ(Reach(table, "Renderer . SetScreenMode,1"), "10:Renderer . SetScreenMode");
+  EXPECT_EQ(Reach(table, "Renderer.SetFogRange,1,2"), "11:Renderer.SetFogRange");
+  EXPECT_EQ(Reach(table, "Renderer.Unknown"), "");
+  EXPECT_EQ(Reach(table, "Camera.Reset"), "2:Camera.Reset");
+  EXPECT_EQ(Reach(table, "Camera.Other.Parts"), "4:Camera.Other.Parts");
+  EXPECT_EQ(Reach(table, "camera.Reset"), "-");
+  EXPECT_EQ(Reach(table, "Unknown"), "-");
+}
+
+TEST(CommandTable, RowsMatchComponentByComponentInTheOrderAdded) {
+  CCommandTable table;
+  table.AddGroup(4, "Debug").Add("Dump.EnvBuffer", Record<1>).Add("Dump", Record<2>).Add("Test", Record<3>);
+  // Another file adds rows to the same group.
+  table.AddGroup(4, "Debug").Add("Later", Record<4>);
+  // A second key for a group, and a group keyed on the second component.
+  CommandGroup& owner = table.AddGroup(9, "owner").Add("Die", Record<5>);
+  table.AddGroupKey(9, "Owner", owner);
+  table.AddGroup(5, "Grid", 1).Add("Show", Record<6>);
+  table.AddPath(8, "Static.Grid.Show", Record<7>);      // after the group
+  table.AddPath(2, "Static.Grid.SetColor", Record<8>);  // before it
+
+  const struct {
+    const char* statement;
+    const char* reached;
+  } cases[] = {
+      {"Debug.Dump.EnvBuffer", "1:Debug.Dump.EnvBuffer"},
+      {" Debug . Dump . EnvBuffer , 1", "1:Debug . Dump . EnvBuffer"},
+      {"Debug.Dump.EnvBufferX", "2:Debug.Dump.EnvBufferX"},
+      {"Debug.Dump", "2:Debug.Dump"},
+      {"Debug.Test.Extra", "3:Debug.Test.Extra"},
+      {"Debug.Later", "4:Debug.Later"},
+      {"Debug.test", ""},
+      {"Debug", ""},
+      {"Owner.Die", "5:Owner.Die"},
+      {"owner.Die", "5:owner.Die"},
+      {"OWNER.Die", "-"},
+      {"Static.Grid.Show", "6:Static.Grid.Show"},
+      {"Static.Grid.SetColor", "8:Static.Grid.SetColor"},
+      {"Other.Grid.SetColor", ""},
+      {"Grid.Show", "-"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Reach(table, c.statement), c.reached) << c.statement;
+}
+
+TEST(CommandTable, KeysOutsideTheTenLevelsAreIgnored) {
+  CCommandTable table;
+  table.AddPath(0, "Zero", Record<1>);
+  table.AddPath(11, "Eleven", Record<1>);
+  table.AddGroup(-1, "Minus").Add("", Record<1>);
+  table.AddPath(3, "NoHandler", nullptr);
+  for (const char* s : {"Zero", "Eleven", "Minus", "NoHandler"}) EXPECT_EQ(Reach(table, s), "-") << s;
+}
+
+TEST(CommandStatementParse, PiecesAreTrimmedAndDoubleByteCharactersKeptWhole) {
+  // 0x83 0x5C is one character whose trail byte is a backslash; 0x81 0x43 is
+  // the full-width comma, not a separator.
+  const std::string text = " A . \x83\x5C\x81\x43 , 1 ,\t, two words ,x\x83";
+  CommandStatement s(text.c_str(), text.size(), nullptr, nullptr, nullptr);
+  EXPECT_EQ(s.Path(), "A . \x83\x5C\x81\x43");
+  ASSERT_EQ(s.ComponentCount(), 2u);
+  EXPECT_EQ(s.Component(0), "A");
+  EXPECT_EQ(s.Component(1), "\x83\x5C\x81\x43");
+  EXPECT_EQ(s.Component(2), "");
+  ASSERT_EQ(s.ArgumentCount(), 4u);
+  EXPECT_EQ(s.Int(1), 1);
+  EXPECT_STREQ(s.Text(2), "");
+  EXPECT_STREQ(s.Text(3), "two words");
+  EXPECT_STREQ(s.Text(4), "x\x83");  // a lead byte at the very end
+  EXPECT_STREQ(s.Text(5), "");
+  EXPECT_STREQ(s.Line(), text.c_str());
+
+  // Many pieces, and a statement longer than the inline buffer.
+  std::string many = "P";
+  for (int i = 0; i < 40; ++i) {
+    many += ',';
+    many += std::to_string(i);
+    many.append(20, ' ');
+  }
+  CommandStatement m(many.c_str(), many.size(), nullptr, nullptr, nullptr);
+  ASSERT_EQ(m.ArgumentCount(), 40u);
+  EXPECT_EQ(m.Int(40), 39);
+  EXPECT_STREQ(m.Text(17), "16");
+}
+
+TEST(CommandStatementParse, PlainReads) {
+  const std::string text = "P,12abc,-3.5,true,TRUE,True,0,,  7 ";
+  CommandStatement s(text.c_str(), text.size(), nullptr, nullptr, nullptr);
+  EXPECT_EQ(s.Int(1), 12);
+  EXPECT_FLOAT_EQ(s.Float(2), -3.5f);
+  EXPECT_EQ(s.Int(2), -3);
+  EXPECT_TRUE(s.Bool(3));
+  EXPECT_TRUE(s.Bool(4));
+  EXPECT_FALSE(s.Bool(5));
+  EXPECT_FALSE(s.Bool(6));
+  EXPECT_FALSE(s.Bool(7));
+  EXPECT_TRUE(s.Bool(8));
+  EXPECT_EQ(s.Int(8), 7);
+  // The reported truth value knows only integers.
+  EXPECT_FALSE(s.ReportedBool(3, true));
+  EXPECT_EQ(s.Int(99), 0);
+  EXPECT_FLOAT_EQ(s.Float(99), 0.0f);
+  EXPECT_FALSE(s.Bool(99));
+}
+
+}  // namespace

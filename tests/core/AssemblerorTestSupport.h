@@ -1,0 +1,62 @@
+#pragma once
+// A command interpreter in a game folder of its own, with the log on and
+// the console captured; engine settings and hooks go back to their defaults
+// before and after each test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/CommandHooks.h"
+#include "core/Engine.h"
+#include "core/EngineParameters.h"
+#include "core/SceneAssembleror.h"
+#include "foundation/StdUtils.h"
+#include "tests/core/ConsoleTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+namespace assembleror_test {
+
+class InterpreterTest : public ::testing::Test {
+ protected:
+  kelvo_test::TempGameFolder dir;
+  CStdUtils log;
+  console_test::ConsoleCapture console;
+  CSceneAssembleror interpreter;
+
+  // Command-file lines reach the interpreter through the console, which
+  // knows only the global one.
+  void SetUp() override {
+    Defaults();
+    previous_ = g_pSceneAssembleror;
+    g_pSceneAssembleror = &interpreter;
+    log.SetEnabled(true);
+    Mark();
+  }
+  void TearDown() override {
+    g_pSceneAssembleror = previous_;
+    Defaults();
+  }
+
+  void Run(const std::string& statement) { interpreter.ExecuteStatement(statement.c_str(), nullptr, nullptr); }
+  // Log and console from here on.
+  void Mark() {
+    mark_ = dir.Read("kelvolog.html").size();
+    console.lines.clear();
+  }
+  std::string NewLog() const {
+    const std::string all = dir.Read("kelvolog.html");
+    return all.size() > mark_ ? all.substr(mark_) : std::string();
+  }
+  bool Logged(const std::string& line) const { return NewLog().find(line) != std::string::npos; }
+
+ private:
+  static void Defaults() {
+    g_EngineParameters = EngineParameters{};
+    g_CommandHooks = CommandHooks{};
+    g_WindowTitle.clear();
+  }
+  size_t mark_ = 0;
+  CSceneAssembleror* previous_ = nullptr;
+};
+
+}  // namespace assembleror_test

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/Object.h"
+#include "tests/core/AssemblerorTestSupport.h"
+
+namespace {
+
+using assembleror_test::InterpreterTest;
+using d3dx::Vector3;
+
+class ScriptCommandsTest : public InterpreterTest {
+ protected:
+  CObject owner;
+  void RunOwned(const std::string& statement) { interpreter.ExecuteStatement(statement.c_str(), nullptr, &owner); }
+};
+
+TEST_F(ScriptCommandsTest, OwnerCommandsMoveBrakeAndEndTheOwner) {
+  RunOwned("owner.SetBrake,0.9,0.5");
+  EXPECT_TRUE(owner.m_Brake.IsBraking());
+  EXPECT_FLOAT_EQ(owner.m_Brake.m_Factor, 0.9f);
+  EXPECT_FLOAT_EQ(owner.m_Brake.m_TargetSpeed, 0.5f);
+
+  RunOwned("owner.SetPosition,1,2,3");  // no frame count: at once
+  EXPECT_EQ(owner.m_Position, Vector3(1, 2, 3));
+  EXPECT_FALSE(owner.IsMoving());
+  RunOwned("Owner.SetPosition,4,5,6,10");  // the other spelling; a tween
+  EXPECT_TRUE(owner.IsMoving());
+  EXPECT_EQ(owner.m_Position, Vector3(1, 2, 3));
+
+  // Number form: (3, 0, 4) scaled to length 10.
+  RunOwned("owner.SetPositionVector,3,0,4,10,0");
+  EXPECT_NEAR(owner.m_Velocity.x, 6.0f, 1e-5f);
+  EXPECT_NEAR(owner.m_Velocity.y, 0.0f, 1e-5f);
+  EXPECT_NEAR(owner.m_Velocity.z, 8.0f, 1e-5f);
+  // A zero vector stays zero whatever the length.
+  RunOwned("owner.SetPositionVector,0,0,0,10");
+  EXPECT_EQ(owner.m_Velocity, Vector3(0, 0, 0));
+  // Register form without a script to read from: the velocity stays.
+  owner.SetVelocity(Vector3(1, 1, 1), 0);
+  RunOwned("owner.SetPositionVector,r1,0");
+  EXPECT_EQ(owner.m_Velocity, Vector3(1, 1, 1));
+
+  EXPECT_FALSE(owner.IsDead());
+  RunOwned("owner.Die");
+  EXPECT_TRUE(owner.IsDead());
+  EXPECT_FALSE(Logged("Invalid Command"));
+}
+
+TEST_F(ScriptCommandsTest, WithoutOwnerOrScriptNothingHappens) {
+  const char* statements[] = {"owner.SetBrake,0.9,0.5",       "owner.SetPosition,1,2,3",
+                              "owner.SetPositionVector,1,0,0,1", "owner.Die",
+                              "owner.Unknown",                 "this.GetVectorOwnerToTarget,r0",
+                              "this.EventDriver.Register,OnProcessFrame,1,2",
+                              "lib.ChangeVectorLength,r0,-r1,2", "lib.Other,r0,r1"};
+  for (const char* s : statements) Run(s);
+  EXPECT_FALSE(Logged("Invalid Command"));
+  // The same with an owner but without a script: the owner is untouched by
+  // the "this" and "lib" rows.
+  owner.m_Position = Vector3(1, 1, 1);
+  CObject target;
+  owner.m_pTargetObject = &target;
+  RunOwned("this.GetVectorOwnerToTarget,r0");
+  RunOwned("lib.ChangeVectorLength,r0,r0,2");
+  EXPECT_EQ(owner.m_Position, Vector3(1, 1, 1));
+  EXPECT_FALSE(owner.IsDead());
+}
+
+}  // namespace

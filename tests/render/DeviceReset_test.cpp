@@ -1,0 +1,193 @@
+// Device reset on the recording device: the order of release and
+// re-creation around a reset reached through the lost-device hook, the
+// hold of BeginUpdate/EndUpdate, what a reset keeps, and a device that
+// keeps refusing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "render/BitmapControler.h"
+#include "render/Camera.h"
+#include "render/RendererResources.h"
+#include "tests/support/RecordRenderer.h"
+
+namespace {
+
+using kelvo_test::RecordRenderer;
+
+// The resource manager's side of a reset, noting what the renderer and the
+// device looked like at each call.
+class ResetWatcher : public IRendererResources {
+ public:
+  explicit ResetWatcher(RecordRenderer& r) : r_(r) { g_pRendererResources = this; }
+  ~ResetWatcher() override { g_pRendererResources = nullptr; }
+  CResource* GetResource(int, const char*) override { return nullptr; }
+  gfx::VertexShader* GetVertexShader(CResource*) override { return nullptr; }
+  gfx::PixelShader* GetPixelShader(CResource*) override { return nullptr; }
+  gfx::BaseTexture* GetTexture(CResource*) override { return nullptr; }
+  bool SetShaderConstant(CResource*, const char*, const float*) override { return false; }
+  void OnLostDevice() override { Note("lost"); }
+  void OnResetDevice() override { Note("re-create"); }
+
+  // Each call with the device's reset count and whether the renderer holds
+  // its buffers then.
+  std::vector<std::string> events;
+
+ private:
+  void Note(const char* what) {
+    events.push_back(std::string(what) + " resets=" + std::to_string(r_.device().ResetCount()) +
+                     (r_.renderer->m_IntermediateTarget.texture ? " buffers" : " none"));
+  }
+  RecordRenderer& r_;
+};
+
+TEST(DeviceReset, ALostDeviceIsResetInOrder) {
+  RecordRenderer r;
+  ResetWatcher watcher(r);
+  ASSERT_TRUE(r.Create());
+  CBitmapControler& bc = *r.renderer;
+  bc.SetGlareMode(1);
+  bc.SetShadowMode(2);
+  bc.SetBlurMode(1, 1);
+  bc.SaveLastFrame();
+  gfx::Texture* oldShadow = bc.m_ShadowTarget.texture;
+  oldShadow->AddRef();
+
+  r.device().LoseDeviceAtNextPresent();
+  EXPECT_TRUE(bc.Present());
+  // Lost (buffers still held), release, reset, create, re-create.
+  EXPECT_EQ(watcher.events, (std::vector<std::string>{"lost resets=0 buffers", "re-create resets=1 buffers"}));
+  EXPECT_EQ(r.device().ResetCount(), 1u);
+  EXPECT_EQ(r.device().DefaultPoolObjectsAtLastReset(), 1u) << "only the shadow texture we kept";
+  // The feature buffers are new, the afterimage starts over.
+  EXPECT_NE(bc.m_ShadowTarget.texture, oldShadow);
+  EXPECT_NE(bc.m_GlareTarget.texture, nullptr);
+  EXPECT_NE(bc.m_GlareAccumulation.texture, nullptr);
+  EXPECT_EQ(bc.m_BlurState, 1);
+  EXPECT_FALSE(bc.IsLastFrameValid());
+  oldShadow->Release();
+  // The next frame presents normally.
+  r.device().ClearCalls();
+  EXPECT_TRUE(bc.Present());
+  EXPECT_EQ(r.device().ResetCount(), 1u);
+}
+
+TEST(DeviceReset, EverythingIsReleasedBeforeTheDeviceReset) {
+  RecordRenderer r;
+  ASSERT_TRUE(r.Create());
+  r.renderer->m_Settings.permissions.dynamicReflection = true;
+  r.renderer->SetGlareMode(1);
+  r.renderer->SetReflectMode(1);
+  r.renderer->SetShadowMode(2);
+  r.renderer->SetSoftShadowMode(1);
+  r.renderer->SetEdgeBufferMode(3);
+  r.renderer->Reset();
+  EXPECT_EQ(r.device().DefaultPoolObjectsAtLastReset(), 0u);
+  EXPECT_NE(r.renderer->m_EdgeTarget.texture, nullptr);
+}
+
+TEST(DeviceReset, ALostDeviceInTheBackgroundWaits) {
+  RecordRenderer r;
+  ResetWatcher watcher(r);
+  ASSERT_TRUE(r.Create());
+  r.device().LoseDeviceAtNextPresent();
+  r.device().FailCalls("TestCooperativeLevel", gfx::kDeviceLost);
+  EXPECT_FALSE(r.renderer->Present());
+  EXPECT_FALSE(r.renderer->Present());
+  EXPECT_TRUE(watcher.events.empty());
+  EXPECT_NE(r.renderer->m_IntermediateTarget.texture, nullptr);
+  // Back in front: reset on the first frame that may.
+  r.device().FailNoMore("TestCooperativeLevel");
+  EXPECT_TRUE(r.renderer->Present());
+  EXPECT_EQ(r.device().ResetCount(), 1u);
+}
+
+TEST(DeviceReset, OneResetAfterAHeldBatchOfSettings) {
+  RecordRenderer r;
+  ASSERT_TRUE(r.Create());
+  CBitmapControler& bc = *r.renderer;
+  bc.BeginUpdate();
+  bc.SetWindowed(false);
+  bc.Reset();
+  r.context.SetSizes(800, 1024);
+  bc.Reset();
+  EXPECT_EQ(r.device().ResetCount(), 0u);
+  EXPECT_EQ(bc.GetPresentParameters().backBufferWidth, 800u);
+  bc.EndUpdate();
+  EXPECT_EQ(r.device().ResetCount(), 1u);
+  EXPECT_EQ(r.device().CallsStartingWith("Reset("), (std::vector<std::string>{"Reset(800, 600, 22, fullscreen)"}));
+  EXPECT_FALSE(bc.IsWindowed());
+  // Without a device EndUpdate only clears the hold.
+  RecordRenderer none;
+  none.renderer->BeginUpdate();
+  none.renderer->EndUpdate();
+  EXPECT_FALSE(none.renderer->HasDevice());
+}
+
+TEST(DeviceReset, TheBackColourCamerasAndViewportSurviveAReset) {
+  RecordRenderer r;
+  CCamera camera;
+  g_pMainCamera = &camera;
+  ASSERT_TRUE(r.Create());
+  r.renderer->SetBackColor(0.2f, 0.4f, 0.6f, 0.5f);
+  camera.SetProjection(0.25f, 2.0f, 50.0f, 1.0f);
+  r.renderer->Reset();
+  EXPECT_EQ(r.renderer->GetBackColor(), 0x00336699u);
+  float c[4];
+  r.device().GetVertexShaderConstantF(39, c, 1);
+  EXPECT_FLOAT_EQ(c[0], 0.7f);
+  EXPECT_FLOAT_EQ(c[2], 1.0f);
+  // The camera keeps its own lens and takes the shared clip distances.
+  EXPECT_FLOAT_EQ(camera.m_Fov, 0.25f);
+  EXPECT_FLOAT_EQ(camera.m_Aspect, 2.0f);
+  EXPECT_FLOAT_EQ(camera.m_Far, g_CameraLens.farClip);
+  gfx::Viewport vp;
+  r.device().GetViewport(vp);
+  EXPECT_EQ(vp.width, 640u);
+  EXPECT_EQ(r.device().CountCalls("SetRenderState(SpecularEnable, 0)"), 1u);
+  g_pMainCamera = nullptr;
+}
+
+TEST(DeviceReset, ARefusedResetGivesUpAndIsTriedWithTheNextFrame) {
+  RecordRenderer r;
+  ResetWatcher watcher(r);
+  ASSERT_TRUE(r.Create());
+  r.device().FailCalls("Reset", gfx::kDeviceLost);
+  r.device().LoseDeviceAtNextPresent();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(r.renderer->Present());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_GT(r.device().CountCalls("Reset("), 1u);
+  // Released, not made again, and nothing drawn or presented meanwhile.
+  EXPECT_EQ(r.renderer->m_IntermediateTarget.texture, nullptr);
+  r.device().ClearCalls();
+  r.renderer->BeginScene();
+  r.renderer->End3DScene(1);
+  r.renderer->EndScene();
+  r.device().FailNoMore("Reset");
+  EXPECT_TRUE(r.renderer->Present());
+  EXPECT_EQ(r.device().CountCalls("Present"), 0u);
+  EXPECT_EQ(r.device().ResetCount(), 1u);
+  EXPECT_NE(r.renderer->m_IntermediateTarget.texture, nullptr);
+  EXPECT_EQ(watcher.events.back(), "re-create resets=1 buffers");
+  EXPECT_TRUE(r.renderer->Present());
+  EXPECT_EQ(r.device().CountCalls("Present"), 1u);
+}
+
+TEST(DeviceReset, DialogBoxMode) {
+  RecordRenderer r;
+  ASSERT_TRUE(r.Create());
+  static int refusals = 0;
+  refusals = 0;
+  g_RendererHooks.PlaySound = [](const char* name) { refusals += std::string(name) == "menu_cancel"; };
+  r.renderer->SetDialogBoxMode(1);
+  r.renderer->SetDialogBoxMode(2);
+  EXPECT_EQ(r.device().CallsStartingWith("SetDialogBoxMode"), (std::vector<std::string>{"SetDialogBoxMode(1)"}));
+  r.device().FailCalls("SetDialogBoxMode", gfx::kInvalidCall);
+  r.renderer->SetDialogBoxMode(0);
+  EXPECT_EQ(refusals, 1);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The renderer's whole frame on the OpenGL device, headless, with the
+// built-in shaders of the sample folder: effects switched on by commands,
+// a reset through the lost-device hook, and a screenshot read back from the
+// file it wrote.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "foundation/StdUtils.h"
+#include "platform/window/Window.h"
+#include "render/BitmapControler.h"
+#include "render/RenderContext.h"
+#include "render/RendererCommands.h"
+#include "tests/support/GfxTestDevice.h"
+#include "tests/support/SampleShaderResources.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using kelvo_test::ColorNear;
+
+constexpr int kWidth = 640, kHeight = 480;
+
+class RendererEffectsGl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_RendererEngineSettings = RendererEngineSettings();
+    log = std::make_unique<CStdUtils>();
+    g_pRenderContext = &context;
+    ASSERT_TRUE(window.Create("renderer effects", 0, 0, kWidth, kHeight, false, true));
+    shaders = std::make_unique<kelvo_test::SampleShaderResources>();
+    bc = std::make_unique<CBitmapControler>();
+    g_pBitmapControler = bc.get();
+    ASSERT_TRUE(bc->Initialize(&window, kWidth, kHeight, false, false));
+    ASSERT_NE(bc->Shaders().PixelShader(PS_NOOP_DIFFUSEBIAS), nullptr) << "the sample shaders are needed";
+  }
+  void TearDown() override {
+    g_pBitmapControler = nullptr;
+    bc.reset();
+    shaders.reset();
+    g_pRenderContext = nullptr;
+    g_RendererEngineSettings = RendererEngineSettings();
+  }
+
+  void Run(const char* statement) { ASSERT_TRUE(ExecuteRendererStatement(statement)) << statement; }
+
+  // The renderer's calls of one engine frame around a scene of one green
+  // stripe (x 200 to 440, full height) drawn into the intermediate target.
+  void Frame() {
+    bc->Update();
+    bc->BeginScene();
+    if (bc->m_GlareState == 1) {
+      // The glare-source pass of the engine: its target cleared to black.
+      bc->SelectRenderTarget(CBitmapControler::TARGET_GLARE, 1, 1, 0);
+    }
+    if (bc->m_SoftShadowState == 1) {
+      // The soft-shadow pass: its target cleared to white (no shadow).
+      bc->SelectRenderTarget(CBitmapControler::TARGET_SOFTSHADOW, 1, 1, 0x00FFFFFF);
+    }
+    bc->SelectRenderTarget(CBitmapControler::TARGET_INTERMEDIATE, 0, 0);
+    RenderStateBlock block;
+    block.blend = 4;
+    block.z = 0;
+    bc->ApplyRenderState(block);
+    bc->SetTexture(nullptr, 1, 1);
+    QuadVertex q[4];
+    const int32_t xs[4] = {200, 440, 200, 440}, ys[4] = {0, 0, kHeight, kHeight};
+    for (int i = 0; i < 4; ++i) bc->SetTLVertex(&q[i], xs[i], ys[i], 0, 1.0f, 0, 1, 0, 1, 0, 0);
+    bc->SetVertexFormat(2);
+    bc->GetDevice()->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(QuadVertex));
+    bc->ComposeEdge();
+    bc->ComposeSoftShadow();
+    bc->End3DScene(1);
+    bc->DrawStats();
+    bc->EndScene();
+    bc->Present();
+  }
+
+  uint32_t At(int x, int y) {
+    gfx::Surface* bb = nullptr;
+    bc->GetDevice()->GetBackBuffer(0, 0, &bb);
+    uint32_t v = 0;
+    gfx::LockedRect lr;
+    gfx::Rect r{x, y, x + 1, y + 1};
+    if (gfx::Succeeded(bb->LockRect(lr, &r, gfx::kLockReadOnly))) {
+      std::memcpy(&v, lr.bits, 4);
+      bb->UnlockRect();
+    }
+    bb->Release();
+    return v & 0x00FFFFFF;
+  }
+
+  kelvo_test::TempGameFolder folder;
+  std::unique_ptr<CStdUtils> log;
+  CRenderContext context;
+  platform::window::Window window;
+  std::unique_ptr<kelvo_test::SampleShaderResources> shaders;
+  std::unique_ptr<CBitmapControler> bc;
+};
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+TEST_F(RendererEffectsGl, AHeadlessRunWithEffectsRendersResetsAndSavesASnapshot) {
+  Run("Renderer.SetBackColor, 0, 0, 1, 1");
+  Run("Renderer.SetGlareMode, 1");
+  Run("Blur.Enable");
+  Run("Renderer.SetSoftShadowMode, 1");
+  Frame();
+  EXPECT_TRUE(ColorNear(At(320, 240), 0x00FF00)) << std::hex << At(320, 240);
+  EXPECT_TRUE(ColorNear(At(20, 20), 0x0000FF)) << std::hex << At(20, 20);
+  EXPECT_TRUE(bc->IsLastFrameValid());
+
+  // An additive red bias (alpha flag set) for two seconds.
+  Run("SFX.ColorBias.Setup, 1, 0, 0, 1, 2");
+  Frame();
+  EXPECT_TRUE(ColorNear(At(320, 240), 0xFFFF00, 3)) << std::hex << At(320, 240);
+  EXPECT_TRUE(ColorNear(At(20, 20), 0xFF00FF, 3)) << std::hex << At(20, 20);
+
+  // The device is lost at the next presentation and reset in it: every
+  // buffer comes back, the features with it, and the picture is the same.
+  bc->GetDevice()->LoseDeviceAtNextPresent();
+  Frame();
+  EXPECT_EQ(shaders->lost, 1);
+  EXPECT_EQ(shaders->reset, 1);
+  EXPECT_NE(bc->m_IntermediateTarget.texture, nullptr);
+  EXPECT_NE(bc->m_GlareTarget.texture, nullptr);
+  EXPECT_NE(bc->m_GlareAccumulation.texture, nullptr);
+  EXPECT_NE(bc->m_SoftShadowTarget.texture, nullptr);
+  EXPECT_EQ(bc->GetBackColor(), 0x0000FFu);
+  Frame();
+  ASSERT_TRUE(ColorNear(At(320, 240), 0xFFFF00, 3)) << std::hex << At(320, 240);
+
+  bc->SaveSnapshot();
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path() + "snapshot")) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  const std::string name = files[0].filename().string();
+  ASSERT_EQ(name.size(), 18u) << name;
+  EXPECT_EQ(name.substr(14), ".bmp");
+  EXPECT_EQ(name.find_first_not_of("0123456789"), 14u) << name;
+  const std::vector<uint8_t> bmp = ReadFile(files[0]);
+  ASSERT_EQ(bmp.size(), 54u + kWidth * kHeight * 3);
+  EXPECT_EQ(bmp[0], 'B');
+  EXPECT_EQ(bmp[1], 'M');
+  EXPECT_EQ(U32(bmp, 2), bmp.size());
+  EXPECT_EQ(U32(bmp, 18), static_cast<uint32_t>(kWidth));
+  EXPECT_EQ(U32(bmp, 22), static_cast<uint32_t>(kHeight));
+  EXPECT_EQ(bmp[28], 24);
+  // Rows are stored bottom-up, pixels as B, G, R.
+  auto pixel = [&](int x, int y) {
+    const size_t at = 54 + static_cast<size_t>(kHeight - 1 - y) * kWidth * 3 + static_cast<size_t>(x) * 3;
+    return (static_cast<uint32_t>(bmp[at + 2]) << 16) | (bmp[at + 1] << 8) | bmp[at];
+  };
+  EXPECT_EQ(pixel(320, 240), At(320, 240));
+  EXPECT_TRUE(ColorNear(pixel(20, 20), 0xFF00FF, 3)) << std::hex << pixel(20, 20);
+}
+
+TEST_F(RendererEffectsGl, TheDistortionShearsTheUpperHalfAndKeepsTheMiddleLine) {
+  Run("Renderer.SetBackColor, 0, 0, 1, 1");
+  Frame();
+  EXPECT_TRUE(ColorNear(At(100, 60), 0x0000FF)) << std::hex << At(100, 60);
+  Run("SFX.Raster.Distortion.Start, 1");
+  Frame();
+  // A quarter down the top edge moves by three quarters of the texture
+  // width: pixel 100 shows texel 358, inside the stripe.
+  EXPECT_TRUE(ColorNear(At(100, 60), 0x00FF00)) << std::hex << At(100, 60);
+  EXPECT_TRUE(ColorNear(At(320, 240), 0x00FF00)) << std::hex << At(320, 240);
+  EXPECT_TRUE(ColorNear(At(100, 240), 0x0000FF)) << std::hex << At(100, 240);
+  // One second later the effect is over.
+  for (int i = 0; i < 60; ++i) bc->Update();
+  Frame();
+  EXPECT_TRUE(ColorNear(At(100, 60), 0x0000FF)) << std::hex << At(100, 60);
+}
+
+TEST_F(RendererEffectsGl, TheColourFlashFadesOverTheLastFrame) {
+  Run("Renderer.SetBackColor, 0.5, 0.5, 0.5, 1");
+  Run("Blur.Start, 3, 30");
+  // The first frame has no last frame to flash over: it only captures.
+  Frame();
+  EXPECT_TRUE(ColorNear(At(20, 20), 0x7F7F7F, 2)) << std::hex << At(20, 20);
+  // 28 of 30 frames left: red x 28/30, times the grey of the last frame,
+  // added to the grey.
+  Frame();
+  EXPECT_TRUE(ColorNear(At(20, 20), 0xF67F7F, 4)) << std::hex << At(20, 20);
+  for (int i = 0; i < 30; ++i) bc->Update();
+  EXPECT_EQ(bc->m_BlurState, 0);
+  Frame();
+  EXPECT_TRUE(ColorNear(At(20, 20), 0x7F7F7F, 2)) << std::hex << At(20, 20);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "resources/ResourceStream.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/os/HostPath.h"
+#include "platform/os/ProgramFolder.h"
+#include "resources/ResourceController.h"
+#include "resources/ResourceFileProbe.h"
+#include "tests/resources/ResourceTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+using kelvo_test::ArchiveWriter;
+using kelvo_test::LogCapture;
+using kelvo_test::ResourceGameFolder;
+
+std::string Text(const CResourceStream& s) {
+  // Loose files count their added NUL; archive entries do not.
+  size_t n = static_cast<size_t>(s.GetSize());
+  if (s.GetOrigin() == 0 && n > 0) --n;
+  return std::string(reinterpret_cast<const char*>(s.GetData()), n);
+}
+
+class ResourceStreamTest : public ::testing::Test {
+ protected:
+  ResourceStreamTest() {
+    g_ResourceHooks.GetGameDirectoryPath = [](std::string& out, bool trailing) {
+      out = platform::os::ProgramFolder() + "resource\\game";
+      if (trailing) out += '\\';
+    };
+  }
+  std::string Root(const char* folder) const { return folder_.EnginePath(std::string("resource\\") + folder); }
+  void Remove(const std::string& relative) {
+    std::filesystem::remove(folder_.Path() + relative);
+    platform::os::ClearHostPathCache();
+  }
+
+  ResourceGameFolder folder_;
+};
+
+TEST_F(ResourceStreamTest, SourcesThatNameAResolutionVariantAreRefused) {
+  struct Case {
+    const char* path;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"texture\\bg_1024", false},
+      {"texture\\a800", false},
+      {"x640", false},
+      {"texture\\bg_800", false},
+      {"640", true},
+      {"1024", false},
+      {"texture\\bg_800x", true},
+      {"texture\\bg", true},
+  };
+  for (const Case& c : cases) {
+    CResourceStream s;
+    EXPECT_EQ(s.SetSource(RESOURCE_TEXTURE, c.path, "root"), c.accepted) << c.path;
+    EXPECT_EQ(s.GetPath(), c.accepted ? c.path : "") << c.path;
+  }
+  CResourceStream never;
+  EXPECT_FALSE(never.Open());
+}
+
+TEST_F(ResourceStreamTest, WidthVariantThenTheLargeOneThenThePlainName) {
+  g_ScreenMetrics.renderWidth = 800;
+  const std::string dir = "resource/kelvo/texture/";
+  folder_.Write(dir + "bg_800.dds", "bg_800.dds");
+  folder_.Write(dir + "bg_1024.png", "bg_1024.png");
+  folder_.Write(dir + "bg.dds", "bg.dds");
+  folder_.Write(dir + "bg.idx", "bg.idx");
+  struct Step {
+    const char* removeFirst;
+    const char* opened;
+    bool exact;
+    const char* extension;
+  };
+  // A suffix beats an extension: bg.idx is the first extension, yet the
+  // variants come first.
+  const Step steps[] = {
+      {nullptr, "bg_800.dds", true, ".dds"},
+      {"bg_800.dds", "bg_1024.png", false, ".png"},
+      {"bg_1024.png", "bg.idx", false, ".idx"},
+  };
+  for (const Step& step : steps) {
+    if (step.removeFirst) Remove(dir + step.removeFirst);
+    CResourceStream s;
+    ASSERT_TRUE(s.SetSource(RESOURCE_TEXTURE, "texture\\bg", ""));
+    ASSERT_TRUE(s.Open()) << step.opened;
+    EXPECT_EQ(Text(s), step.opened);
+    EXPECT_EQ(s.IsExactResolution(), step.exact) << step.opened;
+    EXPECT_EQ(s.GetExtension(), step.extension) << step.opened;
+    EXPECT_EQ(s.GetOrigin(), 0);
+  }
+}
+
+TEST_F(ResourceStreamTest, OwnRootThenGameDirectoryThenPrimaryFolderThenArchives) {
+  folder_.Write("resource/level/texture/t.jpg", "root");
+  folder_.Write("resource/game/texture/t_640.dds", "game");  // a variant, but in a later base
+  folder_.Write("resource/kelvo/texture/t.png", "kelvo");
+  ArchiveWriter archive;
+  archive.Add("texture\\t_640.png", "packed variant", true, true);
+  archive.Add("texture\\t.png", "packed");
+  ASSERT_TRUE(folder_.WriteArchive("resource/kelvo.nga", archive));
+  ASSERT_NE(folder_.Archives().OpenArchive(folder_.EnginePath("resource\\kelvo.nga").c_str()), nullptr);
+
+  const std::string root = Root("level");
+  const char* order[] = {"root", "game", "kelvo", "packed variant"};
+  const char* files[] = {"resource/level/texture/t.jpg", "resource/game/texture/t_640.dds",
+                         "resource/kelvo/texture/t.png", nullptr};
+  for (int i = 0; i < 4; ++i) {
+    CResourceStream s;
+    ASSERT_TRUE(s.SetSource(RESOURCE_TEXTURE, "texture\\t", root.c_str()));
+    ASSERT_TRUE(s.Open()) << order[i];
+    EXPECT_EQ(Text(s), order[i]);
+    if (files[i]) Remove(files[i]);
+  }
+  CResourceStream packed;
+  packed.SetSource(RESOURCE_TEXTURE, "texture\\t", root.c_str());
+  ASSERT_TRUE(packed.Open());
+  EXPECT_EQ(packed.GetOrigin(), 1);
+  EXPECT_EQ(packed.GetEntryName(), "texture\\t_640.png");
+  EXPECT_TRUE(packed.IsExactResolution());
+  EXPECT_EQ(packed.GetSize(), 14);
+  // The stream's copy is its own: the archive holds no loaded entry.
+  EXPECT_EQ(folder_.Archives().FindArchive("kelvo")->LoadedEntries(), 0u);
+}
+
+TEST_F(ResourceStreamTest, LooseNamesMatchWhateverTheirCaseAndReopeningReplacesTheData) {
+  folder_.Write("resource/kelvo/Texture/BG.PNG", "upper case on disk");
+  // Asking the disk each time, and from the folder listings of a loading pass.
+  for (bool pass : {false, true}) {
+    std::optional<CResourceProbeScope> scope;
+    if (pass) scope.emplace();
+    CResourceStream s;
+    ASSERT_TRUE(s.SetSource(RESOURCE_TEXTURE, "texture\\bg", nullptr));
+    ASSERT_TRUE(s.Open()) << pass;
+    EXPECT_EQ(Text(s), "upper case on disk");
+    EXPECT_EQ(s.GetSize(), 19);  // with the added NUL
+    EXPECT_EQ(s.GetData()[18], 0);
+    ASSERT_TRUE(s.Open());
+    EXPECT_EQ(Text(s), "upper case on disk");
+    s.Close();
+    EXPECT_EQ(s.GetData(), nullptr);
+    EXPECT_EQ(s.GetSize(), 0);
+    CResourceStream missing;
+    missing.SetSource(RESOURCE_TEXTURE, "texture\\none", nullptr);
+    EXPECT_FALSE(missing.Open()) << pass;
+  }
+}
+
+TEST_F(ResourceStreamTest, LevelResourcesAreFoundInTheSceneFolderAndItsArchive) {
+  folder_.Write("resource/scene/title/string/menu.txt", "loose");
+  ArchiveWriter scene;
+  scene.Add("title\\texture\\a.dds", "packed");
+  ASSERT_TRUE(folder_.WriteArchive("resource/scene.nga", scene));
+  ASSERT_NE(folder_.Archives().OpenArchive(folder_.EnginePath("resource\\scene.nga").c_str()), nullptr);
+  const std::string root = Root("scene");
+  CResourceStream table;
+  table.SetSource(RESOURCE_STRING_TABLE, "title\\string\\menu", root.c_str());
+  ASSERT_TRUE(table.Open());
+  EXPECT_EQ(Text(table), "loose");
+  CResourceStream image;
+  image.SetSource(RESOURCE_TEXTURE, "title\\texture\\a", root.c_str());
+  ASSERT_TRUE(image.Open());
+  EXPECT_EQ(Text(image), "packed");
+  EXPECT_EQ(image.GetEntryName(), "title\\texture\\a.dds");
+}
+
+TEST_F(ResourceStreamTest, ExternalFileOnlyForPrimarySoundsAndMusic) {
+  folder_.Write("resource/kelvo/readme.txt", "");
+  folder_.Write("music/theme.ogg", "external");
+  CResourceController controller;
+  const std::string file = folder_.EnginePath("music\\theme.ogg");
+  controller.SetExternalPath("bgm\\title", file.c_str());
+  controller.SetExternalPath("se\\sub\\hit", file.c_str());
+  controller.SetExternalPath("bgm\\missing", folder_.EnginePath("music\\none.ogg").c_str());
+  struct Case {
+    int kind;
+    const char* path;
+    bool found;
+  };
+  const Case cases[] = {
+      {RESOURCE_MUSIC, "bgm\\title", true},
+      {RESOURCE_SOUND_EFFECT, "se\\sub\\hit", false},  // not directly under "se"
+      {RESOURCE_MUSIC, "bgm\\missing", false},
+      {RESOURCE_MUSIC, "bgm\\never", false},
+  };
+  for (const Case& c : cases) {
+    CResourceStream s;
+    s.SetSource(c.kind, c.path, nullptr);
+    EXPECT_EQ(s.Open(), c.found) << c.path;
+    if (c.found) {
+      EXPECT_EQ(Text(s), "external");
+    }
+  }
+  // A resource file of its own comes first.
+  folder_.Write("resource/kelvo/bgm/title.ogg", "own file");
+  CResourceStream own;
+  own.SetSource(RESOURCE_MUSIC, "bgm\\title", nullptr);
+  ASSERT_TRUE(own.Open());
+  EXPECT_EQ(Text(own), "own file");
+}
+
+TEST_F(ResourceStreamTest, UnreadableFilesAndDamagedEntriesAreReportedNotFatal) {
+  // A folder where the file should be: it exists but cannot be read.
+  std::filesystem::create_directories(folder_.Path() + "resource/kelvo/texture/bad.png");
+  ArchiveWriter archive;
+  archive.Add("texture\\bad.png", "packed instead");
+  archive.Add("texture\\broken.png", "damaged bytes", false, true).checksum = 0x11;
+  ASSERT_TRUE(folder_.WriteArchive("resource/kelvo.nga", archive));
+  ASSERT_NE(folder_.Archives().OpenArchive(folder_.EnginePath("resource\\kelvo.nga").c_str()), nullptr);
+  LogCapture log;
+
+  CResourceStream bad;
+  bad.SetSource(RESOURCE_TEXTURE, "texture\\bad", nullptr);
+  ASSERT_TRUE(bad.Open());
+  EXPECT_EQ(Text(bad), "packed instead");
+  EXPECT_TRUE(log.HasReportStartingWith("CResourceStream::Open - Cannot Read File\t"));
+
+  CResourceStream broken;
+  broken.SetSource(RESOURCE_TEXTURE, "texture\\broken", nullptr);
+  ASSERT_TRUE(broken.Open());
+  EXPECT_EQ(broken.GetSize(), 13);
+  EXPECT_TRUE(log.HasReport("UnscrambleArchiveBlock - Checksum Mismatch", "texture\\broken.png"));
+}
+
+}  // namespace

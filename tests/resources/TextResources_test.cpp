@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "resources/PlainText.h"
+#include "resources/Scenario.h"
+#include "resources/StringResource.h"
+#include "tests/resources/ResourceTestSupport.h"
+
+namespace {
+
+using kelvo_test::ArchiveWriter;
+using kelvo_test::ResourceGameFolder;
+using kelvo_test::Sjis;
+
+class TextResources : public ::testing::Test {
+ protected:
+  void Write(const std::string& relative, const std::string& text) {
+    folder_.Write("resource/kelvo/" + relative, text);
+  }
+  ResourceGameFolder folder_;
+};
+
+TEST_F(TextResources, StringTableLinesReadKeyEnglishJapanese) {
+  // "ソ" and "表" both end in the byte of a backslash.
+  const std::string text = "Title,Login," + Sjis("ログイン") + "\r\n" +
+                           "Label.EnglishOnly,English only\n"
+                           "KeyOnly\n"
+                           "Dup,old," +
+                           Sjis("古い") + "\n" +
+                           "Extra,a,b,c,d\n"
+                           "  Spaced , two words ,  " +
+                           Sjis("表示") + "  \n" + Sjis("ソフト") + ",Soft," + Sjis("ソフト") + "\n" +
+                           "\n"
+                           "Dup,new," +
+                           Sjis("新しい");
+  Write("string/ui.txt", text);
+  CStringResource table;
+  table.SetPath("string\\ui", nullptr);
+  ASSERT_EQ(table.Load(), 1);
+
+  struct Case {
+    std::string key;
+    std::string first;   // Japanese
+    std::string second;  // English
+  };
+  const std::vector<Case> cases = {
+      {"Title", Sjis("ログイン"), "Login"},
+      {"Label.EnglishOnly", "", "English only"},
+      {"KeyOnly", "", ""},
+      {"Dup", Sjis("新しい"), "new"},
+      {"Extra", "b", "a"},
+      {"Spaced", Sjis("表示"), "two words"},
+      {Sjis("ソフト"), Sjis("ソフト"), "Soft"},
+      {"", "", ""},  // the empty line is an entry under the empty key
+  };
+  for (const Case& c : cases) {
+    const TextPair* pair = table.Find(c.key);
+    ASSERT_NE(pair, nullptr) << c.key;
+    EXPECT_EQ(pair->first, c.first) << c.key;
+    EXPECT_EQ(pair->second, c.second) << c.key;
+  }
+  EXPECT_EQ(table.GetCount(), cases.size());
+}
+
+TEST_F(TextResources, StringTableLoadsAddToTheTable) {
+  Write("string/ui.txt", "Keep,kept\nTitle,Login\n");
+  CStringResource table;
+  table.SetPath("string\\ui", nullptr);
+  ASSERT_EQ(table.Load(), 1);
+  Write("string/ui.txt", "Title,Sign in\n");
+  ASSERT_EQ(table.Load(), 1);
+  EXPECT_EQ(table.Find("Title")->second, "Sign in");
+  EXPECT_EQ(table.Find("Keep")->second, "kept");
+  table.Unload();
+  EXPECT_EQ(table.GetCount(), 0u);
+
+  CStringResource missing;
+  missing.SetPath("string\\none", nullptr);
+  EXPECT_EQ(missing.Load(), 0);
+}
+
+TEST_F(TextResources, ScenarioLinesAreReadOneAfterAnother) {
+  const std::string third = Sjis("三行目です");
+  Write("scenario/s.txt", "first line \r\n\n" + third);
+  CScenario s;
+  s.SetPath("scenario\\s", nullptr);
+  ASSERT_EQ(s.Load(), 1);
+  EXPECT_EQ(s.GetLines(), (std::vector<std::string>{"first line", "", third}));
+
+  std::string line = "unchanged";
+  std::vector<std::string> read;
+  while (s.GetNextLine(line)) read.push_back(line);
+  EXPECT_EQ(read, s.GetLines());
+  EXPECT_EQ(line, third);
+  EXPECT_FALSE(s.GetNextLine(line));
+  s.Rewind();
+  ASSERT_TRUE(s.GetNextLine(line));
+  EXPECT_EQ(line, "first line");
+
+  // Unloading keeps the cursor; loading again without unloading repeats the lines.
+  s.Unload();
+  EXPECT_EQ(s.GetCursor(), 1);
+  EXPECT_FALSE(s.GetNextLine(line));
+  ASSERT_EQ(s.Load(), 1);
+  ASSERT_EQ(s.Load(), 1);
+  EXPECT_EQ(s.GetLines().size(), 6u);
+
+  CScenario missing;
+  missing.SetPath("scenario\\none", nullptr);
+  EXPECT_EQ(missing.Load(), 0);
+  EXPECT_FALSE(missing.GetNextLine(line));
+}
+
+TEST_F(TextResources, PackedTextsEndWhereTheirEntryEnds) {
+  ArchiveWriter archive;
+  archive.Add("scenario\\packed.txt", "one\ntwo", true, true);
+  ASSERT_TRUE(folder_.WriteArchive("resource/kelvo.nga", archive));
+  ASSERT_NE(folder_.Archives().OpenArchive(folder_.EnginePath("resource\\kelvo.nga").c_str()), nullptr);
+  CScenario s;
+  s.SetPath("scenario\\packed", nullptr);
+  ASSERT_EQ(s.Load(), 1);
+  EXPECT_EQ(s.GetLines(), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(TextResources, PlainTextHoldsOneCopyOfItsLines) {
+  Write("plaintext/p.txt", " alpha \n" + Sjis("ベータ") + "\r\ngamma");
+  CPlainText p;
+  p.SetPath("plaintext\\p", nullptr);
+  EXPECT_EQ(p.Load(), 0);
+  EXPECT_EQ(p.Load(), 0);
+  EXPECT_EQ(p.GetLines().m_Tokens, (std::vector<std::string>{"alpha", Sjis("ベータ"), "gamma"}));
+  p.Unload();
+  EXPECT_EQ(p.GetLines().Count(), 3u);
+}
+
+}  // namespace

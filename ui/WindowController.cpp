@@ -1,0 +1,37 @@
+#include "ui/WindowController.h"
+
+#include <algorithm>
+
+#include "ui/Window.h"
+
+CWindowController* g_pWindowController = nullptr;
+
+namespace {
+
+bool MoveToEnd(std::vector<CWindow*>& list, CWindow* window) {
+  auto it = std::find(list.rbegin(), list.rend(), window);
+  if (it == list.rend()) return false;
+  list.erase(std::next(it).base());
+  list.push_back(window);
+  return true;
+}
+
+}  // namespace
+
+CWindowController::CWindowController() = default;
+CWindowController::~CWindowController() = default;
+
+int32_t CWindowController::Update() {
+  if (m_Visible) {
+    // A window may change the lists while it runs: walk copies.
+    const std::vector<CWindow*> normal = m_Windows;
+    const std::vector<CWindow*> front = m_FrontWindows;
+    for (CWindow* w : normal) w->RenderAndUpdate();
+    for (CWindow* w : front) w->RenderAndUpdate();
+  }
+  return CObject::Update();
+}
+
+void CWindowController::BringToFront(CWindow* window) {
+  if (!MoveToEnd(m_FrontWindows, window)) MoveToEnd(m_Windows, window);
+}
