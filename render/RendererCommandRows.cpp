@@ -166,7 +166,11 @@ void ClearAllObjects(const Statement&) {
 
 }  // namespace
 
+void RegisterCameraCommands(CCommandTable& table);
+
 void RegisterRendererCommands(CCommandTable& table) {
+  RegisterCameraCommands(table);
+
   // The features and screen effects of the renderer.
   table.AddGroup(4, "Blur").Add("", Forward);
   table.AddGroup(4, "DoF").Add("", Forward);
