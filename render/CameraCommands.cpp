@@ -26,12 +26,12 @@ void SetPosition(CObject& o, const Statement& s) { o.MoveTo(Vector(s), Frames(s)
 void SetPositionVector(CObject& o, const Statement& s) { o.SetVelocity(Vector(s), Frames(s)); }
 void SetFront(CObject& o, const Statement& s) {
   o.RotateTo(0.0f, 0.0f, 0.0f, 0);
-  o.m_TargetMode = TARGET_DIRECTION;
+  o.SetTargetMode(TARGET_DIRECTION);
   o.SetTarget(Vector(s), Frames(s));
 }
 void SetFrontByTarget(CObject& o, const Statement& s) {
   o.SetTarget(Vector(s), Frames(s));
-  o.m_TargetMode = TARGET_POINT;
+  o.SetTargetMode(TARGET_POINT);
 }
 void SetHead(CObject& o, const Statement& s) { o.SetUpVector(Vector(s), Frames(s)); }
 void SetFrontMoveVector(CObject& o, const Statement& s) {
