@@ -128,17 +128,29 @@ void DrawBufferSquare(gfx::BaseTexture* texture, float x, float y, float side) {
   r->GetDevice()->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(QuadVertex));
 }
 
+// The six environment faces copied side by side into 64 x 64 squares along
+// the top of the back buffer.
+void DrawCubeFaces() {
+  CBitmapControler* r = R();
+  gfx::Surface* back = r->BackBufferSurface();
+  if (!back) return;
+  for (uint32_t face = 0; face < 6; ++face) {
+    gfx::Surface* source = r->EnvironmentFace(face);
+    if (!source) continue;
+    const int32_t x = static_cast<int32_t>(face) * 64;
+    const gfx::Rect square{x, 0, x + 64, 64};
+    r->StretchRect(source, nullptr, back, &square, 1);
+  }
+}
+
 void DrawBufferView(int32_t mode) {
   CBitmapControler* r = R();
   if (!r || (g_pRenderContext && g_pRenderContext->m_LateFrame)) return;
   switch (mode) {
     case 7: DrawBufferSquare(r->m_SoftShadowTarget.texture, 160, 120, 512); break;
     case 6: DrawBufferSquare(r->m_EdgeTarget.texture, 160, 120, 1024); break;
-    case 5: DrawBufferSquare(r->m_Down64A.texture, 0, 0, 64); break;
-    case 1:
-      // The cube's faces are drawn through their own textures where the
-      // device has them; a cube without face textures shows nothing.
-      break;
+    case 5: DrawBufferSquare(r->m_SuperLowTarget.texture, 0, 0, 64); break;
+    case 1: DrawCubeFaces(); break;
     case 2: DrawBufferSquare(r->m_ShadowTarget.texture, 0, 0, 256); break;
     case 3: DrawBufferSquare(r->m_ReflectTarget.texture, 0, 0, 256); break;
     case 4: DrawBufferSquare(r->m_GlareTarget.texture, 0, 0, 256); break;

@@ -111,6 +111,29 @@ TEST_F(EngineRendererFrameTest, ThePassesSwitchTheRenderersTargetsInOrder) {
   EXPECT_TRUE(Traced("actors.DrawDepthEdge"));
 }
 
+TEST_F(EngineRendererFrameTest, TheCubeBufferViewCopiesTheSixFacesAlongTheTop) {
+  CBitmapControler& bc = *g_pBitmapControler;
+  bc.SetEnvMapMode(2);
+  ASSERT_NE(bc.EnvironmentCube(), nullptr);
+  g_EngineParameters.rendererDebugView = 1;
+  device_->ClearCalls();
+  engine_->Frame();
+  const std::string back = LabelOf(bc.BackBufferSurface());
+  for (uint32_t face = 0; face < 6; ++face) {
+    const int x = static_cast<int>(face) * 64;
+    const std::string copy = "StretchRect(" + LabelOf(bc.EnvironmentFace(face)) + ", null, " + back + ", (" +
+                             std::to_string(x) + ", 0, " + std::to_string(x + 64) + ", 64)";
+    EXPECT_EQ(device_->CountCalls(copy), 1u) << copy;
+    // The environment pass drew into each face once.
+    EXPECT_EQ(device_->CountCalls(Target(bc.EnvironmentFace(face))), 1u) << face;
+  }
+  // Without the environment map the view shows nothing.
+  bc.SetEnvMapMode(0);
+  device_->ClearCalls();
+  engine_->Frame();
+  EXPECT_EQ(device_->CountCalls("StretchRect(" + LabelOf(bc.EnvironmentFace(0))), 0u);
+}
+
 TEST_F(EngineRendererFrameTest, ALateFrameUpdatesWithoutDrawing) {
   CBitmapControler& bc = *g_pBitmapControler;
   bc.m_BlinkCounter = 3;
