@@ -134,6 +134,15 @@ TEST_F(EngineRendererFrameTest, TheCubeBufferViewCopiesTheSixFacesAlongTheTop) {
   EXPECT_EQ(device_->CountCalls("StretchRect(" + LabelOf(bc.EnvironmentFace(0))), 0u);
 }
 
+TEST_F(EngineRendererFrameTest, TheLoadingFrameKeepsTheLastPictureUnderTheBar) {
+  CBitmapControler& bc = *g_pBitmapControler;
+  Draw_2();
+  const std::string copy = "StretchRect(" + LabelOf(bc.m_LastFrameTarget.surface) + ", (0, 0, 640, 480), " +
+                           LabelOf(bc.m_IntermediateTarget.surface) + ", (0, 0, 640, 480), ";
+  EXPECT_EQ(device_->CountCalls(copy), 1u) << ::testing::PrintToString(device_->CallsStartingWith("StretchRect"));
+  EXPECT_EQ(device_->CountCalls("Present()"), 1u);
+}
+
 TEST_F(EngineRendererFrameTest, ALateFrameUpdatesWithoutDrawing) {
   CBitmapControler& bc = *g_pBitmapControler;
   bc.m_BlinkCounter = 3;
