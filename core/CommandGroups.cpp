@@ -9,6 +9,7 @@ void RegisterConsoleTextCommands(CCommandTable& table);
 void RegisterScriptCommands(CCommandTable& table);
 void RegisterParameterCommands(CCommandTable& table);
 void RegisterInputCommands(CCommandTable& table);
+void RegisterAudioCommands(CCommandTable& table);
 void RegisterRendererCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
@@ -18,5 +19,6 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterScriptCommands(table);
   RegisterParameterCommands(table);
   RegisterInputCommands(table);
+  RegisterAudioCommands(table);
   RegisterRendererCommands(table);
 }
