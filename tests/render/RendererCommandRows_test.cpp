@@ -279,6 +279,17 @@ TEST_F(RendererCommandsTest, FeatureRowsFollowThePermissionsOfTheEngine) {
   EXPECT_EQ(r.renderer->m_EnvMapState, 2);
 }
 
+TEST_F(RendererCommandsTest, ABufferWidthRowRemakesTheBufferAtOnce) {
+  Run("Renderer.SetDynamicShadowMode,1");
+  ASSERT_EQ(r.renderer->m_ShadowState, 2);
+  ASSERT_NE(r.renderer->m_ShadowTarget.surface, nullptr);
+  EXPECT_EQ(r.renderer->m_ShadowTarget.surface->GetDesc().width, 512u);
+  Run("Parameter.Renderer.SetShadowBufferWidth,256");
+  EXPECT_EQ(g_RendererEngineSettings.sizes.shadowBufferWidth, 256);
+  ASSERT_NE(r.renderer->m_ShadowTarget.surface, nullptr);
+  EXPECT_EQ(r.renderer->m_ShadowTarget.surface->GetDesc().width, 256u);
+}
+
 TEST_F(RendererCommandsTest, EdgeColourReadsFourReportedValues) {
   Run("Renderer.SetEdgeColor");
   const float* c = r.device().State().psConst[4];
