@@ -103,7 +103,9 @@ void StretchLastFrame(int32_t width, int32_t height) {
   R()->StretchRect(R()->m_LastFrameTarget.surface, &area, R()->m_IntermediateTarget.surface, &area, 0);
 }
 
-int32_t GetFrameBufferWidthType(int32_t width) { return CBitmapControler::GetFrameBufferWidthTypeFromResolution(width); }
+int32_t GetFrameBufferWidthType(int32_t width) {
+  return CBitmapControler::GetFrameBufferWidthTypeFromResolution(width);
+}
 
 void SetScreenMetrics(const ScreenMetrics& metrics) {
   if (g_pRenderContext) g_pRenderContext->SetSizes(metrics.renderWidth, metrics.virtualWidth);
@@ -177,7 +179,8 @@ bool GetDeviceInfo(RendererDeviceInfo& out) {
   const uint32_t flags = r->GetBehaviorFlags();
   out.pureDevice = (flags & kCreatePureDevice) != 0;
   out.hardwareVertexProcessing = (flags & gfx::kCreateHardwareVertexProcessing) != 0;
-  out.softwareVertexProcessing = (flags & (gfx::kCreateSoftwareVertexProcessing | gfx::kCreateMixedVertexProcessing)) != 0;
+  out.softwareVertexProcessing =
+      (flags & (gfx::kCreateSoftwareVertexProcessing | gfx::kCreateMixedVertexProcessing)) != 0;
   return true;
 }
 
