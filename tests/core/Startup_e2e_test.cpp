@@ -12,16 +12,6 @@ namespace {
 using kelvo_test::EngineProcess;
 using kelvo_test::TempFolder;
 
-// Waits until the engine's standard output holds the text, so that a signal
-// reaches a running loop however slow the start-up is on a loaded machine.
-bool WaitForOutput(const TempFolder& game, const std::string& text, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (game.Exists("stdout.txt") && game.Read("stdout.txt").find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
 
 TEST(StartupE2E, RunsHeadlessAndShutsDownInOrderOnSigterm) {
   TempFolder game;
@@ -31,7 +21,7 @@ TEST(StartupE2E, RunsHeadlessAndShutsDownInOrderOnSigterm) {
   game.Write("autoexec.txt", "  Unknown.Command, 1;\r\n\r\n");
   EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"-debug"}));
-  EXPECT_TRUE(WaitForOutput(game, "Invalid Command: [ Unknown.Command, 1 ]", 20000));
+  EXPECT_TRUE(engine.WaitForText("stdout.txt", "Invalid Command: [ Unknown.Command, 1 ]", 20000));
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
 
   std::string log = game.Read("kelvolog.html");
@@ -58,7 +48,7 @@ TEST(StartupE2E, WithoutDebugOnlyTheMachineIsReportedAndUnknownArgumentsAreNamed
   game.Write("autoexec.txt", "Unknown.Command\n");
   EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"--fullscreen"}));
-  EXPECT_TRUE(WaitForOutput(game, "Invalid Command: [ Unknown.Command ]", 20000));
+  EXPECT_TRUE(engine.WaitForText("stdout.txt", "Invalid Command: [ Unknown.Command ]", 20000));
   EXPECT_EQ(engine.StopWith(SIGINT, 10000), 0);
   std::string log = game.Read("kelvolog.html");
   EXPECT_NE(log.find("Report: CPU: Unknown<br>\n"), std::string::npos);
