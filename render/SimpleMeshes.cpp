@@ -41,12 +41,12 @@ void CSimpleMeshes::DrawGlare() {
   for (CSimpleMesh* a : m_Actors) a->RenderGlare();
 }
 
-void CSimpleMeshes::Render() {
+void CSimpleMeshes::Draw() {
   for (CSimpleMesh* a : m_Actors)
     if (!a->m_TextureAlpha) a->CObject::Render();
 }
 
-void CSimpleMeshes::RenderExtra() {
+void CSimpleMeshes::DrawExtra() {
   for (CSimpleMesh* a : m_Actors)
     if (a->m_TextureAlpha) a->CObject::Render();
 }

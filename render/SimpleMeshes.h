@@ -22,10 +22,10 @@ class CSimpleMeshes : public CObject {
   void DrawDepthEdge() override;
   void DrawReflection() override;
   void DrawGlare() override;
-  // Actors outside the late group.
-  void Render() override;
-  // The late group.
-  void RenderExtra() override;
+  // Actors outside the late group (through the list's own Render).
+  void Draw() override;
+  // The late group (through RenderExtra).
+  void DrawExtra() override;
 
   // The first actor of that name (exact bytes); null for none.
   CSimpleMesh* Find(const std::string& name) const;
