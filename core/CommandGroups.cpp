@@ -11,6 +11,7 @@ void RegisterParameterCommands(CCommandTable& table);
 void RegisterInputCommands(CCommandTable& table);
 void RegisterCameraCommands(CCommandTable& table);
 void RegisterActorCommands(CCommandTable& table);
+void RegisterRendererCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -21,4 +22,5 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterInputCommands(table);
   RegisterCameraCommands(table);
   RegisterActorCommands(table);
+  RegisterRendererCommands(table);
 }

@@ -308,6 +308,7 @@ class CBitmapControler final {
   // Flags and counters.
   int32_t m_DebugDumpKind = 0;
   int32_t m_AspectRatioType = 0;  // 1 narrows the full-screen image
+  int32_t m_MipMapFilterMode = 1;  // 0, 1 or 2, for the texture samplers
   int32_t m_FreeVideoMemoryKb = 0;
   int32_t m_PresentCounter = 0;
   int32_t m_BlinkCounter = 0;
