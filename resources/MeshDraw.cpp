@@ -8,10 +8,10 @@
 #include "render/BuiltinShaders.h"
 #include "render/Camera.h"
 #include "render/RenderContext.h"
-#include "render/RendererResources.h"
 #include "resources/Mesh.h"
 #include "resources/MeshHierarchy.h"
 #include "resources/ResourceController.h"
+#include "resources/ResourceKinds.h"
 #include "resources/Texture.h"
 #include "resources/VSH.h"
 
@@ -35,23 +35,6 @@ d3dx::Matrix DeviceTransform(gfx::TransformState state) {
   d3dx::Matrix m = d3dx::MatrixIdentity();
   if (gfx::Device* d = Device()) d->GetTransform(state, m);
   return m;
-}
-
-// The shader matrices every shader-driven mesh draw uploads: world x view x
-// projection, world, inverse world, world x view and world x light x
-// projection (the shadow camera), each transposed but the inverse.
-void UploadShaderMatrices() {
-  const d3dx::Matrix w = DeviceTransform(gfx::TransformState::World);
-  const d3dx::Matrix v = DeviceTransform(gfx::TransformState::View);
-  const d3dx::Matrix p = DeviceTransform(gfx::TransformState::Projection);
-  const d3dx::Matrix l = R() ? R()->m_ShadowMatrix : d3dx::MatrixIdentity();
-  ConstantMatrix(0, d3dx::MatrixTranspose(w * v * p));
-  ConstantMatrix(4, d3dx::MatrixTranspose(w));
-  ConstantMatrix(8, d3dx::MatrixInverse(w));
-  ConstantMatrix(12, d3dx::MatrixTranspose(w * v));
-  ConstantMatrix(16, d3dx::MatrixTranspose(w * l * p));
-  Constant(20, 20.0f / 19.0f, -20.0f / 19.0f, 0, 0);
-  Constant(38, 1.0f / 1024.0f, 1.0f / 1024.0f, 0, 1);
 }
 
 gfx::VertexShader* VS(int32_t slot) { return R() ? R()->Shaders().VertexShader(slot) : nullptr; }
@@ -112,7 +95,11 @@ class DeviceSink : public d3dx::ConstantSink {
 };
 
 void BumpConstants() {
-  auto* shader = R() ? dynamic_cast<CVSH*>(R()->Shaders().VertexSlot(VS_BUMPMAP_HLSL)) : nullptr;
+  // The shader resource itself, from the resource manager (the renderer's
+  // slot may be bound through another lookup).
+  auto* shader = g_pResourceController ? dynamic_cast<CVSH*>(g_pResourceController->GetResource(
+                                             RESOURCE_VERTEX_SHADER, CBuiltinShaders::kVertexShaderNames[VS_BUMPMAP_HLSL]))
+                                       : nullptr;
   const d3dx::HlslConstantTable* table = shader ? shader->GetConstantTable() : nullptr;
   if (!table) return;
   DeviceSink sink;
@@ -130,9 +117,7 @@ void BumpConstants() {
 
 }  // namespace
 
-gfx::BaseTexture* MeshDeviceTexture(CTexture* texture) {
-  return texture && g_pRendererResources ? g_pRendererResources->GetTexture(texture) : nullptr;
-}
+gfx::BaseTexture* MeshDeviceTexture(CTexture* texture) { return texture ? texture->GetTexture() : nullptr; }
 
 void CMesh::Draw(int32_t mode, float distance, float alpha, CTexture* texture, int32_t blend, int32_t cull, int32_t z,
                  float fogStart, float fogEnd, double time, const float* cullPosition, int32_t address,
@@ -362,7 +347,7 @@ int32_t CMesh::ApplyDrawMode(int32_t mode, int32_t blend, int32_t cull, int32_t 
   r->SetShadeMode(0);
   r->SetMipFilter(1);
   if (constants) {
-    UploadShaderMatrices();
+    r->SetShaderMatrices();
     Constant(47, constantScale, constantScale, constantScale, 1);
     if (blend != 0)
       Constant(48, alpha, alpha, alpha, alpha);
