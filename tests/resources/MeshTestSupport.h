@@ -52,6 +52,14 @@ class MeshFixture {
     meshes_.push_back(std::move(mesh));
     return meshes_.back().get();
   }
+  // The same, registered as a level mesh resource of the manager.
+  CMesh* LoadResource(const std::string& name, const std::string& file, const std::string& motions = "") {
+    CMesh* mesh = Load(name, file, motions);
+    meshes_.back().release();
+    meshes_.pop_back();
+    controller->AddResource(RESOURCE_MESH, RESOURCE_LEVEL, name, mesh);
+    return mesh;
+  }
   // A texture resource of that name holding a device texture.
   CTexture* AddTexture(const std::string& name) {
     auto* t = new CTexture();
