@@ -12,6 +12,7 @@ void RegisterInputCommands(CCommandTable& table);
 void RegisterCameraCommands(CCommandTable& table);
 void RegisterActorCommands(CCommandTable& table);
 void RegisterRendererCommands(CCommandTable& table);
+void RegisterAudioCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -23,4 +24,5 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterCameraCommands(table);
   RegisterActorCommands(table);
   RegisterRendererCommands(table);
+  RegisterAudioCommands(table);
 }
