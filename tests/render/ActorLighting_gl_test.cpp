@@ -2,7 +2,11 @@
 // command rows, drawn by the actor list and read back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -24,6 +28,12 @@ namespace {
 
 constexpr int kWidth = 64, kHeight = 48;
 
+std::string SampleFile(const std::string& relative) {
+  const char* dir = std::getenv("KELVO_SAMPLE_DIR");
+  std::ifstream in(std::string(dir ? dir : "sample") + "/" + relative, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 class ActorLightingGl : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,12 +50,18 @@ class ActorLightingGl : public ::testing::Test {
 
     folder = std::make_unique<kelvo_test::ResourceGameFolder>();
     folder->Write("resource/kelvo/mesh/box.x", xtest::kCubeText);
+    folder->Write("resource/kelvo/mesh/arm.x", SampleFile("resource/mesh/arm.x"));
+    folder->Write("resource/kelvo/mesh/arm.txt", SampleFile("resource/mesh/arm.txt"));
     controller = std::make_unique<CResourceController>();
     g_pResourceController = controller.get();
     auto* box = new CMesh();
     box->SetPath("mesh\\box", folder->EnginePath("resource\\kelvo").c_str());
     ASSERT_EQ(box->Load(), 0);
     controller->AddResource(RESOURCE_MESH, RESOURCE_LEVEL, "box", box);
+    auto* arm = new CMesh();
+    arm->SetPath("mesh\\arm", folder->EnginePath("resource\\kelvo").c_str());
+    ASSERT_EQ(arm->Load(), 0);
+    controller->AddResource(RESOURCE_MESH, RESOURCE_LEVEL, "arm", arm);
 
     camera.Reset();
     g_pMainCamera = &camera;
@@ -130,6 +146,44 @@ TEST_F(ActorLightingGl, ALitActorPlacedAndTurnedByCommands) {
   Frame();
   EXPECT_EQ(At(cx - 8, cy), 0u);
   EXPECT_NEAR(Green(At(cx + 12, cy)), 96, 3);
+}
+
+TEST_F(ActorLightingGl, TheSampleArmMovesWithItsMotionTime) {
+  // The arm seen from the front, its upper block swinging about z from one
+  // side (time 0) to the other (time 1).
+  Run("Camera.SetPosition,0,1,-4,0");
+  Run("Camera.SetFrontByTarget,0,1,0,0");
+  Run("Camera.SetAngleOfView,0.3");
+  Run("Light.SetFront,0,0,1,0");
+  Run("Actor.Add,arm,arm,0,0,0,0,0,1,0");
+  Run("Actor.SetShader,arm,Normal");
+  Run("Actor.SetMotion,arm,swing,0");
+  CSimpleMesh* arm = actors.Find("arm");
+  ASSERT_NE(arm, nullptr);
+  // The middle column of what the upper rows of the picture show, less the
+  // middle of the screen.
+  auto lean = [&] {
+    int top = -1;
+    for (int y = 0; y < kHeight && top < 0; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (At(x, y)) top = y;
+    if (top < 0) return 0.0f;
+    float sum = 0, count = 0;
+    for (int y = top; y < top + 4; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (At(x, y)) sum += static_cast<float>(x), count += 1;
+    return sum / count - kWidth / 2.0f;
+  };
+  arm->m_MotionPlaying = 0;
+  arm->m_MotionTime = 0.0;
+  Frame();
+  const float before = lean();
+  arm->m_MotionTime = 1.0;
+  Frame();
+  const float after = lean();
+  EXPECT_LT(before * after, 0.0f) << before << " " << after;
+  EXPECT_GT(std::fabs(before), 4.0f);
+  EXPECT_NEAR(before, -after, 2.0f);
 }
 
 }  // namespace
