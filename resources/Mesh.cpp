@@ -227,6 +227,9 @@ int32_t CMesh::PrepareMesh(d3dx::Mesh*& mesh, const d3dx::AttributeRange* table,
 }
 
 void CMesh::Unload() {
+  // A queued or running job of this mesh writes into the texture table and
+  // the job's results: it goes first.
+  CancelLoadingJobs(this);
   if (m_pMesh) m_pMesh->Release();
   m_pMesh = nullptr;
   m_pTextures.reset();

@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "resources/MeshHierarchy.h"
 #include "resources/MeshTexture.h"
+#include "resources/ThreadElementQueue.h"
 #include "tests/platform/XFileTestFiles.h"
 #include "tests/resources/MeshTestSupport.h"
 
@@ -210,6 +213,29 @@ TEST_F(MeshTest, UnloadReleasesEverythingAndTwiceIsHarmless) {
   EXPECT_EQ(m->m_pTextures, nullptr);
   EXPECT_EQ(m->Load(), 0);
   EXPECT_EQ(m->m_Kind, 1);
+}
+
+TEST_F(MeshTest, ThreadedLoadingFinishesOnTheQueue) {
+  CThreadElementQueue queue;
+  CThreadElementQueue* previous = g_pThreadElementQueue;
+  g_pThreadElementQueue = &queue;
+  SetThreadedLoading(1);
+  f.Write("mesh/late.x", xtest::SkinnedModel(true));
+  CMesh m;
+  m.SetPath("mesh\\late", f.Root().c_str());
+  EXPECT_EQ(m.Load(), -1);  // queued
+  EXPECT_EQ(queue.GetCount(), 1u);
+  for (int i = 0; i < 2000 && queue.Poll(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(queue.GetCount(), 0u);
+  EXPECT_TRUE(m.IsLoaded());
+  EXPECT_EQ(m.m_Kind, 1);
+  // Unloaded while queued: the job goes with it.
+  m.Load();
+  m.Unload();
+  EXPECT_EQ(queue.GetCount(), 0u);
+  EXPECT_FALSE(m.IsLoaded());
+  SetThreadedLoading(0);
+  g_pThreadElementQueue = previous;
 }
 
 TEST_F(MeshTest, TheSampleArmLoadsAsAnAnimatedModelWithItsMotions) {
