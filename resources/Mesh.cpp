@@ -105,7 +105,7 @@ unsigned CMesh::LoadJob(CThreadElement* element) {
   auto* job = static_cast<CMeshThreadElement*>(element);
   CStdUtils& log = GetStdUtils();
   log.Report(job->m_Path.c_str(), "Mesh Loading");
-  log.BeginPeriod("Mesh Loading");
+  log.BeginPeriod(job->m_Path.c_str());
   job->ClearResults();
 
   auto* hierarchy = new MeshHierarchy(job);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/Engine.h"
 #include "platform/gfx/record/RecordResources.h"
@@ -92,6 +93,59 @@ TEST_F(MeshDraw, EachModeBindsItsShaders) {
     EXPECT_EQ(f.device().Draws()[0].vertexShader, VS(c.vs));
     EXPECT_EQ(f.device().Draws()[0].pixelShader, PS(c.ps));
     EXPECT_EQ(m->m_DrawMode, c.mode);
+  }
+}
+
+// The texture of each stage at the n-th draw call (from 1) since the call
+// log was cleared, every stage empty before.
+std::vector<std::string> StagesAtDraw(const gfx::record::RecordDevice& d, int n) {
+  std::vector<std::string> stages(4, "null");
+  int draws = 0;
+  for (const std::string& c : d.Calls()) {
+    if (c.rfind("SetTexture(", 0) == 0) {
+      const size_t comma = c.find(", ");
+      const size_t stage = std::stoul(c.substr(11, comma - 11));
+      if (stage < stages.size()) stages[stage] = c.substr(comma + 2, c.size() - comma - 3);
+    } else if (c.rfind("DrawIndexedPrimitive", 0) == 0 && ++draws == n) {
+      return stages;
+    }
+  }
+  return {};
+}
+
+TEST_F(MeshDraw, MaterialTexturesGoToTheStagesOfTheMode) {
+  const std::string wood = LabelOf(f.AddTexture("wood")->m_pTexture);
+  const std::string woodNormal = LabelOf(f.AddTexture("woodnormal")->m_pTexture);
+  const std::string white = LabelOf(f.AddTexture("white")->m_pTexture);
+  const std::string black = LabelOf(f.AddTexture("black")->m_pTexture);
+  const std::string toon = LabelOf(f.AddTexture("toon")->m_pTexture);
+  f.controller->BindCommonResources();
+  CMesh* m = Cube();
+  // Material 0 "stone" has no texture (the dummy), material 1 names wood.
+  ASSERT_EQ(m->m_MaterialCount, 2);
+  const std::string none = "null";
+  struct Case {
+    int32_t mode;
+    std::vector<std::string> stone, wood;  // stages 0-3 at each material's draw
+  } cases[] = {
+      {6, {none, none, none, none}, {wood, none, none, none}},
+      {2, {none, none, none, none}, {wood, none, none, none}},
+      {0, {none, none, none, none}, {wood, none, none, none}},  // "white" replaced by the material's
+      {1, {none, none, none, none}, {none, none, none, none}},
+      {5, {toon, white, none, none}, {toon, wood, none, none}},
+      {7, {toon, white, none, none}, {toon, wood, none, none}},
+      {14, {white, white, none, none}, {white, wood, none, none}},
+      {21, {toon, white, none, white}, {toon, wood, none, white}},
+      {10, {none, none, toon, none}, {wood, woodNormal, toon, none}},
+      {16, {black, none, none, none}, {wood, none, none, none}},
+      {8, {none, none, none, none}, {none, none, none, none}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    f.device().ClearCalls();
+    Draw(m, c.mode);
+    EXPECT_EQ(StagesAtDraw(f.device(), 1), c.stone);
+    EXPECT_EQ(StagesAtDraw(f.device(), 2), c.wood);
   }
 }
 
