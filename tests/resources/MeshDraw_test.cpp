@@ -317,6 +317,16 @@ TEST_F(MeshDraw, ASwitchWithoutCrossfadeContinuesTheRunningOne) {
   EXPECT_FALSE(Track(m, 1).enable);
 }
 
+TEST_F(MeshDraw, AMotionOnASetTheModelLacksStillDraws) {
+  CMesh* m = Skinned();
+  for (int32_t set : {7, -1}) {
+    m->SetCurrentMotion(set, false, true);
+    f.device().ClearCalls();
+    Draw(m, 6, 0, 1.0);
+    EXPECT_EQ(f.device().Draws().size(), 1u) << set;
+  }
+}
+
 TEST_F(MeshDraw, SkinningPosesTheDrawnVertices) {
   CMesh* m = Skinned();
   MeshHierarchy& h = *m->m_pHierarchy;
