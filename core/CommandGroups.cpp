@@ -9,6 +9,9 @@ void RegisterConsoleTextCommands(CCommandTable& table);
 void RegisterScriptCommands(CCommandTable& table);
 void RegisterParameterCommands(CCommandTable& table);
 void RegisterInputCommands(CCommandTable& table);
+void RegisterSimpleTextures2DCommands(CCommandTable& table);
+void RegisterSimpleTextTextures2DCommands(CCommandTable& table);
+void RegisterSimpleTexturesCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -17,4 +20,7 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterScriptCommands(table);
   RegisterParameterCommands(table);
   RegisterInputCommands(table);
+  RegisterSimpleTextures2DCommands(table);
+  RegisterSimpleTextTextures2DCommands(table);
+  RegisterSimpleTexturesCommands(table);
 }
