@@ -4,7 +4,9 @@
 
 #include "core/Engine.h"
 #include "core/EngineRendererHooks.h"
+#include "core/EngineResources.h"
 #include "core/NewSingleton.h"
+#include "core/SceneAssembleror.h"
 #include "foundation/ArchiveManager.h"
 #include "foundation/Random.h"
 #include "render/Camera.h"
@@ -82,6 +84,11 @@ void EndEnvironmentCamera() {
   SavedMainCamera().reset();
 }
 
+// The interpreter's own frame step.
+void RunInterpreterFrame() {
+  if (g_pSceneAssembleror) g_pSceneAssembleror->RenderAndUpdate();
+}
+
 }  // namespace
 
 EngineSubsystemHooks DefaultEngineSubsystemHooks() {
@@ -99,6 +106,8 @@ EngineSubsystemHooks DefaultEngineSubsystemHooks() {
   hooks.BeginEnvironmentCamera = BeginEnvironmentCamera;
   hooks.AimEnvironmentCamera = AimEnvironmentCamera;
   hooks.EndEnvironmentCamera = EndEnvironmentCamera;
+  hooks.RunInterpreterFrame = RunInterpreterFrame;
+  InstallEngineResourceHooks(hooks);
   return hooks;
 }
 

@@ -22,7 +22,12 @@ class CRendererResourceLookup : public IRendererResources {
   CResource* CreateProceduralTexture(const char* name, int width, int height) override;
   void DeleteTexture(CResource* texture) override;
   bool SetShaderConstant(CResource* shader, const char* name, const float value[4]) override;
+  // The manager's device walks around a reset.
+  void OnLostDevice() override;
+  void OnResetDevice() override;
 
  private:
+  CResourceController* Controller() const;
+
   CResourceController* m_pController;
 };
