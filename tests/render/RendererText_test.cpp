@@ -194,6 +194,22 @@ TEST_F(RendererText, PairsFollowTheLanguageAndTheRightCtrlKey) {
   EXPECT_EQ(bc().DrawText(&t), 16);
 }
 
+TEST_F(RendererText, StatisticsLinesGoThroughTheBitmapFont) {
+  CBitmapControler* previous = g_pBitmapControler;
+  g_pBitmapControler = &bc();
+  g_RendererHooks.DrawAsciiText = CBitmapControler::DrawTextLine;
+  int32_t fps = 60;
+  bc().m_Settings.framesPerSecond = &fps;
+  EXPECT_EQ(bc().DrawStats(), 0);
+  g_pBitmapControler = previous;
+  // "60fps" right-aligned at 1012 virtual (632 pixels): five glyphs, then the
+  // sprite ending at the right edge.
+  ASSERT_GE(draws().size(), 10u);
+  const auto s = Quads(draws()[9]);
+  EXPECT_EQ(s[3].x, 632.0f);
+  EXPECT_EQ(s[3].x - s[0].x, 30.0f);
+}
+
 TEST_F(RendererText, WindowFrameComposesNinePiecesAndItsTexts) {
   resources.AddTexture("uiwindowedge", 64, 64, 0xFFFFFFFFu);
   const TextPair title{"", "T"}, body{"", "B"};
