@@ -148,6 +148,14 @@ TEST_F(RendererText, TextureFontWalksDoubleByteCodesAndSkipsMissingOnes) {
   auto s = Quads(draws()[2]);
   EXPECT_EQ(s[3].x - s[0].x, 30.0f);
   EXPECT_EQ(s[3].y - s[0].y, 16.0f);  // the tallest glyph, offset included
+
+  // Font 1 covers nothing, not even the space: no advance at all; another
+  // index has no font.
+  for (int32_t font : {1, 7}) {
+    t.font = font;
+    t.text = " A ";
+    EXPECT_EQ(bc().DrawText(&t), 0) << font;
+  }
 }
 
 TEST_F(RendererText, AlignmentMeasuresFirstWithoutDrawing) {

@@ -44,6 +44,7 @@ class TextureDrawing : public ::testing::Test {
 
   kelvo_test::TextureResources resources;
   kelvo_test::RecordRenderer r;
+  ScreenScaler scaler;
   CBitmapControler* previous = nullptr;
   CTexture texture;
 };
@@ -74,7 +75,6 @@ TEST_F(TextureDrawing, Draw2DScalesCentresAndSetsItsStates) {
 }
 
 TEST_F(TextureDrawing, AResolutionVariantKeepsItsPixelSize) {
-  ScreenScaler scaler;
   scaler.Rebuild(640, 480, 1024, 768);
   r.renderer->m_pScaler = &scaler;
   for (uint8_t variant : {0, 1}) {
@@ -144,7 +144,6 @@ TEST_F(TextureDrawing, WorldQuadCornersColourAndShaders) {
 }
 
 TEST_F(TextureDrawing, ScreenRectIsInPixelsWithTheGivenSampling) {
-  ScreenScaler scaler;
   scaler.Rebuild(640, 480, 1024, 768);
   r.renderer->m_pScaler = &scaler;
   texture.DrawScreenRect(100, 100, 50, 20, 0.5f, 1, 1, 1, 0, 0, 0.5f, 1, 0, 0);
