@@ -10,6 +10,7 @@ void RegisterScriptCommands(CCommandTable& table);
 void RegisterParameterCommands(CCommandTable& table);
 void RegisterInputCommands(CCommandTable& table);
 void RegisterAudioCommands(CCommandTable& table);
+void RegisterRendererCommands(CCommandTable& table);
 void RegisterSimpleTextures2DCommands(CCommandTable& table);
 void RegisterSimpleTextTextures2DCommands(CCommandTable& table);
 void RegisterSimpleTexturesCommands(CCommandTable& table);
@@ -22,6 +23,7 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterParameterCommands(table);
   RegisterInputCommands(table);
   RegisterAudioCommands(table);
+  RegisterRendererCommands(table);
   RegisterSimpleTextures2DCommands(table);
   RegisterSimpleTextTextures2DCommands(table);
   RegisterSimpleTexturesCommands(table);

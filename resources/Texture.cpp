@@ -156,6 +156,9 @@ int CTexture::Load() {
     m_pFontInfo = std::make_unique<CFontTextureInfo>();
     m_pFontInfo->AllocateTable();
   }
+  // The job is reused: one still queued or running for this texture is
+  // taken back (waiting for its worker) before it is set anew.
+  CancelLoadingJobs(this);
   m_Job.Set(m_Path.c_str(), m_Root.c_str(), this, &CTexture::LoadJob);
   m_Job.m_Format = m_Format;
   m_Job.m_Pool = m_Pool;

@@ -283,7 +283,9 @@ TEST_F(TextureTest, ThreadedLoadingCompletesOnThePollingThread) {
     CTexture t;
     LoadFile(t, "texture\\late");
     EXPECT_EQ(t.GetTexture(), nullptr);
-    EXPECT_EQ(queue.GetCount(), 1u);
+    queue.Poll();  // the worker may be running when the texture loads again
+    t.Load();
+    EXPECT_EQ(queue.GetCount(), 1u) << "the job waits once";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (queue.GetCount() > 0 && std::chrono::steady_clock::now() < deadline) {
       queue.Poll();
