@@ -12,6 +12,9 @@ void RegisterInputCommands(CCommandTable& table);
 void RegisterActorCommands(CCommandTable& table);
 void RegisterRendererCommands(CCommandTable& table);
 void RegisterAudioCommands(CCommandTable& table);
+void RegisterSimpleTextures2DCommands(CCommandTable& table);
+void RegisterSimpleTextTextures2DCommands(CCommandTable& table);
+void RegisterSimpleTexturesCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -23,4 +26,7 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterActorCommands(table);
   RegisterRendererCommands(table);
   RegisterAudioCommands(table);
+  RegisterSimpleTextures2DCommands(table);
+  RegisterSimpleTextTextures2DCommands(table);
+  RegisterSimpleTexturesCommands(table);
 }

@@ -305,6 +305,9 @@ class CBitmapControler final {
                      int32_t outline, int32_t font);
   int32_t DrawAsciiTextAt(int32_t x, int32_t y, const char* text, float alpha, float red, float green, float blue,
                           int32_t font);
+  // One line of the statistics overlay through the renderer's DrawAsciiText
+  // (the function for g_RendererHooks.DrawAsciiText); nothing without one.
+  static void DrawTextLine(const RendererTextLine& line);
   // Whether a text pair shows its Japanese text.
   static bool ShowsJapanese(int32_t language, uint8_t rightCtrlHeld);
   // The scaler the 2D drawers map with; null takes the engine's.

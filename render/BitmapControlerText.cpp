@@ -190,6 +190,19 @@ int32_t CBitmapControler::DrawAsciiTextAt(int32_t x, int32_t y, const char* text
   return DrawAsciiText(&request);
 }
 
+void CBitmapControler::DrawTextLine(const RendererTextLine& line) {
+  if (!g_pBitmapControler) return;
+  TextRequest request;
+  request.x = line.x, request.y = line.y;
+  request.alpha = line.color[0], request.red = line.color[1], request.green = line.color[2];
+  request.blue = line.color[3];
+  request.flags = line.flags;
+  request.text = line.text.c_str();
+  request.font = line.font;
+  request.alignment = line.alignment;
+  g_pBitmapControler->DrawAsciiText(&request);
+}
+
 // ---------------------------------------------------------------------------
 // Texture fonts
 

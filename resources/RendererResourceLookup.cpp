@@ -5,6 +5,7 @@
 #include "render/BitmapControler.h"
 #include "resources/PSH.h"
 #include "resources/ResourceController.h"
+#include "resources/Texture.h"
 #include "resources/VSH.h"
 
 namespace {
@@ -44,7 +45,21 @@ gfx::PixelShader* CRendererResourceLookup::GetPixelShader(CResource* shader) {
   return psh ? psh->GetShader() : nullptr;
 }
 
-gfx::BaseTexture* CRendererResourceLookup::GetTexture(CResource*) { return nullptr; }
+gfx::BaseTexture* CRendererResourceLookup::GetTexture(CResource* texture) {
+  auto* t = dynamic_cast<CTexture*>(texture);
+  return t ? t->GetTexture() : nullptr;
+}
+
+CResource* CRendererResourceLookup::CreateProceduralTexture(const char* name, int width, int height) {
+  if (!name) return nullptr;
+  auto* t = new CTexture();
+  t->SetSource(name, nullptr, 0);
+  t->SetSize(width, height);
+  t->Load();
+  return t;
+}
+
+void CRendererResourceLookup::DeleteTexture(CResource* texture) { delete dynamic_cast<CTexture*>(texture); }
 
 bool CRendererResourceLookup::SetShaderConstant(CResource* shader, const char* name, const float value[4]) {
   auto* vsh = dynamic_cast<CVSH*>(shader);

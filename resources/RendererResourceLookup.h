@@ -15,8 +15,12 @@ class CRendererResourceLookup : public IRendererResources {
   CResource* GetResource(int kind, const char* name) override;
   gfx::VertexShader* GetVertexShader(CResource* shader) override;
   gfx::PixelShader* GetPixelShader(CResource* shader) override;
-  // Textures hold no device texture of their own yet: always null.
+  // The device texture a texture resource holds now.
   gfx::BaseTexture* GetTexture(CResource* texture) override;
+  // A texture of its own (not registered with the manager), loaded from a
+  // procedural name at that size.
+  CResource* CreateProceduralTexture(const char* name, int width, int height) override;
+  void DeleteTexture(CResource* texture) override;
   bool SetShaderConstant(CResource* shader, const char* name, const float value[4]) override;
   // The manager's device walks around a reset.
   void OnLostDevice() override;

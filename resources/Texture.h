@@ -14,7 +14,11 @@
 namespace gfx {
 class Texture;
 class Surface;
+struct Rect;
 }  // namespace gfx
+struct RenderStateBlock;
+struct SpriteOptions;
+struct Vertex3D;
 namespace StdUtils {
 class CStringReader;
 }
@@ -207,6 +211,31 @@ class CTexture : public CResource {
   int32_t m_HalfHeight = 0;
   int32_t m_Width = 0;
   int32_t m_Height = 0;
+
+  // Drawing (TextureDrawing.cpp). Colours are alpha, red, green, blue; a
+  // source rectangle is in texels, null for the whole texture. Nothing is
+  // drawn while the frame is late.
+  // A 2D sprite on the virtual screen: the size (0: the rectangle's or the
+  // texture's) times the scale, the top-left corner moved by half the
+  // scaled size when centred.
+  void Draw2D(int32_t blend, int32_t x, int32_t y, int32_t width, int32_t height, const gfx::Rect* source,
+              float alpha, float red, float green, float blue, const SpriteOptions* options, float scale,
+              uint8_t centre);
+  void Draw2DWithOptions(int32_t blend, int32_t x, int32_t y, int32_t width, int32_t height, const gfx::Rect* source,
+                         float alpha, float red, float green, float blue, float scale, uint8_t centre,
+                         uint8_t keepSize, uint8_t outline, uint8_t keepPosition, uint8_t shader);
+  void Draw2DRegion(int32_t x, int32_t y, const gfx::Rect* source, float alpha, float red, float green, float blue);
+  void Draw2DAt(int32_t x, int32_t y, float alpha, float red, float green, float blue);
+  // A world quad of that size, centred on the origin or (anchored) with a
+  // corner on it, in the current world transform. Its render states are
+  // set even when nothing is drawn.
+  void DrawQuad3D(int32_t blend, int32_t z, int32_t cull, int32_t fill, float fogStart, float fogEnd, float width,
+                  float height, float alpha, float red, float green, float blue, float u0, float v0, float u1,
+                  float v1, uint8_t anchored, uint8_t shader);
+  void DrawQuadVertices(const RenderStateBlock* states, const Vertex3D* vertices);
+  // A quad in screen pixels, not scaled.
+  void DrawScreenRect(int32_t x, int32_t y, int32_t width, int32_t height, float alpha, float red, float green,
+                      float blue, float u0, float v0, float u1, float v1, int32_t filter, int32_t address);
 
  private:
   // Releases the surface and the texture.

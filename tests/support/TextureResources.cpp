@@ -39,13 +39,19 @@ CResource* TextureResources::AddTexture(const std::string& name, uint32_t width,
   Entry*& e = named_[name];
   if (!e) e = new Entry;
   if (e->texture) e->texture->Release();
-  e->texture = MakeTexture(width, height, 0, gfx::Pool::Managed, &argb);
+  e->texture = nullptr;
+  e->width = width, e->height = height, e->argb = argb;
   return reinterpret_cast<CResource*>(e);
+}
+
+gfx::Texture* TextureResources::Make(Entry* e) const {
+  if (!e->texture && e->width) e->texture = MakeTexture(e->width, e->height, 0, gfx::Pool::Managed, &e->argb);
+  return e->texture;
 }
 
 gfx::Texture* TextureResources::DeviceTexture(const std::string& name) const {
   auto it = named_.find(name);
-  return it == named_.end() ? nullptr : it->second->texture;
+  return it == named_.end() ? nullptr : Make(it->second);
 }
 
 CResource* TextureResources::GetResource(int kind, const char* name) {
@@ -59,7 +65,7 @@ CResource* TextureResources::GetResource(int kind, const char* name) {
 gfx::BaseTexture* TextureResources::GetTexture(CResource* texture) {
   if (!texture) return nullptr;
   for (auto& [name, e] : named_)
-    if (reinterpret_cast<CResource*>(e) == texture) return e->texture;
+    if (reinterpret_cast<CResource*>(e) == texture) return Make(e);
   return nullptr;
 }
 

@@ -18,7 +18,9 @@ class TextureResources : public SampleShaderResources {
   ~TextureResources() override;
 
   // A managed A8R8G8B8 texture of that size filled with one ARGB colour,
-  // registered under the name (kind 0). Returns the resource handle.
+  // registered under the name (kind 0); the device texture is made when
+  // first asked for, so a name may be added before the device exists.
+  // Returns the resource handle.
   CResource* AddTexture(const std::string& name, uint32_t width, uint32_t height, uint32_t argb);
   gfx::Texture* DeviceTexture(const std::string& name) const;
 
@@ -30,7 +32,9 @@ class TextureResources : public SampleShaderResources {
  private:
   struct Entry {
     gfx::Texture* texture = nullptr;
+    uint32_t width = 0, height = 0, argb = 0;
   };
+  gfx::Texture* Make(Entry* e) const;
   std::map<std::string, Entry*> named_;
 };
 

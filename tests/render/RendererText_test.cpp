@@ -1,0 +1,247 @@
+// The renderer's text drawing on the recording device: glyph sprites into
+// the double buffer, the final sprite on the screen, alignment, widths and
+// the choice between the texts of a pair.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/EngineParameters.h"
+#include "core/ScreenScaler.h"
+#include "platform/gfx/record/RecordResources.h"
+#include "platform/os/Cp932.h"
+#include "render/BitmapControler.h"
+#include "resources/TextPair.h"
+#include "tests/support/RecordRenderer.h"
+#include "tests/support/TextureResources.h"
+
+namespace {
+
+using gfx::record::LabelOf;
+using kelvo_test::RecordRenderer;
+
+std::vector<QuadVertex> Quads(const gfx::record::DrawRecord& d) {
+  std::vector<QuadVertex> out(d.vertices.size() / sizeof(QuadVertex));
+  if (!out.empty()) std::memcpy(out.data(), d.vertices.data(), out.size() * sizeof(QuadVertex));
+  return out;
+}
+
+// A texture font of three glyphs: "A", the space (half pitch 4) and the
+// double-byte character 0x82A0. Every other code has no font texture.
+gfx::BaseTexture* g_FontTexture = nullptr;
+bool FakeGlyphs(int32_t font, uint32_t code, TextureFontGlyph& out) {
+  if (font != 0) return false;
+  out = TextureFontGlyph();
+  out.texture = g_FontTexture;
+  out.textureWidth = out.textureHeight = 256;
+  out.halfPitch = 4;
+  if (code == 'A') {
+    out.u = 0.25f, out.v = 0.5f, out.advance = 10, out.width = 8, out.height = 12, out.xOffset = 1, out.yOffset = 2;
+    return true;
+  }
+  if (code == 0x82A0) {
+    out.advance = 16, out.width = 16, out.height = 16;
+    return true;
+  }
+  return code == ' ';
+}
+
+class RendererText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_EngineParameters.language = 0;
+    resources.AddTexture("asciifont10", 256, 30, 0xFFFFFFFFu);
+    ASSERT_TRUE(r.Create());
+    scaler.Rebuild(640, 480, 1024, 768);
+    bc().m_pScaler = &scaler;
+    bc().m_pGlyphLookup = FakeGlyphs;
+    g_FontTexture = resources.DeviceTexture("asciifont10");
+    ASSERT_NE(bc().DoubleBufferTexture(), nullptr);
+    doubleBuffer = resources.GetTexture(bc().DoubleBufferTexture());
+    r.device().ClearCalls();
+  }
+  void TearDown() override { g_EngineParameters.language = 0; }
+  CBitmapControler& bc() { return *r.renderer; }
+  const std::vector<gfx::record::DrawRecord>& draws() { return r.device().Draws(); }
+  // Draws whose texture on stage 0 was the double buffer: the final sprite
+  // and its outline copies.
+  size_t TargetSwitches() { return r.device().CountCalls("SetRenderTarget"); }
+
+  kelvo_test::TextureResources resources;
+  RecordRenderer r;
+  ScreenScaler scaler;
+  gfx::BaseTexture* doubleBuffer = nullptr;
+};
+
+TEST_F(RendererText, BitmapTextRightAlignedComposesGlyphsThenOneSprite) {
+  TextRequest t;
+  t.x = 512, t.y = 0;
+  t.text = "A1";
+  t.alignment = 1;
+  t.red = 0.5f;
+  EXPECT_EQ(bc().DrawAsciiText(&t), 12);
+  // Two glyphs into the double buffer, then the sprite outlined (four
+  // copies) and drawn.
+  ASSERT_EQ(draws().size(), 7u);
+  auto a = Quads(draws()[0]);
+  auto one = Quads(draws()[1]);
+  EXPECT_EQ(a[0].x, 0.0f);
+  EXPECT_EQ(one[0].x, 6.0f);
+  EXPECT_EQ(a[3].x - a[0].x, 6.0f);
+  EXPECT_EQ(a[3].y - a[0].y, 10.0f);
+  // "A" is row 2, column 0; "1" is row 0, column 1 of 6 x 10 cells.
+  EXPECT_FLOAT_EQ(a[0].v0, 20.5f / 30.0f);
+  EXPECT_FLOAT_EQ(one[0].u0, 6.5f / 256.0f);
+  EXPECT_EQ(a[0].diffuse, 0xFF7FFFFFu);  // the request's colour, truncated
+  EXPECT_EQ(r.device().Draws()[0].pixelShader, LabelOf(bc().Shaders().PixelShader(PS_NOOP_COPYV0T0A)));
+  // The final sprite: 512 virtual is 320 pixels, 12 pixels to the left.
+  auto s = Quads(draws()[6]);
+  EXPECT_EQ(s[0].x, 308.0f);
+  EXPECT_EQ(s[3].x, 320.0f);
+  EXPECT_EQ(s[3].y, 10.0f);
+  EXPECT_EQ(s[0].diffuse, 0xFFFFFFFFu);
+  EXPECT_FLOAT_EQ(s[3].u0, 12.0f / 1024.0f + 0.5f / 1024.0f);
+  EXPECT_FLOAT_EQ(s[3].v0, 10.0f / 512.0f + 0.5f / 512.0f);
+  EXPECT_EQ(r.device().BoundTexture(0), doubleBuffer);
+  // Into the double buffer and back.
+  EXPECT_EQ(TargetSwitches(), 2u);
+}
+
+TEST_F(RendererText, BitmapWidthsWithoutGlyphs) {
+  const struct {
+    const char* text;
+    int32_t font, width;
+    size_t draws;
+  } cases[] = {
+      {"", 0, 0, 0},        // nothing composed, no sprite
+      {"a b", 0, 18, 2 + 5},  // a space keeps its cell but draws nothing
+      {"abc", 3, 30, 5},    // a font without a texture counts its cells
+      {"ab", 9, 0, 0},      // no such font
+  };
+  for (const auto& c : cases) {
+    r.device().ClearCalls();
+    TextRequest t;
+    t.text = c.text;
+    t.font = c.font;
+    EXPECT_EQ(bc().DrawAsciiText(&t), c.width) << c.text << c.font;
+    EXPECT_EQ(draws().size(), c.draws) << c.text << c.font;
+  }
+  EXPECT_EQ(bc().DrawAsciiText(nullptr), 0);
+  EXPECT_EQ(bc().DrawText(nullptr), 0);
+}
+
+TEST_F(RendererText, TextureFontWalksDoubleByteCodesAndSkipsMissingOnes) {
+  const std::string text = "A Z" + platform::os::Utf8ToCp932("\xE3\x81\x82");  // あ is 0x82A0
+  TextRequest t;
+  t.text = text.c_str();
+  t.flags = 0;
+  EXPECT_EQ(bc().DrawText(&t), 10 + 4 + 16);
+  ASSERT_EQ(draws().size(), 3u);  // two glyphs and the sprite
+  auto a = Quads(draws()[0]);
+  EXPECT_EQ(a[0].x, 1.0f);
+  EXPECT_EQ(a[0].y, 2.0f);
+  EXPECT_EQ(a[3].x - a[0].x, 8.0f);
+  EXPECT_FLOAT_EQ(a[0].u0, 0.25f + 0.5f / 256.0f);
+  EXPECT_FLOAT_EQ(a[3].u0, 0.25f + 8.5f / 256.0f);
+  EXPECT_EQ(Quads(draws()[1])[0].x, 14.0f);
+  auto s = Quads(draws()[2]);
+  EXPECT_EQ(s[3].x - s[0].x, 30.0f);
+  EXPECT_EQ(s[3].y - s[0].y, 16.0f);  // the tallest glyph, offset included
+
+  // Font 1 covers nothing, not even the space: no advance at all; another
+  // index has no font.
+  for (int32_t font : {1, 7}) {
+    t.font = font;
+    t.text = " A ";
+    EXPECT_EQ(bc().DrawText(&t), 0) << font;
+  }
+}
+
+TEST_F(RendererText, AlignmentMeasuresFirstWithoutDrawing) {
+  TextRequest t;
+  t.x = 512;
+  t.text = "AA";
+  const struct {
+    int32_t alignment;
+    float left;
+  } cases[] = {{0, 320.0f}, {1, 300.0f}, {2, 310.0f}};
+  for (const auto& c : cases) {
+    r.device().ClearCalls();
+    t.alignment = c.alignment;
+    EXPECT_EQ(bc().DrawText(&t), 20);
+    EXPECT_EQ(t.measureOnly, 0);
+    ASSERT_EQ(draws().size(), 3u) << c.alignment;
+    EXPECT_EQ(Quads(draws()[2])[0].x, c.left) << c.alignment;
+  }
+  r.device().ClearCalls();
+  t.measureOnly = 1;
+  EXPECT_EQ(bc().DrawText(&t), 20);
+  EXPECT_TRUE(draws().empty());
+  EXPECT_EQ(TargetSwitches(), 0u);
+}
+
+TEST_F(RendererText, PairsFollowTheLanguageAndTheRightCtrlKey) {
+  const struct {
+    int32_t language;
+    uint8_t ctrl;
+    bool japanese;
+  } cases[] = {{1, 0, true}, {1, 1, false}, {0, 0, false}, {0, 1, false}, {2, 0, false}};
+  for (const auto& c : cases) EXPECT_EQ(CBitmapControler::ShowsJapanese(c.language, c.ctrl), c.japanese);
+
+  const TextPair pair{platform::os::Utf8ToCp932("\xE3\x81\x82"), "ab"};
+  TextRequest t;
+  t.pair = &pair;
+  t.text = "ignored";
+  // English: the bitmap font, two cells of 6.
+  EXPECT_EQ(bc().DrawAsciiText(&t), 12);
+  EXPECT_EQ(bc().DrawText(&t), 0);  // "ab" has no texture-font glyphs
+  // Japanese: the bitmap drawer hands the pair to the texture font.
+  g_EngineParameters.language = 1;
+  EXPECT_EQ(bc().DrawAsciiText(&t), 16);
+  EXPECT_EQ(bc().DrawText(&t), 16);
+}
+
+TEST_F(RendererText, StatisticsLinesGoThroughTheBitmapFont) {
+  CBitmapControler* previous = g_pBitmapControler;
+  g_pBitmapControler = &bc();
+  g_RendererHooks.DrawAsciiText = CBitmapControler::DrawTextLine;
+  int32_t fps = 60;
+  bc().m_Settings.framesPerSecond = &fps;
+  EXPECT_EQ(bc().DrawStats(), 0);
+  g_pBitmapControler = previous;
+  // "60fps" right-aligned at 1012 virtual (632 pixels): five glyphs, then the
+  // sprite ending at the right edge.
+  ASSERT_GE(draws().size(), 10u);
+  const auto s = Quads(draws()[9]);
+  EXPECT_EQ(s[3].x, 632.0f);
+  EXPECT_EQ(s[3].x - s[0].x, 30.0f);
+}
+
+TEST_F(RendererText, WindowFrameComposesNinePiecesAndItsTexts) {
+  resources.AddTexture("uiwindowedge", 64, 64, 0xFFFFFFFFu);
+  const TextPair title{"", "T"}, body{"", "B"};
+  WindowFrameRequest w;
+  w.x = 100, w.y = 50, w.width = 200, w.height = 100;
+  w.title = &title, w.body = &body;
+  bc().DrawWindowFrame(&w);
+  // Nine pieces, the window sprite, two texts of one glyph and five sprites.
+  ASSERT_EQ(draws().size(), 9u + 1u + 2u * (1u + 5u));
+  std::vector<TLVertex> corner(4);
+  std::memcpy(corner.data(), draws()[1].vertices.data(), 4 * sizeof(TLVertex));
+  EXPECT_EQ(corner[0].x, 168.0f);  // the top-right corner at W - 32
+  EXPECT_FLOAT_EQ(corner[0].u0, 32.5f / 64.0f);
+  auto window = Quads(draws()[9]);
+  EXPECT_EQ(window[0].x, 62.0f);  // 100 virtual
+  EXPECT_EQ(window[3].x - window[0].x, 125.0f);
+  // The title's sprite at (x + 28, y + 8) virtual.
+  auto titleSprite = Quads(draws()[15]);
+  EXPECT_EQ(titleSprite[0].x, 80.0f);
+  EXPECT_EQ(titleSprite[0].y, 36.0f);
+
+  r.device().ClearCalls();
+  bc().DrawWindowFrame(nullptr);
+  EXPECT_TRUE(draws().empty());
+}
+
+}  // namespace
