@@ -1,16 +1,34 @@
 #include "sound/SoundController.h"
 
+#include "core/Form.h"
+#include "render/RendererHooks.h"
+#include "resources/ResourceKinds.h"
 #include "sound/BGM.h"
+#include "sound/PlaySound.h"
 #include "sound/Sound.h"
 
 CSoundController* g_pSoundController = nullptr;
 
+namespace {
+
+// The sounds the main window and the renderer play by name: the camera
+// shutter of a screenshot, the refusal of the dialog-box mode.
+void PlayEffectOnce(const char* name) { PlaySoundByName(name); }
+void PlayEffectDirect(const char* name) { PlaySoundDirect(FindSound(RESOURCE_SOUND_EFFECT, name)); }
+
+}  // namespace
+
 CSoundController::CSoundController() {
-  if (!g_pSoundController) g_pSoundController = this;
+  if (g_pSoundController) return;
+  g_pSoundController = this;
+  g_FormHooks.PlaySoundEffect = PlayEffectOnce;
+  g_RendererHooks.PlaySound = PlayEffectDirect;
 }
 
 CSoundController::~CSoundController() {
   if (g_pSoundController == this) g_pSoundController = nullptr;
+  if (g_FormHooks.PlaySoundEffect == PlayEffectOnce) g_FormHooks.PlaySoundEffect = nullptr;
+  if (g_RendererHooks.PlaySound == PlayEffectDirect) g_RendererHooks.PlaySound = nullptr;
 }
 
 int32_t CSoundController::Update() {

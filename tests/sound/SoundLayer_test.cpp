@@ -11,7 +11,9 @@
 #include "platform/sound/Device.h"
 #include "platform/sound/Listener.h"
 #include "platform/sound/SoundBuffer.h"
+#include "core/Form.h"
 #include "core/SceneAssembleror.h"
+#include "render/RendererHooks.h"
 #include "render/Camera.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
@@ -444,6 +446,16 @@ TEST_F(SoundLayer, AudioCommandsPlayStopAndSetTheMusicAndTheModes) {
   EXPECT_TRUE(audio_->m_IgnoreDistance);
   run("Audio.SetIgnoreDistanceMode");  // a missing argument reads as false
   EXPECT_FALSE(audio_->m_IgnoreDistance);
+
+  // The main window's and the renderer's sounds by name go through the
+  // global controller.
+  ASSERT_EQ(g_pSoundController, controller_.get());
+  ASSERT_NE(g_FormHooks.PlaySoundEffect, nullptr);
+  ASSERT_NE(g_RendererHooks.PlaySound, nullptr);
+  g_FormHooks.PlaySoundEffect("hum");
+  g_RendererHooks.PlaySound("hum");
+  EXPECT_EQ(controller_->GetLive().size(), 2u);
+  run("Audio.Ambience.Stop");
 
   // A played effect is a kept copy at full volume; an unknown one plays
   // nothing.
