@@ -1,9 +1,14 @@
 // The "Audio" command rows: sound effects by name, the music queue and its
 // volume, ambience loops and the ignore-distance mode.
+#include <string>
+
 #include "core/CommandStatement.h"
 #include "core/CommandTable.h"
+#include "core/ScreenMetrics.h"
+#include "render/SimpleTextures2D.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
+#include "resources/Texture.h"
 #include "sound/AudioControler.h"
 #include "sound/BGM.h"
 #include "sound/PlaySound.h"
@@ -14,8 +19,17 @@ namespace {
 
 CSound* Find(int kind, const char* name) { return FindSound(kind, name); }
 
-// The music's title picture, "bgmtitle_" + name, when that texture exists.
-void ShowMusicTitle(const char* name) { [[maybe_unused]] const char* title = name; }
+// The music's title picture, "bgmtitle_" + name, when that texture exists:
+// an unnamed sprite near the bottom left of the front 2D list that appears
+// after 6 s, stays 8 s and fades for 6 s.
+void ShowMusicTitle(const char* name) {
+  if (!name || !g_pResourceController || !g_pSimpleTextures2DFront) return;
+  const std::string title = std::string("bgmtitle_") + name;
+  auto* texture = dynamic_cast<CTexture*>(g_pResourceController->GetResource(RESOURCE_TEXTURE, title.c_str()));
+  if (!texture) return;
+  const d3dx::Vector3 position(32.0f, static_cast<float>(g_ScreenMetrics.virtualHeight - 64), 0.0f);
+  g_pSimpleTextures2DFront->AddTexture(&position, texture, 360, 480, 360);
+}
 
 void PlayEffect(const CommandStatement& s) { PlaySoundDirect(Find(RESOURCE_SOUND_EFFECT, s.Text(1))); }
 

@@ -14,6 +14,8 @@
 #include "core/Form.h"
 #include "core/SceneAssembleror.h"
 #include "render/RendererHooks.h"
+#include "render/SimpleTextures2D.h"
+#include "resources/Texture.h"
 #include "render/Camera.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
@@ -420,9 +422,14 @@ TEST_F(SoundLayer, AudioCommandsPlayStopAndSetTheMusicAndTheModes) {
   ASSERT_TRUE(tune && hum);
   CSceneAssembleror interpreter;
   auto run = [&](const char* statement) { interpreter.ExecuteStatement(statement, nullptr, nullptr); };
+  // The title picture of "tune" shows on the front 2D list.
+  ASSERT_TRUE(resources_->AddResource(RESOURCE_TEXTURE, RESOURCE_LEVEL, "bgmtitle_tune", new CTexture()));
+  CSimpleTextures2D front;
+  g_pSimpleTextures2DFront = &front;
 
   run("Audio.BGM.Play,tune");
   EXPECT_EQ(GetCurrentBGM(), nullptr);  // queued: the next update switches
+  ASSERT_EQ(front.Children().size(), 1u);
   controller_->Update();
   EXPECT_EQ(GetCurrentBGM(), tune);
   EXPECT_TRUE(tune->GetStreamBuffer()->IsPlaying());
@@ -430,9 +437,11 @@ TEST_F(SoundLayer, AudioCommandsPlayStopAndSetTheMusicAndTheModes) {
   EXPECT_EQ(g_BGMVolume, 2500);
   run("Audio.BGM.Stop");
   EXPECT_FALSE(tune->GetStreamBuffer()->IsPlaying());
-  run("Audio.BGM.Play,nothing");  // unknown music: nothing queued
+  run("Audio.BGM.Play,nothing");  // unknown music: nothing queued, no title
   controller_->Update();
   EXPECT_EQ(GetCurrentBGM(), tune);
+  EXPECT_EQ(front.Children().size(), 1u);
+  g_pSimpleTextures2DFront = nullptr;
 
   // An ambience loop is kept until Ambience.Stop, which stops every copy.
   run("Audio.Ambience.Play,hum");
