@@ -4,6 +4,7 @@
 
 #include "core/Engine.h"
 #include "core/EngineRendererHooks.h"
+#include "core/LevelControler.h"
 #include "core/NewSingleton.h"
 #include "foundation/ArchiveManager.h"
 #include "foundation/Random.h"
@@ -99,6 +100,11 @@ EngineSubsystemHooks DefaultEngineSubsystemHooks() {
   hooks.BeginEnvironmentCamera = BeginEnvironmentCamera;
   hooks.AimEnvironmentCamera = AimEnvironmentCamera;
   hooks.EndEnvironmentCamera = EndEnvironmentCamera;
+  hooks.CreateServerLevelController = CreateServerLevelControler;
+  hooks.CreateClientLevelController = CreateClientLevelControler;
+  hooks.UpdateLevelController = UpdateLevelControler;
+  hooks.RenderLevelController = RenderLevelControler;
+  hooks.RenderLevelController2D = RenderLevelControler2D;
   return hooks;
 }
 
