@@ -9,6 +9,7 @@ void RegisterConsoleTextCommands(CCommandTable& table);
 void RegisterScriptCommands(CCommandTable& table);
 void RegisterParameterCommands(CCommandTable& table);
 void RegisterInputCommands(CCommandTable& table);
+void RegisterAudioCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -17,4 +18,5 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterScriptCommands(table);
   RegisterParameterCommands(table);
   RegisterInputCommands(table);
+  RegisterAudioCommands(table);
 }

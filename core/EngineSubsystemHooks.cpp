@@ -4,8 +4,10 @@
 
 #include "core/Engine.h"
 #include "core/EngineRendererHooks.h"
+#include "core/EngineResources.h"
 #include "core/LevelControler.h"
 #include "core/NewSingleton.h"
+#include "core/SceneAssembleror.h"
 #include "foundation/ArchiveManager.h"
 #include "foundation/Random.h"
 #include "render/Camera.h"
@@ -83,6 +85,11 @@ void EndEnvironmentCamera() {
   SavedMainCamera().reset();
 }
 
+// The interpreter's own frame step.
+void RunInterpreterFrame() {
+  if (g_pSceneAssembleror) g_pSceneAssembleror->RenderAndUpdate();
+}
+
 }  // namespace
 
 EngineSubsystemHooks DefaultEngineSubsystemHooks() {
@@ -105,6 +112,8 @@ EngineSubsystemHooks DefaultEngineSubsystemHooks() {
   hooks.UpdateLevelController = UpdateLevelControler;
   hooks.RenderLevelController = RenderLevelControler;
   hooks.RenderLevelController2D = RenderLevelControler2D;
+  hooks.RunInterpreterFrame = RunInterpreterFrame;
+  InstallEngineResourceHooks(hooks);
   return hooks;
 }
 

@@ -4,11 +4,13 @@
 #include "resources/ResourceKinds.h"
 #include "sound/Sound.h"
 
-namespace {
-CSound* FindSoundEffect(const char* name) {
+CSound* FindSound(int kind, const char* name) {
   if (!name || !g_pResourceController) return nullptr;
-  return dynamic_cast<CSound*>(g_pResourceController->GetResource(RESOURCE_SOUND_EFFECT, name));
+  return dynamic_cast<CSound*>(g_pResourceController->GetResource(kind, name));
 }
+
+namespace {
+CSound* FindSoundEffect(const char* name) { return FindSound(RESOURCE_SOUND_EFFECT, name); }
 }  // namespace
 
 void PlaySoundByName(const char* name, const d3dx::Vector3& position) {

@@ -4,6 +4,10 @@
 class CSound;
 class CSoundShard;
 
+// The sound resource of that kind (2 sound effect, 7 music) and name, or
+// null.
+CSound* FindSound(int kind, const char* name);
+
 // The by-name play operations: each finds the sound effect (resource kind
 // 2) and does nothing when there is none. A null position always plays
 // non-positional.

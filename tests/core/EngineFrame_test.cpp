@@ -389,6 +389,7 @@ TEST(EngineListener, WrittenAndCommittedOnlyWhenTheCameraChanged) {
 
 TEST_F(EngineTest, TheEngineOwnsTheCamerasAndTheListenerFollowsTheMainOne) {
   g_EngineSubsystemHooks = DefaultEngineSubsystemHooks();
+  game_.Write("resource/kelvo/.keep", "");  // the primary resource folder
   StartUp();
   ASSERT_NE(g_pMainCamera, nullptr);
   ASSERT_NE(g_pBackgroundCamera, nullptr);

@@ -11,6 +11,7 @@
 #include "platform/sound/Device.h"
 #include "platform/sound/Listener.h"
 #include "platform/sound/SoundBuffer.h"
+#include "core/SceneAssembleror.h"
 #include "render/Camera.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
@@ -403,6 +404,53 @@ TEST_F(SoundLayer, MusicCutShortPlaysWhatItHasThenStops) {
   cut.Unload();  // ends the refill thread
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
   EXPECT_EQ(GetCurrentBGM(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The "Audio" rows through the command interpreter.
+TEST_F(SoundLayer, AudioCommandsPlayStopAndSetTheMusicAndTheModes) {
+  Start(true);
+  CSound* tune = Load(RESOURCE_MUSIC, "tune");
+  CSound* hum = Load(RESOURCE_SOUND_EFFECT, "hum");
+  ASSERT_TRUE(tune && hum);
+  CSceneAssembleror interpreter;
+  auto run = [&](const char* statement) { interpreter.ExecuteStatement(statement, nullptr, nullptr); };
+
+  run("Audio.BGM.Play,tune");
+  EXPECT_EQ(GetCurrentBGM(), nullptr);  // queued: the next update switches
+  controller_->Update();
+  EXPECT_EQ(GetCurrentBGM(), tune);
+  EXPECT_TRUE(tune->GetStreamBuffer()->IsPlaying());
+  run("Audio.BGM.SetVolume,2500");
+  EXPECT_EQ(g_BGMVolume, 2500);
+  run("Audio.BGM.Stop");
+  EXPECT_FALSE(tune->GetStreamBuffer()->IsPlaying());
+  run("Audio.BGM.Play,nothing");  // unknown music: nothing queued
+  controller_->Update();
+  EXPECT_EQ(GetCurrentBGM(), tune);
+
+  // An ambience loop is kept until Ambience.Stop, which stops every copy.
+  run("Audio.Ambience.Play,hum");
+  run("Audio.Ambience.Play,unknown");
+  ASSERT_EQ(controller_->GetLive().size(), 1u);
+  EXPECT_FALSE(Mix(2048).Silent());
+  run("Audio.Ambience.Stop");
+  EXPECT_TRUE(controller_->GetLive().empty());
+
+  run("Audio.SetIgnoreDistanceMode,1");
+  EXPECT_TRUE(audio_->m_IgnoreDistance);
+  run("Audio.SetIgnoreDistanceMode");  // a missing argument reads as false
+  EXPECT_FALSE(audio_->m_IgnoreDistance);
+
+  // A played effect is a kept copy at full volume; an unknown one plays
+  // nothing.
+  run("Audio.SE.Play,hum");
+  run("Audio.SE.Play,unknown");
+  EXPECT_EQ(controller_->GetLive().size(), 1u);
+  EXPECT_FALSE(Mix(2048).Silent());
 }
 
 }  // namespace

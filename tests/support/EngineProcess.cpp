@@ -29,6 +29,9 @@ bool EngineProcess::Start(const std::vector<std::string>& args) {
   std::filesystem::copy_file(built, exe, std::filesystem::copy_options::overwrite_existing, ec);
   if (ec) return false;
   std::filesystem::permissions(exe, std::filesystem::perms::owner_all, ec);
+  // A game folder always has its primary resource folder; without one the
+  // engine ends at start-up.
+  std::filesystem::create_directories(folder_ + "resource/kelvo", ec);
   pid_ = fork();
   if (pid_ < 0) return false;
   if (pid_ == 0) {

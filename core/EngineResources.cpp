@@ -1,0 +1,78 @@
+// The engine's side of the resource manager: the loading-job queue, the
+// manager itself with what it needs of the engine (archives, folders, the
+// loading frame), the renderer's lookup of shaders and textures, and the
+// kind reload of the debug keys.
+#include "core/EngineResources.h"
+
+#include <string>
+
+#include "core/Engine.h"
+#include "core/EngineSubsystemHooks.h"
+#include "core/Form.h"
+#include "core/NewSingleton.h"
+#include "resources/RendererResourceLookup.h"
+#include "resources/ResourceController.h"
+#include "resources/ResourceHooks.h"
+#include "resources/ThreadElementQueue.h"
+
+namespace {
+
+CRendererResourceLookup& Lookup() {
+  static CRendererResourceLookup lookup;
+  return lookup;
+}
+
+void CreateLoadingQueue() { g_pThreadElementQueue = NewSingleton<CThreadElementQueue>("CThreadElementQueue"); }
+
+void PollLoadingQueue() {
+  if (g_pThreadElementQueue) g_pThreadElementQueue->Poll();
+}
+
+void DeleteLoadingQueue() { DeleteSingleton(g_pThreadElementQueue); }
+
+void ResourceDirectory(std::string& out, bool trailingBackslash) {
+  if (g_pEngine) g_pEngine->GetResourceDirectoryPath(out, trailingBackslash);
+}
+
+void GameDirectory(std::string& out, bool trailingBackslash) {
+  if (g_pEngine) g_pEngine->GetGameDirectoryPath(out, trailingBackslash);
+}
+
+void ReloadKind(int kind) {
+  if (g_pResourceController) g_pResourceController->ReloadKind(kind);
+}
+
+void CreateResourceController() {
+  ResourceHooks& hooks = g_ResourceHooks;
+  hooks.archives = g_pEngine ? g_pEngine->m_pArchiveManager : nullptr;
+  hooks.GetResourceDirectoryPath = ResourceDirectory;
+  hooks.GetGameDirectoryPath = GameDirectory;
+  hooks.DrawLoadingFrame = Draw_2;
+  g_pResourceController = NewSingleton<CResourceController>("CResourceController");
+  // The renderer binds its built-in shader slots through this when its
+  // device is made, which comes later.
+  g_pRendererResources = &Lookup();
+  g_FormHooks.ReloadKind = ReloadKind;
+}
+
+void LoadPrimaryResources() {
+  if (g_pResourceController) g_pResourceController->Load();
+}
+
+void DeleteResourceController() {
+  g_FormHooks.ReloadKind = nullptr;
+  if (g_pRendererResources == &Lookup()) g_pRendererResources = nullptr;
+  DeleteSingleton(g_pResourceController);
+  g_ResourceHooks = ResourceHooks{};
+}
+
+}  // namespace
+
+void InstallEngineResourceHooks(EngineSubsystemHooks& hooks) {
+  hooks.CreateLoadingQueue = CreateLoadingQueue;
+  hooks.PollLoadingQueue = PollLoadingQueue;
+  hooks.DeleteLoadingQueue = DeleteLoadingQueue;
+  hooks.CreateResourceController = CreateResourceController;
+  hooks.LoadPrimaryResources = LoadPrimaryResources;
+  hooks.DeleteResourceController = DeleteResourceController;
+}
