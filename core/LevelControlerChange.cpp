@@ -55,7 +55,7 @@ void Call(F* hook, Args... args) {
   if (hook) hook(args...);
 }
 
-void Kill(CObjectBase* object) {
+void KillObject(CObjectBase* object) {
   if (object) object->Kill();
 }
 
@@ -190,7 +190,7 @@ void CLevelControler::ResetScene() {
   if (g_pInputController) g_pInputController->Reset();
   if (g_pAudioControler) g_pAudioControler->Reset();
   if (g_pUILogin) g_pUILogin->Close();
-  Kill(g_pCaption);
+  KillObject(g_pCaption);
   if (g_pEngine) g_pEngine->ResetObjects();
   Call(hooks.ClearTextTextures2D);
   CLevelControlerKernel::Reset();
@@ -199,7 +199,7 @@ void CLevelControler::ResetScene() {
   if (g_pSoundController) g_pSoundController->StopAll();
   Call(hooks.ClearTransitions);
   if (renderer) renderer->ResetScreenEffects();
-  Kill(g_pBalloon);
+  KillObject(g_pBalloon);
   g_EngineParameters.rendererReportLevel = 255;
   if (renderer) {
     renderer->SetGlareMode(0);
@@ -211,7 +211,7 @@ void CLevelControler::ResetScene() {
     renderer->SetEdgeBufferMode(0);
     renderer->SetEdgeDrawingMode(0);
   }
-  Kill(g_pEMBMWater);
+  KillObject(g_pEMBMWater);
   if (renderer) renderer->m_Light.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
   Execute("Audio.BGM.SetVolume,10000");
   if (renderer) renderer->SetFog(0.0f, 0.0f);
@@ -221,15 +221,15 @@ void CLevelControler::ResetScene() {
   Call(hooks.ClearActors);
   ResetObject(g_pBackgroundCamera);
   Call(hooks.ClearBGActors);
-  Kill(g_pBG);
+  KillObject(g_pBG);
   ResetObject(g_pBGLoop);
-  Kill(g_pBGLoop);
-  Kill(g_pSceneAssembleror);
+  KillObject(g_pBGLoop);
+  KillObject(g_pSceneAssembleror);
   Execute("GC.Setup, NULL");
-  Kill(g_pSkyBox);
-  Kill(g_pHexaSkyBox);
-  Kill(g_pGrid);
-  Kill(g_pErogeMessage);
+  KillObject(g_pSkyBox);
+  KillObject(g_pHexaSkyBox);
+  KillObject(g_pGrid);
+  KillObject(g_pErogeMessage);
   Call(hooks.ClearTexts2D);
   Call(hooks.ClearFrontTextures2D);
   Call(hooks.ClearBackTextures2D);
@@ -240,17 +240,17 @@ void CLevelControler::ResetScene() {
   if (hooks.CloseSelector) {
     hooks.CloseSelector();
   } else {
-    Kill(g_pSelector);
+    KillObject(g_pSelector);
   }
-  Kill(g_pLensFlare);
+  KillObject(g_pLensFlare);
   Call(hooks.SetupLensFlare);
-  Kill(g_pStatusWindow);
-  Kill(g_pWireBox);
+  KillObject(g_pStatusWindow);
+  KillObject(g_pWireBox);
   ClearTemporaryObjects();
 }
 
 void CLevelControler::RunAutoexec() {
-  Kill(g_pSceneAssembleror);
+  KillObject(g_pSceneAssembleror);
   CScript* script = FindScript(RESOURCE_LEVEL, "autoexec");
   if (!script) script = FindScript(RESOURCE_PRIMARY, "autoexec");
   if (!script) return;
