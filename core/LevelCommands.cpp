@@ -91,10 +91,7 @@ void RegisterLevelCommands(CCommandTable& table) {
   table.AddGroup(4, "Jump").Add("", Jump);
   table.AddPath(6, "ResetLevel", ResetLevel);
   table.AddPath(6, "ReloadLevel", ResetLevel);
-  table.AddGroup(4, "System")
-      .Add("SetCut", SetCut)
-      .Add("AddCut", AddCut)
-      .Add("SetCutRemainTime", SetCutRemainTime);
+  table.AddGroup(4, "System").Add("SetCut", SetCut).Add("AddCut", AddCut).Add("SetCutRemainTime", SetCutRemainTime);
   table.AddGroup(9, "this")
       .Add("SetFrameCounter", SetFrameCounter)
       .Add("IncCutCounter", IncCutCounter)

@@ -56,9 +56,7 @@ void CreateServerLevelControler() {
   g_pServerLevelControler = NewSingleton<CLevelControlerKernel>("CLevelControlerKernel");
 }
 
-void CreateClientLevelControler() {
-  g_pLevelControler = NewSingleton<CLevelControler>("CLevelControler");
-}
+void CreateClientLevelControler() { g_pLevelControler = NewSingleton<CLevelControler>("CLevelControler"); }
 
 void UpdateLevelControler() {
   if (g_pLevelControler) g_pLevelControler->Update();

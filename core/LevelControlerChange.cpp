@@ -150,6 +150,10 @@ bool CLevelControler::RunChangeLevel(const CChangeLevelParameters request) {
         controller->OnNotify(&message);
       }
       SetLevelScript(nullptr);
+    } else {
+      // No events while quitting, but the script goes with the level
+      // resources below: it must not stay current.
+      m_pLevelScript = nullptr;
     }
     m_Age = -1;
     if (g_pBitmapControler) g_pBitmapControler->SaveLastFrame();

@@ -16,13 +16,13 @@ struct LevelChangeHooks {
   // CTransitionController::Clear: every running transition deleted.
   void (*ClearTransitions)() = nullptr;
   // The clear operation (every item deleted) of each named container.
-  void (*ClearTextTextures2D)() = nullptr;  // CSimpleTextTextures2D
-  void (*ClearTexts2D)() = nullptr;         // CSimpleTexts2D
-  void (*ClearFrontTextures2D)() = nullptr; // CSimpleTextures2D, front
-  void (*ClearBackTextures2D)() = nullptr;  // CSimpleTextures2D, back
-  void (*ClearTextures3D)() = nullptr;      // CSimpleTextures
-  void (*ClearActors)() = nullptr;          // CSimpleMeshes, main actors
-  void (*ClearBGActors)() = nullptr;        // CSimpleMeshes, background actors
+  void (*ClearTextTextures2D)() = nullptr;   // CSimpleTextTextures2D
+  void (*ClearTexts2D)() = nullptr;          // CSimpleTexts2D
+  void (*ClearFrontTextures2D)() = nullptr;  // CSimpleTextures2D, front
+  void (*ClearBackTextures2D)() = nullptr;   // CSimpleTextures2D, back
+  void (*ClearTextures3D)() = nullptr;       // CSimpleTextures
+  void (*ClearActors)() = nullptr;           // CSimpleMeshes, main actors
+  void (*ClearBGActors)() = nullptr;         // CSimpleMeshes, background actors
   // CSelector::Clear (its entries emptied) and CSelector::Close.
   void (*ClearSelector)() = nullptr;
   void (*CloseSelector)() = nullptr;
