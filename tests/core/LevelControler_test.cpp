@@ -344,4 +344,23 @@ TEST_F(LevelTest, CallMakesAScriptTheLevelScriptAndExecDoesNot) {
   EXPECT_EQ(lc_->m_Age, -1);
 }
 
+TEST_F(LevelTest, TheTimingTestCallsTheLevelScriptAndTimesAMapLookup) {
+  Run("Test");  // no level script: nothing
+  Level("alpha", "count = 0\n"
+                 "function OnProcessFrame(n) count = count + 1; last = n end\n"
+                 "function OnUnload() return 'Note,' .. count .. ' ' .. last end\n");
+  ASSERT_TRUE(lc_->ChangeLevel("alpha", 0.0f));
+  EnableLog();
+  Run("Test");
+  lc_->ChangeLevel("alpha", 0.0f);
+  EXPECT_EQ(Notes(), std::vector<std::string>{"262144 511"});
+  const std::string log = ReadLog();
+  const size_t lua = log.find("BeginPeriod: Lua OnProcessFrame<br>");
+  const size_t map = log.find("BeginPeriod: std::hash_map<int,string> Ref<br>");
+  ASSERT_NE(lua, std::string::npos);
+  ASSERT_NE(map, std::string::npos);
+  EXPECT_LT(lua, map);
+  EXPECT_NE(log.find("\tstd::hash_map<int,string> Ref<br>"), std::string::npos);
+}
+
 }  // namespace
