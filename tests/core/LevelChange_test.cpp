@@ -290,6 +290,10 @@ TEST_F(LevelTest, TheKernelChangesWithoutResources) {
   EXPECT_EQ(Notes(), (std::vector<std::string>{"a load", "a unload"}));
   const std::string line = "CLevelControllerKernel(" + std::to_string(kernel.GetInstanceId()) + ")::ChangeLevel(beta)";
   EXPECT_EQ(ChangeLines().back(), line);
+  // A long name is cut: the line is at most 255 characters.
+  kernel.ChangeLevel(std::string(300, 'x').c_str());
+  EXPECT_EQ(ChangeLines().back().size(), 255u);
+  EXPECT_EQ(kernel.m_LevelName.size(), 300u);
   // The client controller and the level are untouched.
   EXPECT_EQ(lc_->m_LevelName, "alpha");
   EXPECT_NE(LevelScript(), nullptr);

@@ -7,6 +7,8 @@
 
 #include "core/ChangeLevelParameters.h"
 #include "core/TetraMap.h"
+#include "render/Grid.h"
+#include "render/HexaSkyBox.h"
 #include "tests/core/LevelTestSupport.h"
 
 namespace {
@@ -88,9 +90,14 @@ TEST_F(LevelTest, TheLevelScriptStepsOneFramePerUpdate) {
   CScript* script = lc_->m_pLevelScript;
   ASSERT_NE(script, nullptr);
   EXPECT_EQ(script->m_Frame, -1);
+  // The hexagonal sky box, the grid and the tetra map are updated with it.
+  const int32_t skyAge = g_pHexaSkyBox->m_Age, gridAge = g_pGrid->m_Age, mapAge = lc_->GetTetraMap()->m_Age;
   Frames(3);
   EXPECT_EQ(script->m_Frame, 2);
   EXPECT_EQ(Notes(), std::vector<std::string>{"frame 2 phase 0"});
+  EXPECT_EQ(g_pHexaSkyBox->m_Age, skyAge + 3);
+  EXPECT_EQ(g_pGrid->m_Age, gridAge + 3);
+  EXPECT_EQ(lc_->GetTetraMap()->m_Age, mapAge + 3);
 }
 
 TEST_F(LevelTest, TheCutCountdownMovesTheScriptToItsNextPhaseWhenItRunsOut) {
@@ -168,6 +175,9 @@ TEST_F(LevelTest, ADeferredChangeRunsWhenItsFadeOutHasEnded) {
     Frames(1);
     EXPECT_EQ(ChangeLines(), std::vector<std::string>{ChangeLine("alpha")});
     EXPECT_EQ(Notes(), (std::vector<std::string>{"a unload", "a load"}));
+    // The script made current by the change gets its first frame in the
+    // same update.
+    EXPECT_EQ(lc_->m_pLevelScript->m_Frame, 0);
     EXPECT_EQ(lc_->GetChangeCountdown(), 0);
     Frames(c.frames);
     EXPECT_EQ(ChangeLines().size(), 1u);
@@ -346,9 +356,10 @@ TEST_F(LevelTest, CallMakesAScriptTheLevelScriptAndExecDoesNot) {
 
 TEST_F(LevelTest, TheTimingTestCallsTheLevelScriptAndTimesAMapLookup) {
   Run("Test");  // no level script: nothing
-  Level("alpha", "count = 0\n"
-                 "function OnProcessFrame(n) count = count + 1; last = n end\n"
-                 "function OnUnload() return 'Note,' .. count .. ' ' .. last end\n");
+  Level("alpha",
+        "count = 0\n"
+        "function OnProcessFrame(n) count = count + 1; last = n end\n"
+        "function OnUnload() return 'Note,' .. count .. ' ' .. last end\n");
   ASSERT_TRUE(lc_->ChangeLevel("alpha", 0.0f));
   EnableLog();
   Run("Test");
