@@ -14,6 +14,7 @@
 #include "resources/ResourceController.h"
 #include "resources/ResourceHooks.h"
 #include "resources/ThreadElementQueue.h"
+#include "ui/ProgressBar.h"
 
 namespace {
 
@@ -42,12 +43,28 @@ void ReloadKind(int kind) {
   if (g_pResourceController) g_pResourceController->ReloadKind(kind);
 }
 
+// The loading bar; it is made after the manager, so each call looks it up.
+void SetProgressRange(int current, int maximum) {
+  if (g_pProgressBar) g_pProgressBar->SetRange(current, maximum);
+}
+
+void StepProgress(const char* caption) {
+  if (g_pProgressBar) g_pProgressBar->Step(caption);
+}
+
+void EndProgress() {
+  if (g_pProgressBar) g_pProgressBar->Kill();
+}
+
 void CreateResourceController() {
   ResourceHooks& hooks = g_ResourceHooks;
   hooks.archives = g_pEngine ? g_pEngine->m_pArchiveManager : nullptr;
   hooks.GetResourceDirectoryPath = ResourceDirectory;
   hooks.GetGameDirectoryPath = GameDirectory;
   hooks.DrawLoadingFrame = Draw_2;
+  hooks.SetProgressRange = SetProgressRange;
+  hooks.StepProgress = StepProgress;
+  hooks.EndProgress = EndProgress;
   g_pResourceController = NewSingleton<CResourceController>("CResourceController");
   // The renderer binds its built-in shader slots through this when its
   // device is made, which comes later.

@@ -24,8 +24,12 @@ class VertexConstantSink : public d3dx::ConstantSink {
 
 }  // namespace
 
+CResourceController* CRendererResourceLookup::Controller() const {
+  return m_pController ? m_pController : g_pResourceController;
+}
+
 CResource* CRendererResourceLookup::GetResource(int kind, const char* name) {
-  CResourceController* controller = m_pController ? m_pController : g_pResourceController;
+  CResourceController* controller = Controller();
   if (!controller || !name) return nullptr;
   return controller->GetResource(kind, name);
 }
@@ -49,4 +53,12 @@ bool CRendererResourceLookup::SetShaderConstant(CResource* shader, const char* n
   if (!table || !device || !name || !value) return false;
   VertexConstantSink sink(device);
   return table->SetVector(sink, name, d3dx::Vector4(value[0], value[1], value[2], value[3]));
+}
+
+void CRendererResourceLookup::OnLostDevice() {
+  if (CResourceController* controller = Controller()) controller->OnLostDevice();
+}
+
+void CRendererResourceLookup::OnResetDevice() {
+  if (CResourceController* controller = Controller()) controller->OnResetDevice();
 }

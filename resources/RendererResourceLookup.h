@@ -18,7 +18,12 @@ class CRendererResourceLookup : public IRendererResources {
   // Textures hold no device texture of their own yet: always null.
   gfx::BaseTexture* GetTexture(CResource* texture) override;
   bool SetShaderConstant(CResource* shader, const char* name, const float value[4]) override;
+  // The manager's device walks around a reset.
+  void OnLostDevice() override;
+  void OnResetDevice() override;
 
  private:
+  CResourceController* Controller() const;
+
   CResourceController* m_pController;
 };

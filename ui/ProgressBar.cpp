@@ -2,9 +2,92 @@
 
 CProgressBar* g_pProgressBar = nullptr;
 
+namespace {
+const char* OrEmpty(const char* text) { return text ? text : ""; }
+}  // namespace
+
 CProgressBar::CProgressBar() {
   m_Color = {0.25f, 0.5f, 0.75f, 0.75f};
   Kill();
 }
 
 CProgressBar::~CProgressBar() = default;
+
+void CProgressBar::CheckFull() {
+  if (m_Value >= m_Maximum) {
+    m_FlashLength = kFlashLength;
+    m_FlashCounter = 0;
+  }
+}
+
+void CProgressBar::SetRange(int32_t current, int32_t maximum, const char* caption, const char* subCaption1,
+                            const char* subCaption2) {
+  m_Caption = OrEmpty(caption);
+  m_SubCaption1.clear();
+  m_SubCaption2.clear();
+  if (subCaption1) m_SubCaption1 = subCaption1;
+  if (subCaption2) m_SubCaption2 = subCaption2;
+  Revive();
+  m_FlashCounter = 0;
+  m_FlashLength = 0;
+  m_Maximum = maximum;
+  m_Value = current;
+  CheckFull();
+}
+
+void CProgressBar::Step(const char* caption) {
+  ++m_Value;
+  // Each step at or past the maximum starts the flash again.
+  CheckFull();
+  m_Caption = OrEmpty(caption);
+}
+
+void CProgressBar::SetPosition(int32_t value) {
+  m_Value = value;
+  CheckFull();
+}
+
+void CProgressBar::Reset() {
+  m_Value = 0;
+  m_Maximum = 0;
+  m_Rect.m_X = 0;
+  m_Rect.m_Y = 0;
+  m_FlashCounter = 0;
+  m_FlashLength = 0;
+  m_Color = {0.25f, 0.5f, 0.75f, 0.75f};
+}
+
+float CProgressBar::FillFraction() const {
+  if (m_FlashCounter > 0) return 1.0f;
+  if (m_Maximum == 0) return 1.0f;
+  return static_cast<float>(m_Value) / static_cast<float>(m_Maximum);
+}
+
+void CProgressBar::FlashColor(float& r, float& g, float& b) const {
+  r = m_Color.r;
+  g = m_Color.g;
+  b = m_Color.b;
+  if (m_FlashCounter <= 0) return;
+  const float half = static_cast<float>(m_FlashLength / 2);
+  const float n = static_cast<float>(m_FlashCounter);
+  const float c = n <= half ? n / half : 1.0f - (n - half) / half;
+  r += c * (1.0f - r);
+  g += c * (1.0f - g);
+  b += c * (1.0f - b);
+}
+
+void CProgressBar::Draw2D() {
+  if (m_FlashLength > 0) {
+    ++m_FlashCounter;
+    if (m_FlashCounter >= m_FlashLength) {
+      m_FlashCounter = 0;
+      m_FlashLength = 0;
+      End(kEndFade, 0);
+    }
+  }
+  float r = 0, g = 0, b = 0;
+  FlashColor(r, g, b);
+  DrawBar(FillFraction(), r, g, b);
+}
+
+void CProgressBar::DrawBar(float, float, float, float) {}

@@ -1,0 +1,65 @@
+#include "ui/ProgressBar.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Draws (and so times) the bar for n frames, updating it as the frame does.
+void Frames(CProgressBar& bar, int n) {
+  for (int i = 0; i < n; ++i) {
+    bar.Update();
+    bar.Draw2D();
+  }
+}
+
+TEST(ProgressBar, HiddenUntilARangeThenFillsByValue) {
+  CProgressBar bar;
+  EXPECT_TRUE(bar.IsDead());
+  bar.SetRange(1, 4, "texture\\", "sub", nullptr);
+  EXPECT_FALSE(bar.IsDead());
+  EXPECT_EQ(bar.m_Caption, "texture\\");
+  EXPECT_EQ(bar.m_SubCaption1, "sub");
+  EXPECT_EQ(bar.m_SubCaption2, "");
+  EXPECT_FLOAT_EQ(bar.FillFraction(), 0.25f);
+  bar.Step(nullptr);
+  EXPECT_EQ(bar.m_Value, 2);
+  EXPECT_EQ(bar.m_Caption, "");
+  EXPECT_EQ(bar.m_FlashLength, 0);
+}
+
+TEST(ProgressBar, AFullRangeFlashesThirtyFramesThenFadesOutAndDies) {
+  CProgressBar bar;
+  bar.SetRange(5, 5);
+  EXPECT_EQ(bar.m_FlashLength, CProgressBar::kFlashLength);
+  Frames(bar, 15);
+  // Half-way the colour has reached white and the bar is full.
+  float r = 0, g = 0, b = 0;
+  bar.FlashColor(r, g, b);
+  EXPECT_FLOAT_EQ(r, 1.0f);
+  EXPECT_FLOAT_EQ(bar.FillFraction(), 1.0f);
+  Frames(bar, 15);
+  EXPECT_EQ(bar.m_FlashLength, 0);
+  EXPECT_EQ(bar.GetState(), OBJECT_ENDING);
+  Frames(bar, CProgressBar::kEndFade + 2);
+  EXPECT_TRUE(bar.IsDead());
+}
+
+TEST(ProgressBar, AfterAResetTheBarIsFullWithoutFlashingUntilTheNextStep) {
+  CProgressBar bar;
+  bar.m_Rect.Set(16, 744, 896, 8);
+  bar.SetRange(0, 3);
+  bar.Reset();
+  EXPECT_EQ(bar.m_Rect.m_X, 0);
+  EXPECT_EQ(bar.m_Rect.m_Width, 896);  // the size stays
+  EXPECT_FLOAT_EQ(bar.FillFraction(), 1.0f);
+  EXPECT_EQ(bar.m_FlashLength, 0);
+  bar.Step("x");
+  EXPECT_EQ(bar.m_FlashLength, CProgressBar::kFlashLength);
+  // A step past the maximum starts the flash again from its beginning.
+  Frames(bar, 10);
+  bar.Step("y");
+  EXPECT_EQ(bar.m_FlashCounter, 0);
+  EXPECT_EQ(bar.m_FlashLength, CProgressBar::kFlashLength);
+}
+
+}  // namespace
