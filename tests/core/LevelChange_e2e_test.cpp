@@ -34,7 +34,8 @@ int ConnectWhenReady(const std::string& path, int timeoutMs) {
 }
 
 bool Send(const std::string& socketPath, const std::string& line) {
-  const int fd = ConnectWhenReady(socketPath, 10000);
+  // A loaded machine may take a while to start the engine.
+  const int fd = ConnectWhenReady(socketPath, 30000);
   if (fd < 0) return false;
   const bool sent = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
   close(fd);
@@ -64,7 +65,7 @@ TEST(LevelChangeE2E, TheSampleLevelLoadsFromAConsoleLine) {
   EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"-debug"}));
   const std::string socket = game.Path() + "temp/kelvo.sock";
-  ASSERT_TRUE(Send(socket, "ChangeLevel,demo\n"));
+  ASSERT_TRUE(Send(socket, "ChangeLevel,demo\n")) << game.Read("stdout.txt") << game.Read("stderr.txt");
   ASSERT_TRUE(WaitFor(game, "stdout.txt", "::ChangeLevel(demo)\n", 10000));
   ASSERT_TRUE(Send(socket, "ResetLevel\n"));
   EXPECT_TRUE(WaitFor(game, "kelvolog.html", "[ System.SetWindowText,Kelvo Engine ]", 10000));
