@@ -20,9 +20,9 @@ class CLevelControler : public CLevelControlerKernel {
   // and updated.
   void OnUpdate() override;
 
-  using CLevelControlerKernel::ChangeLevel;
   // A request for the level with this fade time (seconds), without a
-  // placement; true when the level was changed now.
+  // placement; true when the level was changed now. (The kernel's change
+  // without resources stays hidden here.)
   bool ChangeLevel(const char* name, float fadeTime);
   // The level change (LevelControlerChange.cpp). With a fade time of at
   // least one frame the change is deferred until a fade-out has ended

@@ -40,8 +40,6 @@
 #include "ui/Selector.h"
 #include "ui/StatusWindow.h"
 
-LevelChangeHooks g_LevelChangeHooks;
-
 namespace {
 
 // The colour flash that greets a new level: opaque green, one second.

@@ -1,0 +1,3 @@
+#include "core/LevelControlerHooks.h"
+
+LevelChangeHooks g_LevelChangeHooks;
