@@ -60,6 +60,24 @@ TEST_F(LevelTest, ChangingToTheSameLevelReloadsIt) {
   EXPECT_NE(scene.back(), '\\');
 }
 
+TEST_F(LevelTest, EachLevelResourceLoadsUnderALoadingFrame) {
+  NotingLevel("alpha", "a");
+  game_.Write("resource/scene/alpha/script/second.lua", "");
+  game_.Write("resource/scene/alpha/plaintext/notes.txt", "text");
+  // Another level's files are not this level's.
+  NotingLevel("beta", "b");
+  const uint32_t before = g_FrameCounter;
+  ASSERT_TRUE(lc_->ChangeLevel("alpha", 0.0f));
+  EXPECT_EQ(g_FrameCounter - before, 3u);
+  EXPECT_NE(LevelScript("second"), nullptr);
+  EXPECT_NE(g_pResourceController->FindResource(RESOURCE_PLAIN_TEXT, RESOURCE_LEVEL, "notes"), nullptr);
+  EXPECT_EQ(g_pResourceController->GetCount(RESOURCE_SCRIPT, RESOURCE_LEVEL), 2);
+  // The next change takes them away.
+  ASSERT_TRUE(lc_->ChangeLevel("beta", 0.0f));
+  EXPECT_EQ(LevelScript("second"), nullptr);
+  EXPECT_EQ(g_pResourceController->FindResource(RESOURCE_PLAIN_TEXT, RESOURCE_LEVEL, "notes"), nullptr);
+}
+
 TEST_F(LevelTest, EachPhaseOfAChangeIsATimingPeriodOfTheLevel) {
   NotingLevel("alpha", "a");
   EnableLog();
