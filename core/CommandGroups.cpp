@@ -10,6 +10,7 @@ void RegisterScriptCommands(CCommandTable& table);
 void RegisterParameterCommands(CCommandTable& table);
 void RegisterInputCommands(CCommandTable& table);
 void RegisterAudioCommands(CCommandTable& table);
+void RegisterRendererCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -19,4 +20,5 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterParameterCommands(table);
   RegisterInputCommands(table);
   RegisterAudioCommands(table);
+  RegisterRendererCommands(table);
 }

@@ -1,10 +1,29 @@
 #include "core/RenderHelpers.h"
 
+#include "render/BitmapControler.h"
+
 namespace {
 
+// The last transforms set, kept for the time without a device; with one,
+// the device's own are sent and read back.
 d3dx::Matrix g_World;
 d3dx::Matrix g_View;
 d3dx::Matrix g_Projection;
+
+gfx::Device* Device() { return g_pBitmapControler ? g_pBitmapControler->GetDevice() : nullptr; }
+
+void SetTransform(gfx::TransformState state, d3dx::Matrix& kept, const d3dx::Matrix& m) {
+  kept = m;
+  if (gfx::Device* device = Device()) device->SetTransform(state, m);
+}
+
+const d3dx::Matrix& GetTransform(gfx::TransformState state, d3dx::Matrix& kept) {
+  if (gfx::Device* device = Device()) {
+    d3dx::Matrix m;
+    if (gfx::Succeeded(device->GetTransform(state, m))) kept = m;
+  }
+  return kept;
+}
 
 }  // namespace
 
@@ -28,9 +47,13 @@ d3dx::Matrix& BuildOrientationMatrix(d3dx::Matrix& out, const d3dx::Vector3& dir
   return out;
 }
 
-void SetDeviceWorldTransform(const d3dx::Matrix& world) { g_World = world; }
-const d3dx::Matrix& GetDeviceWorldTransform() { return g_World; }
-void SetDeviceViewTransform(const d3dx::Matrix& view) { g_View = view; }
-const d3dx::Matrix& GetDeviceViewTransform() { return g_View; }
-void SetDeviceProjectionTransform(const d3dx::Matrix& projection) { g_Projection = projection; }
-const d3dx::Matrix& GetDeviceProjectionTransform() { return g_Projection; }
+void SetDeviceWorldTransform(const d3dx::Matrix& world) { SetTransform(gfx::TransformState::World, g_World, world); }
+const d3dx::Matrix& GetDeviceWorldTransform() { return GetTransform(gfx::TransformState::World, g_World); }
+void SetDeviceViewTransform(const d3dx::Matrix& view) { SetTransform(gfx::TransformState::View, g_View, view); }
+const d3dx::Matrix& GetDeviceViewTransform() { return GetTransform(gfx::TransformState::View, g_View); }
+void SetDeviceProjectionTransform(const d3dx::Matrix& projection) {
+  SetTransform(gfx::TransformState::Projection, g_Projection, projection);
+}
+const d3dx::Matrix& GetDeviceProjectionTransform() {
+  return GetTransform(gfx::TransformState::Projection, g_Projection);
+}

@@ -1,7 +1,8 @@
 #pragma once
 // Drawing helpers the scene objects need from the render context: matrix
 // builders and the device's world, view and projection transforms. The
-// transforms are kept here until the renderer's device takes them.
+// transforms go to the renderer's device; without one the last values are
+// kept and read back.
 #include "platform/d3dx/Math.h"
 
 // Identity, then the rotations about x, y and z (each angle in units of pi;

@@ -13,6 +13,7 @@
 #include "platform/os/Process.h"
 #include "render/BitmapControlerInternal.h"
 #include "render/RenderContext.h"
+#include "render/RendererEngineHooks.h"
 #include "render/RendererResources.h"
 
 CBitmapControler* g_pBitmapControler = nullptr;
@@ -139,6 +140,7 @@ CBitmapControler::CBitmapControler() : m_Settings(g_RendererEngineSettings) {
       g_pRendererResources ? g_pRendererResources->GetResource(kResourceKindTexture, "windowedge") : nullptr;
   g_FormHooks.SetDialogBoxMode = FormSetDialogBoxMode;
   g_FormHooks.SaveSnapshot = FormSaveSnapshot;
+  InstallRendererEngineHooks();
 }
 
 CBitmapControler::~CBitmapControler() {
@@ -151,6 +153,7 @@ CBitmapControler::~CBitmapControler() {
   if (g_pBitmapControler == this || !g_pBitmapControler) {
     g_FormHooks.SetDialogBoxMode = nullptr;
     g_FormHooks.SaveSnapshot = nullptr;
+    RemoveRendererEngineHooks();
   }
 }
 
@@ -170,6 +173,7 @@ bool CBitmapControler::Initialize(platform::window::Window* mainWindow, int widt
   // The settings file is opened and closed again; no key is read from it.
   if (FILE* ini = std::fopen(platform::os::HostPath(GetStdUtils().ProgramFolder() + "kelvo.ini").c_str(), "rb"))
     std::fclose(ini);
+  SyncRendererEngineSettings();
   m_Settings.verticalSync = vsync;
   if (g_pRenderContext && g_pRenderContext->m_RenderWidth != width)
     g_pRenderContext->SetSizes(width, g_pRenderContext->m_VirtualWidth);

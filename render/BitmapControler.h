@@ -24,6 +24,7 @@ namespace platform::window {
 class Window;
 }
 class CResource;
+class CHistory_Vector;
 
 class CBitmapControler final {
  public:
@@ -197,6 +198,30 @@ class CBitmapControler final {
   static int32_t DebugDumpKindFromName(const char* name);
   void SetDebugDumpKind(const char* name) { m_DebugDumpKind = DebugDumpKindFromName(name); }
 
+  // 3D lines, boxes, beams and trails (BitmapControlerLines.cpp), in world
+  // space with the device's transforms. Colours are alpha, red, green,
+  // blue. Nothing is drawn on a late frame or without a device.
+  void DrawLine3D(float x1, float y1, float z1, float x2, float y2, float z2, float a, float r, float g, float b);
+  void DrawLine3DPoints(const d3dx::Vector3& p1, const d3dx::Vector3& p2, float a, float r, float g, float b);
+  // A width x height rectangle outline at z 0 of the current world
+  // transform; no render state is changed.
+  void DrawRectOutline3D(float width, float height, float a, float r, float g, float b);
+  // The twelve edges of the axis-aligned box, additive.
+  void DrawBoundingBox(const d3dx::Vector3& minimum, const d3dx::Vector3& maximum, uint32_t color);
+  // A flat textured band of half width `halfWidth` from `start` to `end`,
+  // lying across the world up axis; null draws it untextured.
+  void DrawBeam(gfx::BaseTexture* texture, const d3dx::Vector3& start, const d3dx::Vector3& end, float halfWidth,
+                float a, float r, float g, float b);
+  // A line strip through every `step`-th point of the history. Colour
+  // mode 0 white, 1 white fading in along the trail, 2 from `second` at
+  // the first point towards `first`.
+  void DrawLineTrail(int32_t blend, int32_t colorMode, const CHistory_Vector& history, int32_t step,
+                     const float first[4], const float second[4]);
+  // Two crossed textured ribbons through every `step`-th point. Colour
+  // mode 0 white, 1 white fading in, 2 grey rising to `greyScale`.
+  void DrawBeamTrail(int32_t blend, int32_t colorMode, gfx::BaseTexture* texture, const CHistory_Vector& history,
+                     int32_t step, float halfWidth, float greyScale);
+
   // State caches: kind numbers of RenderStateBlock.
   void ApplyRenderState(const RenderStateBlock& block);
   void SetBlendMode(int32_t kind);
@@ -308,6 +333,7 @@ class CBitmapControler final {
   // Flags and counters.
   int32_t m_DebugDumpKind = 0;
   int32_t m_AspectRatioType = 0;  // 1 narrows the full-screen image
+  int32_t m_MipMapFilterMode = 1;  // 0, 1 or 2, for the texture samplers
   int32_t m_FreeVideoMemoryKb = 0;
   int32_t m_PresentCounter = 0;
   int32_t m_BlinkCounter = 0;

@@ -236,6 +236,19 @@ void Window::Raise() {
   if (handle_) SDL_RaiseWindow(W(handle_));
 }
 
+void Window::SetFullScreen(bool on) {
+  if (!handle_) return;
+  SDL_SetWindowFullscreen(W(handle_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::IsFullScreen() const {
+  return handle_ && (SDL_GetWindowFlags(W(handle_)) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+bool IsCursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+
 bool Window::IsVisible() const {
   return handle_ && (SDL_GetWindowFlags(W(handle_)) & SDL_WINDOW_SHOWN) != 0;
 }

@@ -71,6 +71,10 @@ class Window {
   void Show();
   void Hide();
   void Raise();
+  // Full screen is the desktop's full screen (the back buffer is scaled to
+  // it when presented); windowed, the window has its frame again.
+  void SetFullScreen(bool on);
+  bool IsFullScreen() const;
   bool IsVisible() const;
   bool HasFocus() const;
   uint32_t Id() const;
@@ -93,6 +97,10 @@ void PostQuit();
 
 // Typed-text events (on by default in SDL; the console asks again when it opens).
 void StartTextInput();
+
+// The mouse cursor over our windows (ShowCursor).
+void ShowCursor(bool show);
+bool IsCursorShown();
 
 // Mouse capture while a button is held (SetCapture, ReleaseCapture).
 void CaptureMouse(bool on);
