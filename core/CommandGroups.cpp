@@ -9,8 +9,9 @@ void RegisterConsoleTextCommands(CCommandTable& table);
 void RegisterScriptCommands(CCommandTable& table);
 void RegisterParameterCommands(CCommandTable& table);
 void RegisterInputCommands(CCommandTable& table);
-void RegisterAudioCommands(CCommandTable& table);
+void RegisterActorCommands(CCommandTable& table);
 void RegisterRendererCommands(CCommandTable& table);
+void RegisterAudioCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -19,6 +20,7 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterScriptCommands(table);
   RegisterParameterCommands(table);
   RegisterInputCommands(table);
-  RegisterAudioCommands(table);
+  RegisterActorCommands(table);
   RegisterRendererCommands(table);
+  RegisterAudioCommands(table);
 }

@@ -15,8 +15,10 @@
 #include "render/PerformanceCounters.h"
 #include "render/RasterEffectParameter.h"
 #include "render/RenderStateBlock.h"
+#include "render/SpriteRequest.h"
 #include "render/RendererEngineSettings.h"
 #include "render/RendererHooks.h"
+#include "render/TextureFontGlyph.h"
 #include "render/Tilt.h"
 #include "render/VertexRecords.h"
 
@@ -25,6 +27,9 @@ class Window;
 }
 class CResource;
 class CHistory_Vector;
+class CTLVertexes;
+class CVertexes;
+class ScreenScaler;
 
 class CBitmapControler final {
  public:
@@ -247,6 +252,66 @@ class CBitmapControler final {
   void SetDirectionalLight(uint32_t index, const d3dx::Vector3& diffuse, const d3dx::Vector3& specular,
                            const d3dx::Vector3& ambient, const d3dx::Vector3& direction);
 
+  // ---- 2D drawing, primitives and text (BitmapControler2D.cpp,
+  // BitmapControlerPrimitives.cpp, BitmapControlerText.cpp). Positions and
+  // sizes are virtual units mapped through the screen scaler, each value on
+  // its own, unless a flag says pixels.
+  // Four vertices in strip order; another count asserts.
+  void DrawRectangle2D(const RenderStateBlock& block, const CTLVertexes& vertices, gfx::BaseTexture* texture);
+  // A line strip of at least two vertices (fewer asserts).
+  void DrawLine2D(const RenderStateBlock& block, const CTLVertexes& vertices);
+  int32_t DrawLine(const RenderStateBlock& block, const CVertexes& vertices);
+  // Rotation in units of pi about (x, y), or about the centre when centred.
+  void DrawRectangleOutline2D(int32_t x, int32_t y, int32_t width, int32_t height, float angle, float alpha,
+                              float red, float green, float blue, int32_t centred);
+  void DrawSprite(const SpriteRequest* request);
+  // The message window's background: the rectangle, four 4-pixel rims and
+  // the rounded corners of "windowedge".
+  void DrawFrameRect(int32_t x, int32_t y, int32_t width, int32_t height, float alpha, float red, float green,
+                     float blue);
+  // The nine-slice window of "uiwindowedge", composed in the double buffer.
+  void DrawWindowFrame(const WindowFrameRequest* request);
+
+  int32_t DrawTexture(gfx::BaseTexture* texture, int32_t x, int32_t y, const gfx::Rect* source, float alpha,
+                      float red, float green, float blue, int32_t width, int32_t height, int32_t textureWidth,
+                      int32_t textureHeight, uint8_t keepSize, uint8_t outline, uint8_t keepPosition,
+                      uint8_t copyShader);
+  // 0 without a texture, else 1. A width or height of 0 takes the source
+  // rectangle's (or the texture's).
+  int32_t DrawTextureRect(gfx::BaseTexture* texture, int32_t x, int32_t y, const gfx::Rect* source, float alpha,
+                          float red, float green, float blue, int32_t width, int32_t height, int32_t textureWidth,
+                          int32_t textureHeight, const SpriteOptions& options);
+  void FillRectUV(int32_t x, int32_t y, int32_t width, int32_t height, float alpha, float red, float green,
+                  float blue, float u0, float v0, float u1, float v1);
+  void FillRect(int32_t x, int32_t y, int32_t width, int32_t height, float alpha, float red, float green,
+                float blue);
+  void DrawTriangle2D(const float points[6], float alpha, float red, float green, float blue);
+  void DrawLineSegment2D(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float alpha, float red, float green,
+                         float blue);
+  void SetViewport(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+  void SetPointLight(uint32_t index, const d3dx::Vector3& diffuse, const d3dx::Vector3& specular,
+                     const d3dx::Vector3& ambient, const d3dx::Vector3& position, float range);
+  // The vertex shader registers every shader-driven drawable reads: the
+  // world-view-projection, world, inverse world, world-view and shadow
+  // matrices, the depth scale and the texel size.
+  void SetShaderMatrices();
+  // A managed vertex buffer of 3D vertices holding a copy of the bytes.
+  gfx::Result CreateVertexBufferFrom(gfx::VertexBuffer** out, const void* bytes, uint32_t length);
+
+  // Texts: the width in pixels (0 for a null request).
+  int32_t DrawAsciiText(const TextRequest* request);
+  int32_t DrawText(const TextRequest* request);
+  int32_t DrawString(int32_t x, int32_t y, const char* text, float alpha, float red, float green, float blue,
+                     int32_t outline, int32_t font);
+  int32_t DrawAsciiTextAt(int32_t x, int32_t y, const char* text, float alpha, float red, float green, float blue,
+                          int32_t font);
+  // Whether a text pair shows its Japanese text.
+  static bool ShowsJapanese(int32_t language, uint8_t rightCtrlHeld);
+  // The scaler the 2D drawers map with; null takes the engine's.
+  const ScreenScaler* m_pScaler = nullptr;
+  // Where the texture-font drawer finds its glyphs.
+  TextureFontLookup m_pGlyphLookup = LookupTextureFontGlyph;
+
   bool HasDevice() const { return m_pDevice != nullptr; }
   bool IsDeviceReady() const { return m_DeviceReady; }
   // The present parameters' windowed flag.
@@ -358,6 +423,17 @@ class CBitmapControler final {
   bool IsLateFrame() const;
   // One draw of pre-transformed vertices from memory as a strip.
   void DrawStrip(const void* vertices, uint32_t stride, uint32_t primitives);
+  // 2D helpers: the scaler mappings (unchanged without a scaler or with its
+  // flag clear), the textured quad of DrawTextureRect, and the composing of
+  // text into the double buffer.
+  int32_t MapX(int32_t value) const;
+  int32_t MapY(int32_t value) const;
+  void DrawQuad(const QuadVertex quad[4]);
+  bool BeginCompose(gfx::Surface*& remembered);
+  void EndCompose(gfx::Surface* remembered);
+  void DrawComposed(const TextRequest& request, int32_t offset, int32_t width, int32_t lineHeight, float red,
+                    float green, float blue, float alpha, int32_t flags, int32_t pixelShaderKind);
+  gfx::Texture* DoubleBuffer(uint32_t* width, uint32_t* height) const;
   void DrawAfterimage();
   void DrawGlare();
   // A reset that did not go through; the next Present tries again.

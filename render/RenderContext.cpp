@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "foundation/StdUtils.h"
-#include "render/MeshGeometry.h"
+#include "platform/d3dx/Mesh.h"
+#include "platform/d3dx/MeshCompute.h"
 #include "render/RenderHelpers.h"
 
 CRenderContext* g_pRenderContext = nullptr;
@@ -159,15 +160,17 @@ d3dx::Vector3& CRenderContext::ScaleVector(d3dx::Vector3& v, float factor) {
   return v;
 }
 
-void CRenderContext::ComputeMeshBounds(MeshBounds& out, const MeshGeometry& mesh, uint32_t stride) {
-  if (stride == 0) stride = mesh.stride;
+void CRenderContext::ComputeMeshBounds(MeshBounds& out, const d3dx::Mesh& mesh, uint32_t stride) {
+  if (stride == 0) stride = mesh.GetNumBytesPerVertex();
   int32_t pos = mesh.OffsetOf(gfx::DeclUsage::Position, 0);
   if (pos < 0) pos = 0;
-  const uint32_t count = stride ? static_cast<uint32_t>(mesh.vertices.size() / stride) : 0;
+  const size_t bytes = static_cast<size_t>(mesh.GetNumVertices()) * mesh.GetNumBytesPerVertex();
+  const uint32_t count = stride ? static_cast<uint32_t>(bytes / stride) : 0;
+  const uint8_t* data = mesh.Vertices();
   auto at = [&](uint32_t v) {
     d3dx::Vector3 p;
     size_t off = static_cast<size_t>(v) * stride + pos;
-    if (off + 12 <= mesh.vertices.size()) std::memcpy(&p, mesh.vertices.data() + off, 12);
+    if (off + 12 <= bytes) std::memcpy(&p, data + off, 12);
     return p;
   };
   d3dx::Vector3 mn, mx;
@@ -195,41 +198,49 @@ void CRenderContext::ComputeMeshBounds(MeshBounds& out, const MeshGeometry& mesh
 
 bool CRenderContext::HasResolutionSuffix(const std::string& name) { return ::HasResolutionSuffix(name); }
 
-int32_t AdjustFVF_core(MeshGeometry*& mesh, MeshGeometry** destination, bool replace, bool useDeclaration) {
+int32_t AdjustFVF_core(d3dx::Mesh*& mesh, d3dx::Mesh** destination, bool replace, bool useDeclaration) {
   if (!mesh) return 0;
   const bool hadDiffuse = mesh->OffsetOf(gfx::DeclUsage::Color, 0) >= 0;
-  MeshGeometry* clone = new MeshGeometry();
-  if (!CloneMeshGeometry(*mesh, useDeclaration, *clone)) {
-    delete clone;
+  gfx::Device* device = g_pRenderContext && g_pRenderContext->m_pDevice ? g_pRenderContext->m_pDevice : nullptr;
+  d3dx::Mesh* clone = nullptr;
+  const gfx::Result r = useDeclaration
+                            ? mesh->CloneMesh(d3dx::kMeshManaged, kTangentVertexElements, device, &clone)
+                            : mesh->CloneMeshFVF(d3dx::kMeshManaged, kFVF_Vertex3D, device, &clone);
+  if (gfx::Failed(r) || !clone) {
     if (useDeclaration) GetStdUtils().Assert("AdjustFVF_core()::Failed to CloneMesh");
     // A failed clone into the plain layout leaves everything as it was.
     return 0;
   }
   if (replace) {
-    delete mesh;
+    mesh->Release();
     mesh = clone;
   } else if (destination) {
-    if (*destination && *destination != mesh) delete *destination;
+    if (*destination && *destination != mesh) (*destination)->Release();
     *destination = clone;
   } else {
-    delete clone;
+    clone->Release();
     return 0;
   }
   if (!hadDiffuse) {
     // White with alpha 0, at byte 24 of every vertex.
     const uint32_t white = 0x00FFFFFFu;
-    for (uint32_t v = 0; v < clone->VertexCount(); ++v)
-      std::memcpy(clone->vertices.data() + static_cast<size_t>(v) * clone->stride + 24, &white, 4);
+    uint8_t* bytes = nullptr;
+    if (gfx::Succeeded(clone->LockVertexBuffer(0, &bytes))) {
+      const uint32_t stride = clone->GetNumBytesPerVertex();
+      for (uint32_t v = 0; v < clone->GetNumVertices(); ++v)
+        std::memcpy(bytes + static_cast<size_t>(v) * stride + 24, &white, 4);
+      clone->UnlockVertexBuffer();
+    }
   }
-  ComputeMeshNormals(*clone);
+  d3dx::ComputeNormals(clone, nullptr);
   return 0;
 }
 
-void CRenderContext::AdjustFVF(MeshGeometry*& mesh, bool useDeclaration) {
+void CRenderContext::AdjustFVF(d3dx::Mesh*& mesh, bool useDeclaration) {
   AdjustFVF_core(mesh, nullptr, true, useDeclaration);
 }
 
-void CRenderContext::AdjustFVFCopy(MeshGeometry* source, MeshGeometry*& destination, bool useDeclaration) {
+void CRenderContext::AdjustFVFCopy(d3dx::Mesh* source, d3dx::Mesh*& destination, bool useDeclaration) {
   AdjustFVF_core(source, &destination, false, useDeclaration);
 }
 

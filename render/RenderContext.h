@@ -13,7 +13,9 @@
 namespace platform::window {
 class Window;
 }
-struct MeshGeometry;
+namespace d3dx {
+class Mesh;
+}
 
 // World, view and projection, in this order.
 struct TransformMatrices {
@@ -60,14 +62,15 @@ class CRenderContext {
   d3dx::Vector3& ScaleVector(d3dx::Vector3& v, float factor);
   // Box and sphere (centre of the box, farthest vertex) of a mesh; stride
   // 0 takes the mesh's own.
-  void ComputeMeshBounds(MeshBounds& out, const MeshGeometry& mesh, uint32_t stride);
+  void ComputeMeshBounds(MeshBounds& out, const d3dx::Mesh& mesh, uint32_t stride);
   // Ends with "_640", "_800" or "_1024".
   static bool HasResolutionSuffix(const std::string& name);
-  // Clones the mesh into the engine layout (tangent layout with
-  // `useDeclaration`) and replaces it; the source is deleted.
-  void AdjustFVF(MeshGeometry*& mesh, bool useDeclaration);
-  // Clones into `destination` (replacing what it held); the source stays.
-  void AdjustFVFCopy(MeshGeometry* source, MeshGeometry*& destination, bool useDeclaration);
+  // Clones the mesh (managed pool, on the render context's device) into
+  // the engine layout (tangent layout with `useDeclaration`) and replaces
+  // it; the source is released.
+  void AdjustFVF(d3dx::Mesh*& mesh, bool useDeclaration);
+  // Clones into `destination` (releasing what it held); the source stays.
+  void AdjustFVFCopy(d3dx::Mesh* source, d3dx::Mesh*& destination, bool useDeclaration);
   static Point2D MakePoint2D(int32_t x, int32_t y) { return Point2D{x, y}; }
 
   // Fills a pre-transformed vertex; colour channels rounded (+0.5).
@@ -119,5 +122,5 @@ gfx::PresentParameters& GetPresentParameters(gfx::PresentParameters& out, uint32
 
 // The conversion of AdjustFVF and AdjustFVFCopy: clones `mesh` into the
 // engine layout; with `replace` the clone takes the source's place (the
-// source is deleted), otherwise it goes to `destination`. Returns 0.
-int32_t AdjustFVF_core(MeshGeometry*& mesh, MeshGeometry** destination, bool replace, bool useDeclaration);
+// source is released), otherwise it goes to `destination`. Returns 0.
+int32_t AdjustFVF_core(d3dx::Mesh*& mesh, d3dx::Mesh** destination, bool replace, bool useDeclaration);

@@ -1,10 +1,11 @@
 #include "render/RenderHelpers.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/Random.h"
 #include "foundation/StdUtils.h"
-#include "render/MeshGeometry.h"
+#include "platform/d3dx/Mesh.h"
 
 namespace {
 
@@ -111,23 +112,24 @@ void SetQuadVertices(Vertex3D* v, float w, float h, float, float u0, float v0, f
   }
 }
 
-uint32_t* GenerateMeshAdjacency(const MeshGeometry* mesh) {
+uint32_t* GenerateMeshAdjacency(const d3dx::Mesh* mesh) {
   if (!mesh) return nullptr;
-  std::vector<uint32_t> adj = ComputeMeshAdjacency(*mesh, 1.0f / 8388608.0f);
-  uint32_t* out = new uint32_t[adj.size() ? adj.size() : 1];
-  std::copy(adj.begin(), adj.end(), out);
+  const uint32_t words = mesh->GetNumFaces() * 3;
+  uint32_t* out = new uint32_t[words ? words : 1];
+  if (gfx::Failed(mesh->GenerateAdjacency(1.0f / 8388608.0f, out)))
+    std::fill(out, out + words, d3dx::kNoNeighbour);
   return out;
 }
 
-bool OptimizeMesh(MeshGeometry* mesh, uint32_t flags) {
-  if (!mesh) return false;
+bool OptimizeMesh(d3dx::Mesh* mesh, uint32_t flags) {
+  if (!mesh || mesh->GetNumFaces() == 0) return false;
   uint32_t* adjacency = GenerateMeshAdjacency(mesh);
-  const uint32_t tries[] = {flags, kMeshOptVertexCache | kMeshOptAttrSort | kMeshOptCompact,
-                            kMeshOptAttrSort | kMeshOptCompact, kMeshOptAttrSort};
+  const uint32_t tries[] = {flags, d3dx::kMeshOptVertexCache | d3dx::kMeshOptAttrSort | d3dx::kMeshOptCompact,
+                            d3dx::kMeshOptAttrSort | d3dx::kMeshOptCompact, d3dx::kMeshOptAttrSort};
   bool ok = false;
   for (uint32_t i = 0; i < 4 && !ok; ++i) {
     if (i == 0 && flags == 0) continue;
-    ok = OptimizeMeshInPlace(*mesh, tries[i]);
+    ok = gfx::Succeeded(mesh->OptimizeInplace(tries[i], adjacency, nullptr, nullptr, nullptr));
   }
   delete[] adjacency;
   return ok;

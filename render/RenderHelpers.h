@@ -10,7 +10,9 @@
 #include "platform/d3dx/Math.h"
 #include "render/Vertexes.h"
 
-struct MeshGeometry;
+namespace d3dx {
+class Mesh;
+}
 
 inline constexpr float kAnglePi = 3.1415927f;
 
@@ -53,11 +55,11 @@ void SetQuadVertices(Vertex3D* four, float w, float h, float unused, float u0, f
 
 // Adjacency with epsilon 2^-23 in a new array of three words per face
 // (delete[] by the caller); null for a null mesh.
-uint32_t* GenerateMeshAdjacency(const MeshGeometry* mesh);
+uint32_t* GenerateMeshAdjacency(const d3dx::Mesh* mesh);
 // Tries the flags (when not 0), then vertex cache + attribute sort +
 // compaction, attribute sort + compaction, attribute sort alone; the first
 // that succeeds ends it. Returns whether one did.
-bool OptimizeMesh(MeshGeometry* mesh, uint32_t flags);
+bool OptimizeMesh(d3dx::Mesh* mesh, uint32_t flags);
 
 template <class T>
 void DeletePointers(std::vector<T*>& list) {

@@ -1,21 +1,88 @@
 #include "resources/Texture.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "core/Engine.h"
+#include "foundation/FieldReader.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Random.h"
+#include "foundation/StdUtils.h"
+#include "foundation/StringUtils.h"
+#include "platform/d3dx/ImageDecoder.h"
+#include "platform/d3dx/ImageLoader.h"
+#include "platform/d3dx/TextureCreate.h"
+#include "platform/gfx/device.h"
+#include "platform/os/Cp932.h"
+#include "render/BitmapControler.h"
+#include "resources/ResourceKinds.h"
+#include "resources/ResourceStream.h"
 #include "resources/ThreadElementQueue.h"
+
+namespace {
+
+constexpr int32_t kFormatA8 = 28;
+constexpr uint32_t kColorKey = 0xFFFF00FFu;  // opaque magenta becomes transparent black
+
+gfx::Device* Device() { return g_pBitmapControler ? g_pBitmapControler->GetDevice() : nullptr; }
+
+int32_t DefaultTextureFormat() { return g_pEngine ? g_pEngine->m_DefaultTextureFormat : 21; }
+uint32_t TextureWidthMax() {
+  const int32_t limit = g_pEngine ? g_pEngine->GetTextureWidthMax() : 1024;
+  return limit > 0 ? static_cast<uint32_t>(limit) : 1u;
+}
+
+std::string VramLine(const char* format) {
+  gfx::Device* device = Device();
+  char line[128];
+  std::snprintf(line, sizeof line, format, device ? static_cast<int>(device->GetAvailableTextureMem()) : 0);
+  return line;
+}
+
+bool IsFontFile(const std::string& path) {
+  std::string name;
+  StdUtils::GetFileName(name, path.c_str());
+  return d3dx::IsFontTextureName(name);
+}
+
+// The next field of a definition line; a missing one reads as empty.
+std::string Field(FieldReader& reader) {
+  std::string out;
+  if (!reader.ReadString(out)) out.clear();
+  return out;
+}
+int32_t IntField(FieldReader& reader) { return std::atoi(Field(reader).c_str()); }
+float FloatField(FieldReader& reader) { return static_cast<float>(std::atof(Field(reader).c_str())); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The glyph table
+
+CFontTextureInfo::~CFontTextureInfo() = default;
+
+void CFontTextureInfo::AllocateTable() { m_pGlyphs = std::make_unique<TextureGlyph[]>(kGlyphCount); }
+
+// ---------------------------------------------------------------------------
+// Life
 
 CTexture::CTexture() = default;
 
-CTexture::~CTexture() { CancelLoadingJobs(this); }
-
-int CTexture::Load() { return 0; }
-
-void CTexture::Unload() {}
+CTexture::~CTexture() {
+  CancelLoadingJobs(this);
+  if (m_Job.m_pTexture) m_Job.m_pTexture->Release();
+  m_Job.m_pTexture = nullptr;
+  m_pFontInfo.reset();
+  m_Rects.clear();
+  ReleaseDevice();
+}
 
 bool CTexture::SetSource(const char* path, const char* root, int32_t format) {
   SetPath(path, root);
-  m_Format = format;
+  m_Format = format != 0 ? format : DefaultTextureFormat();
   const std::string& p = m_Path;
   auto endsWith = [&p](const char* tail) {
     const size_t n = std::strlen(tail);
@@ -24,6 +91,343 @@ bool CTexture::SetSource(const char* path, const char* root, int32_t format) {
   return !(p.size() >= 4 && (endsWith("640") || endsWith("800") || endsWith("1024")));
 }
 
+void CTexture::ReleaseDevice() {
+  if (m_pSurface) {
+    if (m_pLockedBits) m_pSurface->UnlockRect();
+    m_pSurface->Release();
+  }
+  if (m_pTexture) m_pTexture->Release();
+  m_pSurface = nullptr;
+  m_pTexture = nullptr;
+  m_Locked = 0;
+  m_pLockedBits = nullptr;
+  m_LockedPitch = 0;
+}
+
+void CTexture::Unload() {
+  m_pFontInfo.reset();
+  m_Rects.clear();
+  ReleaseDevice();
+}
+
+void CTexture::AttachSurface(int32_t width, int32_t height) {
+  if (!m_pTexture) return;
+  if (m_pSurface) GetStdUtils().Assert("lpSurface is Already not NULL", nullptr);
+  m_pTexture->GetSurfaceLevel(0, &m_pSurface);
+  m_Width = width;
+  m_Height = height;
+  m_HalfWidth = width / 2;
+  m_HalfHeight = height / 2;
+  m_InvWidth = width != 0 ? 1.0f / static_cast<float>(width) : 0.0f;
+  m_InvHeight = height != 0 ? 1.0f / static_cast<float>(height) : 0.0f;
+}
+
+CPosition2D* CTexture::FindRect(const char* name) const {
+  if (!name) return nullptr;
+  auto it = m_Rects.find(name);
+  return it == m_Rects.end() ? nullptr : it->second.get();
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+int CTexture::Load() {
+  Unload();
+  struct Procedure {
+    const char* name;
+    void (*make)(CTexture& t);
+  };
+  static const Procedure kProcedures[] = {
+      {"procedure\\noise", [](CTexture& t) { t.CreateNoiseTexture(512, 512); }},
+      {"procedure\\embm", [](CTexture& t) { t.CreateEMBMTexture(256, 256); }},
+      {"procedure\\white", [](CTexture& t) { t.CreateFilledTexture(1, 1, 1.0f, 1.0f, 1.0f, 1.0f); }},
+      {"procedure\\black", [](CTexture& t) { t.CreateFilledTexture(1, 1, 0.0f, 0.0f, 0.0f, 0.0f); }},
+      {"procedure\\text", [](CTexture& t) { t.CreateTextTexture(t.m_Width, t.m_Height); }},
+      {"procedure\\doublebuffer", [](CTexture& t) { t.CreateDoubleBufferTexture(t.m_Width, t.m_Height); }},
+  };
+  for (const Procedure& p : kProcedures) {
+    if (m_Path == p.name) {
+      p.make(*this);
+      return 0;
+    }
+  }
+
+  if (IsFontFile(m_Path)) {
+    m_pFontInfo = std::make_unique<CFontTextureInfo>();
+    m_pFontInfo->AllocateTable();
+  }
+  // The job is reused: one still queued or running for this texture is
+  // taken back (waiting for its worker) before it is set anew.
+  CancelLoadingJobs(this);
+  m_Job.Set(m_Path.c_str(), m_Root.c_str(), this, &CTexture::LoadJob);
+  m_Job.m_Format = m_Format;
+  m_Job.m_Pool = m_Pool;
+  if (g_ThreadedLoading && g_pThreadElementQueue) {
+    g_pThreadElementQueue->Push(0, &m_Job);
+    return 0;
+  }
+  LoadJob(&m_Job);
+  TakeJob(&m_Job);
+  return 0;
+}
+
+unsigned CTexture::LoadJob(CThreadElement* element) {
+  auto* job = static_cast<CTextureThreadElement*>(element);
+  const char* path = job->m_Path.c_str();
+  job->m_ResolutionVariant = 0;
+  job->m_ImageInfo = d3dx::ImageInfo{};
+  job->m_Image = d3dx::Image{};
+  job->m_Found = false;
+  job->m_Decoded = false;
+  job->m_HasDefinition = false;
+  job->m_Definition.clear();
+
+  CStdUtils& log = GetStdUtils();
+  log.BeginPeriod(path, "Texture Loading");
+  CResourceStream stream;
+  stream.SetSource(RESOURCE_TEXTURE, path, job->m_Root.c_str());
+  if (!stream.Open()) {
+    log.Report(path, "Not Found");
+  } else {
+    job->m_Found = true;
+    job->m_ResolutionVariant = stream.IsExactResolution() ? 1 : 0;
+    const uint8_t* data = stream.GetData();
+    const size_t size = stream.GetSize() > 0 ? static_cast<size_t>(stream.GetSize()) : 0;
+    // The header first: the size the texture is made at depends on it.
+    d3dx::ImageResult result = d3dx::GetImageInfoFromMemory(data, size, job->m_ImageInfo);
+    if (result == d3dx::ImageResult::Ok) {
+      const d3dx::TextureSize limited = d3dx::LimitTextureSize(job->m_ImageInfo.width, job->m_ImageInfo.height,
+                                                               TextureWidthMax(), IsFontFile(job->m_Path));
+      d3dx::TextureLoadOptions options;
+      options.width = limited.width;
+      options.height = limited.height;
+      options.mipLevels = job->m_Format == kFormatA8 ? 1 : 0;
+      options.format = static_cast<d3dx::ImageFormat>(job->m_Format);
+      options.colorKey = kColorKey;
+      result = d3dx::LoadTextureFromMemory(data, size, options, job->m_Image, &job->m_ImageInfo);
+    }
+    if (result == d3dx::ImageResult::Ok) {
+      job->m_Decoded = true;
+    } else {
+      job->m_Image = d3dx::Image{};
+      log.Report(path, "Load Failed");
+    }
+    // The definition text beside the image, read also when the image was
+    // not: its rectangles and glyphs stand on their own.
+    stream.SetSource(RESOURCE_TEXTURE_DEFINITION, path, job->m_Root.c_str());
+    if (stream.Open() && stream.GetData()) {
+      const char* text = reinterpret_cast<const char*>(stream.GetData());
+      const size_t length =
+          stream.GetSize() > 0 ? strnlen(text, static_cast<size_t>(stream.GetSize())) : std::strlen(text);
+      job->m_Definition.assign(text, length);
+      job->m_HasDefinition = true;
+    }
+  }
+  log.EndPeriod(path, VramLine("Texture Loaded, VRAM Remain %d").c_str());
+  return 0;
+}
+
+void CTexture::CreateFromJob(CTextureThreadElement* job) {
+  if (!job->m_Decoded || job->m_pTexture) return;
+  gfx::Texture* texture = nullptr;
+  const gfx::Result r =
+      d3dx::CreateTextureFromImage(Device(), job->m_Image, 0, static_cast<gfx::Pool>(job->m_Pool), &texture);
+  if (gfx::Failed(r) || !texture) {
+    if (texture) texture->Release();
+    GetStdUtils().Report(job->m_Path.c_str(), "Load Failed");
+    return;
+  }
+  job->m_pTexture = texture;
+}
+
+void CTexture::TakeJob(CTextureThreadElement* job) {
+  CreateFromJob(job);
+  job->m_Image = d3dx::Image{};
+  // A texture made again before this job completed gives way to the job's.
+  ReleaseDevice();
+  m_pTexture = job->m_pTexture;
+  job->m_pTexture = nullptr;
+  m_ResolutionVariant = job->m_ResolutionVariant;
+  AttachSurface(static_cast<int32_t>(job->m_ImageInfo.width), static_cast<int32_t>(job->m_ImageInfo.height));
+  if (job->m_HasDefinition) ReadDefinition(job->m_Definition.data(), job->m_Definition.size());
+  job->m_Definition.clear();
+  job->m_HasDefinition = false;
+}
+
 void CTexture::FinishLoad(CTextureThreadElement* job) {
-  if (job) m_ResolutionVariant = job->m_ResolutionVariant;
+  if (job) TakeJob(job);
+}
+
+// ---------------------------------------------------------------------------
+// The definition text
+
+void CTexture::ReadDefinition(const char* text, size_t length) {
+  if (!text) return;
+  size_t start = 0;
+  while (start < length) {
+    // A line ends at an LF that is no trail byte.
+    size_t end = start;
+    while (end < length && text[end] != '\n') {
+      end += platform::os::IsCp932LeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+    }
+    if (end > length) end = length;
+    std::string line(text + start, end - start);
+    start = end + 1;
+    StdUtils::Trim(line);
+
+    FieldReader fields(line.c_str(), line.size(), ',');
+    const std::string keyword = Field(fields);
+    if (keyword == "SetRect" || keyword == "DefineRect") {
+      const std::string name = Field(fields);
+      auto rect = std::make_unique<CPosition2D>();
+      const int32_t x = IntField(fields), y = IntField(fields), w = IntField(fields), h = IntField(fields);
+      rect->Set(x, y, w, h);
+      m_Rects[name] = std::move(rect);  // a rectangle replaced is freed
+      continue;
+    }
+    if (!m_pFontInfo) continue;
+    CFontTextureInfo& info = *m_pFontInfo;
+    if (keyword == "DefineGlyph") {
+      const int32_t code = IntField(fields);
+      TextureGlyph* g = info.GetGlyph(static_cast<uint32_t>(code));
+      if (!g) continue;
+      g->advance = static_cast<uint16_t>(IntField(fields));
+      g->metric2 = static_cast<uint16_t>(IntField(fields));
+      g->width = static_cast<uint8_t>(IntField(fields));
+      g->height = static_cast<uint8_t>(IntField(fields));
+      g->u = FloatField(fields);
+      g->v = FloatField(fields);
+      g->offsetX = static_cast<uint8_t>(IntField(fields));
+      g->offsetY = static_cast<uint8_t>(IntField(fields));
+    } else if (keyword == "DefineCodeStart") {
+      info.m_CodeStart = IntField(fields);
+    } else if (keyword == "DefineCodeEnd") {
+      info.m_CodeEnd = IntField(fields);
+    } else if (keyword == "DefineFixedPitch") {
+      info.m_FixedPitch = IntField(fields);
+      info.m_HalfPitch = static_cast<int32_t>(static_cast<uint32_t>(info.m_FixedPitch) >> 1);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Procedural textures
+
+void CTexture::CreateNoiseTexture(int32_t width, int32_t height) {
+  ReleaseDevice();
+  if (width <= 0 || height <= 0) return;
+  if (gfx::Failed(d3dx::CreateTexture(Device(), static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                      d3dx::kSizeDefault, 0, gfx::Format::A4R4G4B4, gfx::Pool::Managed,
+                                      &m_pTexture)) ||
+      !m_pTexture) {
+    m_pTexture = nullptr;
+    return;
+  }
+  AttachSurface(width, height);
+  if (!m_pSurface) return;
+  gfx::LockedRect locked;
+  if (gfx::Failed(m_pSurface->LockRect(locked, nullptr, 0)) || !locked.bits) return;
+  // Rows are the locked pitch apart (width x 2 bytes on every device here).
+  const size_t rowBytes = static_cast<size_t>(width) * 2;
+  const size_t pitch = locked.pitch > 0 ? static_cast<size_t>(locked.pitch) : rowBytes;
+  auto* bytes = static_cast<uint8_t*>(locked.bits);
+  for (int32_t y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint16_t*>(bytes + static_cast<size_t>(y) * pitch);
+    std::memset(row, 0, rowBytes);
+    for (int32_t x = 0; x < width; ++x) {
+      const int32_t n = EngineRandom.GetInt(16);
+      row[x] = static_cast<uint16_t>(n * 4096 + 4095);  // white with a random 4-bit alpha
+    }
+  }
+  m_pSurface->UnlockRect();
+}
+
+void CTexture::CreateEMBMTexture(int32_t width, int32_t height) {
+  ReleaseDevice();
+  CStdUtils& log = GetStdUtils();
+  log.BeginPeriod(m_Path.c_str(), "CreateEMBMTexture");
+  if (width <= 0 || height <= 0 ||
+      gfx::Failed(d3dx::CreateTexture(Device(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, 0,
+                                      gfx::Format::V8U8, gfx::Pool::Managed, &m_pTexture)) ||
+      !m_pTexture) {
+    m_pTexture = nullptr;
+    log.Report(m_Path.c_str(), "CreateTexture Failed");
+    log.EndPeriod(m_Path.c_str(), "CreateEMBMTexture");
+    return;
+  }
+  AttachSurface(width, height);
+  gfx::LockedRect locked;
+  if (gfx::Succeeded(m_pTexture->LockRect(0, locked, nullptr, 0)) && locked.bits) {
+    auto* bytes = static_cast<uint8_t*>(locked.bits);
+    for (int32_t i = 0; i < height; ++i) {
+      auto* row = reinterpret_cast<int8_t*>(bytes + static_cast<size_t>(i) * static_cast<size_t>(locked.pitch));
+      for (int32_t j = 0; j < width; ++j) {
+        const long double x = static_cast<long double>(j) / width - 0.5L;
+        const long double y = static_cast<long double>(i) / height - 0.2L;
+        const long double r = std::sqrt(x * x + y * y);
+        const long double e = std::exp(-5.0L * r);
+        auto t = [](long double v) { return static_cast<int32_t>(v); };
+        const int32_t du = t(32 * std::cos(150 * (x + y))) + t(64 * e * std::cos(300 * r)) +
+                           t(16 * std::cos(140 * (0.85L * x - y)));
+        const int32_t dv = t(32 * std::sin(150 * (x + y))) + t(64 * e * std::sin(300 * r)) +
+                           t(16 * std::sin(140 * (0.85L * x - y)));
+        row[2 * j] = static_cast<int8_t>(du);
+        row[2 * j + 1] = static_cast<int8_t>(dv);
+      }
+    }
+    m_pTexture->UnlockRect(0);
+  }
+  log.EndPeriod(m_Path.c_str(), "CreateEMBMTexture");
+}
+
+void CTexture::CreateFilledTexture(int32_t width, int32_t height, float red, float green, float blue, float alpha) {
+  ReleaseDevice();
+  CStdUtils& log = GetStdUtils();
+  log.BeginPeriod(m_Path.c_str(), "CreateFilledTexture");
+  if (width <= 0 || height <= 0 ||
+      gfx::Failed(d3dx::CreateTexture(Device(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, 0,
+                                      gfx::Format::A8R8G8B8, gfx::Pool::Managed, &m_pTexture)) ||
+      !m_pTexture) {
+    m_pTexture = nullptr;
+    log.Report(m_Path.c_str(), "CreateTexture Failed");
+  } else {
+    AttachSurface(width, height);
+    d3dx::FillTexture(m_pTexture, CStdUtils::PackColor(alpha, red, green, blue));
+  }
+  log.EndPeriod(m_Path.c_str(), "CreateFilledTexture");
+}
+
+void CTexture::CreateTextTexture(int32_t width, int32_t height) {
+  ReleaseDevice();
+  CStdUtils& log = GetStdUtils();
+  log.BeginPeriod("CreateTextTexture(int,int)", nullptr);
+  if (width <= 0 || height <= 0 ||
+      gfx::Failed(d3dx::CreateTexture(Device(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, 0,
+                                      gfx::Format::A8R8G8B8, gfx::Pool::Managed, &m_pTexture)) ||
+      !m_pTexture) {
+    m_pTexture = nullptr;
+    log.Report("CreateTextTexture Failed", nullptr);
+  }
+  SetSize(width, height);
+  AttachSurface(width, height);
+  log.EndPeriod(VramLine("CreateTextTexture(int,int) Done, VRAM Remain %d").c_str(), nullptr);
+}
+
+void CTexture::CreateDoubleBufferTexture(int32_t width, int32_t height) {
+  ReleaseDevice();
+  CStdUtils& log = GetStdUtils();
+  log.BeginPeriod("CreateDoubleBufferTexture(int,int)", nullptr);
+  if (width <= 0 || height <= 0 ||
+      gfx::Failed(d3dx::CreateTexture(Device(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1,
+                                      gfx::kUsageRenderTarget, gfx::Format::A8R8G8B8, gfx::Pool::Default,
+                                      &m_pTexture)) ||
+      !m_pTexture) {
+    m_pTexture = nullptr;
+    log.Assert("CreateDoubleBufferTexture Failed", nullptr);
+  }
+  SetSize(width, height);
+  AttachSurface(width, height);
+  m_RenderTarget = 1;
+  if (gfx::Failed(d3dx::FillTexture(m_pTexture, 0))) log.Assert(m_Path.c_str(), "Fill Failed");
+  log.EndPeriod(VramLine("CreateDoubleBufferTexture(int,int) Done, VRAM Remain %d").c_str(), nullptr);
 }

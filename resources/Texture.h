@@ -1,21 +1,107 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "core/Position.h"
+#include "platform/d3dx/Image.h"
 #include "resources/Resource.h"
 #include "resources/ThreadElement.h"
 
-// The loading job of one texture.
+namespace gfx {
+class Texture;
+class Surface;
+}  // namespace gfx
+namespace StdUtils {
+class CStringReader;
+}
+
+// One glyph of a font image, 16 bytes, filled from the image's definition
+// text and read by the renderer's texture-font text drawing.
+struct TextureGlyph {
+  float u = 0.0f;          // left texture coordinate in the image (0..1)
+  float v = 0.0f;          // top texture coordinate in the image (0..1)
+  uint16_t advance = 0;    // pen movement after the glyph, in pixels
+  uint16_t metric2 = 0;    // stored, not used by the text drawing
+  uint8_t width = 0;       // in pixels
+  uint8_t height = 0;      // in pixels
+  uint8_t offsetX = 0;     // added to the pen position
+  uint8_t offsetY = 0;     // added to the line top
+};
+static_assert(sizeof(TextureGlyph) == 16, "the glyph table's entries are 16 bytes");
+static_assert(offsetof(TextureGlyph, advance) == 8 && offsetof(TextureGlyph, width) == 12 &&
+                  offsetof(TextureGlyph, offsetY) == 15,
+              "the glyph table's field offsets are fixed");
+
+// The glyph table of one font image: 65536 entries indexed by the low 16
+// bits of a character code (a double-byte code is lead x 256 + trail), and
+// the range of codes the image covers.
+class CFontTextureInfo {
+ public:
+  static constexpr uint32_t kGlyphCount = 65536;
+
+  CFontTextureInfo() = default;
+  virtual ~CFontTextureInfo();
+  CFontTextureInfo(const CFontTextureInfo&) = delete;
+  CFontTextureInfo& operator=(const CFontTextureInfo&) = delete;
+
+  // Allocates the table with every entry zero.
+  void AllocateTable();
+
+  // The entry of a code (its low 16 bits); null before AllocateTable.
+  TextureGlyph* GetGlyph(uint32_t code) { return m_pGlyphs ? &m_pGlyphs[code & 0xFFFFu] : nullptr; }
+  const TextureGlyph* GetGlyph(uint32_t code) const { return m_pGlyphs ? &m_pGlyphs[code & 0xFFFFu] : nullptr; }
+  const TextureGlyph* GetGlyphs() const { return m_pGlyphs.get(); }
+
+  // Whether first code <= the code's low 16 bits <= last code.
+  bool Covers(uint32_t code) const {
+    const int32_t c = static_cast<int32_t>(code & 0xFFFFu);
+    return m_CodeStart <= c && c <= m_CodeEnd;
+  }
+
+  std::unique_ptr<TextureGlyph[]> m_pGlyphs;
+  int32_t m_CodeStart = 0;   // "DefineCodeStart"
+  int32_t m_CodeEnd = 0;     // "DefineCodeEnd"
+  int32_t m_FixedPitch = 0;  // "DefineFixedPitch"
+  int32_t m_HalfPitch = 0;   // the fixed pitch shifted right by one, unsigned: a space's advance
+};
+
+// The loading job of one texture. The worker half (which may run on the
+// loading thread) only finds and decodes the bytes into the job; the device
+// texture is made from the decoded levels on the main thread, where the
+// device lives.
 class CTextureThreadElement : public CThreadElement {
  public:
+  // Output: the device texture, null until made.
+  gfx::Texture* m_pTexture = nullptr;
   // Output: whether the file carried the suffix of the current render width.
   uint8_t m_ResolutionVariant = 0;
+  // Output: what the file says about its image (width and height are read
+  // from it).
+  d3dx::ImageInfo m_ImageInfo;
   // Inputs copied from the texture when the job is set.
   int32_t m_Format = 21;
   int32_t m_Pool = 0;
+
+  // Worker outputs handed to the main thread: the decoded levels (when
+  // m_Decoded), whether a file was found, and the definition text found
+  // beside the image (when m_HasDefinition).
+  d3dx::Image m_Image;
+  bool m_Found = false;
+  bool m_Decoded = false;
+  bool m_HasDefinition = false;
+  std::string m_Definition;
 };
 
-// The texture resource (kind 0). Here it keeps where its image lies and how
-// it is to be made; the image work is the texture loader's.
+// The texture resource (kind 0): an image file found by the resource stream
+// (with its definition text of named rectangles and, for "font_" images,
+// glyphs), one of the procedural textures made from their names
+// ("procedure\noise", "procedure\embm", "procedure\white", "procedure\black",
+// "procedure\text", "procedure\doublebuffer"), or a blank texture that text
+// is drawn into.
 class CTexture : public CResource {
  public:
   // Direct3D pool numbers as the device walks read them.
@@ -27,6 +113,8 @@ class CTexture : public CResource {
   ~CTexture() override;
 
   int Load() override;
+  // Drops the glyph table and the named rectangles and releases the surface
+  // and the texture. Sizes, format, pool and flags stay.
   void Unload() override;
 
   // Stores the path and the root (a null keeps the stored text) and the
@@ -36,15 +124,96 @@ class CTexture : public CResource {
   bool SetSource(const char* path, const char* root, int32_t format);
   // The main-thread completion of the texture's loading job.
   void FinishLoad(CTextureThreadElement* job);
+  // Takes the level-0 surface of the texture held and sets the sizes; nothing
+  // without a texture.
+  void AttachSurface(int32_t width, int32_t height);
+  // The job function: finds and decodes the image and its definition text.
+  static unsigned LoadJob(CThreadElement* job);
 
+  // The named rectangle ("SetRect"/"DefineRect" of the definition text), or
+  // null.
+  CPosition2D* FindRect(const char* name) const;
+  // Reads a definition text into this texture.
+  void ReadDefinition(const char* text, size_t length);
+
+  // The procedural makers.
+  void CreateFilledTexture(int32_t width, int32_t height, float red, float green, float blue, float alpha);
+  void CreateEMBMTexture(int32_t width, int32_t height);
+  void CreateNoiseTexture(int32_t width, int32_t height);
+  void CreateDoubleBufferTexture(int32_t width, int32_t height);
+  void CreateTextTexture(int32_t width, int32_t height);
+
+  // Text drawn into the texture (TextureText.cpp). BeginTextUpdate locks
+  // the level-0 surface (clearing it to transparent black when asked): 0,
+  // or 1 when there is no surface or the lock failed. EndTextUpdate writes
+  // the glyph cache's hit ratio and unlocks; 0 without a surface.
+  int BeginTextUpdate(bool clear);
+  int EndTextUpdate();
+  // Draws (or measures) one line of code page 932 text at (x, y) in texture
+  // pixels, `height` pixels high, in the colour 0xRRGGBB (the top byte is
+  // ignored) with face 0, 1 or 2. Width limit -1 measures only (no lock
+  // needed); 0 no limit; above 0 the line ends after the character whose
+  // advance reaches it, and `rest` receives the unread text. `widthOut`
+  // (may be null) receives the line's advance + 2. Mode 0 left-aligned at
+  // x, 1 right-aligned with x the right edge, any other value measures.
+  void DrawTextAA(int32_t x, int32_t y, int32_t height, uint32_t color, StdUtils::CStringReader* reader,
+                  int32_t face, int32_t widthLimit, std::string* rest, int32_t* widthOut, int32_t mode);
+  void DrawString(int32_t x, int32_t y, int32_t height, uint32_t color, const char* text, int32_t face,
+                  int32_t widthLimit, std::string* rest, int32_t* widthOut, int32_t mode);
+
+  // Accessors.
+  gfx::Texture* GetTexture() const { return m_pTexture; }
+  gfx::Surface* GetSurface() const { return m_pSurface; }
+  int32_t GetWidth() const { return m_Width; }
+  int32_t GetHeight() const { return m_Height; }
+  int32_t GetHalfWidth() const { return m_HalfWidth; }
+  int32_t GetHalfHeight() const { return m_HalfHeight; }
+  float GetInvWidth() const { return m_InvWidth; }
+  float GetInvHeight() const { return m_InvHeight; }
+  bool IsResolutionVariant() const { return m_ResolutionVariant != 0; }
+  bool IsRenderTarget() const { return m_RenderTarget != 0; }
+  CFontTextureInfo* GetFontInfo() const { return m_pFontInfo.get(); }
   int32_t GetFormat() const { return m_Format; }
+  bool IsLocked() const { return m_Locked != 0; }
+  // The first locked texel and the bytes between locked rows; null and 0
+  // when not locked.
+  uint32_t* GetLockedTexture() const { return m_pLockedBits; }
+  int32_t GetLockedPitch() const { return m_LockedPitch; }
+  // The size "procedure\text" and "procedure\doublebuffer" are made at;
+  // set before Load.
+  void SetSize(int32_t width, int32_t height) {
+    m_Width = width;
+    m_Height = height;
+  }
 
+  // Fields (public: the engine's drawing code reads them directly).
+  int32_t m_LockedPitch = 0;
+  uint32_t* m_pLockedBits = nullptr;
+  uint8_t m_Locked = 0;
+  CTextureThreadElement m_Job;
+  gfx::Texture* m_pTexture = nullptr;
+  gfx::Surface* m_pSurface = nullptr;
+  int32_t m_RenderTarget = 0;
+  std::unique_ptr<CFontTextureInfo> m_pFontInfo;
+  // Owned rectangles: one replaced or dropped is freed.
+  std::unordered_map<std::string, std::unique_ptr<CPosition2D>> m_Rects{100};
   // 0 (the default pool) from construction on: every texture is unloaded
   // and loaded again by the device walks.
   int32_t m_Pool = kPoolDefault;
   uint8_t m_ResolutionVariant = 0;
-  CTextureThreadElement m_Job;
+  float m_InvWidth = 0.0f;
+  float m_InvHeight = 0.0f;
+  int32_t m_HalfWidth = 0;
+  int32_t m_HalfHeight = 0;
+  int32_t m_Width = 0;
+  int32_t m_Height = 0;
 
  private:
+  // Releases the surface and the texture.
+  void ReleaseDevice();
+  // Makes the device texture from the job's decoded levels.
+  void CreateFromJob(CTextureThreadElement* job);
+  void TakeJob(CTextureThreadElement* job);
+
   int32_t m_Format = 0;
 };

@@ -42,7 +42,7 @@ TEST(ConsoleE2E, OtherProgramsCommandsRunAndTheSettingsFilesOutliveTheRun) {
   const std::string sent = "Remote.First,1;Remote.Second,2\nreload:42\n";
   ASSERT_EQ(write(fd, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
   close(fd);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "Invalid Resource Kind, Ignored", 20000));
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
 
   const std::string log = game.Read("kelvolog.html");

@@ -15,6 +15,7 @@
 #include "render/Caption.h"
 #include "render/Grid.h"
 #include "resources/TextTexture.h"
+#include "resources/Texture.h"
 #include "sound/AudioControler.h"
 #include "tests/core/EngineTestSupport.h"
 #include "ui/ErogeMessage.h"
@@ -120,8 +121,8 @@ TEST_F(EngineTest, StartUpCreatesInOrderAndReportsOnlyInDebugMode) {
   const CPosition2D& bar = g_pProgressBar->m_Rect;
   EXPECT_EQ((std::vector<int>{bar.m_X, bar.m_Y, bar.m_Width, bar.m_Height}), (std::vector<int>{16, 744, 896, 8}));
   EXPECT_EQ(g_pUISystemDialog->GetState(), OBJECT_DEAD);
-  EXPECT_EQ(g_pTextTexture->m_Width, 512);
-  EXPECT_EQ(g_pTextTexture->m_FontHeight, 16);
+  EXPECT_EQ(g_pTextTexture->GetTexture()->GetWidth(), 512);
+  EXPECT_EQ(g_pTextTexture->GetFontHeight(), 16);
   EXPECT_EQ(g_pMineSweeperGameController->m_FieldPitch, 16);
   EXPECT_NE(g_pShootingGameController->m_pPlayer, nullptr);
   EXPECT_EQ(g_pInputController->m_Listeners,

@@ -12,6 +12,7 @@ namespace {
 using kelvo_test::EngineProcess;
 using kelvo_test::TempFolder;
 
+
 TEST(StartupE2E, RunsHeadlessAndShutsDownInOrderOnSigterm) {
   TempFolder game;
   game.Write("kelvolog.html", "Report: an earlier run<br>\n");
@@ -20,7 +21,7 @@ TEST(StartupE2E, RunsHeadlessAndShutsDownInOrderOnSigterm) {
   game.Write("autoexec.txt", "  Unknown.Command, 1;\r\n\r\n");
   EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"-debug"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  EXPECT_TRUE(engine.WaitForText("stdout.txt", "Invalid Command: [ Unknown.Command, 1 ]", 20000));
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
 
   std::string log = game.Read("kelvolog.html");
@@ -47,7 +48,7 @@ TEST(StartupE2E, WithoutDebugOnlyTheMachineIsReportedAndUnknownArgumentsAreNamed
   game.Write("autoexec.txt", "Unknown.Command\n");
   EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"--fullscreen"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_TRUE(engine.WaitForText("stdout.txt", "Invalid Command: [ Unknown.Command ]", 20000));
   EXPECT_EQ(engine.StopWith(SIGINT, 10000), 0);
   std::string log = game.Read("kelvolog.html");
   EXPECT_NE(log.find("Report: CPU: Unknown<br>\n"), std::string::npos);

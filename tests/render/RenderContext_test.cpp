@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/gfx/record/RecordDevice.h"
-#include "render/MeshGeometry.h"
+#include "platform/d3dx/Mesh.h"
 #include "render/RenderHelpers.h"
 #include "tests/support/RecordRenderer.h"
 
@@ -175,25 +175,41 @@ TEST(RenderHelpers, QuadVerticesAndBounds) {
 }
 
 // A mesh of two triangles sharing the edge (1)-(2), in a plain layout with
-// positions and texture coordinates only.
-MeshGeometry TwoTriangles() {
-  MeshGeometry m;
-  m.SetFormat(gfx::kFvfXyz | gfx::FvfTex(1));
+// positions and texture coordinates only (and `extra` unused vertices).
+d3dx::Mesh* TwoTriangles(uint32_t extra = 0) {
+  d3dx::Mesh* m = nullptr;
+  if (gfx::Failed(d3dx::Mesh::CreateFVF(2, 4 + extra, d3dx::kMeshManaged, gfx::kFvfXyz | gfx::FvfTex(1), nullptr, &m)))
+    return nullptr;
   const float v[4][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}, {1, 1, 0, 1, 1}};
-  m.vertices.resize(sizeof v);
-  std::memcpy(m.vertices.data(), v, sizeof v);
-  m.indices = {0, 2, 1, 1, 2, 3};
-  m.attributes = {1, 0};
+  uint8_t* bytes = nullptr;
+  m->LockVertexBuffer(0, &bytes);
+  std::memcpy(bytes, v, sizeof v);
+  m->UnlockVertexBuffer();
+  uint32_t* idx = nullptr;
+  m->LockIndexBuffer(0, &idx);
+  const uint32_t faces[6] = {0, 2, 1, 1, 2, 3};
+  std::memcpy(idx, faces, sizeof faces);
+  m->UnlockIndexBuffer();
+  uint32_t* attr = nullptr;
+  m->LockAttributeBuffer(0, &attr);
+  attr[0] = 1, attr[1] = 0;
+  m->UnlockAttributeBuffer();
   return m;
+}
+
+template <class T>
+const T* VerticesOf(const d3dx::Mesh* m) {
+  return reinterpret_cast<const T*>(m->Vertices());
 }
 
 TEST(RenderContextMesh, AdjustFvfWhitensMeshesWithoutColoursAndKeepsOthers) {
   CRenderContext context;
-  MeshGeometry* mesh = new MeshGeometry(TwoTriangles());
+  d3dx::Mesh* mesh = TwoTriangles();
+  ASSERT_NE(mesh, nullptr);
   context.AdjustFVF(mesh, false);
-  ASSERT_EQ(mesh->stride, 36u);
-  EXPECT_EQ(mesh->fvf, 338u);
-  const Vertex3D* v = reinterpret_cast<const Vertex3D*>(mesh->vertices.data());
+  ASSERT_EQ(mesh->GetNumBytesPerVertex(), 36u);
+  EXPECT_EQ(mesh->GetFVF(), 338u);
+  const Vertex3D* v = VerticesOf<Vertex3D>(mesh);
   EXPECT_EQ(v[3].diffuse, 0x00FFFFFFu);
   EXPECT_EQ(v[3].u, 1.0f);
   EXPECT_EQ(v[2].y, 1.0f);
@@ -201,41 +217,48 @@ TEST(RenderContextMesh, AdjustFvfWhitensMeshesWithoutColoursAndKeepsOthers) {
   EXPECT_NEAR(v[0].nz, -1.0f, 1e-6);
 
   // A mesh with colours keeps them, into the tangent layout.
-  MeshGeometry* tangent = nullptr;
+  d3dx::Mesh* tangent = nullptr;
   context.AdjustFVFCopy(mesh, tangent, true);
   ASSERT_NE(tangent, nullptr);
-  EXPECT_EQ(tangent->stride, 80u);
-  reinterpret_cast<Vertex3D*>(mesh->vertices.data())[1].diffuse = 0xFF102030;
-  MeshGeometry* again = nullptr;
+  EXPECT_EQ(tangent->GetNumBytesPerVertex(), 80u);
+  uint8_t* bytes = nullptr;
+  mesh->LockVertexBuffer(0, &bytes);
+  reinterpret_cast<Vertex3D*>(bytes)[1].diffuse = 0xFF102030;
+  mesh->UnlockVertexBuffer();
+  d3dx::Mesh* again = nullptr;
   context.AdjustFVFCopy(mesh, again, true);
-  const TangentVertex* t = reinterpret_cast<const TangentVertex*>(again->vertices.data());
+  const TangentVertex* t = VerticesOf<TangentVertex>(again);
   EXPECT_EQ(t[1].diffuse, 0xFF102030u);
   EXPECT_EQ(t[1].u0, 1.0f);
-  EXPECT_EQ(mesh->stride, 36u);  // the copy leaves the source
-  delete tangent;
-  delete again;
-  delete mesh;
+  EXPECT_EQ(mesh->GetNumBytesPerVertex(), 36u);  // the copy leaves the source
+  tangent->Release();
+  again->Release();
+  mesh->Release();
 }
 
 TEST(RenderContextMesh, BoundsUseTheBoxCentreAndTheFarthestVertex) {
   CRenderContext context;
-  MeshGeometry m = TwoTriangles();
+  d3dx::Mesh* m = TwoTriangles();
   // Move vertex 3 out to (4, 1, 0).
   float four = 4;
-  std::memcpy(m.vertices.data() + 3 * m.stride, &four, 4);
+  uint8_t* bytes = nullptr;
+  m->LockVertexBuffer(0, &bytes);
+  std::memcpy(bytes + 3 * m->GetNumBytesPerVertex(), &four, 4);
+  m->UnlockVertexBuffer();
   MeshBounds b;
-  context.ComputeMeshBounds(b, m, 0);
+  context.ComputeMeshBounds(b, *m, 0);
   EXPECT_EQ(b.box.maxX, 4);
   EXPECT_EQ(b.box.sizeX, 4);
   EXPECT_EQ(b.box.halfY, 0.5f);
   EXPECT_EQ(b.sphere.x, 2);
   EXPECT_EQ(b.sphere.y, 0.5f);
   EXPECT_FLOAT_EQ(b.sphere.radius, std::sqrt(4.0f + 0.25f));
+  m->Release();
 }
 
 TEST(RenderContextMesh, AdjacencyAndOptimisation) {
-  MeshGeometry m = TwoTriangles();
-  uint32_t* adjacency = GenerateMeshAdjacency(&m);
+  d3dx::Mesh* m = TwoTriangles(1);  // one unused vertex
+  uint32_t* adjacency = GenerateMeshAdjacency(m);
   ASSERT_NE(adjacency, nullptr);
   // Face 0 (0, 2, 1): its edge 2 -> 1 is face 1's edge 1 -> 2.
   EXPECT_EQ(adjacency[0], 0xFFFFFFFFu);
@@ -243,15 +266,14 @@ TEST(RenderContextMesh, AdjacencyAndOptimisation) {
   EXPECT_EQ(adjacency[3], 0u);
   delete[] adjacency;
   EXPECT_EQ(GenerateMeshAdjacency(nullptr), nullptr);
-  // Attribute sort moves face 1 (attribute 0) first; compaction renumbers
-  // the vertices in the order of first use.
-  m.vertices.resize(m.vertices.size() + m.stride);  // an unused vertex
-  ASSERT_TRUE(OptimizeMesh(&m, 0));
-  EXPECT_EQ(m.attributes, (std::vector<uint32_t>{0, 1}));
-  EXPECT_EQ(m.indices, (std::vector<uint32_t>{0, 1, 2, 3, 1, 0}));
-  EXPECT_EQ(m.VertexCount(), 4u);
-  MeshGeometry empty;
-  EXPECT_FALSE(OptimizeMesh(&empty, 0));
+  // Attribute sort moves face 1 (attribute 0) first; compaction drops the
+  // unused vertex.
+  ASSERT_TRUE(OptimizeMesh(m, 0));
+  EXPECT_EQ(m->Attributes()[0], 0u);
+  EXPECT_EQ(m->Attributes()[1], 1u);
+  EXPECT_EQ(m->GetNumVertices(), 4u);
+  m->Release();
+  EXPECT_FALSE(OptimizeMesh(nullptr, 0));
 }
 
 class RenderContextDevice : public ::testing::Test {

@@ -35,7 +35,8 @@ TEST(RendererCommandsE2E, ACommandFileSwitchesResolutionScreenModeAndPacing) {
              "Camera.SetFrontByTarget,0,0,0,0\n");
   kelvo_test::EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"-debug"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "[ Camera.SetFrontByTarget,0,0,0,0 ]", 20000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few frames
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
 
   const std::string log = game.Read("kelvolog.html");

@@ -95,7 +95,8 @@ TEST_F(ResourceScanner, FolderTreeAndArchiveOfThePrimaryRoot) {
   EXPECT_EQ(c.GetCount(RESOURCE_TEXTURE_FONT, RESOURCE_PRIMARY), 1);
 
   EXPECT_EQ(static_cast<CTexture*>(c.FindResource(RESOURCE_TEXTURE, RESOURCE_PRIMARY, "font_jp16"))->GetFormat(), 28);
-  EXPECT_EQ(static_cast<CTexture*>(c.FindResource(RESOURCE_TEXTURE, RESOURCE_PRIMARY, "bg"))->GetFormat(), 0);
+  EXPECT_EQ(static_cast<CTexture*>(c.FindResource(RESOURCE_TEXTURE, RESOURCE_PRIMARY, "bg"))->GetFormat(), 21)
+      << "0 takes the engine's default format";
   EXPECT_EQ(static_cast<CScript*>(c.FindResource(RESOURCE_SCRIPT, RESOURCE_PRIMARY, "a"))->GetKind(), 1);
   EXPECT_EQ(static_cast<CScript*>(c.FindResource(RESOURCE_SCRIPT, RESOURCE_PRIMARY, "b"))->GetKind(), 2);
   auto* sourceless = static_cast<CScript*>(c.FindResource(RESOURCE_SCRIPT, RESOURCE_PRIMARY, "c"));

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace kelvo_test {
@@ -73,6 +75,20 @@ int EngineProcess::StopWith(int signal, int timeoutMs) {
   if (pid_ <= 0) return -1;
   kill(pid_, signal);
   return Wait(timeoutMs);
+}
+
+bool EngineProcess::WaitForText(const std::string& relative, const std::string& text, int timeoutMs) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream in(folder_ + relative, std::ios::binary);
+    if (in) {
+      std::stringstream content;
+      content << in.rdbuf();
+      if (content.str().find(text) != std::string::npos) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
 }
 
 }  // namespace kelvo_test

@@ -22,6 +22,11 @@ class EngineProcess {
   int StopWith(int signal, int timeoutMs);
   // Waits for the process to end by itself.
   int Wait(int timeoutMs);
+  // Waits until the file of the game folder (the log, "stdout.txt") holds
+  // the text; false when it did not within the time. Tests use it instead
+  // of fixed sleeps, so a slow start-up on a loaded machine does not make
+  // them fail.
+  bool WaitForText(const std::string& relative, const std::string& text, int timeoutMs) const;
   pid_t Pid() const { return pid_; }
 
  private:

@@ -1,0 +1,249 @@
+// The renderer's text drawing: bitmap-font and texture-font texts composed
+// glyph by glyph into the double-buffer texture and put on the screen as
+// one sprite, and the choice between the two texts of a pair.
+#include <algorithm>
+#include <cstring>
+
+#include "core/Engine.h"
+#include "platform/os/Cp932.h"
+#include "render/BitmapControler.h"
+#include "render/BitmapControlerInternal.h"
+#include "render/RenderContext.h"
+#include "render/RendererResources.h"
+#include "resources/TextPair.h"
+
+using bitmap_controler::MakeStates;
+
+namespace {
+
+int32_t RenderWidth() { return g_pRenderContext ? g_pRenderContext->m_RenderWidth : 640; }
+
+// The bitmap fonts' width type; -1 for a width without fonts.
+int32_t WidthType(int32_t width) {
+  switch (width) {
+    case 640: return 0;
+    case 800: return 1;
+    case 1024: return 2;
+    case 1280: return 3;
+    default: return -1;
+  }
+}
+
+// Row 0 of a bitmap font after the ten digits.
+constexpr char kSymbols[] = "!\"#$%&'()-=^~\\|@`[{;+:*]},<.>/?_";
+
+// The atlas cell of a byte: false for a byte the atlas has no cell for.
+bool CellOf(unsigned char c, int32_t& column, int32_t& row) {
+  if (c >= '0' && c <= '9') return column = c - '0', row = 0, true;
+  if (c >= 'a' && c <= 'z') return column = c - 'a', row = 1, true;
+  if (c >= 'A' && c <= 'Z') return column = c - 'A', row = 2, true;
+  if (c == 0) return false;
+  if (const char* p = std::strchr(kSymbols, c)) return column = 10 + static_cast<int32_t>(p - kSymbols), row = 0, true;
+  return false;
+}
+
+bool ShowsJapaneseNow() {
+  return CBitmapControler::ShowsJapanese(g_EngineParameters.language, g_pEngine ? g_pEngine->m_RightCtrl : 0);
+}
+
+gfx::BaseTexture* TextureOf(CResource* resource) {
+  return resource && g_pRendererResources ? g_pRendererResources->GetTexture(resource) : nullptr;
+}
+
+void TextureSize(gfx::BaseTexture* texture, int32_t& width, int32_t& height) {
+  width = height = 0;
+  if (!texture || texture->GetType() != gfx::ResourceType::Texture) return;
+  gfx::SurfaceDesc desc;
+  if (gfx::Succeeded(static_cast<gfx::Texture*>(texture)->GetLevelDesc(0, desc)))
+    width = static_cast<int32_t>(desc.width), height = static_cast<int32_t>(desc.height);
+}
+
+}  // namespace
+
+bool CBitmapControler::ShowsJapanese(int32_t language, uint8_t rightCtrlHeld) {
+  return language == 1 && !rightCtrlHeld;
+}
+
+// ---------------------------------------------------------------------------
+// Composing into the double buffer
+
+gfx::Texture* CBitmapControler::DoubleBuffer(uint32_t* width, uint32_t* height) const {
+  gfx::BaseTexture* t = TextureOf(m_pDoubleBufferTexture);
+  if (!t || t->GetType() != gfx::ResourceType::Texture) return nullptr;
+  auto* texture = static_cast<gfx::Texture*>(t);
+  gfx::SurfaceDesc desc;
+  if (gfx::Failed(texture->GetLevelDesc(0, desc))) return nullptr;
+  if (width) *width = desc.width;
+  if (height) *height = desc.height;
+  return texture;
+}
+
+bool CBitmapControler::BeginCompose(gfx::Surface*& remembered) {
+  remembered = nullptr;
+  gfx::Texture* buffer = DoubleBuffer(nullptr, nullptr);
+  if (!buffer || !m_pDevice) return false;
+  gfx::Surface* surface = nullptr;
+  if (gfx::Failed(buffer->GetSurfaceLevel(0, &surface)) || !surface) return false;
+  m_pDevice->GetRenderTarget(0, &remembered);
+  SetRenderTarget(surface, nullptr, 0, 0, nullptr);
+  surface->Release();
+  if (!IsLateFrame()) Clear(1, 0);
+  return true;
+}
+
+void CBitmapControler::EndCompose(gfx::Surface* remembered) {
+  if (!m_pDevice) return;
+  if (remembered) SetRenderTarget(remembered, nullptr, 0, 0, nullptr);
+  if (!IsLateFrame() && m_ShadowState == 1) m_pDevice->Clear(0, nullptr, gfx::kClearStencil, m_BackColor, 1.0f, 0);
+  if (IsFullFrameSurface(m_pCurrentTarget) && g_pRenderContext)
+    m_pDevice->SetViewport(g_pRenderContext->m_RenderViewport);
+  if (remembered) remembered->Release();
+}
+
+void CBitmapControler::DrawComposed(const TextRequest& request, int32_t offset, int32_t width, int32_t lineHeight,
+                                    float red, float green, float blue, float alpha, int32_t flags,
+                                    int32_t pixelShaderKind) {
+  uint32_t bw = 0, bh = 0;
+  gfx::Texture* buffer = DoubleBuffer(&bw, &bh);
+  if (!buffer || width <= 0 || bw == 0 || bh == 0) return;
+  SpriteRequest s;
+  s.x = request.x, s.y = request.y;
+  s.xOffset = offset;
+  s.width = width, s.height = lineHeight;
+  s.sizeInPixels = 1;
+  s.red = red, s.green = green, s.blue = blue, s.alpha = alpha;
+  s.states = MakeStates(0, 0, 1, 0, 0, 0);
+  s.texture = buffer;
+  s.textureWidth = static_cast<int32_t>(bw), s.textureHeight = static_cast<int32_t>(bh);
+  s.flags = flags;
+  s.pixelShaderKind = pixelShaderKind;
+  s.explicitCoordinates = 1;
+  s.u0 = 0.0f, s.v0 = 0.0f;
+  s.u1 = static_cast<float>(width) / static_cast<float>(bw);
+  s.v1 = static_cast<float>(lineHeight) / static_cast<float>(bh);
+  DrawSprite(&s);
+}
+
+// ---------------------------------------------------------------------------
+// Bitmap fonts
+
+int32_t CBitmapControler::DrawAsciiText(const TextRequest* request) {
+  if (!request) return 0;
+  const char* text = request->text;
+  if (request->pair) {
+    if (ShowsJapaneseNow()) return DrawText(request);
+    text = request->pair->second.c_str();
+  }
+  if (!text) text = "";
+
+  gfx::Surface* remembered = nullptr;
+  const bool composing = BeginCompose(remembered);
+  const int32_t type = WidthType(RenderWidth());
+  const BitmapFont& font = type >= 0 ? GetBitmapFont(request->font, type) : GetBitmapFont(-1, 0);
+  const int32_t cw = font.glyphWidth, ch = font.glyphHeight;
+  const int32_t length = static_cast<int32_t>(std::strlen(text));
+  const int32_t offset = request->alignment == 1 ? -(cw * length) : 0;
+
+  SpriteRequest glyph;
+  glyph.texture = composing ? TextureOf(font.texture) : nullptr;
+  TextureSize(glyph.texture, glyph.textureWidth, glyph.textureHeight);
+  glyph.sizeInPixels = 1;
+  glyph.width = cw, glyph.height = ch;
+  glyph.red = request->red, glyph.green = request->green, glyph.blue = request->blue, glyph.alpha = request->alpha;
+  glyph.states = MakeStates(0, 0, 1, 0, 0, 0);
+  glyph.pixelShaderKind = 2;
+  int32_t running = 0;
+  for (const char* p = text; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    int32_t column = 0, row = 0;
+    // A byte the atlas has no cell for (controls, the upper half) shows
+    // nothing but keeps its place.
+    if (c != ' ' && glyph.texture && CellOf(c, column, row)) {
+      glyph.xOffset = running;
+      glyph.source = gfx::Rect{column * cw, row * ch, column * cw + cw, row * ch + ch};
+      DrawSprite(&glyph);
+    }
+    running += cw;
+  }
+  if (composing) {
+    EndCompose(remembered);
+    DrawComposed(*request, offset, running, ch, 1.0f, 1.0f, 1.0f, 1.0f, kSpriteOutline, 0);
+  }
+  return running;
+}
+
+int32_t CBitmapControler::DrawString(int32_t x, int32_t y, const char* text, float alpha, float red, float green,
+                                     float blue, int32_t /*outline*/, int32_t font) {
+  // The outline is drawn whatever the switch says.
+  return DrawAsciiTextAt(x, y, text, alpha, red, green, blue, font);
+}
+
+int32_t CBitmapControler::DrawAsciiTextAt(int32_t x, int32_t y, const char* text, float alpha, float red,
+                                          float green, float blue, int32_t font) {
+  TextRequest request;
+  request.x = x, request.y = y;
+  request.red = red, request.green = green, request.blue = blue, request.alpha = alpha;
+  request.flags = kSpriteOutline;
+  request.text = text;
+  request.font = font;
+  request.alignment = 0;
+  return DrawAsciiText(&request);
+}
+
+// ---------------------------------------------------------------------------
+// Texture fonts
+
+int32_t CBitmapControler::DrawText(const TextRequest* request) {
+  if (!request) return 0;
+  const char* text = request->text;
+  if (request->pair) text = ShowsJapaneseNow() ? request->pair->first.c_str() : request->pair->second.c_str();
+  if (!text) text = "";
+  const bool measuring = request->measureOnly != 0;
+
+  gfx::Surface* remembered = nullptr;
+  const bool composing = !measuring && BeginCompose(remembered);
+  int32_t offset = 0;
+  if (!measuring && (request->alignment == 1 || request->alignment == 2)) {
+    TextRequest measure = *request;
+    measure.measureOnly = 1;
+    const int32_t width = DrawText(&measure);
+    offset = request->alignment == 1 ? -width : -(width / 2);
+  }
+
+  const bool hasFont = (request->font == 0 || request->font == 1) && m_pGlyphLookup;
+  SpriteRequest sprite;
+  sprite.sizeInPixels = 1;
+  sprite.states = MakeStates(0, 0, 1, 0, 0, 0);
+  sprite.pixelShaderKind = 2;
+  sprite.explicitCoordinates = 1;
+  int32_t running = 0, lineHeight = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
+    uint32_t code = *p++;
+    if (platform::os::IsCp932LeadByte(static_cast<unsigned char>(code)) && *p) code = code * 256 + *p++;
+    TextureFontGlyph g;
+    if (!hasFont || !m_pGlyphLookup(request->font, code, g)) continue;
+    if (code == 32) {
+      running += g.halfPitch;
+      continue;
+    }
+    lineHeight = std::max(lineHeight, g.yOffset + g.height);
+    if (composing && g.texture && g.textureWidth > 0 && g.textureHeight > 0) {
+      sprite.texture = g.texture;
+      sprite.textureWidth = g.textureWidth, sprite.textureHeight = g.textureHeight;
+      sprite.width = g.width, sprite.height = g.height;
+      sprite.xOffset = running + g.xOffset, sprite.yOffset = g.yOffset;
+      sprite.u0 = g.u, sprite.v0 = g.v;
+      sprite.u1 = g.u + static_cast<float>(g.width) / static_cast<float>(g.textureWidth);
+      sprite.v1 = g.v + static_cast<float>(g.height) / static_cast<float>(g.textureHeight);
+      DrawSprite(&sprite);
+    }
+    running += g.advance;
+  }
+  if (measuring) return running;
+  if (composing) {
+    EndCompose(remembered);
+    DrawComposed(*request, offset, running, lineHeight, request->red, request->green, request->blue, request->alpha,
+                 request->flags, 2);
+  }
+  return running;
+}

@@ -1,0 +1,396 @@
+// Drawing a mesh in one of its draw modes: culling and the frame counters,
+// the mode's shaders, constants, texture stages and states, the material
+// loop, and the state reset after every draw.
+#include <cmath>
+
+#include "core/Engine.h"
+#include "render/BitmapControler.h"
+#include "render/BuiltinShaders.h"
+#include "render/Camera.h"
+#include "render/RenderContext.h"
+#include "resources/Mesh.h"
+#include "resources/MeshHierarchy.h"
+#include "resources/ResourceController.h"
+#include "resources/ResourceKinds.h"
+#include "resources/Texture.h"
+#include "resources/VSH.h"
+
+namespace {
+
+CBitmapControler* R() { return g_pBitmapControler; }
+gfx::Device* Device() { return g_pRenderContext ? g_pRenderContext->m_pDevice : nullptr; }
+
+void Constant(uint32_t reg, float x, float y, float z, float w) {
+  if (gfx::Device* d = Device()) {
+    const float v[4] = {x, y, z, w};
+    d->SetVertexShaderConstantF(reg, v, 1);
+  }
+}
+
+void ConstantMatrix(uint32_t reg, const d3dx::Matrix& m) {
+  if (gfx::Device* d = Device()) d->SetVertexShaderConstantF(reg, &m.m[0][0], 4);
+}
+
+d3dx::Matrix DeviceTransform(gfx::TransformState state) {
+  d3dx::Matrix m = d3dx::MatrixIdentity();
+  if (gfx::Device* d = Device()) d->GetTransform(state, m);
+  return m;
+}
+
+gfx::VertexShader* VS(int32_t slot) { return R() ? R()->Shaders().VertexShader(slot) : nullptr; }
+gfx::PixelShader* PS(int32_t slot) { return R() ? R()->Shaders().PixelShader(slot) : nullptr; }
+
+// A common texture ("white", "black", "toon") as a device texture.
+gfx::BaseTexture* Common(const char* name) {
+  return g_pResourceController ? MeshDeviceTexture(g_pResourceController->GetCommonResources().Texture(name)) : nullptr;
+}
+
+void Stage(int32_t stage, gfx::BaseTexture* texture, int32_t address) {
+  if (R()) R()->SetTextureStage(stage, texture, 1, address);
+}
+
+int32_t ShadowMode() { return R() ? R()->m_ShadowState : 0; }
+
+d3dx::Vector3 LightTargetVector() {
+  d3dx::Vector3 v(0, 0, 1);
+  if (R()) R()->m_Light.GetTargetVector(v);
+  return v;
+}
+
+// Stage 2 the shadow map, c41 the light's aim and c42 the camera's.
+void CommonToonConstants() {
+  if (ShadowMode() == 2 && R()) Stage(2, R()->m_ShadowTarget.texture, 2);
+  d3dx::Vector3 light(0, 0, 1);
+  if (R()) light = R()->m_Light.m_Target - R()->m_Light.m_Position;
+  light = d3dx::Vec3Normalize(light);
+  Constant(41, light.x, light.y, light.z, 0);
+  d3dx::Vector3 eye(0, 0, 1);
+  if (CurrentCamera) CurrentCamera->GetTargetVector(eye);
+  Constant(42, eye.x, eye.y, eye.z, 0);
+}
+
+// The light's aim in the object's space.
+d3dx::Vector3 LightInObjectSpace() {
+  const d3dx::Matrix inverse = d3dx::MatrixInverse(DeviceTransform(gfx::TransformState::World));
+  return d3dx::Vec3Normalize(d3dx::Vec3TransformNormal(d3dx::Vec3Normalize(LightTargetVector()), inverse));
+}
+
+// The pixel shader of the toon modes 5 and 7.
+gfx::PixelShader* ToonPixelShader(int32_t blend, float environmentRatio) {
+  if (blend == 4 && ShadowMode() == 2) return PS(PS_SHADOWBUFFERUSE);
+  CBitmapControler* r = R();
+  if (r && (r->m_EnvMapState == 1 || r->m_EnvMapState == 2) && r->EnvironmentCube() && environmentRatio != 0.0f) {
+    Stage(3, r->EnvironmentCube(), 1);
+    return PS(PS_NOOPENV);
+  }
+  return PS(PS_NOOP_COPYV0T0T1);
+}
+
+// Named constants of the HLSL bump-mapping shader.
+class DeviceSink : public d3dx::ConstantSink {
+ public:
+  void SetFloatConstants(int start, const float* values, int count) override {
+    if (gfx::Device* d = Device()) d->SetVertexShaderConstantF(static_cast<uint32_t>(start), values, static_cast<uint32_t>(count));
+  }
+};
+
+void BumpConstants() {
+  // The shader resource itself, from the resource manager (the renderer's
+  // slot may be bound through another lookup).
+  auto* shader = g_pResourceController ? dynamic_cast<CVSH*>(g_pResourceController->GetResource(
+                                             RESOURCE_VERTEX_SHADER, CBuiltinShaders::kVertexShaderNames[VS_BUMPMAP_HLSL]))
+                                       : nullptr;
+  const d3dx::HlslConstantTable* table = shader ? shader->GetConstantTable() : nullptr;
+  if (!table) return;
+  DeviceSink sink;
+  const d3dx::Matrix w = DeviceTransform(gfx::TransformState::World);
+  const d3dx::Matrix v = DeviceTransform(gfx::TransformState::View);
+  const d3dx::Matrix p = DeviceTransform(gfx::TransformState::Projection);
+  const d3dx::Matrix inverse = d3dx::MatrixInverse(w);
+  table->SetMatrix(sink, "mTransfer", w * v * p);
+  table->SetMatrix(sink, "mWorldxView", d3dx::MatrixTranspose(w * v));
+  table->SetMatrix(sink, "Test", inverse);
+  d3dx::Vector3 light = R()->m_Light.m_Position - d3dx::Vector3(w.m[3][0], w.m[3][1], w.m[3][2]);
+  light = d3dx::Vec3Normalize(d3dx::Vec3TransformNormal(light, inverse));
+  table->SetVector(sink, "vLight", d3dx::Vector4{light.x, light.y, light.z, 1.0f});
+}
+
+}  // namespace
+
+gfx::BaseTexture* MeshDeviceTexture(CTexture* texture) { return texture ? texture->GetTexture() : nullptr; }
+
+void CMesh::Draw(int32_t mode, float distance, float alpha, CTexture* texture, int32_t blend, int32_t cull, int32_t z,
+                 float fogStart, float fogEnd, double time, const float* cullPosition, int32_t address,
+                 float environmentRatio, int32_t extra1, int32_t extra2, float constantScale) {
+  MeshDrawRequest r;
+  r.mode = mode;
+  r.distance = distance;
+  r.alpha = alpha;
+  r.texture = texture;
+  r.blend = blend;
+  r.cull = cull;
+  r.z = z;
+  r.fogStart = fogStart;
+  r.fogEnd = fogEnd;
+  r.time = time;
+  r.cullPosition = cullPosition;
+  r.address = address;
+  r.environmentRatio = environmentRatio;
+  r.extra1 = extra1;
+  r.extra2 = extra2;
+  r.constantScale = constantScale;
+  Render(r);
+}
+
+void CMesh::DrawSimple(int32_t mode, float distance, int32_t, float alpha, CTexture* texture) {
+  Draw(mode, distance, alpha, texture, 0, 1, 1, 0.0f, 0.0f, 0.0, nullptr, 0, 0.0f, 3, 0, 1.0f);
+}
+
+void CMesh::Render(const MeshDrawRequest& q) {
+  if ((g_pRenderContext && g_pRenderContext->m_LateFrame) || q.mode == 18) return;
+  if (q.cullPosition && CurrentCamera &&
+      !CurrentCamera->IsSphereVisible(d3dx::Vector3(q.cullPosition[0], q.cullPosition[1], q.cullPosition[2]),
+                                      m_Bounds.sphere.radius)) {
+    ++g_FrameStatistics[1];
+    return;
+  }
+  if (ShadowMode() == 0 && q.mode == 20) return;
+  ++g_FrameStatistics[0];
+  if (m_Kind == 0 ? !m_pMesh : m_Kind == 1 ? !m_pHierarchy : true) return;
+
+  ApplyDrawMode(q.mode, q.blend, q.cull, q.z, q.fogStart, q.fogEnd, q.environmentRatio, q.extra1, q.alpha, q.address,
+                q.constantScale);
+  if (m_Kind == 1) {
+    const d3dx::Matrix world = DeviceTransform(gfx::TransformState::World);
+    double time = q.time;
+    if (m_MotionLength != 0.0 && m_MotionLength < time) time = m_MotionLength;
+    m_pHierarchy->Draw(m_CurrentSet, time, m_Crossfade != 0);
+    if (gfx::Device* d = Device()) d->SetTransform(gfx::TransformState::World, world);
+  } else {
+    const bool locked = R() && R()->IsTextureLocked();
+    for (int32_t i = 0; i < m_MaterialCount; ++i) {
+      if (q.mode != 1 && !locked) {
+        const gfx::ColorValue& c = m_Materials[i].diffuse;
+        Constant(32, c.r, c.g, c.b, 0.0f);
+      }
+      BindMaterialTextures(q.mode, i, m_DiffuseTextures[i], m_NormalTextures[i], q.address);
+      m_pMesh->DrawSubset(static_cast<uint32_t>(i));
+    }
+  }
+  if (CBitmapControler* r = R()) {
+    r->SetBlendMode(0);
+    r->SetZMode(1);
+    r->SetCullMode(1);
+    r->SetFillMode(0);
+    r->SetFog(0.0f, 0.0f);
+    r->SetShadeMode(0);
+    r->SetMipFilter(1);
+    r->SetTextureStage(-1, nullptr, 1, 1);
+  }
+}
+
+int32_t CMesh::ApplyDrawMode(int32_t mode, int32_t blend, int32_t cull, int32_t z, float fogStart, float fogEnd,
+                             float environmentRatio, int32_t, float alpha, int32_t address, float constantScale) {
+  m_DrawMode = mode;
+  CBitmapControler* r = R();
+  if (!r) return 0;
+  r->SetVertexFormat(0);
+  int32_t fill = 0;
+  int32_t draw = 1;
+  bool constants = true;
+  // A shader the mode needs is missing: the mode's row stops there.
+  auto needs = [&](bool present) {
+    if (!present) draw = 0;
+    return present;
+  };
+  switch (mode) {
+    case 0:
+      if (!needs(PS(PS_NOOP_COPYV0T0))) break;
+      r->SetShaders(nullptr, PS(PS_NOOP_COPYV0T0));
+      Stage(0, Common("white"), address);
+      CommonToonConstants();
+      break;
+    case 1:
+      r->SetShaders(VS(VS_WIREFRAME), nullptr);
+      r->SetTextureStage(-1, nullptr, 1, 1);
+      Constant(32, 0, 1, 0, alpha);
+      blend = 0;
+      fill = 1;
+      fogStart = fogEnd = 0.0f;
+      break;
+    case 4:
+      if (!needs(VS(VS_STEALTH))) break;
+      r->SetShaders(VS(VS_STEALTH), nullptr);
+      Stage(0, r->m_LastFrameTarget.texture, 1);
+      Constant(40, 0.5f, -0.5f, 1, -0.02f);
+      Constant(41, 1, 1, 0, 0);
+      break;
+    case 5:
+    case 21: {
+      if (!needs(VS(VS_TOON_MATERIAL) && VS(VS_TOON_DEPTH))) break;
+      if (address == 1) {
+        blend = 0;
+        z = 0;
+      } else {
+        blend = 4;
+      }
+      Stage(0, Common("toon"), address);
+      if (mode == 5) {
+        r->SetShaders(VS(VS_TOON_DEPTH), ToonPixelShader(blend, environmentRatio));
+      } else {
+        Stage(3, Common("white"), 0);
+        r->SetShaders(VS(VS_NOLIGHT_SHADOWMAP),
+                      ShadowMode() == 2 ? PS(PS_SHADOWBUFFERUSE_SHADOWMAP) : PS(PS_NOOP_COPYV0T0T1));
+      }
+      Constant(44, 1, 1, 1, 0);
+      d3dx::Vector3 eye;
+      if (CurrentCamera) eye = CurrentCamera->m_Position;
+      Constant(45, eye.x, eye.y, eye.z, 1);
+      CommonToonConstants();
+      break;
+    }
+    case 6: {
+      if (!needs(VS(VS_NORMAL))) break;
+      r->SetShaders(VS(VS_NORMAL), nullptr);
+      const d3dx::Matrix w = DeviceTransform(gfx::TransformState::World);
+      ConstantMatrix(0, d3dx::MatrixTranspose(w * DeviceTransform(gfx::TransformState::View) *
+                                              DeviceTransform(gfx::TransformState::Projection)));
+      const d3dx::Vector3 light = LightInObjectSpace();
+      Constant(41, light.x, light.y, light.z, 0);
+      Constant(42, 1, 1, 1, 0.75f);
+      break;
+    }
+    case 7:
+      if (!needs(VS(VS_NOLIGHT))) break;
+      blend = 4;
+      r->SetShaders(VS(VS_NOLIGHT), ToonPixelShader(blend, environmentRatio));
+      Stage(0, Common("toon"), address);
+      Constant(40, 0.5f, -0.5f, 1, -0.01f);
+      Constant(41, 1, 1, 1, 0);
+      Constant(42, 0, 0, -25, 0);
+      CommonToonConstants();
+      break;
+    case 8: {
+      if (!needs(VS(VS_TOONBORDER))) break;
+      r->SetShaders(VS(VS_TOONBORDER), nullptr);
+      const float radius = m_Bounds.sphere.radius;
+      Constant(46, radius * 0.015f, radius * 0.015f, radius * -0.0002f, 0);
+      blend = 4;
+      z = 2;
+      cull = 2;
+      break;
+    }
+    case 10:
+      r->SetVertexFormat(3);
+      r->SetShaders(VS(VS_BUMPMAP_HLSL), PS(PS_BUMPMAP));
+      Stage(2, Common("toon"), 1);
+      BumpConstants();
+      blend = 4;
+      constants = false;
+      break;
+    case 11: {
+      if (!needs(VS(VS_SHADOWBUFFER) && PS(PS_SHADOWBUFFER))) break;
+      r->SetShaders(VS(VS_SHADOWBUFFER), PS(PS_SHADOWBUFFER));
+      const d3dx::Vector3 light = LightInObjectSpace();
+      Constant(36, light.x, light.y, light.z, 0.3f);
+      blend = 4;
+      cull = 2;
+      break;
+    }
+    case 14:
+      if (!needs(VS(VS_NOOP))) break;
+      r->SetShaders(VS(VS_NOOP), PS(PS_NOOP));
+      Stage(0, Common("white"), address);
+      CommonToonConstants();
+      break;
+    case 15:
+      if (!needs(VS(VS_EDGEBUFFER) && PS(PS_NOOP_COPYV0A))) break;
+      r->SetShaders(VS(VS_EDGEBUFFER), PS(PS_NOOP_COPYV0A));
+      blend = 4;
+      break;
+    case 16:
+      // Only the resource is asked for; a missing one keeps the draw.
+      if (!r->Shaders().VertexSlot(VS_GLAREBUFFER)) break;
+      if (address == 1)
+        r->SetShaders(VS(VS_ALLZERO), nullptr);
+      else
+        r->SetShaders(VS(VS_GLAREBUFFER), PS(PS_GLAREBUFFER));
+      break;
+    case 17:
+      if (!r->Shaders().VertexSlot(VS_GLAREBUFFER_BEAM)) break;
+      r->SetShaders(VS(VS_GLAREBUFFER_BEAM), PS(PS_GLAREBUFFER));
+      blend = 4;
+      break;
+    case 19:
+      if (!needs(VS(VS_ALLZERO) && PS(PS_NOOP_COPYV0A))) break;
+      r->SetShaders(VS(VS_ALLZERO), PS(PS_NOOP_COPYV0A));
+      blend = 4;
+      break;
+    case 20:
+      if (!needs(VS(VS_NOLIGHT))) break;
+      r->SetShaders(VS(VS_NOLIGHT), PS(PS_SHADOWBUFFERUSE_SHADOWONLY));
+      Stage(0, nullptr, address);
+      if (ShadowMode() == 2) Stage(2, r->m_ShadowTarget.texture, 2);
+      Constant(40, 0.5f, -0.5f, 1, -0.01f);
+      Constant(41, 1, 1, 1, 0);
+      Constant(42, 0, 0, -25, 0);
+      blend = 4;
+      break;
+    default:  // 2, 3, 9, 12, 13
+      break;
+  }
+  r->SetBlendMode(blend);
+  r->SetZMode(z);
+  r->SetCullMode(cull);
+  r->SetFillMode(fill);
+  r->SetFog(fogStart, fogEnd);
+  r->SetShadeMode(0);
+  r->SetMipFilter(1);
+  if (constants) {
+    r->SetShaderMatrices();
+    Constant(47, constantScale, constantScale, constantScale, 1);
+    if (blend != 0)
+      Constant(48, alpha, alpha, alpha, alpha);
+    else
+      Constant(48, 1, 1, 1, 1);
+  }
+  return draw;
+}
+
+void CMesh::BindMaterialTextures(int32_t mode, int32_t, CTexture* diffuse, CTexture* normal, int32_t address) {
+  CBitmapControler* r = R();
+  if (!r) return;
+  switch (mode) {
+    case 1:
+    case 8:
+    case 11:
+    case 15:
+    case 19:
+      r->SetTextureStage(-1, nullptr, 1, 1);
+      break;
+    case 4:
+    case 20:
+      break;
+    case 5:
+    case 7:
+    case 14:
+    case 21: {
+      gfx::BaseTexture* t = MeshDeviceTexture(diffuse);
+      Stage(1, t ? t : Common("white"), address);
+      break;
+    }
+    case 10:
+      Stage(0, MeshDeviceTexture(diffuse), 1);
+      Stage(1, MeshDeviceTexture(normal), address);
+      break;
+    case 16:
+    case 17: {
+      gfx::BaseTexture* t = MeshDeviceTexture(diffuse);
+      Stage(0, t ? t : Common("black"), 1);
+      break;
+    }
+    default:
+      r->SetTexture(MeshDeviceTexture(diffuse), 1, address);
+      break;
+  }
+}

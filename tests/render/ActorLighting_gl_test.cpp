@@ -1,0 +1,189 @@
+// A lit actor on the OpenGL device, headless: placed, turned and lit by
+// command rows, drawn by the actor list and read back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "core/SceneAssembleror.h"
+#include "foundation/StdUtils.h"
+#include "platform/window/Window.h"
+#include "render/BitmapControler.h"
+#include "render/Camera.h"
+#include "render/RenderContext.h"
+#include "render/SimpleMesh.h"
+#include "render/SimpleMeshes.h"
+#include "resources/Mesh.h"
+#include "resources/ResourceController.h"
+#include "tests/platform/XFileTestFiles.h"
+#include "tests/resources/ResourceTestSupport.h"
+#include "tests/support/SampleShaderResources.h"
+
+namespace {
+
+constexpr int kWidth = 64, kHeight = 48;
+
+std::string SampleFile(const std::string& relative) {
+  const char* dir = std::getenv("KELVO_SAMPLE_DIR");
+  std::ifstream in(std::string(dir ? dir : "sample") + "/" + relative, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class ActorLightingGl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_RendererEngineSettings = RendererEngineSettings();
+    log = std::make_unique<CStdUtils>();
+    g_pRenderContext = &context;
+    context.m_BackgroundDraw = true;
+    ASSERT_TRUE(window.Create("actor lighting", 0, 0, kWidth, kHeight, false, true));
+    shaders = std::make_unique<kelvo_test::SampleShaderResources>();
+    bc = std::make_unique<CBitmapControler>();
+    g_pBitmapControler = bc.get();
+    ASSERT_TRUE(bc->Initialize(&window, kWidth, kHeight, false, false));
+    ASSERT_NE(bc->Shaders().VertexShader(VS_NORMAL), nullptr) << "the sample shaders are needed";
+
+    folder = std::make_unique<kelvo_test::ResourceGameFolder>();
+    folder->Write("resource/kelvo/mesh/box.x", xtest::kCubeText);
+    folder->Write("resource/kelvo/mesh/arm.x", SampleFile("resource/mesh/arm.x"));
+    folder->Write("resource/kelvo/mesh/arm.txt", SampleFile("resource/mesh/arm.txt"));
+    controller = std::make_unique<CResourceController>();
+    g_pResourceController = controller.get();
+    auto* box = new CMesh();
+    box->SetPath("mesh\\box", folder->EnginePath("resource\\kelvo").c_str());
+    ASSERT_EQ(box->Load(), 0);
+    controller->AddResource(RESOURCE_MESH, RESOURCE_LEVEL, "box", box);
+    auto* arm = new CMesh();
+    arm->SetPath("mesh\\arm", folder->EnginePath("resource\\kelvo").c_str());
+    ASSERT_EQ(arm->Load(), 0);
+    controller->AddResource(RESOURCE_MESH, RESOURCE_LEVEL, "arm", arm);
+
+    camera.Reset();
+    g_pMainCamera = &camera;
+    g_pActors = &actors;
+  }
+  void TearDown() override {
+    actors.Clear();
+    g_pActors = nullptr;
+    g_pMainCamera = nullptr;
+    CurrentCamera = nullptr;
+    g_pResourceController = nullptr;
+    controller->UnloadLevelResources();
+    controller.reset();
+    folder.reset();
+    g_pBitmapControler = nullptr;
+    bc.reset();
+    shaders.reset();
+    g_pRenderContext = nullptr;
+  }
+
+  void Run(const std::string& line) { interpreter.ExecuteStatement(line.c_str(), nullptr, nullptr); }
+  // One frame: the camera's view, the actors' update and scene pass.
+  void Frame() {
+    camera.UpdateView();
+    actors.Update();
+    gfx::Device* d = bc->GetDevice();
+    d->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000u, 1.0f, 0);
+    d->BeginScene();
+    actors.Render();
+    d->EndScene();
+  }
+  uint32_t At(int x, int y) {
+    gfx::Surface* bb = nullptr;
+    bc->GetDevice()->GetBackBuffer(0, 0, &bb);
+    uint32_t v = 0;
+    gfx::LockedRect lr;
+    gfx::Rect r{x, y, x + 1, y + 1};
+    if (gfx::Succeeded(bb->LockRect(lr, &r, gfx::kLockReadOnly))) {
+      std::memcpy(&v, lr.bits, 4);
+      bb->UnlockRect();
+    }
+    bb->Release();
+    return v & 0x00FFFFFF;
+  }
+  static int Green(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
+
+  std::unique_ptr<CStdUtils> log;
+  CRenderContext context;
+  platform::window::Window window;
+  std::unique_ptr<kelvo_test::SampleShaderResources> shaders;
+  std::unique_ptr<CBitmapControler> bc;
+  std::unique_ptr<kelvo_test::ResourceGameFolder> folder;
+  std::unique_ptr<CResourceController> controller;
+  CSceneAssembleror interpreter;
+  CCamera camera;
+  CSimpleMeshes actors;
+};
+
+TEST_F(ActorLightingGl, ALitActorPlacedAndTurnedByCommands) {
+  // The grey sides of the box (0.5), lit from the left: a side across the
+  // light shows three quarters of its colour, a side turned towards it more.
+  Run("Camera.SetPosition,0,0,-4,0");
+  Run("Camera.SetAngleOfView,0.25");
+  Run("Light.SetFront,1,0,0,0");
+  Run("Actor.Add,box,box,0,0,0,0,0,1,0");
+  Run("Actor.SetShader,box,Normal");
+  Frame();
+  const int cx = kWidth / 2, cy = kHeight / 2;
+  // The front side faces the camera, across the light.
+  EXPECT_NEAR(Green(At(cx, cy)), 96, 3);
+  EXPECT_EQ(At(2, cy), 0u) << "the box stays in the middle";
+
+  // Turned an eighth about y, two sides face the camera: the left one
+  // leans towards the light (0.75 + 0.25 x 0.707), the right one away.
+  Run("Actor.SetRoll,box,0,0.25,0,0");
+  Frame();
+  EXPECT_NEAR(Green(At(cx - 6, cy)), 118, 3);
+  EXPECT_NEAR(Green(At(cx + 6, cy)), 96, 3);
+  // Turned back and moved to the right: the middle shows the left edge.
+  Run("Actor.SetRoll,box,0,0,0,0");
+  Run("Actor.SetPosition,box,1.5,0,0,0");
+  Frame();
+  EXPECT_EQ(At(cx - 8, cy), 0u);
+  EXPECT_NEAR(Green(At(cx + 12, cy)), 96, 3);
+}
+
+TEST_F(ActorLightingGl, TheSampleArmMovesWithItsMotionTime) {
+  // The arm seen from the front, its upper block swinging about z from one
+  // side (time 0) to the other (time 1).
+  Run("Camera.SetPosition,0,1,-4,0");
+  Run("Camera.SetFrontByTarget,0,1,0,0");
+  Run("Camera.SetAngleOfView,0.3");
+  Run("Light.SetFront,0,0,1,0");
+  Run("Actor.Add,arm,arm,0,0,0,0,0,1,0");
+  Run("Actor.SetShader,arm,Normal");
+  Run("Actor.SetMotion,arm,swing,0");
+  CSimpleMesh* arm = actors.Find("arm");
+  ASSERT_NE(arm, nullptr);
+  // The middle column of what the upper rows of the picture show, less the
+  // middle of the screen.
+  auto lean = [&] {
+    int top = -1;
+    for (int y = 0; y < kHeight && top < 0; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (At(x, y)) top = y;
+    if (top < 0) return 0.0f;
+    float sum = 0, count = 0;
+    for (int y = top; y < top + 4; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (At(x, y)) sum += static_cast<float>(x), count += 1;
+    return sum / count - kWidth / 2.0f;
+  };
+  arm->m_MotionPlaying = 0;
+  arm->m_MotionTime = 0.0;
+  Frame();
+  const float before = lean();
+  arm->m_MotionTime = 1.0;
+  Frame();
+  const float after = lean();
+  EXPECT_LT(before * after, 0.0f) << before << " " << after;
+  EXPECT_GT(std::fabs(before), 4.0f);
+  EXPECT_NEAR(before, -after, 2.0f);
+}
+
+}  // namespace
