@@ -1,11 +1,12 @@
 #pragma once
 #include <cstdint>
 
-// The operations of other subsystems that a level change calls and that
-// those subsystems do not offer yet: the fade-out and the clearing of the
-// transitions, the clear operations of the named containers and of the
-// menu, the lens flare's set-up and the login panel's login state. Their
-// owners set them when they land; a null hook does nothing (a null login
+// The operations of other subsystems that a level change calls through
+// hooks: the fade-out and the clearing of the transitions, the clear
+// operations of the named containers and of the menu, the lens flare's
+// set-up and the login panel's login state. The defaults
+// (DefaultLevelChangeHooks) drive what exists already; the others are set
+// by their owners when they land. A null hook does nothing (a null login
 // query answers "no login held"). Everything else the change calls
 // directly.
 struct LevelChangeHooks {
@@ -33,3 +34,6 @@ struct LevelChangeHooks {
   bool (*LoginHeld)() = nullptr;
 };
 extern LevelChangeHooks g_LevelChangeHooks;
+
+// The hooks with the defaults; g_LevelChangeHooks starts with them.
+LevelChangeHooks DefaultLevelChangeHooks();

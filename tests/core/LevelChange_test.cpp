@@ -18,6 +18,7 @@
 #include "render/Grid.h"
 #include "render/HexaSkyBox.h"
 #include "render/LensFlare.h"
+#include "render/SimpleMeshes.h"
 #include "render/SkyBox.h"
 #include "render/WireBox.h"
 #include "sound/BGM.h"
@@ -154,9 +155,13 @@ TEST_F(LevelTest, AChangeLeavesTheSceneEmpty) {
       g_pGrid,    g_pErogeMessage, g_pSelector,  g_pLensFlare, g_pStatusWindow, g_pWireBox, g_pSceneAssembleror};
   for (CObjectBase* object : killed) object->Revive();
   lc_->m_CutCountdown = 9;
+  g_pActors->Create("main", d3dx::Vector3(0, 0, 0), d3dx::Vector3(0, 0, 1), nullptr);
+  g_pBGActors->Create("background", d3dx::Vector3(0, 0, 0), d3dx::Vector3(0, 0, 1), nullptr);
 
   ASSERT_TRUE(lc_->ChangeLevel("alpha", 0.0f));
 
+  EXPECT_TRUE(g_pActors->Actors().empty());
+  EXPECT_TRUE(g_pBGActors->Actors().empty());
   for (int i = 0; i < CPlayer::kSlotCount - 1; ++i) EXPECT_TRUE(g_pPlayers[i]->IsDead()) << "slot " << i;
   EXPECT_FALSE(g_pPlayers[15]->IsDead());
   EXPECT_EQ(GetCurrentGameController(), nullptr);

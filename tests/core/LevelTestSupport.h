@@ -53,7 +53,7 @@ class LevelTest : public EngineTest {
     draw_.reset();
     Notes().clear();
     ConsoleLines().clear();
-    g_LevelChangeHooks = {};
+    g_LevelChangeHooks = DefaultLevelChangeHooks();
     game_.Write("resource/kelvo/readme.txt", "");
     BeforeStartUp();
     EngineSubsystemHooks& hooks = g_EngineSubsystemHooks;
@@ -75,7 +75,7 @@ class LevelTest : public EngineTest {
     g_pLevelControler = nullptr;
     delete g_pServerLevelControler;
     g_pServerLevelControler = nullptr;
-    g_LevelChangeHooks = {};
+    g_LevelChangeHooks = DefaultLevelChangeHooks();
     EngineTest::TearDown();
   }
 
