@@ -22,6 +22,7 @@
 #include "resources/ResourceController.h"
 #include "tests/platform/XFileTestFiles.h"
 #include "tests/resources/ResourceTestSupport.h"
+#include "tests/support/GfxTestDevice.h"
 #include "tests/support/SampleShaderResources.h"
 
 namespace {
@@ -93,19 +94,7 @@ class ActorLightingGl : public ::testing::Test {
     actors.Render();
     d->EndScene();
   }
-  uint32_t At(int x, int y) {
-    gfx::Surface* bb = nullptr;
-    bc->GetDevice()->GetBackBuffer(0, 0, &bb);
-    uint32_t v = 0;
-    gfx::LockedRect lr;
-    gfx::Rect r{x, y, x + 1, y + 1};
-    if (gfx::Succeeded(bb->LockRect(lr, &r, gfx::kLockReadOnly))) {
-      std::memcpy(&v, lr.bits, 4);
-      bb->UnlockRect();
-    }
-    bb->Release();
-    return v & 0x00FFFFFF;
-  }
+  uint32_t At(int x, int y) { return kelvo_test::SurfacePixel(bc->GetDevice(), x, y) & 0x00FFFFFF; }
   static int Green(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
 
   std::unique_ptr<CStdUtils> log;

@@ -50,19 +50,7 @@ class Lines3DGl : public ::testing::Test {
   }
 
   void Run(const char* statement) { interpreter.ExecuteStatement(statement, nullptr, nullptr); }
-  uint32_t At(int x, int y) {
-    gfx::Surface* bb = nullptr;
-    bc->GetDevice()->GetBackBuffer(0, 0, &bb);
-    uint32_t v = 0;
-    gfx::LockedRect lr;
-    gfx::Rect r{x, y, x + 1, y + 1};
-    if (gfx::Succeeded(bb->LockRect(lr, &r, gfx::kLockReadOnly))) {
-      std::memcpy(&v, lr.bits, 4);
-      bb->UnlockRect();
-    }
-    bb->Release();
-    return v & 0x00FFFFFF;
-  }
+  uint32_t At(int x, int y) { return kelvo_test::SurfacePixel(bc->GetDevice(), x, y) & 0x00FFFFFF; }
   // Where the camera's view and projection put a world point, in pixels.
   uint32_t AtPoint(const Vector3& p) {
     d3dx::ViewportDesc viewport;

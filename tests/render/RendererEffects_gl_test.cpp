@@ -81,19 +81,7 @@ class RendererEffectsGl : public ::testing::Test {
     bc->Present();
   }
 
-  uint32_t At(int x, int y) {
-    gfx::Surface* bb = nullptr;
-    bc->GetDevice()->GetBackBuffer(0, 0, &bb);
-    uint32_t v = 0;
-    gfx::LockedRect lr;
-    gfx::Rect r{x, y, x + 1, y + 1};
-    if (gfx::Succeeded(bb->LockRect(lr, &r, gfx::kLockReadOnly))) {
-      std::memcpy(&v, lr.bits, 4);
-      bb->UnlockRect();
-    }
-    bb->Release();
-    return v & 0x00FFFFFF;
-  }
+  uint32_t At(int x, int y) { return kelvo_test::SurfacePixel(bc->GetDevice(), x, y) & 0x00FFFFFF; }
 
   kelvo_test::TempGameFolder folder;
   std::unique_ptr<CStdUtils> log;

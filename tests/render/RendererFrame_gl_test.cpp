@@ -37,19 +37,7 @@ class RendererGl : public ::testing::Test {
   }
 
   void Clear(uint32_t color) { d->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, color, 1.0f, 0); }
-  uint32_t At(int x, int y) {
-    gfx::Surface* bb = nullptr;
-    d->GetBackBuffer(0, 0, &bb);
-    uint32_t v = 0;
-    gfx::LockedRect lr;
-    gfx::Rect r{x, y, x + 1, y + 1};
-    if (gfx::Succeeded(bb->LockRect(lr, &r, gfx::kLockReadOnly))) {
-      std::memcpy(&v, lr.bits, 4);
-      bb->UnlockRect();
-    }
-    bb->Release();
-    return v & 0x00FFFFFF;
-  }
+  uint32_t At(int x, int y) { return kelvo_test::SurfacePixel(d, x, y) & 0x00FFFFFF; }
   uint32_t Centre() { return At(kWidth / 2, kHeight / 2); }
 
   // A screen quad of QuadVertex through the renderer's filler and format.

@@ -73,19 +73,7 @@ class TextureGl : public ::testing::Test {
     device_->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad, sizeof(V));
     device_->EndScene();
   }
-  uint32_t Pixel(int x, int y) {
-    gfx::Surface* back = nullptr;
-    if (gfx::Failed(device_->GetBackBuffer(0, 0, &back))) return 0xDEADBEEF;
-    uint32_t value = 0xDEADBEEF;
-    gfx::LockedRect locked;
-    gfx::Rect r{x, y, x + 1, y + 1};
-    if (gfx::Succeeded(back->LockRect(locked, &r, gfx::kLockReadOnly))) {
-      std::memcpy(&value, locked.bits, 4);
-      back->UnlockRect();
-    }
-    back->Release();
-    return value;
-  }
+  uint32_t Pixel(int x, int y) { return kelvo_test::SurfacePixel(device_, x, y); }
 
   kelvo_test::ResourceGameFolder folder_;
   std::unique_ptr<CStdUtils> log_;

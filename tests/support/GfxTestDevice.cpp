@@ -37,8 +37,13 @@ GfxTestDevice::~GfxTestDevice() {
 }
 
 uint32_t GfxTestDevice::Pixel(int x, int y, gfx::Surface* surface) const {
+  return SurfacePixel(device_, x, y, surface);
+}
+
+uint32_t SurfacePixel(gfx::Device* device, int x, int y, gfx::Surface* surface) {
   gfx::Surface* s = surface;
-  if (!s && gfx::Failed(device_->GetBackBuffer(0, 0, &s))) return 0xDEADBEEF;
+  if (!device) return 0xDEADBEEF;
+  if (!s && gfx::Failed(device->GetBackBuffer(0, 0, &s))) return 0xDEADBEEF;
   uint32_t value = 0xDEADBEEF;
   gfx::LockedRect lr;
   gfx::Rect r{x, y, x + 1, y + 1};

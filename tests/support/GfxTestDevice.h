@@ -40,6 +40,10 @@ class GfxTestDevice {
   uint32_t width_, height_;
 };
 
+// One pixel (0xAARRGGBB) of a colour surface of the device, the back buffer
+// by default; 0xDEADBEEF when it cannot be read.
+uint32_t SurfacePixel(gfx::Device* device, int x, int y, gfx::Surface* surface = nullptr);
+
 // True when the channels of two colours differ by at most `tolerance`.
 bool ColorNear(uint32_t a, uint32_t b, int tolerance = 2);
 
