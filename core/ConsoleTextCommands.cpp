@@ -1,11 +1,15 @@
 // Typed-out screen texts, the timing test and the renderer's debug views.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "core/CommandStatement.h"
 #include "core/CommandTable.h"
 #include "core/EngineParameters.h"
+#include "core/LevelControler.h"
 #include "core/SceneAssembleror.h"
+#include "core/Script.h"
+#include "foundation/StdUtils.h"
 
 namespace {
 
@@ -23,9 +27,26 @@ void AddConsoleText(const CommandStatement& s) {
 }
 
 // "Test": the timing test of the level script's "OnProcessFrame" against a
-// map lookup. Nothing without a level script; the level controller
-// completes this row.
-void Test(const CommandStatement&) {}
+// map lookup, each a log period. Nothing without a level script.
+void Test(const CommandStatement&) {
+  CScript* script = g_pLevelControler ? g_pLevelControler->m_pLevelScript : nullptr;
+  if (!script) return;
+  CStdUtils& log = GetStdUtils();
+  log.BeginPeriod("Lua OnProcessFrame");
+  for (int round = 0; round < 512; ++round) {
+    for (int32_t n = 0; n < 512; ++n) script->CallFunction("OnProcessFrame", n);
+  }
+  log.EndPeriod("Lua OnProcessFrame");
+  std::unordered_map<int32_t, std::string> map;
+  for (int32_t n = 0; n < 16; ++n) map[n] = std::to_string(n);
+  log.BeginPeriod("std::hash_map<int,string> Ref");
+  volatile size_t found = 0;  // keeps the lookups from being optimised away
+  for (int round = 0; round < 512; ++round) {
+    for (int32_t key = 0; key < 1024; ++key) found = found + map.count(key);
+  }
+  log.EndPeriod("std::hash_map<int,string> Ref");
+  map.clear();
+}
 
 void Nothing(const CommandStatement&) {}
 

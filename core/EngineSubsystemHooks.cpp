@@ -5,6 +5,7 @@
 #include "core/Engine.h"
 #include "core/EngineRendererHooks.h"
 #include "core/EngineResources.h"
+#include "core/LevelControler.h"
 #include "core/NewSingleton.h"
 #include "core/SceneAssembleror.h"
 #include "foundation/ArchiveManager.h"
@@ -106,6 +107,11 @@ EngineSubsystemHooks DefaultEngineSubsystemHooks() {
   hooks.BeginEnvironmentCamera = BeginEnvironmentCamera;
   hooks.AimEnvironmentCamera = AimEnvironmentCamera;
   hooks.EndEnvironmentCamera = EndEnvironmentCamera;
+  hooks.CreateServerLevelController = CreateServerLevelControler;
+  hooks.CreateClientLevelController = CreateClientLevelControler;
+  hooks.UpdateLevelController = UpdateLevelControler;
+  hooks.RenderLevelController = RenderLevelControler;
+  hooks.RenderLevelController2D = RenderLevelControler2D;
   hooks.RunInterpreterFrame = RunInterpreterFrame;
   InstallEngineResourceHooks(hooks);
   return hooks;

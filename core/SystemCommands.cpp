@@ -7,10 +7,21 @@
 #include "core/CommandTable.h"
 #include "core/Engine.h"
 #include "core/EngineParameters.h"
+#include "core/LevelControler.h"
 #include "core/SceneAssembleror.h"
+#include "core/Script.h"
 #include "platform/window/Window.h"
+#include "resources/ResourceController.h"
+#include "resources/ResourceKinds.h"
 
 namespace {
+
+// A script resource by name, the level's before the primary one; the lookup
+// resets it.
+CScript* FindScript(const char* name) {
+  if (!g_pResourceController) return nullptr;
+  return dynamic_cast<CScript*>(g_pResourceController->GetResource(RESOURCE_SCRIPT, name));
+}
 
 // "exec" and "exit" hand a statement of their own to the interpreter, with
 // no script.
@@ -22,21 +33,24 @@ void Forward(const CommandStatement& s, const std::string& statement) {
 // "Call", script name, text, text: the script becomes the client level
 // controller's level script (CLevelControler::SetLevelScript, which resets
 // it and calls its "OnLoad" with the two texts), then its frame is set to -1.
-// Nothing while there is no script resource by that name; the resource
-// manager and the level controller complete this row.
+// Nothing while there is no script resource by that name.
 void Call(const CommandStatement& s) {
-  [[maybe_unused]] const char* script = s.Text(1);
-  [[maybe_unused]] const char* text1 = s.Text(2);
-  [[maybe_unused]] const char* text2 = s.Text(3);
+  const std::string name = s.Text(1);
+  const std::string text1 = s.Text(2);
+  const std::string text2 = s.Text(3);
+  CScript* script = FindScript(name.c_str());
+  if (!script || !g_pLevelControler) return;
+  g_pLevelControler->SetLevelScript(script, text1.c_str(), text2.c_str());
+  // "OnLoad" may have changed the level, and with it the level script.
+  if (g_pLevelControler->m_pLevelScript == script) script->SetFrame(-1);
 }
 
 // "Exec", script name, text, text: CScript::CallFunction ("OnLoad", text,
-// text) on the script when it exists; the level script stays. Completed by
-// the resource manager and the scripts.
+// text) on the script when it exists; the level script stays.
 void Exec(const CommandStatement& s) {
-  [[maybe_unused]] const char* script = s.Text(1);
-  [[maybe_unused]] const char* text1 = s.Text(2);
-  [[maybe_unused]] const char* text2 = s.Text(3);
+  const std::string text1 = s.Text(2);
+  const std::string text2 = s.Text(3);
+  if (CScript* script = FindScript(s.Text(1))) script->CallFunction("OnLoad", text1.c_str(), text2.c_str());
 }
 
 void ExecShort(const CommandStatement& s) { Forward(s, std::string("System.ExecuteBatchFile,") + s.Text(1)); }

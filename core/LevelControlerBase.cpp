@@ -1,0 +1,5 @@
+#include "core/LevelControlerBase.h"
+
+CLevelControlerBase::CLevelControlerBase() = default;
+
+CLevelControlerBase::~CLevelControlerBase() = default;

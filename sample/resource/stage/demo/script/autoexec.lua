@@ -1,0 +1,19 @@
+-- The demo level's script. Load it from the console with "ChangeLevel,demo";
+-- "ResetLevel" loads it again. What each event returns runs as commands.
+-- A level change leaves the scene empty, so the level sets up its own: a
+-- dark green back colour, the camera, and one arm of the sample swinging.
+
+function OnLoad()
+  return "Renderer.SetBackColor,0.1,0.2,0.1,1;" ..
+         "Camera.SetPosition,0,2.5,-7,0;" ..
+         "Camera.SetFrontByTarget,0,1,0,0;" ..
+         "Actor.Add,demo_arm,arm,0,0,0,0,0,1,0;" ..
+         "Actor.SetShader,demo_arm,Normal;" ..
+         "Actor.SetMotion,demo_arm,swing,0;" ..
+         "System.SetWindowText,Kelvo Engine - demo level;" ..
+         "ConsoleText.Add,demo level loaded,32,32,2"
+end
+
+function OnUnload()
+  return "System.SetWindowText,Kelvo Engine"
+end
