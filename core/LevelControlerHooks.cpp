@@ -1,6 +1,9 @@
 #include "core/LevelControlerHooks.h"
 
 #include "render/SimpleMeshes.h"
+#include "render/SimpleTextTextures2D.h"
+#include "render/SimpleTextures.h"
+#include "render/SimpleTextures2D.h"
 
 namespace {
 
@@ -12,12 +15,32 @@ void ClearBGActors() {
   if (g_pBGActors) g_pBGActors->Clear();
 }
 
+void ClearTextTextures2D() {
+  if (g_pSimpleTextTextures2D) g_pSimpleTextTextures2D->Clear();
+}
+
+void ClearFrontTextures2D() {
+  if (g_pSimpleTextures2DFront) g_pSimpleTextures2DFront->Clear();
+}
+
+void ClearBackTextures2D() {
+  if (g_pSimpleTextures2DBack) g_pSimpleTextures2DBack->Clear();
+}
+
+void ClearTextures3D() {
+  if (g_pSimpleTextures) g_pSimpleTextures->Clear();
+}
+
 }  // namespace
 
 LevelChangeHooks DefaultLevelChangeHooks() {
   LevelChangeHooks hooks;
   hooks.ClearActors = ClearActors;
   hooks.ClearBGActors = ClearBGActors;
+  hooks.ClearTextTextures2D = ClearTextTextures2D;
+  hooks.ClearFrontTextures2D = ClearFrontTextures2D;
+  hooks.ClearBackTextures2D = ClearBackTextures2D;
+  hooks.ClearTextures3D = ClearTextures3D;
   return hooks;
 }
 

@@ -22,6 +22,8 @@
 #include "render/SkyBox.h"
 #include "render/WireBox.h"
 #include "sound/BGM.h"
+#include "render/SimpleTextures2D.h"
+#include "resources/Texture.h"
 #include "tests/core/LevelTestSupport.h"
 #include "ui/ErogeMessage.h"
 #include "ui/InputController.h"
@@ -157,9 +159,16 @@ TEST_F(LevelTest, AChangeLeavesTheSceneEmpty) {
   lc_->m_CutCountdown = 9;
   g_pActors->Create("main", d3dx::Vector3(0, 0, 0), d3dx::Vector3(0, 0, 1), nullptr);
   g_pBGActors->Create("background", d3dx::Vector3(0, 0, 0), d3dx::Vector3(0, 0, 1), nullptr);
+  CTexture picture;
+  const d3dx::Vector3 corner(0, 0, 0);
+  ASSERT_NE(g_pSimpleTextures2DFront, nullptr);
+  g_pSimpleTextures2DFront->AddTexture(&corner, &picture, 0, 60, 0);
+  g_pSimpleTextures2DBack->AddTexture(&corner, &picture, 0, 60, 0);
 
   ASSERT_TRUE(lc_->ChangeLevel("alpha", 0.0f));
 
+  EXPECT_TRUE(g_pSimpleTextures2DFront->Children().empty());
+  EXPECT_TRUE(g_pSimpleTextures2DBack->Children().empty());
   EXPECT_TRUE(g_pActors->Actors().empty());
   EXPECT_TRUE(g_pBGActors->Actors().empty());
   for (int i = 0; i < CPlayer::kSlotCount - 1; ++i) EXPECT_TRUE(g_pPlayers[i]->IsDead()) << "slot " << i;
