@@ -44,7 +44,7 @@ std::string ReadSample(const std::string& relative) {
 
 d3dx::ShaderProgram Build(const std::string& folder, const std::string& name, std::string& messages) {
   std::string ext = folder == "vsh" ? ".vsh" : ".psh";
-  std::string text = ReadSample("resource/" + folder + "/" + name + ext);
+  std::string text = ReadSample("resource/kelvo/" + folder + "/" + name + ext);
   d3dx::ShaderProgram program;
   EXPECT_FALSE(text.empty()) << name << ext << " is missing";
   std::string path = folder + "\\" + name;
@@ -89,7 +89,7 @@ TEST(BuiltinShaders, PixelShadersTranslateAndLink) {
 
 TEST(BuiltinShaders, TheMeshHlslShaderHasTheNamedConstants) {
   std::string messages;
-  std::string text = ReadSample("resource/vsh/bumpmap_hlsl.vsh");
+  std::string text = ReadSample("resource/kelvo/vsh/bumpmap_hlsl.vsh");
   d3dx::ShaderProgram p;
   d3dx::HlslConstantTable table;
   ASSERT_TRUE(d3dx::CompileHlslVertexShader(text, {}, p, table, messages)) << messages;

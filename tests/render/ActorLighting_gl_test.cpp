@@ -51,8 +51,8 @@ class ActorLightingGl : public ::testing::Test {
 
     folder = std::make_unique<kelvo_test::ResourceGameFolder>();
     folder->Write("resource/kelvo/mesh/box.x", xtest::kCubeText);
-    folder->Write("resource/kelvo/mesh/arm.x", SampleFile("resource/mesh/arm.x"));
-    folder->Write("resource/kelvo/mesh/arm.txt", SampleFile("resource/mesh/arm.txt"));
+    folder->Write("resource/kelvo/mesh/arm.x", SampleFile("resource/sample/mesh/arm.x"));
+    folder->Write("resource/kelvo/mesh/arm.txt", SampleFile("resource/sample/mesh/arm.txt"));
     controller = std::make_unique<CResourceController>();
     g_pResourceController = controller.get();
     auto* box = new CMesh();

@@ -26,7 +26,7 @@ std::string SampleFile(const std::string& relative) {
 // texture (the glyph cache's line is written when it is unlocked).
 TEST(SampleDrawingE2E, TheCommandFileRunsCleanlyAtStartUp) {
   TempFolder game;
-  game.Write("resource/texture/demo_picture.png", SampleFile("resource/texture/demo_picture.png"));
+  game.Write("resource/texture/demo_picture.png", SampleFile("resource/sample/texture/demo_picture.png"));
   game.Write("demo_drawing.txt", SampleFile("demo_drawing.txt"));
   game.Write("autoexec.txt", SampleFile("autoexec.txt") + "exit\r\n");
   ASSERT_FALSE(SampleFile("demo_drawing.txt").empty());

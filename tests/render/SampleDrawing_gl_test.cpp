@@ -42,14 +42,14 @@ class SampleDrawingGl : public ::testing::Test {
   void SetUp() override {
     log.SetEnabled(true);
     g_pRenderContext = &context;
-    folder.Write("resource/kelvo/texture/demo_picture.png", SampleFile("resource/texture/demo_picture.png"));
+    folder.Write("resource/kelvo/texture/demo_picture.png", SampleFile("resource/sample/texture/demo_picture.png"));
     folder.Write("demo_drawing.txt", SampleFile("demo_drawing.txt"));
     // The built-in shaders, as the engine has them.
     const char* dir = std::getenv("KELVO_SAMPLE_DIR");
     for (const char* kind : {"vsh", "psh"})
-      for (const auto& f : std::filesystem::directory_iterator(std::string(dir ? dir : "sample") + "/resource/" + kind))
+      for (const auto& f : std::filesystem::directory_iterator(std::string(dir ? dir : "sample") + "/resource/kelvo/" + kind))
         folder.Write(std::string("resource/kelvo/") + kind + "/" + f.path().filename().string(),
-                     SampleFile(std::string("resource/") + kind + "/" + f.path().filename().string()));
+                     SampleFile(std::string("resource/kelvo/") + kind + "/" + f.path().filename().string()));
     previousQuery = SetForegroundQuery([] { return true; });
     g_pRendererResources = &lookup;
     ASSERT_TRUE(window.Create("sample drawing test", 0, 0, 640, 480, false, true));

@@ -239,7 +239,7 @@ TEST_F(MeshTest, ThreadedLoadingFinishesOnTheQueue) {
 }
 
 TEST_F(MeshTest, TheSampleArmLoadsAsAnAnimatedModelWithItsMotions) {
-  const std::string file = SampleFile("resource/mesh/arm.x"), list = SampleFile("resource/mesh/arm.txt");
+  const std::string file = SampleFile("resource/sample/mesh/arm.x"), list = SampleFile("resource/sample/mesh/arm.txt");
   ASSERT_FALSE(file.empty());
   CMesh* m = f.Load("arm", file, list);
   ASSERT_EQ(m->m_Kind, 1);

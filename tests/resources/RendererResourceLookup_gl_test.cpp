@@ -26,7 +26,7 @@ TEST(RendererResourceLookupGl, EveryBuiltinSlotGetsTheSampleShaderThroughTheMana
   ASSERT_NE(sample, nullptr);
   for (const char* folder : {"vsh", "psh"}) {
     fs::create_directories(game.Path() + "resource/kelvo");
-    fs::copy(std::string(sample) + "/resource/" + folder, game.Path() + "resource/kelvo/" + folder,
+    fs::copy(std::string(sample) + "/resource/kelvo/" + folder, game.Path() + "resource/kelvo/" + folder,
              fs::copy_options::recursive);
   }
   CStdUtils log;

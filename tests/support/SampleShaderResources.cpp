@@ -29,7 +29,7 @@ CResource* SampleShaderResources::GetResource(int kind, const char* name) {
   if (!only_.empty() && std::find(only_.begin(), only_.end(), name) == only_.end()) return nullptr;
   const std::string folder = kind == kResourceKindVertexShader ? "vsh" : "psh";
   const char* dir = std::getenv("KELVO_SAMPLE_DIR");
-  std::ifstream probe(std::string(dir ? dir : "sample") + "/resource/" + folder + "/" + name + "." + folder);
+  std::ifstream probe(std::string(dir ? dir : "sample") + "/resource/kelvo/" + folder + "/" + name + "." + folder);
   if (!probe) return nullptr;
   Entry& e = entries_[folder + "\\" + name];
   e.folder = folder;
@@ -41,7 +41,7 @@ SampleShaderResources::Entry* SampleShaderResources::Make(Entry* e) {
   if (!e || e->tried || !g_pRenderContext || !g_pRenderContext->m_pDevice) return e;
   e->tried = true;
   const char* dir = std::getenv("KELVO_SAMPLE_DIR");
-  std::ifstream in(std::string(dir ? dir : "sample") + "/resource/" + e->folder + "/" + e->name + "." + e->folder);
+  std::ifstream in(std::string(dir ? dir : "sample") + "/resource/kelvo/" + e->folder + "/" + e->name + "." + e->folder);
   std::stringstream text;
   text << in.rdbuf();
   d3dx::ShaderProgram program;
