@@ -11,6 +11,7 @@
 #include "platform/d3dx/HlslCompiler.h"
 #include "platform/d3dx/ShaderAssembler.h"
 #include "tests/support/ShaderQuad.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -34,17 +35,9 @@ const char* const kPixelShaders[] = {
     "noop_copyv0t0a",      "depthedge_leftup", "depthedge_rightbottom",
 };
 
-std::string ReadSample(const std::string& relative) {
-  const char* dir = std::getenv("KELVO_SAMPLE_DIR");
-  std::ifstream in(std::string(dir ? dir : "sample") + "/" + relative, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 d3dx::ShaderProgram Build(const std::string& folder, const std::string& name, std::string& messages) {
   std::string ext = folder == "vsh" ? ".vsh" : ".psh";
-  std::string text = ReadSample("resource/kelvo/" + folder + "/" + name + ext);
+  std::string text = kelvo_test::SampleFile("resource/kelvo/" + folder + "/" + name + ext);
   d3dx::ShaderProgram program;
   EXPECT_FALSE(text.empty()) << name << ext << " is missing";
   std::string path = folder + "\\" + name;
@@ -89,7 +82,7 @@ TEST(BuiltinShaders, PixelShadersTranslateAndLink) {
 
 TEST(BuiltinShaders, TheMeshHlslShaderHasTheNamedConstants) {
   std::string messages;
-  std::string text = ReadSample("resource/kelvo/vsh/bumpmap_hlsl.vsh");
+  std::string text = kelvo_test::SampleFile("resource/kelvo/vsh/bumpmap_hlsl.vsh");
   d3dx::ShaderProgram p;
   d3dx::HlslConstantTable table;
   ASSERT_TRUE(d3dx::CompileHlslVertexShader(text, {}, p, table, messages)) << messages;

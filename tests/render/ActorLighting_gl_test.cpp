@@ -12,7 +12,6 @@
 
 #include "core/SceneAssembleror.h"
 #include "foundation/StdUtils.h"
-#include "platform/window/Window.h"
 #include "render/BitmapControler.h"
 #include "render/Camera.h"
 #include "render/RenderContext.h"
@@ -22,31 +21,22 @@
 #include "resources/ResourceController.h"
 #include "tests/platform/XFileTestFiles.h"
 #include "tests/resources/ResourceTestSupport.h"
+#include "tests/support/GlRenderer.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/GfxTestDevice.h"
-#include "tests/support/SampleShaderResources.h"
 
 namespace {
 
-constexpr int kWidth = 64, kHeight = 48;
+using kelvo_test::SampleFile;
 
-std::string SampleFile(const std::string& relative) {
-  const char* dir = std::getenv("KELVO_SAMPLE_DIR");
-  std::ifstream in(std::string(dir ? dir : "sample") + "/" + relative, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+constexpr int kWidth = 64, kHeight = 48;
 
 class ActorLightingGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_RendererEngineSettings = RendererEngineSettings();
-    log = std::make_unique<CStdUtils>();
-    g_pRenderContext = &context;
-    context.m_BackgroundDraw = true;
-    ASSERT_TRUE(window.Create("actor lighting", 0, 0, kWidth, kHeight, false, true));
-    shaders = std::make_unique<kelvo_test::SampleShaderResources>();
-    bc = std::make_unique<CBitmapControler>();
-    g_pBitmapControler = bc.get();
-    ASSERT_TRUE(bc->Initialize(&window, kWidth, kHeight, false, false));
+    ASSERT_TRUE(gl.Start("actor lighting", kWidth, kHeight));
+    bc = gl.renderer.get();
+    gl.context.m_BackgroundDraw = true;
     ASSERT_NE(bc->Shaders().VertexShader(VS_NORMAL), nullptr) << "the sample shaders are needed";
 
     folder = std::make_unique<kelvo_test::ResourceGameFolder>();
@@ -77,10 +67,6 @@ class ActorLightingGl : public ::testing::Test {
     controller->UnloadLevelResources();
     controller.reset();
     folder.reset();
-    g_pBitmapControler = nullptr;
-    bc.reset();
-    shaders.reset();
-    g_pRenderContext = nullptr;
   }
 
   void Run(const std::string& line) { interpreter.ExecuteStatement(line.c_str(), nullptr, nullptr); }
@@ -94,14 +80,11 @@ class ActorLightingGl : public ::testing::Test {
     actors.Render();
     d->EndScene();
   }
-  uint32_t At(int x, int y) { return kelvo_test::SurfacePixel(bc->GetDevice(), x, y) & 0x00FFFFFF; }
+  uint32_t At(int x, int y) { return gl.Pixel(x, y); }
   static int Green(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
 
-  std::unique_ptr<CStdUtils> log;
-  CRenderContext context;
-  platform::window::Window window;
-  std::unique_ptr<kelvo_test::SampleShaderResources> shaders;
-  std::unique_ptr<CBitmapControler> bc;
+  kelvo_test::GlRenderer gl;
+  CBitmapControler* bc = nullptr;
   std::unique_ptr<kelvo_test::ResourceGameFolder> folder;
   std::unique_ptr<CResourceController> controller;
   CSceneAssembleror interpreter;

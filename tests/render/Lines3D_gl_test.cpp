@@ -8,12 +8,11 @@
 
 #include "core/SceneAssembleror.h"
 #include "foundation/StdUtils.h"
-#include "platform/window/Window.h"
 #include "render/BitmapControler.h"
 #include "render/Camera.h"
 #include "render/RenderContext.h"
+#include "tests/support/GlRenderer.h"
 #include "tests/support/GfxTestDevice.h"
-#include "tests/support/SampleShaderResources.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -26,14 +25,8 @@ constexpr int kWidth = 640, kHeight = 480;
 class Lines3DGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_RendererEngineSettings = RendererEngineSettings();
-    log = std::make_unique<CStdUtils>();
-    g_pRenderContext = &context;
-    ASSERT_TRUE(window.Create("lines", 0, 0, kWidth, kHeight, false, true));
-    shaders = std::make_unique<kelvo_test::SampleShaderResources>();
-    bc = std::make_unique<CBitmapControler>();
-    g_pBitmapControler = bc.get();
-    ASSERT_TRUE(bc->Initialize(&window, kWidth, kHeight, false, false));
+    ASSERT_TRUE(gl.Start("lines", kWidth, kHeight));
+    bc = gl.renderer.get();
     ASSERT_NE(bc->Shaders().PixelShader(PS_NOOP_COPYV0), nullptr) << "the sample shaders are needed";
     g_pMainCamera = &camera;
     previousInterpreter_ = g_pSceneAssembleror;
@@ -42,15 +35,10 @@ class Lines3DGl : public ::testing::Test {
   void TearDown() override {
     g_pSceneAssembleror = previousInterpreter_;
     g_pMainCamera = nullptr;
-    g_pBitmapControler = nullptr;
-    bc.reset();
-    shaders.reset();
-    g_pRenderContext = nullptr;
-    g_RendererEngineSettings = RendererEngineSettings();
   }
 
   void Run(const char* statement) { interpreter.ExecuteStatement(statement, nullptr, nullptr); }
-  uint32_t At(int x, int y) { return kelvo_test::SurfacePixel(bc->GetDevice(), x, y) & 0x00FFFFFF; }
+  uint32_t At(int x, int y) { return gl.Pixel(x, y); }
   // Where the camera's view and projection put a world point, in pixels.
   uint32_t AtPoint(const Vector3& p) {
     d3dx::ViewportDesc viewport;
@@ -61,11 +49,8 @@ class Lines3DGl : public ::testing::Test {
   }
 
   kelvo_test::TempGameFolder folder;
-  std::unique_ptr<CStdUtils> log;
-  CRenderContext context;
-  platform::window::Window window;
-  std::unique_ptr<kelvo_test::SampleShaderResources> shaders;
-  std::unique_ptr<CBitmapControler> bc;
+  kelvo_test::GlRenderer gl;
+  CBitmapControler* bc = nullptr;
   CCamera camera;
   CSceneAssembleror interpreter;
 

@@ -44,19 +44,7 @@ class Renderer2DGl : public ::testing::Test {
     resources.reset();
     g_pRenderContext = nullptr;
   }
-  uint32_t At(int x, int y) {
-    gfx::Surface* bb = nullptr;
-    d->GetBackBuffer(0, 0, &bb);
-    uint32_t v = 0;
-    gfx::LockedRect lr;
-    gfx::Rect r{x, y, x + 1, y + 1};
-    if (gfx::Succeeded(bb->LockRect(lr, &r, gfx::kLockReadOnly))) {
-      std::memcpy(&v, lr.bits, 4);
-      bb->UnlockRect();
-    }
-    bb->Release();
-    return v & 0x00FFFFFF;
-  }
+  uint32_t At(int x, int y) { return kelvo_test::SurfacePixel(d, x, y) & 0x00FFFFFF; }
 
   std::unique_ptr<CStdUtils> log;
   CRenderContext context;

@@ -12,12 +12,11 @@
 #include <vector>
 
 #include "foundation/StdUtils.h"
-#include "platform/window/Window.h"
 #include "render/BitmapControler.h"
 #include "render/RenderContext.h"
 #include "render/RendererCommands.h"
+#include "tests/support/GlRenderer.h"
 #include "tests/support/GfxTestDevice.h"
-#include "tests/support/SampleShaderResources.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -29,22 +28,9 @@ constexpr int kWidth = 640, kHeight = 480;
 class RendererEffectsGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_RendererEngineSettings = RendererEngineSettings();
-    log = std::make_unique<CStdUtils>();
-    g_pRenderContext = &context;
-    ASSERT_TRUE(window.Create("renderer effects", 0, 0, kWidth, kHeight, false, true));
-    shaders = std::make_unique<kelvo_test::SampleShaderResources>();
-    bc = std::make_unique<CBitmapControler>();
-    g_pBitmapControler = bc.get();
-    ASSERT_TRUE(bc->Initialize(&window, kWidth, kHeight, false, false));
+    ASSERT_TRUE(gl.Start("renderer effects", kWidth, kHeight));
+    bc = gl.renderer.get();
     ASSERT_NE(bc->Shaders().PixelShader(PS_NOOP_DIFFUSEBIAS), nullptr) << "the sample shaders are needed";
-  }
-  void TearDown() override {
-    g_pBitmapControler = nullptr;
-    bc.reset();
-    shaders.reset();
-    g_pRenderContext = nullptr;
-    g_RendererEngineSettings = RendererEngineSettings();
   }
 
   void Run(const char* statement) { ASSERT_TRUE(ExecuteRendererStatement(statement)) << statement; }
@@ -81,14 +67,11 @@ class RendererEffectsGl : public ::testing::Test {
     bc->Present();
   }
 
-  uint32_t At(int x, int y) { return kelvo_test::SurfacePixel(bc->GetDevice(), x, y) & 0x00FFFFFF; }
+  uint32_t At(int x, int y) { return gl.Pixel(x, y); }
 
   kelvo_test::TempGameFolder folder;
-  std::unique_ptr<CStdUtils> log;
-  CRenderContext context;
-  platform::window::Window window;
-  std::unique_ptr<kelvo_test::SampleShaderResources> shaders;
-  std::unique_ptr<CBitmapControler> bc;
+  kelvo_test::GlRenderer gl;
+  CBitmapControler* bc = nullptr;
 };
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
@@ -120,8 +103,8 @@ TEST_F(RendererEffectsGl, AHeadlessRunWithEffectsRendersResetsAndSavesASnapshot)
   // buffer comes back, the features with it, and the picture is the same.
   bc->GetDevice()->LoseDeviceAtNextPresent();
   Frame();
-  EXPECT_EQ(shaders->lost, 1);
-  EXPECT_EQ(shaders->reset, 1);
+  EXPECT_EQ(gl.shaders->lost, 1);
+  EXPECT_EQ(gl.shaders->reset, 1);
   EXPECT_NE(bc->m_IntermediateTarget.texture, nullptr);
   EXPECT_NE(bc->m_GlareTarget.texture, nullptr);
   EXPECT_NE(bc->m_GlareAccumulation.texture, nullptr);

@@ -10,16 +10,10 @@
 
 namespace {
 
+using kelvo_test::SampleFile;
+
 using kelvo_test::EngineProcess;
 using kelvo_test::TempFolder;
-
-std::string SampleFile(const std::string& relative) {
-  const char* dir = std::getenv("KELVO_SAMPLE_DIR");
-  std::ifstream in(std::string(dir ? dir : "sample") + "/" + relative, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // The sample's drawing command file in a running engine: its picture is
 // loaded, every line is a known command, and the text lands in a locked

@@ -23,19 +23,14 @@
 #include "resources/RendererResourceLookup.h"
 #include "resources/ResourceController.h"
 #include "tests/resources/ResourceTestSupport.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/GfxTestDevice.h"
 
 namespace {
 
-using kelvo_test::ColorNear;
+using kelvo_test::SampleFile;
 
-std::string SampleFile(const std::string& relative) {
-  const char* dir = std::getenv("KELVO_SAMPLE_DIR");
-  std::ifstream in(std::string(dir ? dir : "sample") + "/" + relative, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using kelvo_test::ColorNear;
 
 class SampleDrawingGl : public ::testing::Test {
  protected:
@@ -78,19 +73,7 @@ class SampleDrawingGl : public ::testing::Test {
     SetForegroundQuery(previousQuery);
     g_pRenderContext = nullptr;
   }
-  uint32_t At(int x, int y) {
-    gfx::Surface* bb = nullptr;
-    bc->GetDevice()->GetBackBuffer(0, 0, &bb);
-    uint32_t v = 0;
-    gfx::LockedRect lr;
-    gfx::Rect r{x, y, x + 1, y + 1};
-    if (gfx::Succeeded(bb->LockRect(lr, &r, gfx::kLockReadOnly))) {
-      std::memcpy(&v, lr.bits, 4);
-      bb->UnlockRect();
-    }
-    bb->Release();
-    return v & 0x00FFFFFF;
-  }
+  uint32_t At(int x, int y) { return kelvo_test::SurfacePixel(bc->GetDevice(), x, y) & 0x00FFFFFF; }
   // Pixels of a rectangle brighter than mid-grey in every channel.
   int Ink(int x0, int y0, int x1, int y1) {
     int n = 0;

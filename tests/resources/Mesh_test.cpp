@@ -18,15 +18,11 @@
 
 namespace {
 
+using kelvo_test::SampleFile;
+
 using kelvo_test::MeshFixture;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string SampleFile(const std::string& relative) {
-  const char* dir = std::getenv("KELVO_SAMPLE_DIR");
-  std::ifstream in(std::string(dir ? dir : "sample") + "/" + relative, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class MeshTest : public ::testing::Test {
  protected:

@@ -34,4 +34,8 @@ class EngineProcess {
   pid_t pid_ = -1;
 };
 
+// Connects to the engine's command socket at that path once it accepts;
+// the descriptor, or -1 when it did not within the time.
+int ConnectWhenReady(const std::string& path, int timeoutMs);
+
 }  // namespace kelvo_test

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/os/HostPath.h"
@@ -48,6 +49,16 @@ TempGameFolder::TempGameFolder() {
 TempGameFolder::~TempGameFolder() {
   platform::os::SetProgramFolderOverride("");
   platform::os::ClearHostPathCache();
+}
+
+std::string SampleFolder() {
+  const char* dir = std::getenv("KELVO_SAMPLE_DIR");
+  return dir ? dir : "sample";
+}
+
+std::string SampleFile(const std::string& relative) {
+  std::ifstream in(SampleFolder() + "/" + relative, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace kelvo_test

@@ -30,4 +30,9 @@ class TempGameFolder : public TempFolder {
   ~TempGameFolder();
 };
 
+// The folder of the shipped sample game (the source tree's "sample"), and
+// the bytes of one of its files by relative path ("" when it is missing).
+std::string SampleFolder();
+std::string SampleFile(const std::string& relative);
+
 }  // namespace kelvo_test
