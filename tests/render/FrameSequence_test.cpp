@@ -15,6 +15,8 @@
 
 namespace {
 
+using kelvo_test::VerticesOf;
+
 using kelvo_test::RecordRenderer;
 using Calls = std::vector<std::string>;
 using gfx::record::LabelOf;
@@ -40,18 +42,6 @@ Calls Only(const Calls& calls, const std::vector<std::string>& prefixes) {
         break;
       }
   return out;
-}
-
-std::vector<TLVertex> TLVertices(const gfx::record::DrawRecord& d) {
-  std::vector<TLVertex> v(d.vertices.size() / sizeof(TLVertex));
-  std::memcpy(v.data(), d.vertices.data(), v.size() * sizeof(TLVertex));
-  return v;
-}
-
-std::vector<QuadVertex> QuadVertices(const gfx::record::DrawRecord& d) {
-  std::vector<QuadVertex> v(d.vertices.size() / sizeof(QuadVertex));
-  std::memcpy(v.data(), d.vertices.data(), v.size() * sizeof(QuadVertex));
-  return v;
 }
 
 size_t DrawsOfStride(const RecordRenderer& r, uint32_t stride) {
@@ -136,7 +126,7 @@ TEST(FrameSequence, TheFlashFadesAndIsNotCaptured) {
     r.device().ClearCalls();
     Frame(bc);
     ASSERT_EQ(DrawsOfStride(r, 56), 1u);
-    const auto q = QuadVertices(r.device().Draws()[0]);
+    const auto q = VerticesOf<QuadVertex>(r.device().Draws()[0]);
     const uint32_t red = 255u * static_cast<uint32_t>(30 - frame) / 30u;
     EXPECT_EQ(q[0].diffuse, 0xFF000000u | (red << 16)) << frame;
     EXPECT_EQ(r.device().CountCalls(capture), 0u);
@@ -160,7 +150,7 @@ TEST(FrameSequence, AfterimageQuads) {
     r.device().ClearCalls();
     Frame(*r.renderer);
     ASSERT_EQ(DrawsOfStride(r, 56), 1u) << c.state;
-    const auto q = QuadVertices(r.device().Draws()[0]);
+    const auto q = VerticesOf<QuadVertex>(r.device().Draws()[0]);
     EXPECT_EQ(q[0].x, c.x0);
     EXPECT_EQ(q[0].y, c.y0);
     EXPECT_EQ(q[3].x, 640 - c.x0);
@@ -232,7 +222,7 @@ TEST(FrameSequence, TheRasterEffectDrawsTheFinalCopy) {
   r.device().ClearCalls();
   bc.End3DScene(0);
   ASSERT_EQ(r.device().Draws().size(), 1u);
-  auto q = TLVertices(r.device().Draws()[0]);
+  auto q = VerticesOf<TLVertex>(r.device().Draws()[0]);
   EXPECT_EQ(r.device().Draws()[0].pixelShader, LabelOf(resources.shader));
   EXPECT_EQ(q[0].diffuse, 0xFFFFFFFFu);  // the colour bias, white
   EXPECT_FLOAT_EQ(q[0].u0, 0.5f / 1024.0f);
@@ -246,8 +236,8 @@ TEST(FrameSequence, TheRasterEffectDrawsTheFinalCopy) {
   r.device().ClearCalls();
   bc.End3DScene(0);
   ASSERT_EQ(r.device().Draws().size(), 2u);
-  const auto upper = TLVertices(r.device().Draws()[0]);
-  const auto lower = TLVertices(r.device().Draws()[1]);
+  const auto upper = VerticesOf<TLVertex>(r.device().Draws()[0]);
+  const auto lower = VerticesOf<TLVertex>(r.device().Draws()[1]);
   const float half = 1.0f / 2048.0f;
   EXPECT_FLOAT_EQ(upper[0].u0, half - 1.0f);
   EXPECT_FLOAT_EQ(upper[1].u0, half - 1.0f + 640.0f / 1024.0f);
@@ -274,12 +264,12 @@ TEST(FrameSequence, CompositionsRunOnlyInTheirModes) {
     r.device().ClearCalls();
     bc.ComposeEdge();
     ASSERT_EQ(r.device().Draws().size(), mode == 1 ? 2u : 1u) << mode;
-    const auto q = TLVertices(r.device().Draws()[0]);
+    const auto q = VerticesOf<TLVertex>(r.device().Draws()[0]);
     EXPECT_FLOAT_EQ(q[0].u0, 1.0f / 2048.0f);
     EXPECT_FLOAT_EQ(q[0].u1, 1.0f / 2048.0f + 1.0f / 1024.0f);
     EXPECT_FLOAT_EQ(q[0].v2, 1.0f / 2048.0f + 1.0f / 1024.0f);
     if (mode == 1) {
-      const auto second = TLVertices(r.device().Draws()[1]);
+      const auto second = VerticesOf<TLVertex>(r.device().Draws()[1]);
       EXPECT_FLOAT_EQ(second[0].u1, 1.0f / 2048.0f - 1.0f / 1024.0f);
       EXPECT_FLOAT_EQ(second[0].v2, 1.0f / 2048.0f - 1.0f / 1024.0f);
     }
@@ -289,9 +279,9 @@ TEST(FrameSequence, CompositionsRunOnlyInTheirModes) {
   bc.ComposeSoftShadow();
   // Two filter passes, then the multiply over the render area.
   ASSERT_EQ(r.device().Draws().size(), 3u);
-  EXPECT_EQ(TLVertices(r.device().Draws()[0])[3].x, 64.0f);
-  EXPECT_FLOAT_EQ(TLVertices(r.device().Draws()[0])[0].u1, 2.0f / 256.0f);
-  EXPECT_EQ(TLVertices(r.device().Draws()[2])[3].x, 640.0f);
+  EXPECT_EQ(VerticesOf<TLVertex>(r.device().Draws()[0])[3].x, 64.0f);
+  EXPECT_FLOAT_EQ(VerticesOf<TLVertex>(r.device().Draws()[0])[0].u1, 2.0f / 256.0f);
+  EXPECT_EQ(VerticesOf<TLVertex>(r.device().Draws()[2])[3].x, 640.0f);
   EXPECT_EQ(r.device().CallsStartingWith("SetRenderState(SrcBlend").back(), "SetRenderState(SrcBlend, 9)");
 }
 

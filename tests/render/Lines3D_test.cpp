@@ -14,15 +14,10 @@
 
 namespace {
 
+using kelvo_test::VerticesOf;
+
 using d3dx::Vector3;
 using kelvo_test::RecordRenderer;
-
-template <class V>
-std::vector<V> VerticesOf(const gfx::record::DrawRecord& d) {
-  std::vector<V> v(d.vertices.size() / sizeof(V));
-  std::memcpy(v.data(), d.vertices.data(), v.size() * sizeof(V));
-  return v;
-}
 
 Vector3 At(const LineVertex& v) { return {v.x, v.y, v.z}; }
 Vector3 At(const Vertex3D& v) { return {v.x, v.y, v.z}; }

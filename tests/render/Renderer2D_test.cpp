@@ -16,14 +16,10 @@
 
 namespace {
 
+using kelvo_test::VerticesOf;
+
 using gfx::record::LabelOf;
 using kelvo_test::RecordRenderer;
-
-std::vector<QuadVertex> Quads(const gfx::record::DrawRecord& d) {
-  std::vector<QuadVertex> out(d.vertices.size() / sizeof(QuadVertex));
-  if (!out.empty()) std::memcpy(out.data(), d.vertices.data(), out.size() * sizeof(QuadVertex));
-  return out;
-}
 
 class Renderer2D : public ::testing::Test {
  protected:
@@ -54,7 +50,7 @@ TEST_F(Renderer2D, TextureRectTakesTheSourceSizeAndSamplesTexelCentres) {
   const gfx::Rect source{0, 0, 32, 32};
   EXPECT_EQ(bc().DrawTextureRect(texture, 0, 0, &source, 1.0f, 0.5f, 1.5f, -1.0f, 0, 0, 64, 64, SpriteOptions()), 1);
   ASSERT_EQ(draws().size(), 1u);
-  const auto q = Quads(draws()[0]);
+  const auto q = VerticesOf<QuadVertex>(draws()[0]);
   ASSERT_EQ(q.size(), 4u);
   EXPECT_EQ(draws()[0].type, gfx::PrimitiveType::TriangleStrip);
   EXPECT_EQ(draws()[0].stride, 56u);
@@ -77,7 +73,7 @@ TEST_F(Renderer2D, TextureRectTakesTheSourceSizeAndSamplesTexelCentres) {
 
 TEST_F(Renderer2D, TextureWithoutRectangleCoversTheTextureAtItsSize) {
   bc().DrawTextureRect(texture, 512, 384, nullptr, 1, 1, 1, 1, 0, 0, 64, 64, SpriteOptions());
-  const auto q = Quads(draws().at(0));
+  const auto q = VerticesOf<QuadVertex>(draws().at(0));
   EXPECT_EQ(q[0].x, 320.0f);
   EXPECT_EQ(q[0].y, 240.0f);
   EXPECT_EQ(q[3].x, 320.0f + 40.0f);
@@ -87,7 +83,7 @@ TEST_F(Renderer2D, TextureWithoutRectangleCoversTheTextureAtItsSize) {
 
 TEST_F(Renderer2D, KeepFlagsLeavePositionAndSizeInPixels) {
   bc().DrawTexture(texture, 10, 10, nullptr, 1, 1, 1, 1, 16, 16, 64, 64, 1, 0, 1, 0);
-  const auto q = Quads(draws().at(0));
+  const auto q = VerticesOf<QuadVertex>(draws().at(0));
   EXPECT_EQ(q[0].x, 10.0f);
   EXPECT_EQ(q[0].y, 10.0f);
   EXPECT_EQ(q[3].x, 26.0f);
@@ -113,14 +109,14 @@ TEST_F(Renderer2D, OutlineDrawsEightShadowsUnlessSingleColour) {
       // The shadows sit one pixel around the place, half-transparent black.
       int32_t sx = 0, sy = 0;
       for (size_t i = 0; i < 8; ++i) {
-        const auto q = Quads(draws()[i]);
+        const auto q = VerticesOf<QuadVertex>(draws()[i]);
         EXPECT_EQ(q[0].diffuse, 0x7F000000u);
         sx += static_cast<int32_t>(q[0].x) - 100, sy += static_cast<int32_t>(q[0].y) - 100;
         EXPECT_LE(std::abs(q[0].x - 100.0f) + std::abs(q[0].y - 100.0f), 2.0f);
       }
       EXPECT_EQ(sx, 0);
       EXPECT_EQ(sy, 0);
-      EXPECT_EQ(Quads(draws()[8])[0].diffuse, 0xFFFFFFFFu);
+      EXPECT_EQ(VerticesOf<QuadVertex>(draws()[8])[0].diffuse, 0xFFFFFFFFu);
     }
   }
 }
@@ -130,7 +126,7 @@ TEST_F(Renderer2D, RotationTurnsTheCornersAboutTheCentre) {
   o.keepPosition = o.keepSize = 1;
   o.rotation = 0.5f;  // a quarter turn
   bc().DrawTextureRect(texture, 100, 100, nullptr, 1, 1, 1, 1, 40, 20, 64, 64, o);
-  const auto q = Quads(draws().at(0));
+  const auto q = VerticesOf<QuadVertex>(draws().at(0));
   // Centre (120, 110); the top-left offset (-20, -10) turns to (10, -20).
   EXPECT_NEAR(q[0].x, 130.0f, 1.0f);
   EXPECT_NEAR(q[0].y, 90.0f, 1.0f);
@@ -141,7 +137,7 @@ TEST_F(Renderer2D, RotationTurnsTheCornersAboutTheCentre) {
 TEST_F(Renderer2D, FilledRectangleTriangleAndLine) {
   bc().FillRectUV(100, 100, 200, 100, 0.5f, 1, 0, 0, 0.25f, 0.5f, 0.75f, 1.0f);
   ASSERT_EQ(draws().size(), 1u);
-  auto q = Quads(draws()[0]);
+  auto q = VerticesOf<QuadVertex>(draws()[0]);
   EXPECT_EQ(q[0].x, 62.0f);   // 100 x 0.625, truncated
   EXPECT_EQ(q[3].x, 62.0f + 125.0f);
   EXPECT_EQ(q[3].y, 62.0f + 62.0f);
@@ -156,7 +152,7 @@ TEST_F(Renderer2D, FilledRectangleTriangleAndLine) {
   ASSERT_EQ(draws().size(), 1u);
   EXPECT_EQ(draws()[0].type, gfx::PrimitiveType::TriangleList);
   EXPECT_EQ(draws()[0].primitiveCount, 1u);
-  q = Quads(draws()[0]);
+  q = VerticesOf<QuadVertex>(draws()[0]);
   ASSERT_EQ(q.size(), 3u);
   EXPECT_EQ(q[0].x, 0.0f);
   EXPECT_EQ(q[1].x, 640.0f);
@@ -168,7 +164,7 @@ TEST_F(Renderer2D, FilledRectangleTriangleAndLine) {
   ASSERT_EQ(draws().size(), 1u);
   EXPECT_EQ(draws()[0].type, gfx::PrimitiveType::LineList);
   EXPECT_EQ(draws()[0].primitiveCount, 1u);
-  q = Quads(draws()[0]);
+  q = VerticesOf<QuadVertex>(draws()[0]);
   ASSERT_EQ(q.size(), 2u);
   EXPECT_EQ(q[1].x, 320.0f);
   EXPECT_EQ(q[1].y, 240.0f);
@@ -188,7 +184,7 @@ TEST_F(Renderer2D, SpriteMapsEachValueOnItsOwn) {
     r.device().ClearCalls();
     s.x = c.x;
     bc().DrawSprite(&s);
-    const auto q = Quads(draws().at(0));
+    const auto q = VerticesOf<QuadVertex>(draws().at(0));
     EXPECT_EQ(q[0].x, c.expected) << c.x;
     // An empty source rectangle takes the request's size mapped on its own.
     EXPECT_EQ(q[3].x - q[0].x, 62.0f) << c.x;
@@ -215,7 +211,7 @@ TEST_F(Renderer2D, SpriteColourIsTruncatedAndOffsetsArePixels) {
   s.red = 0.5f, s.green = 2.0f, s.blue = -1.0f, s.alpha = 0.999f;
   s.pixelShaderKind = 2;
   bc().DrawSprite(&s);
-  const auto q = Quads(draws().at(0));
+  const auto q = VerticesOf<QuadVertex>(draws().at(0));
   EXPECT_EQ(q[0].diffuse, 0xFE7FFF00u);  // 0.999 -> 254, 0.5 -> 127
   EXPECT_EQ(q[0].x, 125.0f + 3.0f);
   EXPECT_EQ(q[0].y, 62.0f - 2.0f);
@@ -238,7 +234,7 @@ TEST_F(Renderer2D, OutlinedSpriteEndsAdditiveAndShadowIsOffsetByTwo) {
   ASSERT_EQ(draws().size(), 6u);
   const int32_t moves[5][2] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}, {2, 2}};
   for (int i = 0; i < 5; ++i) {
-    const auto q = Quads(draws()[i]);
+    const auto q = VerticesOf<QuadVertex>(draws()[i]);
     EXPECT_EQ(q[0].x, 50.0f + moves[i][0]) << i;
     EXPECT_EQ(q[0].y, 50.0f + moves[i][1]) << i;
     EXPECT_EQ(q[0].diffuse, 0xFF000000u) << i;
@@ -264,7 +260,7 @@ TEST_F(Renderer2D, RectangleOutlineTurnsAboutCentreOrCorner) {
     ASSERT_EQ(draws().size(), 1u);
     EXPECT_EQ(draws()[0].type, gfx::PrimitiveType::LineStrip);
     EXPECT_EQ(draws()[0].primitiveCount, 4u);
-    const auto q = Quads(draws()[0]);
+    const auto q = VerticesOf<QuadVertex>(draws()[0]);
     ASSERT_EQ(q.size(), 5u);
     EXPECT_NEAR(q[0].x, c.x0, 1.0f) << c.centred;
     EXPECT_NEAR(q[0].y, c.y0, 1.0f) << c.centred;
@@ -319,7 +315,7 @@ TEST_F(Renderer2D, FrameRectDrawsFiveStripsAndFourCorners) {
   }
   const float corners[4][4] = {{96, 96, 0, 0}, {300, 96, 0.5f, 0}, {96, 200, 0, 0.5f}, {300, 200, 0.5f, 0.5f}};
   for (int i = 0; i < 4; ++i) {
-    const auto q = Quads(draws()[5 + i]);
+    const auto q = VerticesOf<QuadVertex>(draws()[5 + i]);
     EXPECT_EQ(q[0].x, corners[i][0]) << i;
     EXPECT_EQ(q[0].y, corners[i][1]) << i;
     EXPECT_EQ(q[3].x, corners[i][0] + 4) << i;

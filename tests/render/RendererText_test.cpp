@@ -18,14 +18,10 @@
 
 namespace {
 
+using kelvo_test::VerticesOf;
+
 using gfx::record::LabelOf;
 using kelvo_test::RecordRenderer;
-
-std::vector<QuadVertex> Quads(const gfx::record::DrawRecord& d) {
-  std::vector<QuadVertex> out(d.vertices.size() / sizeof(QuadVertex));
-  if (!out.empty()) std::memcpy(out.data(), d.vertices.data(), out.size() * sizeof(QuadVertex));
-  return out;
-}
 
 // A texture font of three glyphs: "A", the space (half pitch 4) and the
 // double-byte character 0x82A0. Every other code has no font texture.
@@ -84,8 +80,8 @@ TEST_F(RendererText, BitmapTextRightAlignedComposesGlyphsThenOneSprite) {
   // Two glyphs into the double buffer, then the sprite outlined (four
   // copies) and drawn.
   ASSERT_EQ(draws().size(), 7u);
-  auto a = Quads(draws()[0]);
-  auto one = Quads(draws()[1]);
+  auto a = VerticesOf<QuadVertex>(draws()[0]);
+  auto one = VerticesOf<QuadVertex>(draws()[1]);
   EXPECT_EQ(a[0].x, 0.0f);
   EXPECT_EQ(one[0].x, 6.0f);
   EXPECT_EQ(a[3].x - a[0].x, 6.0f);
@@ -96,7 +92,7 @@ TEST_F(RendererText, BitmapTextRightAlignedComposesGlyphsThenOneSprite) {
   EXPECT_EQ(a[0].diffuse, 0xFF7FFFFFu);  // the request's colour, truncated
   EXPECT_EQ(r.device().Draws()[0].pixelShader, LabelOf(bc().Shaders().PixelShader(PS_NOOP_COPYV0T0A)));
   // The final sprite: 512 virtual is 320 pixels, 12 pixels to the left.
-  auto s = Quads(draws()[6]);
+  auto s = VerticesOf<QuadVertex>(draws()[6]);
   EXPECT_EQ(s[0].x, 308.0f);
   EXPECT_EQ(s[3].x, 320.0f);
   EXPECT_EQ(s[3].y, 10.0f);
@@ -138,14 +134,14 @@ TEST_F(RendererText, TextureFontWalksDoubleByteCodesAndSkipsMissingOnes) {
   t.flags = 0;
   EXPECT_EQ(bc().DrawText(&t), 10 + 4 + 16);
   ASSERT_EQ(draws().size(), 3u);  // two glyphs and the sprite
-  auto a = Quads(draws()[0]);
+  auto a = VerticesOf<QuadVertex>(draws()[0]);
   EXPECT_EQ(a[0].x, 1.0f);
   EXPECT_EQ(a[0].y, 2.0f);
   EXPECT_EQ(a[3].x - a[0].x, 8.0f);
   EXPECT_FLOAT_EQ(a[0].u0, 0.25f + 0.5f / 256.0f);
   EXPECT_FLOAT_EQ(a[3].u0, 0.25f + 8.5f / 256.0f);
-  EXPECT_EQ(Quads(draws()[1])[0].x, 14.0f);
-  auto s = Quads(draws()[2]);
+  EXPECT_EQ(VerticesOf<QuadVertex>(draws()[1])[0].x, 14.0f);
+  auto s = VerticesOf<QuadVertex>(draws()[2]);
   EXPECT_EQ(s[3].x - s[0].x, 30.0f);
   EXPECT_EQ(s[3].y - s[0].y, 16.0f);  // the tallest glyph, offset included
 
@@ -172,7 +168,7 @@ TEST_F(RendererText, AlignmentMeasuresFirstWithoutDrawing) {
     EXPECT_EQ(bc().DrawText(&t), 20);
     EXPECT_EQ(t.measureOnly, 0);
     ASSERT_EQ(draws().size(), 3u) << c.alignment;
-    EXPECT_EQ(Quads(draws()[2])[0].x, c.left) << c.alignment;
+    EXPECT_EQ(VerticesOf<QuadVertex>(draws()[2])[0].x, c.left) << c.alignment;
   }
   r.device().ClearCalls();
   t.measureOnly = 1;
@@ -213,7 +209,7 @@ TEST_F(RendererText, StatisticsLinesGoThroughTheBitmapFont) {
   // "60fps" right-aligned at 1012 virtual (632 pixels): five glyphs, then the
   // sprite ending at the right edge.
   ASSERT_GE(draws().size(), 10u);
-  const auto s = Quads(draws()[9]);
+  const auto s = VerticesOf<QuadVertex>(draws()[9]);
   EXPECT_EQ(s[3].x, 632.0f);
   EXPECT_EQ(s[3].x - s[0].x, 30.0f);
 }
@@ -231,11 +227,11 @@ TEST_F(RendererText, WindowFrameComposesNinePiecesAndItsTexts) {
   std::memcpy(corner.data(), draws()[1].vertices.data(), 4 * sizeof(TLVertex));
   EXPECT_EQ(corner[0].x, 168.0f);  // the top-right corner at W - 32
   EXPECT_FLOAT_EQ(corner[0].u0, 32.5f / 64.0f);
-  auto window = Quads(draws()[9]);
+  auto window = VerticesOf<QuadVertex>(draws()[9]);
   EXPECT_EQ(window[0].x, 62.0f);  // 100 virtual
   EXPECT_EQ(window[3].x - window[0].x, 125.0f);
   // The title's sprite at (x + 28, y + 8) virtual.
-  auto titleSprite = Quads(draws()[15]);
+  auto titleSprite = VerticesOf<QuadVertex>(draws()[15]);
   EXPECT_EQ(titleSprite[0].x, 80.0f);
   EXPECT_EQ(titleSprite[0].y, 36.0f);
 

@@ -16,14 +16,9 @@
 
 namespace {
 
-using gfx::record::LabelOf;
+using kelvo_test::VerticesOf;
 
-template <class V>
-std::vector<V> Vertices(const gfx::record::DrawRecord& d) {
-  std::vector<V> out(d.vertices.size() / sizeof(V));
-  if (!out.empty()) std::memcpy(out.data(), d.vertices.data(), out.size() * sizeof(V));
-  return out;
-}
+using gfx::record::LabelOf;
 
 class TextureDrawing : public ::testing::Test {
  protected:
@@ -52,7 +47,7 @@ class TextureDrawing : public ::testing::Test {
 TEST_F(TextureDrawing, Draw2DScalesCentresAndSetsItsStates) {
   texture.Draw2D(1, 400, 300, 100, 50, nullptr, 1, 1, 1, 1, nullptr, 1.5f, 1);
   ASSERT_EQ(draws().size(), 1u);
-  const auto q = Vertices<QuadVertex>(draws()[0]);
+  const auto q = VerticesOf<QuadVertex>(draws()[0]);
   EXPECT_EQ(q[0].x, 325.0f);
   EXPECT_EQ(q[0].y, 262.0f);
   EXPECT_EQ(q[3].x, 475.0f);
@@ -64,14 +59,14 @@ TEST_F(TextureDrawing, Draw2DScalesCentresAndSetsItsStates) {
   // The short forms: the texture's own size at the given place.
   r.device().ClearCalls();
   texture.Draw2DAt(10, 20, 1, 1, 1, 1);
-  const auto a = Vertices<QuadVertex>(draws().at(0));
+  const auto a = VerticesOf<QuadVertex>(draws().at(0));
   EXPECT_EQ(a[0].x, 10.0f);
   EXPECT_EQ(a[3].x, 74.0f);
   EXPECT_EQ(a[3].y, 52.0f);
   const gfx::Rect region{8, 8, 24, 16};
   r.device().ClearCalls();
   texture.Draw2DRegion(0, 0, &region, 1, 1, 1, 1);
-  EXPECT_EQ(Vertices<QuadVertex>(draws().at(0))[3].x, 16.0f);
+  EXPECT_EQ(VerticesOf<QuadVertex>(draws().at(0))[3].x, 16.0f);
 }
 
 TEST_F(TextureDrawing, AResolutionVariantKeepsItsPixelSize) {
@@ -82,7 +77,7 @@ TEST_F(TextureDrawing, AResolutionVariantKeepsItsPixelSize) {
     texture.m_ResolutionVariant = variant;
     SpriteOptions o;  // asks for scaling
     texture.Draw2D(0, 160, 160, 0, 0, nullptr, 1, 1, 1, 1, &o, 1.0f, 0);
-    const auto q = Vertices<QuadVertex>(draws().at(0));
+    const auto q = VerticesOf<QuadVertex>(draws().at(0));
     EXPECT_EQ(q[0].x, 100.0f);  // the position is scaled either way
     EXPECT_EQ(q[3].x - q[0].x, variant ? 64.0f : 40.0f);
   }
@@ -132,7 +127,7 @@ TEST_F(TextureDrawing, WorldQuadCornersColourAndShaders) {
     ASSERT_EQ(draws().size(), 1u);
     EXPECT_EQ(draws()[0].stride, 36u);
     EXPECT_EQ(draws()[0].vertexShader, c.vertexShader);
-    const auto v = Vertices<Vertex3D>(draws()[0]);
+    const auto v = VerticesOf<Vertex3D>(draws()[0]);
     EXPECT_EQ(v[0].x, c.x0);
     EXPECT_EQ(v[0].y, c.y0);
     EXPECT_EQ(v[1].x, c.x1);
@@ -148,7 +143,7 @@ TEST_F(TextureDrawing, ScreenRectIsInPixelsWithTheGivenSampling) {
   r.renderer->m_pScaler = &scaler;
   texture.DrawScreenRect(100, 100, 50, 20, 0.5f, 1, 1, 1, 0, 0, 0.5f, 1, 0, 0);
   ASSERT_EQ(draws().size(), 1u);
-  const auto q = Vertices<QuadVertex>(draws()[0]);
+  const auto q = VerticesOf<QuadVertex>(draws()[0]);
   EXPECT_EQ(q[0].x, 100.0f);
   EXPECT_EQ(q[3].x, 150.0f);
   EXPECT_EQ(q[3].y, 120.0f);

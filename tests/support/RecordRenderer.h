@@ -2,8 +2,10 @@
 // The renderer on the recording device, for unit tests of drawing code: a
 // temporary game folder with its own log, a render context, the renderer,
 // and a recording driver the test may configure before Create().
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/StdUtils.h"
 #include "platform/gfx/record/RecordDevice.h"
@@ -37,5 +39,13 @@ class RecordRenderer {
  private:
   CRenderContext* previousContext_;
 };
+
+// The vertices of a recorded draw as records of type V.
+template <class V>
+std::vector<V> VerticesOf(const gfx::record::DrawRecord& d) {
+  std::vector<V> out(d.vertices.size() / sizeof(V));
+  if (!out.empty()) std::memcpy(out.data(), d.vertices.data(), out.size() * sizeof(V));
+  return out;
+}
 
 }  // namespace kelvo_test

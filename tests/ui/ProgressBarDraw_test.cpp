@@ -14,11 +14,7 @@
 
 namespace {
 
-std::vector<TLVertex> Vertices(const gfx::record::DrawRecord& d) {
-  std::vector<TLVertex> out(d.vertices.size() / sizeof(TLVertex));
-  if (!out.empty()) std::memcpy(out.data(), d.vertices.data(), out.size() * sizeof(TLVertex));
-  return out;
-}
+using kelvo_test::VerticesOf;
 
 TEST(ProgressBarDraw, BackgroundFillAndOutlineFollowTheValue) {
   kelvo_test::TextureResources resources;
@@ -33,7 +29,7 @@ TEST(ProgressBarDraw, BackgroundFillAndOutlineFollowTheValue) {
 
   const auto& draws = r.device().Draws();
   ASSERT_GE(draws.size(), 3u);
-  const auto background = Vertices(draws[0]);
+  const auto background = VerticesOf<TLVertex>(draws[0]);
   ASSERT_EQ(background.size(), 4u);
   EXPECT_EQ(background[0].diffuse, 0x77000000u);
   EXPECT_EQ(background[0].x, 16.0f);
@@ -41,7 +37,7 @@ TEST(ProgressBarDraw, BackgroundFillAndOutlineFollowTheValue) {
   EXPECT_EQ(background[3].y, 108.0f);
 
   // A quarter filled; the bottom right corner is white, the top left darker.
-  const auto fill = Vertices(draws[1]);
+  const auto fill = VerticesOf<TLVertex>(draws[1]);
   ASSERT_EQ(fill.size(), 4u);
   EXPECT_EQ(fill[1].x, 66.0f);
   EXPECT_EQ(fill[3].diffuse, 0xBFFFFFFFu);
@@ -49,7 +45,7 @@ TEST(ProgressBarDraw, BackgroundFillAndOutlineFollowTheValue) {
   EXPECT_EQ(fill[0].diffuse, 0xBF00003Fu);
 
   EXPECT_EQ(draws[2].type, gfx::PrimitiveType::LineStrip);
-  const auto outline = Vertices(draws[2]);
+  const auto outline = VerticesOf<TLVertex>(draws[2]);
   ASSERT_EQ(outline.size(), 5u);
   EXPECT_EQ(outline[2].x, 216.0f);
   EXPECT_EQ(outline[4].x, outline[0].x);
