@@ -83,6 +83,8 @@ void Report(const char* line) { GetStdUtils().Report(line); }
 CEngine::CEngine() {
   g_pEngine = this;
   g_EngineParameters = EngineParameters{};
+  g_RendererEngineSettings.permissions = RenderPermissions{};
+  g_RendererEngineSettings.sizes = RenderBufferSizes{};
   g_ScreenMetrics.virtualWidth = 1024;
   g_ScreenMetrics.virtualHeight = 768;
   g_ScreenMetrics.halfVirtualWidth = 512;

@@ -101,8 +101,8 @@ class CEngine {
   CForm* m_pMainWindow = nullptr;
   ScreenScaler* m_pScreenScaler = nullptr;              // owned
   CEroGameController* m_pEroGameController = nullptr;  // owned
-  RenderPermissions& m_RenderPermissions = g_EngineParameters.permissions;
-  RenderBufferSizes& m_RenderBufferSizes = g_EngineParameters.bufferSizes;
+  RenderPermissions& m_RenderPermissions = g_RendererEngineSettings.permissions;
+  RenderBufferSizes& m_RenderBufferSizes = g_RendererEngineSettings.sizes;
   // 1: text pairs in their first (Japanese) text unless right Ctrl is held.
   int32_t& m_Language = g_EngineParameters.language;
   uint8_t m_RightCtrl = 0;

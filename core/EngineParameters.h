@@ -2,33 +2,13 @@
 #include <cstdint>
 #include <string>
 
-// The renderer's feature permissions, in their stored order. Every flag is
-// on but dynamic reflection. The renderer reads them before it creates a
-// feature's buffers; no command changes the blur flag.
-struct RenderPermissions {
-  uint8_t hal = 1;
-  uint8_t intermediateBuffer = 1;
-  uint8_t edgeDetection = 1;
-  uint8_t dynamicReflection = 0;
-  uint8_t dynamicEnvMap = 1;
-  uint8_t envMap = 1;
-  uint8_t dynamicShadow = 1;
-  uint8_t softShadow = 1;
-  uint8_t blur = 1;
-  uint8_t depthOfField = 1;
-  uint8_t dynamicGlare = 1;
-  uint8_t bumpMap = 1;
-};
+#include "render/RendererEngineSettings.h"
 
-// The sizes of the renderer's feature buffers, read when it creates them.
-struct RenderBufferSizes {
-  int32_t edgeMapWidth = 1024;
-  int32_t envMapWidth = 128;
-  int32_t shadowBufferWidth = 512;
-  int32_t reflectBufferWidth = 256;
-  int32_t glareBufferWidth = 512;
-  int32_t glareBufferOpaqueStride = 1;
-};
+// The renderer's feature permissions and buffer sizes: the renderer's own
+// settings record holds them, so the commands and the renderer share one
+// copy.
+using RenderPermissions = RendererEngineSettings::Permissions;
+using RenderBufferSizes = RendererEngineSettings::BufferSizes;
 
 // The trail of the ray unit: its particles and the history it draws.
 struct RunningEffectParticleParameter {
@@ -42,8 +22,7 @@ struct RunningEffectParticleParameter {
 };
 
 // Engine settings that commands store and other subsystems read: folders,
-// language, the game server's address, the renderer's permissions and
-// buffer sizes, the ray trail. They belong to the engine object; until it
+// language, the game server's address, the ray trail. They belong to the engine object; until it
 // holds them they live here, with their construction defaults.
 struct EngineParameters {
   std::string sceneDirectory;  // below "resource": where level changes load from
@@ -52,8 +31,6 @@ struct EngineParameters {
   std::string serverHostName;
   int32_t serverPort = 0;
   std::string serverPath;
-  RenderPermissions permissions;
-  RenderBufferSizes bufferSizes;
   RunningEffectParticleParameter rayParameters;
   uint8_t canUseWorkerThread = 0;  // stored; nothing reads it
 

@@ -12,15 +12,15 @@
 
 namespace {
 
-template <uint8_t RenderPermissions::*Flag>
+template <bool RenderPermissions::*Flag>
 void Permission(const CommandStatement& s) {
-  g_EngineParameters.permissions.*Flag = s.Int(1) != 0 ? 1 : 0;
+  g_RendererEngineSettings.permissions.*Flag = s.Int(1) != 0;
 }
 
 // A new size takes effect at once: the renderer re-applies every feature.
 template <int32_t RenderBufferSizes::*Size>
 void BufferSize(const CommandStatement& s) {
-  g_EngineParameters.bufferSizes.*Size = s.Int(1);
+  g_RendererEngineSettings.sizes.*Size = s.Int(1);
   if (g_CommandHooks.ReapplyFeatures) g_CommandHooks.ReapplyFeatures();
 }
 
@@ -63,7 +63,7 @@ void RegisterParameterCommands(CCommandTable& table) {
       .Add("Renderer.SetShadowBufferWidth", BufferSize<&B::shadowBufferWidth>)
       .Add("Renderer.SetReflectBufferWidth", BufferSize<&B::reflectBufferWidth>)
       .Add("Renderer.SetGlareBufferWidth", BufferSize<&B::glareBufferWidth>)
-      .Add("Renderer.SetGlareBufferOpaqueStride", BufferSize<&B::glareBufferOpaqueStride>)
+      .Add("Renderer.SetGlareBufferOpaqueStride", BufferSize<&B::glareOpaqueStride>)
       .Add("Ray.RunningEffectParticle.SetDeboostRate", RayReal<&R::deboostRate>)
       .Add("Ray.RunningEffectParticle.SetCount", RayInteger<&R::count>)
       .Add("Ray.RunningEffectParticle.SetSpeed", RayReal<&R::speed>)

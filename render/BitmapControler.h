@@ -298,6 +298,12 @@ class CBitmapControler final {
   // A managed vertex buffer of 3D vertices holding a copy of the bytes.
   gfx::Result CreateVertexBufferFrom(gfx::VertexBuffer** out, const void* bytes, uint32_t length);
 
+  // A virtual coordinate or size in render pixels through the engine's
+  // screen scaler (the test's m_pScaler when set); unchanged without a
+  // scaler or with its flag clear.
+  int32_t MapX(int32_t value) const;
+  int32_t MapY(int32_t value) const;
+
   // Texts: the width in pixels (0 for a null request).
   int32_t DrawAsciiText(const TextRequest* request);
   int32_t DrawText(const TextRequest* request);
@@ -426,11 +432,8 @@ class CBitmapControler final {
   bool IsLateFrame() const;
   // One draw of pre-transformed vertices from memory as a strip.
   void DrawStrip(const void* vertices, uint32_t stride, uint32_t primitives);
-  // 2D helpers: the scaler mappings (unchanged without a scaler or with its
-  // flag clear), the textured quad of DrawTextureRect, and the composing of
+  // 2D helpers: the textured quad of DrawTextureRect and the composing of
   // text into the double buffer.
-  int32_t MapX(int32_t value) const;
-  int32_t MapY(int32_t value) const;
   void DrawQuad(const QuadVertex quad[4]);
   bool BeginCompose(gfx::Surface*& remembered);
   void EndCompose(gfx::Surface* remembered);

@@ -27,8 +27,7 @@ using Statement = CommandStatement;
 CBitmapControler* R() { return g_pBitmapControler; }
 
 // The renderer's row of the statement's path (its components joined by
-// "."), with the arguments as texts; the engine's permissions and sizes
-// are brought to the renderer first.
+// "."), with the arguments as texts.
 void Forward(const Statement& s) {
   std::string path;
   for (size_t i = 0; i < s.ComponentCount(); ++i) {
@@ -37,7 +36,6 @@ void Forward(const Statement& s) {
   }
   RendererCommandArgs args;
   for (size_t i = 1; i <= s.ArgumentCount(); ++i) args.emplace_back(s.Text(i));
-  SyncRendererEngineSettings();
   ExecuteRendererCommand(path, args);
 }
 
@@ -101,12 +99,10 @@ void SetEdgeDrawingMode(const Statement& s) {
 }
 void SetEdgeBufferMode(const Statement& s) {
   const int32_t v = s.ReportedInt(1, 0);
-  SyncRendererEngineSettings();
   if (R()) R()->SetEdgeBufferMode(v != 0 ? 3 : 0);
 }
 void SetSoftShadowMode(const Statement& s) {
   const int32_t v = s.ReportedInt(1, 0);
-  SyncRendererEngineSettings();
   if (R()) R()->SetSoftShadowMode(v != 0 ? 1 : 0);
 }
 void SetEdgeColor(const Statement& s) {

@@ -19,29 +19,13 @@ int32_t Seconds(const Args& a, size_t i) {
   return static_cast<int32_t>(Real(a, i) * static_cast<float>(rate));
 }
 
-RendererEngineSettings& Settings() { return g_RendererEngineSettings; }
 CBitmapControler* R() { return g_pBitmapControler; }
-
-// A permission: stored as (value != 0).
-template <bool RendererEngineSettings::Permissions::*Flag>
-void Permit(const Args& a) {
-  Settings().permissions.*Flag = Int(a, 0) != 0;
-}
-
-// A size: stored, then every feature applied again with it.
-template <int32_t RendererEngineSettings::BufferSizes::*Size>
-void Resize(const Args& a) {
-  Settings().sizes.*Size = Int(a, 0);
-  if (R()) R()->ReapplyFeatures();
-}
 
 struct Row {
   const char* path;
   void (*run)(const Args& a);
 };
 
-using P = RendererEngineSettings::Permissions;
-using S = RendererEngineSettings::BufferSizes;
 
 const Row kRows[] = {
     // Blur and depth of field.
@@ -83,25 +67,6 @@ const Row kRows[] = {
      [](const Args& a) { if (R()) R()->m_Tilt.Start(Real(a, 0), Seconds(a, 1), Int(a, 2) != 0, 1); }},
     {"Light.SetColor",
      [](const Args& a) { if (R()) R()->m_Light.SetColor(Real(a, 0), Real(a, 1), Real(a, 2), Real(a, 3)); }},
-    {"Debug.Dump", [](const Args& a) { if (R()) R()->SetDebugDumpKind(a.empty() ? "" : a[0].c_str()); }},
-    // Permissions and buffer sizes.
-    {"Parameter.Renderer.SetCanUseHAL", Permit<&P::hal>},
-    {"Parameter.Renderer.SetCanUseIntermediateBuffer", Permit<&P::intermediateBuffer>},
-    {"Parameter.Renderer.SetCanUseEdgeDetection", Permit<&P::edgeDetection>},
-    {"Parameter.Renderer.SetCanUseDynamicReflection", Permit<&P::dynamicReflection>},
-    {"Parameter.Renderer.SetCanUseDynamicEnvMap", Permit<&P::dynamicEnvMap>},
-    {"Parameter.Renderer.SetCanUseEnvMap", Permit<&P::envMap>},
-    {"Parameter.Renderer.SetCanUseDynamicShadow", Permit<&P::dynamicShadow>},
-    {"Parameter.Renderer.SetCanUseSoftShadow", Permit<&P::softShadow>},
-    {"Parameter.Renderer.SetCanUseDoF", Permit<&P::depthOfField>},
-    {"Parameter.Renderer.SetCanUseDynamicGlare", Permit<&P::dynamicGlare>},
-    {"Parameter.Renderer.SetCanUseBumpMap", Permit<&P::bumpMap>},
-    {"Parameter.Renderer.SetEdgeMapWidth", Resize<&S::edgeMapWidth>},
-    {"Parameter.Renderer.SetEnvMapWidth", Resize<&S::envMapWidth>},
-    {"Parameter.Renderer.SetShadowBufferWidth", Resize<&S::shadowBufferWidth>},
-    {"Parameter.Renderer.SetReflectBufferWidth", Resize<&S::reflectBufferWidth>},
-    {"Parameter.Renderer.SetGlareBufferWidth", Resize<&S::glareBufferWidth>},
-    {"Parameter.Renderer.SetGlareBufferOpaqueStride", Resize<&S::glareOpaqueStride>},
 };
 
 const Row* Find(const std::string& path) {

@@ -1,7 +1,8 @@
 #pragma once
 // The command rows that drive the renderer's features and screen effects
-// ("Blur.Start", "Renderer.SetGlareMode", "SFX.ColorBias.Setup",
-// "Parameter.Renderer.SetShadowBufferWidth" ...). The command interpreter
+// ("Blur.Start", "Renderer.SetGlareMode", "SFX.ColorBias.Setup" ...). The
+// feature permissions and buffer sizes are the "Parameter" rows of the
+// interpreter, which write g_RendererEngineSettings. The command interpreter
 // hands a statement whose path it finds here to ExecuteRendererCommand;
 // arguments are plain reads (a missing one reads as 0), and seconds are
 // multiplied by the frame rate and truncated.

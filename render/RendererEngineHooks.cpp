@@ -161,7 +161,6 @@ void DrawBufferView(int32_t mode) {
 }
 
 void ReapplyFeatures() {
-  SyncRendererEngineSettings();
   if (R()) R()->ReapplyFeatures();
 }
 
@@ -188,26 +187,6 @@ bool GetDeviceInfo(RendererDeviceInfo& out) {
 
 void SyncRendererEngineSettings() {
   RendererEngineSettings& s = g_RendererEngineSettings;
-  const RenderPermissions& p = g_EngineParameters.permissions;
-  s.permissions.hal = p.hal != 0;
-  s.permissions.intermediateBuffer = p.intermediateBuffer != 0;
-  s.permissions.edgeDetection = p.edgeDetection != 0;
-  s.permissions.dynamicReflection = p.dynamicReflection != 0;
-  s.permissions.dynamicEnvMap = p.dynamicEnvMap != 0;
-  s.permissions.envMap = p.envMap != 0;
-  s.permissions.dynamicShadow = p.dynamicShadow != 0;
-  s.permissions.softShadow = p.softShadow != 0;
-  s.permissions.blur = p.blur != 0;
-  s.permissions.depthOfField = p.depthOfField != 0;
-  s.permissions.dynamicGlare = p.dynamicGlare != 0;
-  s.permissions.bumpMap = p.bumpMap != 0;
-  const RenderBufferSizes& b = g_EngineParameters.bufferSizes;
-  s.sizes.edgeMapWidth = b.edgeMapWidth;
-  s.sizes.envMapWidth = b.envMapWidth;
-  s.sizes.shadowBufferWidth = b.shadowBufferWidth;
-  s.sizes.reflectBufferWidth = b.reflectBufferWidth;
-  s.sizes.glareBufferWidth = b.glareBufferWidth;
-  s.sizes.glareOpaqueStride = b.glareBufferOpaqueStride;
   if (g_pEngine) s.frameBufferFormat = static_cast<uint32_t>(g_pEngine->m_FrameBufferFormat);
   s.framesPerSecond = g_pFPSCounter ? &g_pFPSCounter->m_DrawnFigure : nullptr;
   s.drawnMeshes = &g_FrameStatistics[0];

@@ -10,9 +10,10 @@ void InstallRendererEngineHooks();
 // Clears the hooks that InstallRendererEngineHooks set.
 void RemoveRendererEngineHooks();
 
-// Copies the engine's values that the renderer reads into
-// g_RendererEngineSettings: the feature permissions and buffer sizes, the
-// frame-buffer format, and the figures of the statistics overlay (drawn
-// frames per second, meshes drawn and culled in this frame). Called before
-// the device is created, before every feature switch and once per frame.
+// Brings the engine's values that the renderer reads into
+// g_RendererEngineSettings and the renderer: the frame-buffer format, the
+// figures of the statistics overlay (drawn frames per second, meshes drawn
+// and culled in this frame) and the buffer the overlay shows. The feature
+// permissions and buffer sizes need no copy: the "Parameter" commands write
+// that record. Called before the device is created and once per frame.
 void SyncRendererEngineSettings();

@@ -17,8 +17,6 @@
 
 namespace {
 
-CSound* Find(int kind, const char* name) { return FindSound(kind, name); }
-
 // The music's title picture, "bgmtitle_" + name, when that texture exists:
 // an unnamed sprite near the bottom left of the front 2D list that appears
 // after 6 s, stays 8 s and fades for 6 s.
@@ -31,7 +29,7 @@ void ShowMusicTitle(const char* name) {
   g_pSimpleTextures2DFront->AddTexture(&position, texture, 360, 480, 360);
 }
 
-void PlayEffect(const CommandStatement& s) { PlaySoundDirect(Find(RESOURCE_SOUND_EFFECT, s.Text(1))); }
+void PlayEffect(const CommandStatement& s) { PlaySoundDirect(FindSound(RESOURCE_SOUND_EFFECT, s.Text(1))); }
 
 // The argument is read and not used.
 void ResetEffects(const CommandStatement& s) {
@@ -41,7 +39,7 @@ void ResetEffects(const CommandStatement& s) {
 
 void PlayMusic(const CommandStatement& s) {
   const char* name = s.Text(1);
-  if (CSound* music = Find(RESOURCE_MUSIC, name)) QueueBGM(music);
+  if (CSound* music = FindSound(RESOURCE_MUSIC, name)) QueueBGM(music);
   ShowMusicTitle(name);
 }
 
@@ -53,7 +51,7 @@ void SetMusicVolume(const CommandStatement& s) {
 }
 
 void PlayAmbience(const CommandStatement& s) {
-  PlaySoundEx(Find(RESOURCE_SOUND_EFFECT, s.Text(1)), nullptr, true, true, true);
+  PlaySoundEx(FindSound(RESOURCE_SOUND_EFFECT, s.Text(1)), nullptr, true, true, true);
 }
 
 // Every kept copy stops, not only the ambience.

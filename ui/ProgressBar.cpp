@@ -1,7 +1,5 @@
 #include "ui/ProgressBar.h"
 
-#include "core/Engine.h"
-#include "core/ScreenScaler.h"
 #include "foundation/StdUtils.h"
 #include "render/BitmapControler.h"
 #include "render/RenderStateBlock.h"
@@ -15,16 +13,6 @@ CProgressBar* g_pProgressBar = nullptr;
 namespace {
 
 const char* OrEmpty(const char* text) { return text ? text : ""; }
-
-int32_t MapX(int32_t v) {
-  const ScreenScaler* s = g_pEngine ? g_pEngine->m_pScreenScaler : nullptr;
-  return s ? s->ToRenderX(v) : v;
-}
-
-int32_t MapY(int32_t v) {
-  const ScreenScaler* s = g_pEngine ? g_pEngine->m_pScreenScaler : nullptr;
-  return s ? s->ToRenderY(v) : v;
-}
 
 void Vertex(CTLVertexes& v, uint32_t i, int32_t x, int32_t y, uint32_t color) {
   *v.Get(i) = TLVertex{static_cast<float>(x), static_cast<float>(y), 0.0f, 1.0f, color, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -120,9 +108,9 @@ void CProgressBar::DrawBar(float fraction, float r, float g, float b) {
   CBitmapControler* renderer = g_pBitmapControler;
   if (!renderer) return;
   const float a = m_Color.a;
-  const int32_t x = MapX(m_Rect.m_X), y = MapY(m_Rect.m_Y);
-  const int32_t w = MapX(m_Rect.m_Width), h = MapY(m_Rect.m_Height);
-  const int32_t fill = MapX(static_cast<int32_t>(static_cast<float>(m_Rect.m_Width) * fraction));
+  const int32_t x = renderer->MapX(m_Rect.m_X), y = renderer->MapY(m_Rect.m_Y);
+  const int32_t w = renderer->MapX(m_Rect.m_Width), h = renderer->MapY(m_Rect.m_Height);
+  const int32_t fill = renderer->MapX(static_cast<int32_t>(static_cast<float>(m_Rect.m_Width) * fraction));
   const RenderStateBlock states;
 
   CTLVertexes quad;

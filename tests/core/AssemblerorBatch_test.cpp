@@ -83,7 +83,7 @@ TEST_F(BatchFileTest, BadLinesAreReportedAndTheRestOfTheFileRuns) {
   interpreter.ExecuteBatchFile("bad.txt");
   EXPECT_TRUE(Logged("Report: Invalid Command: [ Unknown.Group,1 ]<br>\n"));
   EXPECT_TRUE(Logged("Report: GetValueInt - Invalid ID\tSystem.SetLanguage<br>\n"));
-  EXPECT_EQ(Settings().bufferSizes.shadowBufferWidth, 0);
+  EXPECT_EQ(g_RendererEngineSettings.sizes.shadowBufferWidth, 0);
   EXPECT_EQ(Settings().serverHostName, "example.test");
 }
 

@@ -52,6 +52,7 @@ class InterpreterTest : public ::testing::Test {
  private:
   static void Defaults() {
     g_EngineParameters = EngineParameters{};
+    g_RendererEngineSettings = RendererEngineSettings{};
     g_CommandHooks = CommandHooks{};
     g_WindowTitle.clear();
   }

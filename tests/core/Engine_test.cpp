@@ -63,7 +63,7 @@ TEST_F(EngineTest, ConstructionDefaults) {
   EXPECT_EQ(b.shadowBufferWidth, 512);
   EXPECT_EQ(b.reflectBufferWidth, 256);
   EXPECT_EQ(b.glareBufferWidth, 512);
-  EXPECT_EQ(b.glareBufferOpaqueStride, 1);
+  EXPECT_EQ(b.glareOpaqueStride, 1);
 
   const RunningEffectParticleParameter& r = e.m_RunningEffectParticleParameter;
   EXPECT_FLOAT_EQ(r.deboostRate, 0.97f);

@@ -9,6 +9,7 @@ namespace {
 using assembleror_test::InterpreterTest;
 
 EngineParameters& Settings() { return g_EngineParameters; }
+RendererEngineSettings& Renderer() { return g_RendererEngineSettings; }
 
 int g_reapplied = 0;
 
@@ -25,7 +26,7 @@ TEST_F(ParameterCommandsTest, PermissionsAreFlags) {
   using P = RenderPermissions;
   const struct {
     const char* method;
-    uint8_t P::*flag;
+    bool P::*flag;
   } cases[] = {
       {"SetCanUseHAL", &P::hal},
       {"SetCanUseIntermediateBuffer", &P::intermediateBuffer},
@@ -40,18 +41,18 @@ TEST_F(ParameterCommandsTest, PermissionsAreFlags) {
       {"SetCanUseDoF", &P::depthOfField},
   };
   // Dynamic reflection is the one permission that starts off.
-  EXPECT_EQ(Settings().permissions.dynamicReflection, 0);
+  EXPECT_EQ(Renderer().permissions.dynamicReflection, 0);
   for (const auto& c : cases) {
     const std::string path = std::string("Parameter.Renderer.") + c.method;
     Run(path + ",0");
-    EXPECT_EQ(Settings().permissions.*c.flag, 0) << c.method;
+    EXPECT_EQ(Renderer().permissions.*c.flag, 0) << c.method;
     Run(path + ",7");
-    EXPECT_EQ(Settings().permissions.*c.flag, 1) << c.method;
+    EXPECT_EQ(Renderer().permissions.*c.flag, 1) << c.method;
     Run(path + ",0.9");  // read as the integer 0
-    EXPECT_EQ(Settings().permissions.*c.flag, 0) << c.method;
+    EXPECT_EQ(Renderer().permissions.*c.flag, 0) << c.method;
   }
   // No command touches blur; permissions re-apply nothing.
-  EXPECT_EQ(Settings().permissions.blur, 1);
+  EXPECT_EQ(Renderer().permissions.blur, 1);
   EXPECT_EQ(g_reapplied, 0);
 }
 
@@ -63,23 +64,23 @@ TEST_F(ParameterCommandsTest, BufferSizesAreStoredAndReappliedAtOnce) {
   } cases[] = {
       {"SetEdgeMapWidth", &B::edgeMapWidth},           {"SetEnvMapWidth", &B::envMapWidth},
       {"SetShadowBufferWidth", &B::shadowBufferWidth}, {"SetReflectBufferWidth", &B::reflectBufferWidth},
-      {"SetGlareBufferWidth", &B::glareBufferWidth},   {"SetGlareBufferOpaqueStride", &B::glareBufferOpaqueStride},
+      {"SetGlareBufferWidth", &B::glareBufferWidth},   {"SetGlareBufferOpaqueStride", &B::glareOpaqueStride},
   };
   int expectedReapplies = 0;
   for (const auto& c : cases) {
     const std::string path = std::string("Parameter.Renderer.") + c.method;
     Run(path + ",2048");
-    EXPECT_EQ(Settings().bufferSizes.*c.size, 2048) << c.method;
+    EXPECT_EQ(Renderer().sizes.*c.size, 2048) << c.method;
     // Without an argument: 0, and still re-applied.
     Run(path);
-    EXPECT_EQ(Settings().bufferSizes.*c.size, 0) << c.method;
+    EXPECT_EQ(Renderer().sizes.*c.size, 0) << c.method;
     expectedReapplies += 2;
     EXPECT_EQ(g_reapplied, expectedReapplies) << c.method;
   }
   // No renderer to tell: the size is still stored.
   g_CommandHooks.ReapplyFeatures = nullptr;
   Run("Parameter.Renderer.SetEdgeMapWidth,512");
-  EXPECT_EQ(Settings().bufferSizes.edgeMapWidth, 512);
+  EXPECT_EQ(Renderer().sizes.edgeMapWidth, 512);
 }
 
 TEST_F(ParameterCommandsTest, RayTrailValues) {
@@ -111,11 +112,12 @@ TEST_F(ParameterCommandsTest, SystemRowsAndUnknownRowsChangeNothingElse) {
   EXPECT_EQ(Settings().canUseWorkerThread, 0);
 
   const EngineParameters before = Settings();
+  const bool blurBefore = Renderer().permissions.blur;
   for (const char* s : {"Parameter.System.SetProcessPriorityClass,HIGH", "Parameter.Renderer.SetCanUseBlur,0",
                         "Parameter.Sound.SetCount,3", "Parameter.Ray.SetCount,3", "Parameter", "Parameter.Renderer"}) {
     Run(s);
   }
-  EXPECT_EQ(Settings().permissions.blur, before.permissions.blur);
+  EXPECT_EQ(Renderer().permissions.blur, blurBefore);
   EXPECT_EQ(Settings().rayParameters.count, before.rayParameters.count);
   EXPECT_EQ(g_reapplied, 0);
   EXPECT_FALSE(Logged("Invalid Command"));

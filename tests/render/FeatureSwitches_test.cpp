@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/SceneAssembleror.h"
 #include "render/BitmapControler.h"
 #include "render/RendererCommands.h"
 #include "render/Tilt.h"
@@ -21,7 +22,14 @@ class FeatureSwitches : public ::testing::Test {
     ASSERT_TRUE(r.Create());
   }
   void TearDown() override { g_pBitmapControler = nullptr; }
-  void Run(const char* statement) { ASSERT_TRUE(ExecuteRendererStatement(statement)) << statement; }
+  // The renderer's own rows; the "Parameter" rows through the interpreter.
+  void Run(const char* statement) {
+    if (std::string(statement).rfind("Parameter.", 0) == 0) {
+      interpreter.ExecuteStatement(statement, nullptr, nullptr);
+      return;
+    }
+    ASSERT_TRUE(ExecuteRendererStatement(statement)) << statement;
+  }
   CBitmapControler& bc() { return *r.renderer; }
   uint32_t Side(const CBitmapControler::RenderTarget& t) {
     gfx::SurfaceDesc d;
@@ -37,6 +45,7 @@ class FeatureSwitches : public ::testing::Test {
   }
 
   RecordRenderer r;
+  CSceneAssembleror interpreter;
 };
 
 TEST_F(FeatureSwitches, EachSwitchIsRefusedWithoutItsPermission) {
