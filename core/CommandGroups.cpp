@@ -15,6 +15,10 @@ void RegisterAudioCommands(CCommandTable& table);
 void RegisterSimpleTextures2DCommands(CCommandTable& table);
 void RegisterSimpleTextTextures2DCommands(CCommandTable& table);
 void RegisterSimpleTexturesCommands(CCommandTable& table);
+void RegisterTransitionCommands(CCommandTable& table);
+void RegisterBalloonCommands(CCommandTable& table);
+void RegisterCaptionCommands(CCommandTable& table);
+void RegisterTextureTextDebuggerCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -29,4 +33,8 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterSimpleTextures2DCommands(table);
   RegisterSimpleTextTextures2DCommands(table);
   RegisterSimpleTexturesCommands(table);
+  RegisterTransitionCommands(table);
+  RegisterBalloonCommands(table);
+  RegisterCaptionCommands(table);
+  RegisterTextureTextDebuggerCommands(table);
 }

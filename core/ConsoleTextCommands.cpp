@@ -10,20 +10,21 @@
 #include "core/SceneAssembleror.h"
 #include "core/Script.h"
 #include "foundation/StdUtils.h"
+#include "render/SimpleTexts2D.h"
 
 namespace {
 
-// "ConsoleText.Add", text, x, y, speed: the text with its variables
-// replaced is typed out at (x, y, 0) by the 2D text list
-// (CSimpleTexts2D::AddConsoleText), which completes this row. The alias
-// "System.AddConsoleText" arrives here rewritten, its variables already
-// replaced; a second pass finds none.
+// "ConsoleText.Add", text, x, y, fade: the text with its variables
+// replaced is typed out at (x, y, 0) by the 2D text list and ends over
+// `fade` frames once it is out. The alias "System.AddConsoleText" arrives
+// here rewritten, its variables already replaced; a second pass finds none.
 void AddConsoleText(const CommandStatement& s) {
   std::string text = s.Text(1);
   CSceneAssembleror::ReplaceTextVariables(text);
-  [[maybe_unused]] const float x = s.Float(2);
-  [[maybe_unused]] const float y = s.Float(3);
-  [[maybe_unused]] const int32_t speed = s.Int(4);
+  const float x = s.Float(2);
+  const float y = s.Float(3);
+  const int32_t fade = s.Int(4);
+  if (g_pSimpleTexts2D) g_pSimpleTexts2D->AddConsoleText(x, y, text.c_str(), fade);
 }
 
 // "Test": the timing test of the level script's "OnProcessFrame" against a

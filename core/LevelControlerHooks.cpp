@@ -4,6 +4,8 @@
 #include "render/SimpleTextTextures2D.h"
 #include "render/SimpleTextures.h"
 #include "render/SimpleTextures2D.h"
+#include "render/SimpleTexts2D.h"
+#include "render/TransitionController.h"
 
 namespace {
 
@@ -31,6 +33,19 @@ void ClearTextures3D() {
   if (g_pSimpleTextures) g_pSimpleTextures->Clear();
 }
 
+void ClearTexts2D() {
+  if (g_pSimpleTexts2D) g_pSimpleTexts2D->Clear();
+}
+
+void StartFadeOut(const char* texture, int32_t delay, int32_t life, int32_t fade, float c0, float c1, float c2,
+                  float c3) {
+  if (g_pTransitionController) g_pTransitionController->StartFadeOut(texture, delay, life, fade, c0, c1, c2, c3);
+}
+
+void ClearTransitions() {
+  if (g_pTransitionController) g_pTransitionController->Clear();
+}
+
 }  // namespace
 
 LevelChangeHooks DefaultLevelChangeHooks() {
@@ -41,6 +56,9 @@ LevelChangeHooks DefaultLevelChangeHooks() {
   hooks.ClearFrontTextures2D = ClearFrontTextures2D;
   hooks.ClearBackTextures2D = ClearBackTextures2D;
   hooks.ClearTextures3D = ClearTextures3D;
+  hooks.ClearTexts2D = ClearTexts2D;
+  hooks.StartFadeOut = StartFadeOut;
+  hooks.ClearTransitions = ClearTransitions;
   return hooks;
 }
 
