@@ -1,7 +1,8 @@
 // Commands that change levels and drive the level script's frame and phase
 // counters and the cut timer of the client level controller
 // (CLevelControler):
-//   "ChangeLevel", name          CLevelControler::ChangeLevel (name, 0 seconds)
+//   "ChangeLevel", name[, s]     CLevelControler::ChangeLevel (name, s seconds of
+//                                fade-out; 0 when not given: at once)
 //   "ResetLevel"/"ReloadLevel"   ChangeLevel (current level name, 0)
 //   "Jump", frame                level script: CScript::SetFrame (frame)
 //   "System.SetCut", phase       level script: SetPhase (phase); cut time 0
@@ -26,7 +27,8 @@ CScript* LevelScript() { return g_pLevelControler ? g_pLevelControler->m_pLevelS
 
 void ChangeLevel(const CommandStatement& s) {
   const std::string level = s.Text(1);
-  if (g_pLevelControler) g_pLevelControler->ChangeLevel(level.c_str(), 0.0f);
+  const float fadeOut = s.Float(2);
+  if (g_pLevelControler) g_pLevelControler->ChangeLevel(level.c_str(), fadeOut);
 }
 
 // The argument is read and not used: the current level is loaded again.

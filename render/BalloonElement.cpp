@@ -1,8 +1,21 @@
 #include "render/BalloonElement.h"
 
+#include "core/Engine.h"
+#include "core/ScreenScaler.h"
 #include "render/Balloon.h"
 #include "render/BitmapControler.h"
 #include "resources/Texture.h"
+
+namespace {
+
+// The scaler the 2D drawers map through, while it scales; else null.
+const ScreenScaler* ActiveScaler() {
+  const CBitmapControler* bc = g_pBitmapControler;
+  const ScreenScaler* s = bc && bc->m_pScaler ? bc->m_pScaler : (g_pEngine ? g_pEngine->m_pScreenScaler : nullptr);
+  return s && s->m_Scaling && s->m_XScale > 0.0f ? s : nullptr;
+}
+
+}  // namespace
 
 CBalloonElement::CBalloonElement() = default;
 CBalloonElement::~CBalloonElement() = default;
@@ -88,7 +101,11 @@ void CBalloonElement::OnUpdate() {
       width = DrawCharacter();
     }
     ++m_CharIndex;
-    m_CursorX += static_cast<float>(width);
+    // The glyph's width is in canvas pixels; the cursor is virtual, so it
+    // moves by the width in virtual units (the same where nothing scales).
+    float advance = static_cast<float>(width);
+    if (const ScreenScaler* scaler = ActiveScaler()) advance /= scaler->m_XScale;
+    m_CursorX += advance;
     return;
   }
 }

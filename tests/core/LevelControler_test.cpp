@@ -324,6 +324,12 @@ TEST_F(LevelTest, ChangeAndResetCommandsLoadLevels) {
   EXPECT_EQ(lc_->m_LevelName, "alpha");
   EXPECT_EQ(Notes(), (std::vector<std::string>{"a load", "a unload", "a load", "a unload", "a load"}));
   EXPECT_EQ(ChangeLines(), std::vector<std::string>(3, ChangeLine("alpha")));
+  // A second argument is the fade-out in seconds: the change waits for it.
+  Run("ChangeLevel,alpha,0.5");
+  EXPECT_EQ(lc_->GetPendingRequest().m_FadeTime, 0.5f);
+  EXPECT_EQ(ChangeLines().size(), 3u);
+  Frames(30);
+  EXPECT_EQ(ChangeLines().size(), 4u);
 }
 
 TEST_F(LevelTest, CallMakesAScriptTheLevelScriptAndExecDoesNot) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ScreenScaler.h"
 #include "render/Balloon.h"
 #include "resources/ResourceController.h"
 #include "resources/Texture.h"
@@ -86,6 +87,22 @@ TEST_F(Balloons, ABackslashNBreaksTheLine36PixelsLowerAtTheLineStart) {
   EXPECT_TRUE(InkIn(bc.MapY(12), bc.MapY(12 + 32)));
   EXPECT_TRUE(InkIn(bc.MapY(12 + 36), bc.MapY(12 + 36 + 32)));
   EXPECT_FALSE(InkIn(bc.MapY(12 + 36 + 36), 1024));
+}
+
+TEST_F(Balloons, TheCursorMovesInVirtualUnitsWhileTheCanvasIsInPixels) {
+  ScreenScaler scaler;
+  scaler.Rebuild(640, 480, 1024, 768);
+  r.renderer->m_pScaler = &scaler;
+  layer.Revive();
+  CBalloonElement* b = layer.AddBalloon(0, 0, "none", "W");
+  TypeAll(b);
+  // The glyph is drawn 20 pixels high (32 virtual) and reports its width
+  // in pixels; the cursor goes on by that width in virtual units.
+  int32_t pixels = 0;
+  layer.GetTextTexture()->DrawString(0, 0, scaler.ToRenderY(32), 0, "W", 0, -1, nullptr, &pixels, 0);
+  ASSERT_GT(pixels, 0);
+  EXPECT_FLOAT_EQ(b->m_CursorX, static_cast<float>(pixels) / 0.625f);
+  r.renderer->m_pScaler = nullptr;
 }
 
 TEST_F(Balloons, ControlCharactersAreSkippedAndALoneBackslashIsDropped) {

@@ -1,7 +1,9 @@
 -- The demo level's script. Load it from the console with "ChangeLevel,demo";
 -- "ResetLevel" loads it again. What each event returns runs as commands.
 -- A level change leaves the scene empty, so the level sets up its own: a
--- dark green back colour, the camera, and one arm of the sample swinging.
+-- dark green back colour, the camera, and one arm of the sample swinging,
+-- then it fades in from black with a caption and a speech balloon.
+-- "ChangeLevel,demo,1" fades the old scene out over one second first.
 
 function OnLoad()
   return "Renderer.SetBackColor,0.1,0.2,0.1,1;" ..
@@ -11,7 +13,11 @@ function OnLoad()
          "Actor.SetShader,demo_arm,Normal;" ..
          "Actor.SetMotion,demo_arm,swing,0;" ..
          "System.SetWindowText,Kelvo Engine - demo level;" ..
-         "ConsoleText.Add,demo level loaded,32,32,2"
+         "ConsoleText.Add,demo level loaded,32,32,2;" ..
+         "Transition.Fadeout.Start,,0,0,30,1,0,0,0;" ..
+         "Caption.Setup,The demo level,180,;" ..
+         "Balloon.Show;" ..
+         "Balloon.Add,600,96,talk,Hello!\\nI am the demo arm."
 end
 
 function OnUnload()
