@@ -50,8 +50,13 @@ void CCaption::Setup(const char* text, int32_t frames) {
 }
 
 void CCaption::Render2D() {
-  if (IsDead() || !IsDrawFrame() || !g_pRenderContext) return;
+  if (IsDead() || !IsDrawFrame()) return;
   SetWorldTransform();
+  Draw2D();
+}
+
+void CCaption::Draw2D() {
+  if (!g_pRenderContext) return;
   const CRenderContext& rc = *g_pRenderContext;
   m_pTexture->Draw2DAt((rc.m_VirtualWidth - m_pTexture->GetWidth()) / 2, rc.m_VirtualHeight - 80, 1.0f, 1.0f, 1.0f,
                        1.0f);

@@ -23,7 +23,10 @@ class CCaption : public CObject {
   ~CCaption() override;
 
   void Kill() override;
+  // While showing: the world transform, then the text texture (Draw2D)
+  // centred near the bottom of the virtual screen, fully opaque.
   void Render2D() override;
+  void Draw2D() override;
 
   // Shows the text (lines split at the two characters "\n") for that many
   // frames (0: 240), in place of a caption still showing.

@@ -11,6 +11,9 @@
 #include "platform/input/KeyCodes.h"
 #include "platform/sound/Listener.h"
 #include "platform/sound/Mixer.h"
+#include "render/Balloon.h"
+#include "render/Caption.h"
+#include "render/TextureTextDebugger.h"
 #include "render/TriangleParticles.h"
 #include "sound/AudioControler.h"
 #include "tests/core/EngineTestSupport.h"
@@ -218,6 +221,10 @@ TEST_F(EngineFrameTest, TheFrameInItsOrder) {
 
 TEST_F(EngineFrameTest, TheOverlayInItsOrder) {
   g_pProgressBar->Revive();
+  // The balloon layer, the debugger and the caption start dead: shown.
+  g_pBalloon->m_State = OBJECT_ALIVE;
+  g_pTextureTextDebugger->m_State = OBJECT_ALIVE;
+  g_pCaption->m_State = OBJECT_ALIVE;
   engine_->DrawOverlay();
   EXPECT_EQ(trace_, (Trace{"flare.Draw2D",     "C:UpdateMain",     "L:Render2D",         "status.Draw2D",
                            "balloon.Update",   "balloon.Draw2D",   "texts2d.Draw2D",     "textTextures2d.Draw2D",

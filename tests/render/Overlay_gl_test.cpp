@@ -2,6 +2,9 @@
 // caption's text, read back from the frame.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "core/DrawGuard.h"
 #include "core/ScreenScaler.h"
 #include "render/BitmapControler.h"
@@ -34,12 +37,28 @@ class OverlayGl : public ::testing::Test {
     bc.EndScene();
     ASSERT_TRUE(bc.Present());
   }
-  // Pixels of the rectangle brighter than mid-grey in every channel.
+  // The whole back buffer, read at once.
+  void Snapshot() {
+    pixels.assign(640 * 480, 0);
+    gfx::Device* device = gl.renderer->GetDevice();
+    gfx::Surface* s = nullptr;
+    ASSERT_TRUE(device && gfx::Succeeded(device->GetBackBuffer(0, 0, &s)));
+    gfx::LockedRect lr;
+    gfx::Rect all{0, 0, 640, 480};
+    if (gfx::Succeeded(s->LockRect(lr, &all, gfx::kLockReadOnly))) {
+      for (int y = 0; y < 480; ++y)
+        std::memcpy(&pixels[y * 640], static_cast<const uint8_t*>(lr.bits) + y * lr.pitch, 640 * 4);
+      s->UnlockRect();
+    }
+    s->Release();
+  }
+  // Pixels of the rectangle brighter than mid-grey in every channel, in
+  // the last snapshot.
   int Ink(int x0, int y0, int x1, int y1) const {
     int n = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
-        const uint32_t c = gl.Pixel(x, y);
+        const uint32_t c = pixels[y * 640 + x];
         if ((c & 0xFF) > 0x80 && ((c >> 8) & 0xFF) > 0x80 && ((c >> 16) & 0xFF) > 0x80) ++n;
       }
     return n;
@@ -47,6 +66,7 @@ class OverlayGl : public ::testing::Test {
 
   ForegroundQuery previousQuery = nullptr;
   kelvo_test::GlRenderer gl;
+  std::vector<uint32_t> pixels;
   ScreenScaler scaler;
 };
 
@@ -70,6 +90,7 @@ TEST_F(OverlayGl, ACaptionShowsItsTextCentredInTheBandNearTheBottom) {
   CCaption caption;
   caption.Setup("A CAPTION ON SCREEN", 0);
   Frame([&] { caption.Render2D(); });
+  Snapshot();
   // The band is 688 to 752 virtual: 430 to 470 in pixels; the line in its
   // middle, 20 to 44 texels down.
   const int inBand = Ink(0, 430, 640, 470);
@@ -83,6 +104,7 @@ TEST_F(OverlayGl, ACaptionShowsItsTextCentredInTheBandNearTheBottom) {
   // Dead, it draws nothing.
   caption.Kill();
   Frame([&] { caption.Render2D(); });
+  Snapshot();
   EXPECT_EQ(Ink(0, 430, 640, 470), 0);
 }
 
