@@ -1,6 +1,7 @@
 #include "render/SimpleString2D.h"
 
 #include "render/BitmapControler.h"
+#include "render/LifePhaseAlpha.h"
 #include "render/RenderContext.h"
 #include "render/SpriteRequest.h"
 #include "sound/PlaySound.h"
@@ -15,18 +16,9 @@ void CSimpleString2D::Revive() {
 }
 
 float CSimpleString2D::Alpha() const {
-  switch (m_State) {
-    case OBJECT_DELAYED:
-      if (!m_FadeIn) return 0.0f;
-      return m_DelayLength != 0 ? 1.0f - static_cast<float>(m_DelayCount) / static_cast<float>(m_DelayLength)
-                                : 0.0f;
-    case OBJECT_ALIVE:
-      return 1.0f;
-    case OBJECT_ENDING:
-      return m_FadeLength != 0 ? static_cast<float>(m_FadeCount) / static_cast<float>(m_FadeLength) : 1.0f;
-    default:
-      return 0.0f;
-  }
+  // Without the fade-in flag a waiting string is not drawn.
+  if (m_State == OBJECT_DELAYED && !m_FadeIn) return 0.0f;
+  return LifePhaseAlpha(*this);
 }
 
 void CSimpleString2D::Render() {

@@ -9,8 +9,10 @@ dot designs below, scaled to each cell. Pure Python, no image library.
 Run from anywhere: python3 tools/make_bitmap_fonts.py
 """
 import os
-import struct
-import zlib
+import sys
+
+sys.dont_write_bytecode = True
+from png_writer import write_png_rgba
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "sample", "resource", "kelvo", "texture")
@@ -126,24 +128,6 @@ FONTS = [
 ]
 
 
-def write_png(path, width, height, rgba):
-    raw = bytearray()
-    for y in range(height):
-        raw.append(0)
-        raw.extend(rgba[y * width * 4:(y + 1) * width * 4])
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
-
-
 def make_font(name, cw, ch, box):
     columns = max(len(r) for r in ROWS)
     width, height = columns * cw, len(ROWS) * ch
@@ -161,7 +145,7 @@ def make_font(name, cw, ch, box):
                     py = row * ch + bt + y
                     i = (py * width + px) * 4
                     rgba[i:i + 4] = b"\xff\xff\xff\xff"
-    write_png(os.path.join(OUT, name + ".png"), width, height, rgba)
+    write_png_rgba(os.path.join(OUT, name + ".png"), width, height, rgba)
 
 
 def main():

@@ -16,19 +16,11 @@
 
 namespace {
 
-using kelvo_test::ConnectWhenReady;
 using kelvo_test::EngineProcess;
 using kelvo_test::TempFolder;
 
 
-bool Send(const std::string& socketPath, const std::string& line) {
-  // A loaded machine may take a while to start the engine.
-  const int fd = ConnectWhenReady(socketPath, 30000);
-  if (fd < 0) return false;
-  const bool sent = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  close(fd);
-  return sent;
-}
+bool Send(const std::string& socketPath, const std::string& line) { return kelvo_test::SendCommandLines(socketPath, line); }
 
 // Waits until the file holds the text.
 bool WaitFor(const TempFolder& folder, const std::string& file, const std::string& text, int timeoutMs) {
@@ -45,11 +37,7 @@ bool WaitFor(const TempFolder& folder, const std::string& file, const std::strin
 // unloads the old script first.
 TEST(LevelChangeE2E, TheSampleLevelLoadsFromAConsoleLine) {
   TempFolder game;
-  const char* sample = std::getenv("KELVO_SAMPLE_DIR");
-  ASSERT_NE(sample, nullptr);
-  std::error_code ec;
-  std::filesystem::copy(sample, game.Path(), std::filesystem::copy_options::recursive, ec);
-  ASSERT_FALSE(ec) << ec.message();
+  ASSERT_TRUE(kelvo_test::CopySampleFolder(game.Path()));
   EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"-debug"}));
   const std::string socket = game.Path() + "temp/kelvo.sock";

@@ -3,10 +3,7 @@
 // with a fade-out that fades the new level in.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "tests/support/EngineProcess.h"
@@ -14,29 +11,17 @@
 
 namespace {
 
-using kelvo_test::ConnectWhenReady;
 using kelvo_test::EngineProcess;
+using kelvo_test::SendCommandLines;
 using kelvo_test::TempFolder;
-
-bool Send(const std::string& socketPath, const std::string& lines) {
-  const int fd = ConnectWhenReady(socketPath, 30000);
-  if (fd < 0) return false;
-  const bool sent = write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
-  close(fd);
-  return sent;
-}
 
 TEST(OverlayE2E, TypedOverlayRowsRunAndALevelChangeFadesOutAndIn) {
   TempFolder game;
-  const char* sample = std::getenv("KELVO_SAMPLE_DIR");
-  ASSERT_NE(sample, nullptr);
-  std::error_code ec;
-  std::filesystem::copy(sample, game.Path(), std::filesystem::copy_options::recursive, ec);
-  ASSERT_FALSE(ec) << ec.message();
+  ASSERT_TRUE(kelvo_test::CopySampleFolder(game.Path()));
   EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"-debug"}));
   const std::string socket = game.Path() + "temp/kelvo.sock";
-  ASSERT_TRUE(Send(socket,
+  ASSERT_TRUE(SendCommandLines(socket,
                    "Caption.Setup,A typed caption\\non two lines,120,beep\n"
                    "Transition.Fadeout.Start,random,10,20,10,1,0.5,0,0\n"
                    "Transition.Noise.Start,0,5,5,0,0,0,0\n"

@@ -108,4 +108,20 @@ int ConnectWhenReady(const std::string& path, int timeoutMs) {
   return -1;
 }
 
+bool SendCommandLines(const std::string& path, const std::string& lines, int timeoutMs) {
+  const int fd = ConnectWhenReady(path, timeoutMs);
+  if (fd < 0) return false;
+  const bool sent = write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+  close(fd);
+  return sent;
+}
+
+bool CopySampleFolder(const std::string& to) {
+  const char* sample = std::getenv("KELVO_SAMPLE_DIR");
+  if (!sample) return false;
+  std::error_code ec;
+  std::filesystem::copy(sample, to, std::filesystem::copy_options::recursive, ec);
+  return !ec;
+}
+
 }  // namespace kelvo_test

@@ -38,4 +38,12 @@ class EngineProcess {
 // the descriptor, or -1 when it did not within the time.
 int ConnectWhenReady(const std::string& path, int timeoutMs);
 
+// Connects as ConnectWhenReady (a loaded machine may take a while to start
+// the engine) and writes the command lines; false when that failed.
+bool SendCommandLines(const std::string& path, const std::string& lines, int timeoutMs = 30000);
+
+// Copies the shipped sample folder (KELVO_SAMPLE_DIR) into `to`; false
+// without it or when the copy failed.
+bool CopySampleFolder(const std::string& to);
+
 }  // namespace kelvo_test
