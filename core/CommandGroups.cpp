@@ -15,6 +15,9 @@ void RegisterAudioCommands(CCommandTable& table);
 void RegisterSimpleTextures2DCommands(CCommandTable& table);
 void RegisterSimpleTextTextures2DCommands(CCommandTable& table);
 void RegisterSimpleTexturesCommands(CCommandTable& table);
+void RegisterSelectorCommands(CCommandTable& table);
+void RegisterStatusWindowCommands(CCommandTable& table);
+void RegisterMouseCursorCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -29,4 +32,7 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterSimpleTextures2DCommands(table);
   RegisterSimpleTextTextures2DCommands(table);
   RegisterSimpleTexturesCommands(table);
+  RegisterSelectorCommands(table);
+  RegisterStatusWindowCommands(table);
+  RegisterMouseCursorCommands(table);
 }

@@ -4,6 +4,7 @@
 #include "render/SimpleTextTextures2D.h"
 #include "render/SimpleTextures.h"
 #include "render/SimpleTextures2D.h"
+#include "ui/Selector.h"
 
 namespace {
 
@@ -31,6 +32,14 @@ void ClearTextures3D() {
   if (g_pSimpleTextures) g_pSimpleTextures->Clear();
 }
 
+void ClearSelector() {
+  if (g_pSelector) g_pSelector->Clear();
+}
+
+void CloseSelector() {
+  if (g_pSelector) g_pSelector->Close();
+}
+
 }  // namespace
 
 LevelChangeHooks DefaultLevelChangeHooks() {
@@ -41,6 +50,8 @@ LevelChangeHooks DefaultLevelChangeHooks() {
   hooks.ClearFrontTextures2D = ClearFrontTextures2D;
   hooks.ClearBackTextures2D = ClearBackTextures2D;
   hooks.ClearTextures3D = ClearTextures3D;
+  hooks.ClearSelector = ClearSelector;
+  hooks.CloseSelector = CloseSelector;
   return hooks;
 }
 
