@@ -46,7 +46,10 @@ CSelector::CSelector() : m_pTexture(std::make_unique<CTexture>()) {
 CSelector::~CSelector() = default;
 
 void CSelector::Reset() {
+  // The object's reset revives: that is no opening (no sound, no share).
+  m_Resetting = true;
   CObject::Reset();
+  m_Resetting = false;
   Close();
   m_Rect.m_Width = 256;
   m_Rect.m_Height = 96;
@@ -57,6 +60,14 @@ void CSelector::Reset() {
   m_pEnterSound = FindSound(RESOURCE_SOUND_EFFECT, "menu_enter");
   m_pCancelSound = FindSound(RESOURCE_SOUND_EFFECT, "menu_cancel");
   m_pOpenSound = FindSound(RESOURCE_SOUND_EFFECT, "menu_open");
+}
+
+void CSelector::Revive() {
+  if (m_Resetting) {
+    CObjectBase::Revive();
+  } else {
+    Open();
+  }
 }
 
 void CSelector::Open() {

@@ -42,8 +42,8 @@ class CSelector : public CObject {
   // The object's reset, then closed; size 256 x 96, cursor 0, the frame
   // drawn, adds render at once again, the four sounds looked up anew.
   void Reset() override;
-  // Alive, the open sound, the normal-axis share taken.
-  void Revive() override { Open(); }
+  // Opens the menu; inside the reset only the life state is revived.
+  void Revive() override;
   void Kill() override { Close(); }
   virtual void Open();
   // Dead and the normal-axis share given back; closing a closed menu
@@ -82,6 +82,7 @@ class CSelector : public CObject {
 
   std::unique_ptr<CTexture> m_pTexture;
   CPanelInputHold m_Hold{CPanelInputHold::kNormalAxis};
+  bool m_Resetting = false;
 };
 
 // The one instance, created and deleted by the engine object.

@@ -31,7 +31,10 @@ void Aim(CCamera& camera, float fov, const d3dx::Vector3& from, const d3dx::Vect
 void DrawStatusPreview(const StatusPreview& p) {
   CCamera* second = g_pBackgroundCamera;
   if (!second || !g_pMainCamera || !g_pBitmapControler || !g_pBitmapControler->HasDevice()) return;
-  if (p.pass == kPreviewMain && p.sphere) {
+  const bool sphere = p.pass == kPreviewMain && p.sphere;
+  // Nothing to draw: the cameras are left alone.
+  if (!sphere && !p.unit) return;
+  if (sphere) {
     Aim(*second, 0.1f, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
     DrawPosed(p.sphere, p.risingAngle, p.risingAngle, 0.0f, 0);
   }
@@ -45,5 +48,7 @@ void DrawStatusPreview(const StatusPreview& p) {
     DrawPosed(p.unit, p.tiltX ? 0.3f * p.fallingAngle : 0.0f, p.fallingAngle, 0.0f, unitMode);
     if (p.scale) DrawPosed(p.scale, 0.0f, 0.0f, p.lowerBase ? 1.2f * p.unitRadius : 0.0f, baseMode);
   }
-  if (p.pass == kPreviewMain) g_pMainCamera->UpdateView();
+  // The objects drawn after this one in the same pass see through the main
+  // camera again.
+  if (p.pass != kPreviewShadowMap) g_pMainCamera->UpdateView();
 }

@@ -23,7 +23,7 @@ struct StatusPreview {
   float unitRadius = 0.0f;
 };
 
-// One pass of the preview. After the main pass the main camera is set on
-// the device again for the rest of the frame. Nothing without the cameras
-// or a device.
+// One pass of the preview. After a pass that used the second camera the
+// main camera is set on the device again for the rest of the pass. Nothing
+// without the cameras, a device, or anything to draw.
 void DrawStatusPreview(const StatusPreview& preview);

@@ -113,15 +113,14 @@ void CUIControlEdit::Draw2D() {
   renderer->FillRect(x, y, w, h, 0.75f, 1.0f, 1.0f, 1.0f);
   const float edge = m_Focused ? 0.0f : 0.8f;
   renderer->DrawRectangleOutline2D(x, y, w, h, 0.0f, 1.0f, edge, edge, edge, 0);
-  const std::string shown = m_Password ? std::string(m_Text.size(), '*') : m_Text;
-  renderer->DrawString(x + 3, y + 4, shown.c_str(), 1.0f, 1.0f, 1.0f, 1.0f, 0, 0);
+  renderer->DrawString(x + 3, y + 4, ShownText().c_str(), 1.0f, 1.0f, 1.0f, 1.0f, 0, 0);
 
   const int32_t rate = g_pRenderContext ? g_pRenderContext->m_FrameRate : 60;
   const int32_t period = static_cast<int32_t>(static_cast<float>(rate) * 0.5f);
   if (period > 0 && m_Age % period == 0) m_CaretVisible = m_CaretVisible ? 0 : 1;
   if (m_Focused && m_CaretVisible) {
     TextRequest caret;
-    caret.x = x + 3 + 10 * m_Caret;
+    caret.x = CaretX();
     caret.y = y + 3;
     caret.text = "_";
     renderer->DrawAsciiText(&caret);

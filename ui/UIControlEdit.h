@@ -26,6 +26,10 @@ class CUIControlEdit : public CUIControl {
   void Clear();
   const std::string& Text() const { return m_Text; }
   void SetText(const std::string& text);
+  // The text as drawn: one "*" per character in password mode.
+  std::string ShownText() const { return m_Password ? std::string(m_Text.size(), '*') : m_Text; }
+  // Where the caret is drawn: 10 pixels per character from the text's left.
+  int32_t CaretX() const { return ScreenX() + 3 + 10 * m_Caret; }
 
   int32_t m_Caret = 0;
   std::string m_Text;

@@ -109,6 +109,12 @@ TEST_F(MenuCommandsTest, RowsFillPlaceAndShowTheMenu) {
   EXPECT_EQ(input.m_NormalAxisCount, 0);
   Run("Selector.Clear");
   EXPECT_EQ(menu->ElementCount(), 0);
+  Run("Selector.Show");
+  TakeSounds();
+  menu->Reset();
+  EXPECT_TRUE(menu->IsDead()) << "a reset closes the menu";
+  EXPECT_EQ(input.m_NormalAxisCount, 0);
+  EXPECT_TRUE(TakeSounds().empty()) << "a reset is no opening";
   EXPECT_FALSE(Logged("Invalid Command"));
 }
 

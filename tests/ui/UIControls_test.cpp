@@ -101,7 +101,12 @@ TEST_F(EditTest, ClearEmptiesAndPasswordKeepsTheText) {
   edit.m_Password = 1;
   for (int k : {kKeyH, kKeyE, kKeyL, kKeyL, kKeyO}) Tap({k});
   EXPECT_EQ(edit.Text(), "hello");
+  EXPECT_EQ(edit.ShownText(), "*****");
   EXPECT_EQ(edit.m_Caret, 5);
+  owner.m_Rect.Set(100, 0, 0, 0);
+  edit.m_pOwner = &owner;
+  edit.m_Position.x = 20.0f;
+  EXPECT_EQ(edit.CaretX(), 100 + 20 + 3 + 50) << "the caret moves 10 pixels per character";
   edit.Clear();
   EXPECT_EQ(edit.Text(), "");
   EXPECT_EQ(edit.m_Caret, 0);
