@@ -1,5 +1,7 @@
 #include "ui/Selector.h"
 
+#include <algorithm>
+
 #include "core/CommandStatement.h"
 #include "core/CommandTable.h"
 #include "core/Engine.h"
@@ -29,7 +31,13 @@ int32_t CaptionSize() {
   return scaler->ToRenderY(CSelector::kTextSize);
 }
 
-bool LoginPanelOpen() { return g_pUILogin && !g_pUILogin->IsDead(); }
+// The login panel is open while it is alive on the modal stack (it pushes
+// itself when it opens); a login panel that was never opened holds nothing.
+bool LoginPanelOpen() {
+  if (!g_pUILogin || g_pUILogin->IsDead() || !g_pInputController) return false;
+  const auto& stack = g_pInputController->m_ModalStack;
+  return std::find(stack.begin(), stack.end(), g_pUILogin) != stack.end();
+}
 
 }  // namespace
 

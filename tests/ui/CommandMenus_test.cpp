@@ -10,6 +10,7 @@
 #include "core/CommandConstants.h"
 #include "core/LevelControler.h"
 #include "core/Script.h"
+#include "online/UILogin.h"
 #include "platform/input/InputFeed.h"
 #include "platform/input/KeyCodes.h"
 #include "resources/ResourceController.h"
@@ -213,6 +214,21 @@ TEST_F(MenuCommandsTest, TheFirstFrameAndAnOpenLoginIgnoreInput) {
   EXPECT_TRUE(menu->IsOpen()) << "the first frame after a reset is ignored";
   Frame({kKeyReturn});
   EXPECT_TRUE(menu->IsDead()) << "button 0 is taken while held";
+
+  // While the login panel is open the menu takes nothing, even when it is
+  // handed the input.
+  CUILogin login;
+  CUILogin* savedLogin = g_pUILogin;
+  g_pUILogin = &login;
+  login.Open();
+  menu->Open();
+  Frame({kKeyReturn});
+  menu->OnInput(&input);
+  EXPECT_TRUE(menu->IsOpen());
+  login.Close();
+  menu->OnInput(&input);
+  EXPECT_TRUE(menu->IsDead());
+  g_pUILogin = savedLogin;
 }
 
 TEST_F(MenuCommandsTest, StatusWindowPagesAndTheRowMenu) {
