@@ -29,6 +29,8 @@ void CUISystemDialog::Show(const char* english, const char* japanese, uint8_t ok
 }
 
 void CUISystemDialog::Open() {
+  // The size as every update sets it, so the window-appear effect has it.
+  OnUpdate();
   MoveTo(static_cast<float>((g_ScreenMetrics.virtualWidth - kWidth) / 2),
          static_cast<float>((g_ScreenMetrics.virtualHeight - kHeight) / 2), 0.0f, 0);
   CUIOwner::Open();
