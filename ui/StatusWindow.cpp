@@ -63,10 +63,8 @@ CStatusWindow::CStatusWindow() : m_pTexture(std::make_unique<CTexture>()) {
   m_pTexture->Unload();
 }
 
-CStatusWindow::~CStatusWindow() {
-  m_RowMenu.Close();
-  if (g_pResourceController) g_pResourceController->RemoveRuntimeResource(m_pTexture.get());
-}
+// The texture leaves the manager's run-time list as it is deleted.
+CStatusWindow::~CStatusWindow() { m_RowMenu.Close(); }
 
 int32_t CStatusWindow::Update() {
   ++m_Age;
