@@ -5,6 +5,7 @@
 #include "render/BitmapControler.h"
 #include "tests/support/GlRenderer.h"
 #include "ui/Selector.h"
+#include "ui/UISelector.h"
 
 namespace {
 
@@ -54,6 +55,36 @@ TEST(SelectorDrawGl, AnOpenMenuShowsItsCaptionsInItsRectangle) {
   EXPECT_GT(Darkest(gl, 108, 180, 400, 300), 3 * 250) << "nothing below the last caption";
   EXPECT_GT(Darkest(gl, 0, 0, 100, 100), 3 * 250) << "nothing above and left of the menu";
   menu.Close();
+}
+
+TEST(SelectorDrawGl, TheMenuPanelTintsTheRowAtItsCursor) {
+  kelvo_test::GlRenderer gl;
+  ASSERT_TRUE(gl.Start("menu panel test", kWidth, kHeight));
+  CUISelector panel;
+  for (int i = 0; i < 3; ++i) panel.AddItem("n", "", i, 0, 0);
+  panel.Open();  // centred on the 1024 x 768 virtual screen: at (320, 256), unmapped here
+  auto frame = [&] {
+    gl.renderer->SetBackColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gl.renderer->BeginScene();
+    panel.Draw2D();
+    gl.renderer->End3DScene();
+    gl.renderer->EndScene();
+    EXPECT_TRUE(gl.renderer->Present());
+  };
+  // Row i spans y 256 + 39 + 24 i .. + 18 from x 336, tinted blue by the
+  // multiplying fill.
+  panel.m_Cursor = 1;
+  frame();
+  const uint32_t row1 = gl.Pixel(400, 256 + 39 + 24 + 9);
+  EXPECT_LT(row1 >> 16 & 0xFF, 0xF0u) << std::hex << row1;
+  EXPECT_GT(row1 & 0xFF, row1 >> 16 & 0xFF) << "blue stays, red is taken down";
+  EXPECT_EQ(gl.Pixel(400, 256 + 39 + 9), 0xFFFFFFu) << "the other rows are not tinted";
+  EXPECT_EQ(gl.Pixel(400, 256 + 39 + 48 + 9), 0xFFFFFFu);
+
+  panel.m_Cursor = -1;
+  frame();
+  EXPECT_EQ(gl.Pixel(400, 256 + 39 + 24 + 9), 0xFFFFFFu) << "no row at cursor -1";
+  panel.Close();
 }
 
 }  // namespace
