@@ -19,6 +19,9 @@ void RegisterTransitionCommands(CCommandTable& table);
 void RegisterBalloonCommands(CCommandTable& table);
 void RegisterCaptionCommands(CCommandTable& table);
 void RegisterTextureTextDebuggerCommands(CCommandTable& table);
+void RegisterSelectorCommands(CCommandTable& table);
+void RegisterStatusWindowCommands(CCommandTable& table);
+void RegisterMouseCursorCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -37,4 +40,7 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterBalloonCommands(table);
   RegisterCaptionCommands(table);
   RegisterTextureTextDebuggerCommands(table);
+  RegisterSelectorCommands(table);
+  RegisterStatusWindowCommands(table);
+  RegisterMouseCursorCommands(table);
 }

@@ -15,6 +15,7 @@
 #include "resources/ResourceHooks.h"
 #include "resources/ThreadElementQueue.h"
 #include "ui/ProgressBar.h"
+#include "ui/StatusWindow.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ void GameDirectory(std::string& out, bool trailingBackslash) {
 
 void ReloadKind(int kind) {
   if (g_pResourceController) g_pResourceController->ReloadKind(kind);
+  // The open status window draws its page again from the reloaded data.
+  if (g_pStatusWindow && g_pStatusWindow->IsOpen()) g_pStatusWindow->UpdateTexture();
 }
 
 // The loading bar; it is made after the manager, so each call looks it up.

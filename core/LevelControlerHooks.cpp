@@ -6,6 +6,7 @@
 #include "render/SimpleTextures2D.h"
 #include "render/SimpleTexts2D.h"
 #include "render/TransitionController.h"
+#include "ui/Selector.h"
 
 namespace {
 
@@ -44,6 +45,12 @@ void StartFadeOut(const char* texture, int32_t delay, int32_t life, int32_t fade
 
 void ClearTransitions() {
   if (g_pTransitionController) g_pTransitionController->Clear();
+void ClearSelector() {
+  if (g_pSelector) g_pSelector->Clear();
+}
+
+void CloseSelector() {
+  if (g_pSelector) g_pSelector->Close();
 }
 
 }  // namespace
@@ -59,6 +66,8 @@ LevelChangeHooks DefaultLevelChangeHooks() {
   hooks.ClearTexts2D = ClearTexts2D;
   hooks.StartFadeOut = StartFadeOut;
   hooks.ClearTransitions = ClearTransitions;
+  hooks.ClearSelector = ClearSelector;
+  hooks.CloseSelector = CloseSelector;
   return hooks;
 }
 

@@ -1,12 +1,23 @@
 #pragma once
 #include "ui/Window.h"
 
-// The bottom bar, a front window of the window controller, activated at start-up.
+// The bottom bar, a front window of the window controller, activated at
+// start-up: the skins "osbarwindowblankskin" and "osbarwindowskin" along the
+// bottom of the screen, with a button that shows and hides the skill window.
 // It lives until the end of the process.
 class COSBarWindow : public CWindow {
  public:
+  static constexpr int32_t kHeight = 28;
+
   COSBarWindow();
   ~COSBarWindow() override;
+
+  // A click on the skill button (154..281, 5..26) toggles the skill window;
+  // nothing else.
+  void OnMouse(int32_t kind, int32_t a, int32_t b) override;
+
+ protected:
+  void DrawSkins() override;
 };
 
 // The one instance, created by the engine object at start-up.

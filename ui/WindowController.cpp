@@ -32,6 +32,20 @@ int32_t CWindowController::Update() {
   return CObject::Update();
 }
 
+bool CWindowController::Click(int32_t x, int32_t y) {
+  if (!m_Visible) return false;
+  for (const std::vector<CWindow*>* list : {&m_FrontWindows, &m_Windows}) {
+    for (auto it = list->rbegin(); it != list->rend(); ++it) {
+      CWindow* w = *it;
+      if (!w || !w->IsActive() || !w->Contains(x, y)) continue;
+      BringToFront(w);
+      w->OnMouse(0, x - w->m_WindowPosition.m_X, y - w->m_WindowPosition.m_Y);
+      return true;
+    }
+  }
+  return false;
+}
+
 void CWindowController::BringToFront(CWindow* window) {
   if (!MoveToEnd(m_FrontWindows, window)) MoveToEnd(m_Windows, window);
 }

@@ -22,6 +22,11 @@ class CWindowController : public CObject {
   // Moves the window to the end of its list, the front list searched first,
   // each from its end. A window in neither list is ignored.
   void BringToFront(CWindow* window);
+  // A click at a screen point: the topmost active window under it (front
+  // windows over normal ones, later entries over earlier ones) comes to the
+  // front and gets the click at its own coordinates. False when the layer
+  // is hidden or no window is hit.
+  bool Click(int32_t x, int32_t y);
   void Show() { m_Visible = 1; }
   void Hide() { m_Visible = 0; }
 

@@ -91,6 +91,10 @@ void TraceSingletons() {
   Replace<TracedTextTextures>(g_pSimpleTextTextures2D, "textTextures2d");
   Replace<DeleteTraced<CSceneAssembleror>>(g_pSceneAssembleror, "interpreter");
   Replace<Traced<CSelector>>(g_pSelector, "selector");
+  // The menu and the status window are closed after construction; the frame
+  // traces them open, so that every pass reaches them.
+  g_pSelector->m_State = OBJECT_ALIVE;
+  g_pStatusWindow->m_State = OBJECT_ALIVE;
   Replace<TracedController<CEroGameController>>(g_pEngine->m_pEroGameController, "eroGC");
   Replace<TracedController<CDemoGameController>>(g_pDemoGameController, "demoGC");
   Replace<TracedController<CPhaseGameController>>(g_pPhaseGameController, "phaseGC");

@@ -1,0 +1,132 @@
+/* Writes the four menu sounds of the sample as short mono Ogg Vorbis files:
+ * menu_move (a tick), menu_enter (a rising pair of tones), menu_cancel (a
+ * falling pair) and menu_open (a soft chime). Built and run by
+ * tools/make_menu_sounds.sh. */
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <vorbis/vorbisenc.h>
+
+#define RATE 44100
+
+/* One tone: frequency in Hz, start and length in seconds. */
+struct Tone {
+  double frequency, start, length;
+};
+
+/* Mixes the tones with a short attack and an exponential decay. */
+static float *Render(const struct Tone *tones, int count, double seconds, long *frames) {
+  *frames = (long)(seconds * RATE);
+  float *out = calloc((size_t)*frames, sizeof(float));
+  if (!out) return NULL;
+  for (int t = 0; t < count; ++t) {
+    const long first = (long)(tones[t].start * RATE);
+    const long length = (long)(tones[t].length * RATE);
+    for (long i = 0; i < length && first + i < *frames; ++i) {
+      const double time = (double)i / RATE;
+      const double attack = time < 0.004 ? time / 0.004 : 1.0;
+      const double decay = exp(-6.0 * time / tones[t].length);
+      out[first + i] += (float)(0.35 * attack * decay * sin(2.0 * M_PI * tones[t].frequency * time));
+    }
+  }
+  return out;
+}
+
+static int WritePages(FILE *file, ogg_stream_state *stream, int flush) {
+  ogg_page page;
+  while (flush ? ogg_stream_flush(stream, &page) : ogg_stream_pageout(stream, &page)) {
+    if (fwrite(page.header, 1, (size_t)page.header_len, file) != (size_t)page.header_len) return 0;
+    if (fwrite(page.body, 1, (size_t)page.body_len, file) != (size_t)page.body_len) return 0;
+  }
+  return 1;
+}
+
+static int Encode(const char *path, const float *samples, long frames) {
+  FILE *file = fopen(path, "wb");
+  if (!file) return 0;
+  vorbis_info info;
+  vorbis_info_init(&info);
+  if (vorbis_encode_init_vbr(&info, 1, RATE, 0.4f) != 0) {
+    fclose(file);
+    return 0;
+  }
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_dsp_state dsp;
+  vorbis_block block;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 27);
+
+  ogg_packet header, headerComment, headerCode;
+  vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+  ogg_stream_packetin(&stream, &header);
+  ogg_stream_packetin(&stream, &headerComment);
+  ogg_stream_packetin(&stream, &headerCode);
+  int ok = WritePages(file, &stream, 1);
+
+  const long chunk = 1024;
+  for (long done = 0; ok && done <= frames; done += chunk) {
+    const long n = frames - done < chunk ? frames - done : chunk;
+    if (n > 0) {
+      float **buffer = vorbis_analysis_buffer(&dsp, (int)n);
+      memcpy(buffer[0], samples + done, (size_t)n * sizeof(float));
+    }
+    vorbis_analysis_wrote(&dsp, (int)(n > 0 ? n : 0));
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, NULL);
+      vorbis_bitrate_addblock(&block);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+        ogg_stream_packetin(&stream, &packet);
+        ok = ok && WritePages(file, &stream, 0);
+      }
+    }
+    if (n <= 0) break;
+  }
+  ok = ok && WritePages(file, &stream, 1);
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return fclose(file) == 0 && ok;
+}
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    return 2;
+  }
+  static const struct Tone move[] = {{1760.0, 0.0, 0.05}};
+  static const struct Tone enter[] = {{880.0, 0.0, 0.08}, {1320.0, 0.07, 0.12}};
+  static const struct Tone cancel[] = {{990.0, 0.0, 0.08}, {660.0, 0.07, 0.12}};
+  static const struct Tone open[] = {{660.0, 0.0, 0.25}, {990.0, 0.0, 0.25}, {1320.0, 0.05, 0.25}};
+  const struct {
+    const char *name;
+    const struct Tone *tones;
+    int count;
+    double seconds;
+  } sounds[] = {
+      {"menu_move", move, 1, 0.08},
+      {"menu_enter", enter, 2, 0.22},
+      {"menu_cancel", cancel, 2, 0.22},
+      {"menu_open", open, 3, 0.32},
+  };
+  for (size_t i = 0; i < sizeof sounds / sizeof sounds[0]; ++i) {
+    long frames = 0;
+    float *samples = Render(sounds[i].tones, sounds[i].count, sounds[i].seconds, &frames);
+    char path[4096];
+    snprintf(path, sizeof path, "%s/%s.ogg", argv[1], sounds[i].name);
+    if (!samples || !Encode(path, samples, frames)) {
+      fprintf(stderr, "could not write %s\n", path);
+      free(samples);
+      return 1;
+    }
+    free(samples);
+  }
+  return 0;
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds tools/make_menu_sounds.c against libvorbisenc and writes the menu
+# sounds "menu_move", "menu_enter", "menu_cancel" and "menu_open" into the
+# sample game folder.
+#   tools/make_menu_sounds.sh [game folder, default sample/resource/sample]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+game="${1:-$root/sample/resource/sample}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cc -O2 -o "$work/make_menu_sounds" "$root/tools/make_menu_sounds.c" -lvorbisenc -lvorbis -logg -lm
+mkdir -p "$game/se"
+"$work/make_menu_sounds" "$game/se"
