@@ -95,6 +95,10 @@ void CBG::DrawCell(int32_t x, int32_t layer, int32_t z, const d3dx::Vector3& cam
 }
 
 void CBG::Render() {
+  if (!IsDead()) Draw();
+}
+
+void CBG::Draw() {
   if (IsDead() || !m_pLandMap) return;
   CCamera* camera = g_pBackgroundCamera;
   if (!camera || !(m_CellSize > 0.0f)) return;

@@ -36,9 +36,12 @@ class CBG : public CObject {
   // CObject::Reset; cell size 100, no land map, draw mode 0, the background
   // camera reset with a field of view of 0.5; then hidden (dead).
   void Reset() override;
-  // Not guarded: nothing while dead or without a land map; else draws the
-  // cells with the background camera and sets the main camera again.
+  // Not guarded: the body unless dead, on late frames too (a mesh draw
+  // itself skips a late frame).
   void Render() override;
+  // Nothing without a land map; else draws the cells with the background
+  // camera and sets the main camera again.
+  void Draw() override;
 
   void SetDrawMode(int32_t mode) { m_DrawMode = mode; }
   // The land map (resource kind 3) of that name; none when it does not
