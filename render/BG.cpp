@@ -64,11 +64,8 @@ void CBG::Reset() {
   m_CellSize = 100.0f;
   m_pLandMap = nullptr;
   m_DrawMode = 0;
-  if (CCamera* camera = g_pBackgroundCamera) {
-    camera->m_Fov = 0.5f;
-    if (g_CameraLens.aspectRatio != -1.0f) camera->m_Aspect = g_CameraLens.aspectRatio;
-    camera->Reset();
-  }
+  // The camera's reset gives it the field of view 0.5 and the shared aspect.
+  if (CCamera* camera = g_pBackgroundCamera) camera->Reset();
   Kill();
 }
 
