@@ -290,6 +290,22 @@ TEST_F(BackgroundTest, ControllerModesPlaceTheBackgroundCamera) {
   EXPECT_NEAR(c.m_UpVector.z, 1.0f, 1e-4);
   EXPECT_NEAR(bgCamera.m_Position.x, 0.0f, 1e-3) << "the arm turned half a turn about z";
   EXPECT_NEAR(bgCamera.m_Position.y, -30.0f, 1e-3);
+  // Mode 2 copies the main camera's pose, turned about z by 0.04 x.
+  player.MoveTo(25, 0, 0, 0);
+  mainCamera.MoveTo(1, 2, 3, 0);
+  mainCamera.SetTarget(1, 0, 0, 0);
+  mainCamera.SetAngleOfView(0.25f);
+  c.SetCameraMode(2);
+  c.UpdateCamera();
+  for (int i = 0; i < 10; ++i) c.Update();
+  c.UpdateCamera();
+  EXPECT_NEAR(c.m_UpVector.z, 1.0f, 1e-4);
+  EXPECT_EQ(bgCamera.m_Position, d3dx::Vector3(1, 2, 3));
+  EXPECT_EQ(bgCamera.m_TargetMode, TARGET_DIRECTION);
+  EXPECT_NEAR(bgCamera.m_Target.x, -1.0f, 1e-4) << "the direction turned half a turn";
+  EXPECT_NEAR(bgCamera.m_UpVector.y, -1.0f, 1e-4);
+  EXPECT_EQ(bgCamera.GetFov(), 0.25f);
+
   g_pPlayers[0] = nullptr;
   c.SetCameraMode(1);
   c.UpdateCamera();  // no player: the origin is followed, nothing breaks
