@@ -22,6 +22,7 @@ void RegisterTextureTextDebuggerCommands(CCommandTable& table);
 void RegisterSelectorCommands(CCommandTable& table);
 void RegisterStatusWindowCommands(CCommandTable& table);
 void RegisterMouseCursorCommands(CCommandTable& table);
+void RegisterBGCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -43,4 +44,5 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterSelectorCommands(table);
   RegisterStatusWindowCommands(table);
   RegisterMouseCursorCommands(table);
+  RegisterBGCommands(table);
 }

@@ -167,6 +167,7 @@ void CEngine::CreateObjects() {
   g_pBG = NewSingleton<CBG>("CBG");
   g_pBGLoop = NewSingleton<CBGLoop>("CBGLoop");
   g_pBGLoop->Reset();
+  g_pBGLoop->Kill();  // hidden until "BGLoop.Show"
   g_pFPSCounter = NewSingleton<CFPSCounter>("CFPSCounter");
   Report("new CFPSCounter");
   g_pLineParticles = NewSingleton<CLineParticles>("CLineParticles");

@@ -1,6 +1,114 @@
 #include "render/BG.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/StdUtils.h"
+#include "render/Camera.h"
+#include "resources/LandMap.h"
+#include "resources/Mesh.h"
+#include "resources/ResourceController.h"
+#include "resources/ResourceKinds.h"
+
 CBG* g_pBG = nullptr;
 
-CBG::CBG() = default;
+CBG::CBG() {
+  GetStdUtils().Report("CBG::ResetParameters");
+  GetStdUtils().Report("CBG::CreateDrawOrderList");
+  CreateDrawOrderList();
+  CBG::Reset();
+}
+
 CBG::~CBG() = default;
+
+void CBG::CreateDrawOrderList() {
+  GetStdUtils().Report("CBG::CreateDrawOrderList CreateList");
+  m_DrawOrder.clear();
+  for (int32_t layer : {0, 1, -1}) {
+    for (int32_t z = 0; z <= 4; ++z) {
+      for (int32_t x = z - 4; x <= 4 - z; ++x) {
+        m_DrawOrder.push_back({x, layer, z});
+        if (z != 0) m_DrawOrder.push_back({x, layer, -z});
+      }
+    }
+  }
+  GetStdUtils().Report("CBG::CreateDrawOrderList Sort");
+  auto length = [](const BGCellRecord& r) {
+    return std::sqrt(float(r.x) * float(r.x) + float(r.layer) * float(r.layer) + float(r.z) * float(r.z));
+  };
+  std::sort(m_DrawOrder.begin(), m_DrawOrder.end(),
+            [&](const BGCellRecord& a, const BGCellRecord& b) { return length(a) > length(b); });
+}
+
+int32_t CBG::Update() {
+  ++m_Age;
+  if (!IsDead()) {
+    OnUpdate();
+    if (g_pBackgroundCamera) g_pBackgroundCamera->RenderAndUpdate();
+  }
+  return GetState();
+}
+
+void CBG::Revive() {
+  CObjectBase::Revive();
+  CCamera* camera = g_pBackgroundCamera;
+  if (!camera) return;
+  camera->MoveTo(0.0f, 0.0f, 0.0f, 0);
+  camera->SetVelocity(0.0f, 0.0f, 0.0f, 0);
+  camera->RotateTo(0.0f, 0.0f, 0.0f, 0);
+  camera->SetTarget(0.0f, 0.0f, 1.0f, 0);
+}
+
+void CBG::Reset() {
+  CObject::Reset();
+  m_CellSize = 100.0f;
+  m_pLandMap = nullptr;
+  m_DrawMode = 0;
+  // The camera's reset gives it the field of view 0.5 and the shared aspect.
+  if (CCamera* camera = g_pBackgroundCamera) camera->Reset();
+  Kill();
+}
+
+void CBG::SetMap(const char* name) {
+  CResource* found = g_pResourceController && name ? g_pResourceController->GetResource(RESOURCE_LAND_MAP, name)
+                                                   : nullptr;
+  m_pLandMap = dynamic_cast<CLandMap*>(found);
+}
+
+int32_t CBG::CellIndex(float v, float size) {
+  const double cell = std::floor(double(v) / double(size) + 0.5);
+  if (!(cell > double(INT32_MIN) / 2)) return INT32_MIN / 2;  // NaN reads as far away
+  if (cell > double(INT32_MAX) / 2) return INT32_MAX / 2;
+  return static_cast<int32_t>(cell);
+}
+
+void CBG::DrawCell(int32_t x, int32_t layer, int32_t z, const d3dx::Vector3& camera) {
+  CMesh* mesh = m_pLandMap->GetCellMesh(x, layer, z);
+  if (!mesh) return;
+  const d3dx::Vector3 position(float(x) * m_CellSize, float(layer) * m_CellSize, -float(z) * m_CellSize);
+  SetWorldTransformOffset(0.0f, 0.0f, 0.0f, position.x, position.y, position.z);
+  mesh->Draw(7, d3dx::Vec3Length(position - camera), 1.0f, nullptr, 4, 1, 1, m_FogStart, m_FogEnd, 0.0, &position.x,
+             0, 0.0f, 3, 0, 1.0f);
+}
+
+void CBG::Render() {
+  if (!IsDead()) Draw();
+}
+
+void CBG::Draw() {
+  if (IsDead() || !m_pLandMap) return;
+  CCamera* camera = g_pBackgroundCamera;
+  if (!camera || !(m_CellSize > 0.0f)) return;
+  camera->UpdateView();
+  const d3dx::Vector3 p = *camera->GetWorldPosition();
+  const int32_t cx = CellIndex(p.x, m_CellSize);
+  const int32_t cy = CellIndex(p.y, m_CellSize);
+  const int32_t cz = -CellIndex(p.z, m_CellSize);
+  if (m_DrawMode == 0) {
+    for (int32_t r = cz - 2; r <= cz + 2; ++r)
+      for (int32_t c = cx - 2; c <= cx + 2; ++c) DrawCell(c, 0, r, p);
+  } else if (m_DrawMode == 1) {
+    for (const BGCellRecord& record : m_DrawOrder) DrawCell(cx + record.x, cy + record.layer, cz + record.z, p);
+  }
+  if (g_pMainCamera) g_pMainCamera->UpdateView();
+}

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/Engine.h"
+#include "render/BG.h"
 #include "render/Camera.h"
 #include "core/SceneAssembleror.h"
 #include "games/DemoGameController.h"
@@ -99,6 +100,7 @@ class EngineFrameTest : public EngineTest {
 TEST_F(EngineFrameTest, TheScenePassesInOrderWithEveryPassOn) {
   Modes() = {1, 2, 1, 2, 1, 3, 0};
   TemporaryObjectList.push_back(new Traced<CObject>("temp"));
+  g_pBG->Revive();  // the tile background starts hidden
   engine_->DrawScene();
   const Trace world = {"bgloop.Draw", "demoGC.DrawWorld", "bgActors.Draw", "L:Render", "flare.Draw",
                        "bgActors.DrawExtra"};
