@@ -1,5 +1,6 @@
 #include "core/LevelControlerHooks.h"
 
+#include "online/UILogin.h"
 #include "render/SimpleMeshes.h"
 #include "render/SimpleTextTextures2D.h"
 #include "render/SimpleTextures.h"
@@ -41,6 +42,7 @@ LevelChangeHooks DefaultLevelChangeHooks() {
   hooks.ClearFrontTextures2D = ClearFrontTextures2D;
   hooks.ClearBackTextures2D = ClearBackTextures2D;
   hooks.ClearTextures3D = ClearTextures3D;
+  hooks.LoginHeld = [] { return g_pUILogin && g_pUILogin->IsLoggedIn(); };
   return hooks;
 }
 

@@ -4,8 +4,9 @@
 #include "platform/os/ThreadPriority.h"
 
 bool CRequestThread::Start(CPacketThreadParameters* record) {
-  if (m_Thread.joinable() || !record) return false;
+  if (m_Started || !record) return false;
   m_Done.store(false);
+  m_Started = true;
   m_Thread = std::thread([this, record] {
     platform::os::LowerCurrentThreadPriority();
     PacketThreadProc(record);
@@ -15,8 +16,9 @@ bool CRequestThread::Start(CPacketThreadParameters* record) {
 }
 
 bool CRequestThread::Collect() {
-  if (!m_Thread.joinable() || !m_Done.load(std::memory_order_acquire)) return false;
-  m_Thread.join();
+  if (!m_Started || !m_Done.load(std::memory_order_acquire)) return false;
+  if (m_Thread.joinable()) m_Thread.join();
+  m_Started = false;
   return true;
 }
 

@@ -17,14 +17,15 @@ class CRequestThread {
   CRequestThread& operator=(const CRequestThread&) = delete;
 
   bool Start(CPacketThreadParameters* record);
-  // True while a thread exists (running or ended but not yet collected).
-  bool Exists() const { return m_Thread.joinable(); }
+  // True from Start until the request is collected.
+  bool Exists() const { return m_Started; }
   // When the thread has ended: joins it and returns true (once per request).
   bool Collect();
-  // Waits for a running thread.
+  // Waits for a running thread; its request is still collected once.
   void Join();
 
  private:
   std::thread m_Thread;
   std::atomic<bool> m_Done{false};
+  bool m_Started = false;
 };
