@@ -20,6 +20,7 @@ int CHttpClient::Request(const CHttpRequestParameters* request, CHttpResponsePar
   out.totalTimeoutMs = m_TotalTimeoutMs;
   out.maxReplyBytes = m_MaxReplyBytes;
   out.status = status;
+  out.cancel = m_pCancel;
 
   platform::http::Response in;
   const platform::http::Outcome outcome = platform::http::Exchange(out, in);

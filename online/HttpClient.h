@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,4 +60,6 @@ class CHttpClient {
   long m_ConnectTimeoutMs = 10000;
   long m_TotalTimeoutMs = 30000;
   uint32_t m_MaxReplyBytes = 8u << 20;
+  // When set and it becomes true, a running exchange stops (result 3).
+  const std::atomic<bool>* m_pCancel = nullptr;
 };

@@ -37,6 +37,7 @@ void CServerSession::Send(CPacketData& request, CPacketData& reply) {
   client.m_ConnectTimeoutMs = m_ConnectTimeoutMs;
   client.m_TotalTimeoutMs = m_TotalTimeoutMs;
   client.m_MaxReplyBytes = m_MaxReplyBytes;
+  client.m_pCancel = &m_Cancel;
   m_LastResult = body ? client.Request(&out, &in, m_StatusCallback) : CHttpClient::kResultOther;
   reply.Decode(in.m_Body.data(), in.m_BodyLength);
   request.FreeBody();
@@ -115,6 +116,7 @@ void CServerSession::BuildRequest(CPacketData& request, const CPacketThreadParam
 bool CServerSession::SendSigned(CPacketThreadParameters& record, uint16_t packetType, bool upload) {
   for (int pass = 0; pass < 2; ++pass) {
     if (m_SessionText.empty()) RequestSession();
+    if (m_Cancel.load()) return false;
     CPacketData request;
     BuildRequest(request, record, packetType);
     Send(request, record.m_Reply);

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -49,6 +50,8 @@ class CServerSession {
   long m_ConnectTimeoutMs = 10000;
   long m_TotalTimeoutMs = 30000;
   uint32_t m_MaxReplyBytes = 8u << 20;
+  // Set by the owner to stop a running request soon (at shut-down).
+  std::atomic<bool> m_Cancel{false};
 
  private:
   // Login and download: send, and renew the session once when the server

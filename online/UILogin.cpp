@@ -77,6 +77,7 @@ CUILogin::CUILogin() {
 }
 
 CUILogin::~CUILogin() {
+  m_Session.m_Cancel.store(true);
   m_RequestThread.Join();
   m_Request.ClearPassword();
 }

@@ -29,7 +29,8 @@ class CUILogin : public CUIOwner {
   using SuccessCallback = void (*)(CPacketThreadParameters* record);
 
   CUILogin();
-  // Waits for a running request first: the thread works on members.
+  // Stops a running request and waits for its thread first: the thread
+  // works on members.
   ~CUILogin() override;
 
   // Placed, both edits emptied, on the modal stack, the mouse cursor shown.

@@ -48,7 +48,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   const Transfer* t = static_cast<const Transfer*>(user);
   if (t->request->status) t->request->status();
-  return 0;
+  return t->request->cancel && t->request->cancel->load() ? 1 : 0;
 }
 
 bool Usable(const std::string& text, const char* forbidden) {
@@ -109,6 +109,8 @@ Outcome FromCurl(CURLcode code, const Transfer& t) {
       return Outcome::kSendFailed;
     case CURLE_OPERATION_TIMEDOUT:
       return Outcome::kTimedOut;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return Outcome::kCancelled;
     case CURLE_TOO_MANY_REDIRECTS:
       return Outcome::kTooManyRedirects;
     case CURLE_GOT_NOTHING:

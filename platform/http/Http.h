@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,6 +29,8 @@ struct Request {
   long totalTimeoutMs = 60000;
   size_t maxReplyBytes = 8u << 20;
   StatusCallback status = nullptr;
+  // When it becomes true the exchange stops soon (kCancelled).
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct Response {
@@ -47,6 +50,7 @@ enum class Outcome {
   kTooLarge,       // the reply went past maxReplyBytes
   kTooManyRedirects,
   kBrokenReply,    // closed early, nothing or garbage received
+  kCancelled,
   kOther,
 };
 

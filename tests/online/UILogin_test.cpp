@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,23 @@ TEST_F(UILoginTest, AnUnreachableServerAndAFailedUploadCallTheirCallbacks) {
   EXPECT_EQ(g_FailureContext, &context);
   EXPECT_FALSE(login.IsLoggedIn());
   EXPECT_TRUE(login.m_UserName.empty());
+}
+
+TEST_F(UILoginTest, DeletingThePanelStopsARunningRequest) {
+  server.SetMisbehaviour(TestGameServer::Misbehaviour::kSlowDrip);
+  auto panel = std::make_unique<CUILogin>();
+  panel->m_Session.m_TotalTimeoutMs = 30000;
+  g_pUILogin = panel.get();
+  panel->Open();
+  // Typed straight into the edits: the input goes to the panel on top.
+  panel->m_NameEdit.SetText("alice");
+  panel->m_PasswordEdit.SetText("pw");
+  Press({kKeyReturn});
+  ASSERT_TRUE(panel->IsRequestRunning());
+  const auto start = std::chrono::steady_clock::now();
+  panel.reset();
+  g_pUILogin = &login;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
 }
 
 }  // namespace
