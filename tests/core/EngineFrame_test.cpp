@@ -218,6 +218,7 @@ TEST_F(EngineFrameTest, TheFrameInItsOrder) {
 
 TEST_F(EngineFrameTest, TheOverlayInItsOrder) {
   g_pProgressBar->Revive();
+  g_pUILogin->Open();  // closed at start-up
   engine_->DrawOverlay();
   EXPECT_EQ(trace_, (Trace{"flare.Draw2D",     "C:UpdateMain",     "L:Render2D",         "status.Draw2D",
                            "balloon.Update",   "balloon.Draw2D",   "texts2d.Draw2D",     "textTextures2d.Draw2D",
