@@ -23,6 +23,7 @@ void RegisterSelectorCommands(CCommandTable& table);
 void RegisterStatusWindowCommands(CCommandTable& table);
 void RegisterMouseCursorCommands(CCommandTable& table);
 void RegisterBGCommands(CCommandTable& table);
+void RegisterUILoginCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -45,4 +46,5 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterStatusWindowCommands(table);
   RegisterMouseCursorCommands(table);
   RegisterBGCommands(table);
+  RegisterUILoginCommands(table);
 }

@@ -1,5 +1,6 @@
 #include "core/LevelControlerHooks.h"
 
+#include "online/UILogin.h"
 #include "render/SimpleMeshes.h"
 #include "render/SimpleTextTextures2D.h"
 #include "render/SimpleTextures.h"
@@ -70,6 +71,7 @@ LevelChangeHooks DefaultLevelChangeHooks() {
   hooks.ClearTransitions = ClearTransitions;
   hooks.ClearSelector = ClearSelector;
   hooks.CloseSelector = CloseSelector;
+  hooks.LoginHeld = [] { return g_pUILogin && g_pUILogin->IsLoggedIn(); };
   return hooks;
 }
 

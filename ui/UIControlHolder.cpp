@@ -51,3 +51,16 @@ void CUIControlHolder::FocusAt(int32_t x, int32_t y) {
     }
   }
 }
+
+void CUIControlHolder::UpdateFocus() {
+  const int32_t count = static_cast<int32_t>(m_Controls.size());
+  if (count == 0) {
+    m_FocusedIndex = -1;
+    return;
+  }
+  int32_t index = m_FocusedIndex;
+  if (index >= count) index = 0;
+  if (index < 0) index = count - 1;
+  SetFocus(index);
+  PlayPanelSound("menu_move");
+}

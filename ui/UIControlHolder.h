@@ -22,6 +22,10 @@ class CUIControlHolder {
   // The index becomes the focused one and every flag follows; an index
   // outside the list focuses none.
   void SetFocus(int32_t index);
+  // Brings the focus index back into the list (an empty list: -1; at or
+  // past the end: 0; negative: the last), focuses that control and plays
+  // "menu_move". Panels call it after adding each control.
+  void UpdateFocus();
 
   void Add(CUIControl* control) { m_Controls.push_back(control); }
   CUIControl* Focused() const;

@@ -227,6 +227,7 @@ TEST_F(EngineFrameTest, TheOverlayInItsOrder) {
   g_pBalloon->m_State = OBJECT_ALIVE;
   g_pTextureTextDebugger->m_State = OBJECT_ALIVE;
   g_pCaption->m_State = OBJECT_ALIVE;
+  g_pUILogin->Open();  // closed at start-up
   engine_->DrawOverlay();
   EXPECT_EQ(trace_, (Trace{"flare.Draw2D",     "C:UpdateMain",     "L:Render2D",         "status.Draw2D",
                            "balloon.Update",   "balloon.Draw2D",   "texts2d.Draw2D",     "textTextures2d.Draw2D",

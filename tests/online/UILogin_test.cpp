@@ -1,0 +1,296 @@
+#include "online/UILogin.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/EngineParameters.h"
+#include "core/LevelControler.h"
+#include "platform/input/KeyCodes.h"
+#include "tests/support/GameServer.h"
+#include "tests/ui/PanelTestSupport.h"
+#include "ui/UISystemDialog.h"
+
+namespace {
+
+using namespace platform::input;
+using Bytes = std::vector<uint8_t>;
+
+Bytes Encode(CPacketData& p) {
+  uint32_t length = 0;
+  const uint8_t* body = p.Encode(&length);
+  return Bytes(body, body + length);
+}
+
+int g_Successes = 0;
+int g_Failures = 0;
+void* g_FailureContext = nullptr;
+CPacketThreadParameters* g_SuccessRecord = nullptr;
+
+class UILoginTest : public panel_test::PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    ASSERT_TRUE(server.Start());
+    server.AddUser("alice", "pw", 7);
+    savedParameters_ = g_EngineParameters;
+    g_EngineParameters.serverHostName = "127.0.0.1";
+    g_EngineParameters.serverPort = server.Port();
+    g_EngineParameters.serverPath = "/rpc";
+    g_pUISystemDialog = &dialog;
+    dialog.Close();
+    g_pUILogin = &login;
+    login.m_Session.m_ConnectTimeoutMs = 1000;
+    login.m_Session.m_TotalTimeoutMs = 1000;
+    login.m_Session.m_MaxReplyBytes = 1 << 20;
+    login.m_pSuccessCallback = [](CPacketThreadParameters* record) {
+      ++g_Successes;
+      g_SuccessRecord = record;
+    };
+    g_Successes = g_Failures = 0;
+    g_SuccessRecord = nullptr;
+    g_FailureContext = nullptr;
+  }
+  void TearDown() override {
+    login.WaitForRequest();
+    g_pUILogin = nullptr;
+    g_pUISystemDialog = nullptr;
+    g_EngineParameters = savedParameters_;
+    PanelTest::TearDown();
+  }
+
+  // Types a text of lower-case letters and digits into the focused edit,
+  // one pushed key per frame.
+  void Type(const std::string& text) {
+    for (char c : text) {
+      const int key = c >= 'a' && c <= 'z' ? kLetters[c - 'a'] : (c == '0' ? kKey0 : kKey1 + (c - '1'));
+      Keys({key});
+      Frame();
+      Keys({});
+      Frame();
+    }
+  }
+  void Press(std::initializer_list<int> keys) {
+    Keys(keys);
+    Frame();
+    Keys({});
+    Frame();
+  }
+  // One frame of the panel: its update and the input dispatch.
+  void Frame() {
+    login.Update();
+    Poll();
+  }
+  void EnterLogin(const std::string& name, const std::string& password) {
+    Type(name);
+    Press({kKeyTab});
+    Type(password);
+    Press({kKeyReturn});
+  }
+  // Waits for the request and runs the next frame's poll.
+  void Finish() {
+    login.WaitForRequest();
+    login.PollRequest();
+  }
+
+  static constexpr int kLetters[26] = {kKeyA, kKeyB, kKeyC, kKeyD, kKeyE, kKeyF, kKeyG, kKeyH, kKeyI,
+                                       kKeyJ, kKeyK, kKeyL, kKeyM, kKeyN, kKeyO, kKeyP, kKeyQ, kKeyR,
+                                       kKeyS, kKeyT, kKeyU, kKeyV, kKeyW, kKeyX, kKeyY, kKeyZ};
+  TestGameServer server;
+  CUISystemDialog dialog;
+  CUILogin login;
+  EngineParameters savedParameters_;
+};
+
+TEST_F(UILoginTest, EnterNeedsBothFields) {
+  login.Open();
+  Press({kKeyReturn});
+  Type("alice");
+  Press({kKeyReturn});
+  EXPECT_FALSE(login.IsRequestRunning());
+  EXPECT_FALSE(login.IsDead());
+  EXPECT_TRUE(dialog.IsDead());
+  EXPECT_TRUE(server.Requests().empty());
+  for (const std::string& s : TakeSounds()) EXPECT_NE(s, "menu_enter");
+  Press({kKeyTab});
+  Press({kKeyReturn});
+  EXPECT_FALSE(login.IsRequestRunning());
+}
+
+TEST_F(UILoginTest, ALoginStoresTheUserAndGoesHomeFromTheLogo) {
+  CLevelControler levels;
+  levels.m_LevelName = "logo";
+  CLevelControler* previous = g_pLevelControler;
+  g_pLevelControler = &levels;
+  login.m_HomeLevelName = "title";
+  login.Open();
+  EXPECT_EQ(g_pInputController->m_ModalStack.back(), &login);
+  EnterLogin("alice", "pw");
+  // Waiting: the dialog without its OK button, the panel closed and deaf.
+  EXPECT_TRUE(login.IsDead());
+  EXPECT_FALSE(dialog.IsDead());
+  EXPECT_EQ(dialog.m_OK, 0);
+  EXPECT_EQ(dialog.m_EnglishText, "Waiting for Server Response");
+  EXPECT_EQ(login.m_PasswordEdit.Text(), "pw");
+  login.OnInput(g_pInputController);
+  Finish();
+  EXPECT_EQ(login.m_UserNumber, 7);
+  EXPECT_EQ(login.m_UserName, "alice");
+  EXPECT_TRUE(login.IsLoggedIn());
+  EXPECT_TRUE(login.IsDead());
+  EXPECT_TRUE(dialog.IsDead());
+  EXPECT_TRUE(g_pInputController->IsModalStackEmpty());
+  EXPECT_EQ(g_Successes, 1);
+  EXPECT_EQ(g_SuccessRecord, &login.m_Request);
+  EXPECT_TRUE(login.m_Request.m_Password.empty());
+  EXPECT_EQ(levels.m_LevelName, "title");
+  g_pLevelControler = previous;
+
+  // The run game's upload goes through the panel with the login's name and
+  // password and the panel's session.
+  CPacketThreadParameters upload;
+  upload.m_Kind = CPacketThreadParameters::kUpload;
+  upload.m_Arg2 = 3;
+  upload.m_Arg3 = 1234;
+  upload.m_Arg4 = 7;
+  ASSERT_TRUE(login.StartRequest(upload));
+  EXPECT_FALSE(login.StartRequest(upload));  // one request at a time
+  EXPECT_EQ(dialog.m_EnglishText, "Waiting for Server Response");
+  Finish();
+  EXPECT_EQ(g_Successes, 2);
+  EXPECT_EQ(login.m_Request.m_Kind, CPacketThreadParameters::kUpload);
+  EXPECT_EQ(server.GetRow(3).time, 1234);
+  EXPECT_EQ(server.GetRow(3).runner, "alice");
+  EXPECT_TRUE(login.IsLoggedIn());
+}
+
+TEST_F(UILoginTest, KeysAreIgnoredWhileWaiting) {
+  server.SetMisbehaviour(TestGameServer::Misbehaviour::kSlowDrip);
+  login.Open();
+  EnterLogin("alice", "pw");
+  ASSERT_TRUE(login.IsRequestRunning());
+  // Even an open panel ignores keys while a request runs.
+  login.m_State = OBJECT_ALIVE;
+  Keys({kKeyB});
+  login.OnInput(g_pInputController);
+  Keys({});
+  EXPECT_EQ(login.m_NameEdit.Text(), "alice");
+  login.Close();
+  Finish();
+  EXPECT_EQ(dialog.m_EnglishText, "Unknown Problem.");
+}
+
+TEST_F(UILoginTest, AnOKAloneLogsNobodyIn) {
+  CPacketData ok;
+  ok.AddString("OK");
+  server.SetFixedReply(Encode(ok));
+  login.Open();
+  EnterLogin("alice", "pw");
+  Finish();
+  EXPECT_FALSE(login.IsLoggedIn());
+  EXPECT_EQ(g_Successes, 1);
+  EXPECT_TRUE(dialog.IsDead());
+}
+
+TEST_F(UILoginTest, FailuresShowTheirMessageAndReopenThePanel) {
+  CPacketData mistyped;
+  mistyped.AddString("OK");
+  mistyped.AddString("7");
+  mistyped.AddString("alice");
+  struct Case {
+    const char* name;
+    TestGameServer::Misbehaviour misbehaviour;
+    const char* password;
+    const char* message;
+  };
+  using M = TestGameServer::Misbehaviour;
+  const Case cases[] = {
+      {"wrong password", M::kNone, "nope", "Password Incorrect."},
+      {"slow drip", M::kSlowDrip, "pw", "Unknown Problem."},
+      {"endless body", M::kEndlessBody, "pw", "Unknown Problem."},
+      {"redirect loop", M::kRedirectLoop, "pw", "Unknown Problem."},
+      {"closed connection", M::kCloseConnection, "pw", "Unknown Problem."},
+      {"short reply", M::kShortReply, "pw", "Password Incorrect."},
+      {"wrong element types", M::kWrongTypes, "pw", "Password Incorrect."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.SetMisbehaviour(c.misbehaviour);
+    login.m_UserName = "someone";
+    login.m_UserNumber = 3;
+    login.Open();
+    login.m_UserName.clear();  // logged out, but the old values must go
+    EnterLogin("alice", c.password);
+    const auto start = std::chrono::steady_clock::now();
+    Finish();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+    EXPECT_EQ(dialog.m_EnglishText, c.message);
+    EXPECT_EQ(dialog.m_OK, 1);
+    EXPECT_FALSE(login.IsDead());
+    EXPECT_EQ(login.m_UserNumber, 0);
+    EXPECT_TRUE(login.m_NameEdit.Text().empty());
+    EXPECT_TRUE(login.m_PasswordEdit.Text().empty());
+    EXPECT_EQ(g_Successes, 0);
+    // The dialog is on top of the panel; Enter closes it.
+    EXPECT_EQ(g_pInputController->m_ModalStack.back(), &dialog);
+    Press({kKeyReturn});
+    EXPECT_TRUE(dialog.IsDead());
+    EXPECT_EQ(g_pInputController->m_ModalStack.back(), &login);
+  }
+
+  // A reply of "OK" whose number is a text logs nobody in.
+  server.SetMisbehaviour(M::kNone);
+  server.SetFixedReply(Encode(mistyped));
+  EnterLogin("alice", "pw");
+  Finish();
+  EXPECT_FALSE(login.IsLoggedIn());
+  EXPECT_EQ(g_Successes, 1);
+}
+
+TEST_F(UILoginTest, AnUnreachableServerAndAFailedUploadCallTheirCallbacks) {
+  server.Stop();
+  login.Open();
+  EnterLogin("alice", "pw");
+  Finish();
+  EXPECT_EQ(dialog.m_EnglishText, "Unknown Problem.");
+  EXPECT_FALSE(login.IsDead());
+
+  login.m_UserName = "alice";
+  login.m_UserNumber = 7;
+  CPacketThreadParameters download;
+  download.m_Kind = CPacketThreadParameters::kDownload;
+  static int context = 0;
+  download.m_pFailureCallback = [](void* c) {
+    ++g_Failures;
+    g_FailureContext = c;
+  };
+  download.m_pFailureContext = &context;
+  ASSERT_TRUE(login.StartRequest(download));
+  Finish();
+  EXPECT_EQ(g_Failures, 1);
+  EXPECT_EQ(g_FailureContext, &context);
+  EXPECT_FALSE(login.IsLoggedIn());
+  EXPECT_TRUE(login.m_UserName.empty());
+}
+
+TEST_F(UILoginTest, DeletingThePanelStopsARunningRequest) {
+  server.SetMisbehaviour(TestGameServer::Misbehaviour::kSlowDrip);
+  auto panel = std::make_unique<CUILogin>();
+  panel->m_Session.m_TotalTimeoutMs = 30000;
+  g_pUILogin = panel.get();
+  panel->Open();
+  // Typed straight into the edits: the input goes to the panel on top.
+  panel->m_NameEdit.SetText("alice");
+  panel->m_PasswordEdit.SetText("pw");
+  Press({kKeyReturn});
+  ASSERT_TRUE(panel->IsRequestRunning());
+  const auto start = std::chrono::steady_clock::now();
+  panel.reset();
+  g_pUILogin = &login;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+}
+
+}  // namespace
