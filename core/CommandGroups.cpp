@@ -15,6 +15,7 @@ void RegisterAudioCommands(CCommandTable& table);
 void RegisterSimpleTextures2DCommands(CCommandTable& table);
 void RegisterSimpleTextTextures2DCommands(CCommandTable& table);
 void RegisterSimpleTexturesCommands(CCommandTable& table);
+void RegisterEffectCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -29,4 +30,5 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterSimpleTextures2DCommands(table);
   RegisterSimpleTextTextures2DCommands(table);
   RegisterSimpleTexturesCommands(table);
+  RegisterEffectCommands(table);
 }

@@ -1,0 +1,22 @@
+#include "render/EffectResources.h"
+
+#include "resources/Mesh.h"
+#include "resources/ResourceController.h"
+#include "resources/ResourceKinds.h"
+#include "resources/Texture.h"
+
+CTexture* FindEffectTexture(const char* name) {
+  if (!g_pResourceController) return nullptr;
+  return dynamic_cast<CTexture*>(g_pResourceController->GetResource(RESOURCE_TEXTURE, name));
+}
+
+CMesh* FindEffectMesh(const char* name) {
+  if (!g_pResourceController) return nullptr;
+  return dynamic_cast<CMesh*>(g_pResourceController->GetResource(RESOURCE_MESH, name));
+}
+
+float FadeFraction(const CObjectBase& object) {
+  if (object.m_State == OBJECT_ENDING && object.m_FadeLength != 0)
+    return static_cast<float>(object.m_FadeCount) / static_cast<float>(object.m_FadeLength);
+  return 1.0f;
+}
