@@ -6,6 +6,9 @@
 CBeamGlareEffect::CBeamGlareEffect() {
   m_GlareOnly = 1;
   m_Burst = 1;
+  // The glare pass multiplies the beam's colour by the glare intensity; at
+  // the actor default of 0 the beam would leave no glare at all.
+  m_GlareIntensity = 1.0f;
 }
 
 CBeamGlareEffect::~CBeamGlareEffect() = default;

@@ -10,17 +10,23 @@ CBomb::CBomb() = default;
 CBomb::~CBomb() = default;
 
 BombCell CBomb::CellOf(int32_t frame, int32_t sheetWidth, int32_t sheetHeight) {
+  // Cells across and down; a sheet smaller than a cell that way is one
+  // cell, which every frame shows whole.
   const int32_t columns = sheetWidth / kCellPixels;
   const int32_t rows = sheetHeight / kCellPixels;
-  const float cw = columns > 0 ? 1.0f / static_cast<float>(columns) : 1.0f;
-  const float ch = rows > 0 ? 1.0f / static_cast<float>(rows) : 1.0f;
-  const int32_t column = frame % kCellsPerRow;
-  const int32_t row = frame / kCellsPerRow;
   BombCell c;
-  c.s0 = static_cast<float>(column) * cw;
-  c.s1 = static_cast<float>(column + 1) * cw;
-  c.t0 = static_cast<float>(row) * ch;
-  c.t1 = static_cast<float>(row + 1) * ch;
+  if (columns > 0) {
+    const float cw = 1.0f / static_cast<float>(columns);
+    const int32_t column = frame % kCellsPerRow;
+    c.s0 = static_cast<float>(column) * cw;
+    c.s1 = static_cast<float>(column + 1) * cw;
+  }
+  if (rows > 0) {
+    const float ch = 1.0f / static_cast<float>(rows);
+    const int32_t row = frame / kCellsPerRow;
+    c.t0 = static_cast<float>(row) * ch;
+    c.t1 = static_cast<float>(row + 1) * ch;
+  }
   return c;
 }
 
