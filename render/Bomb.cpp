@@ -2,6 +2,7 @@
 
 #include "core/Engine.h"
 #include "render/BombSmoke.h"
+#include "render/EffectResources.h"
 #include "render/RenderStateBlock.h"
 #include "render/VertexRecords.h"
 #include "resources/Texture.h"
@@ -63,5 +64,6 @@ void CBomb::Render() {
   states.blend = 1;
   states.z = 2;
   states.cull = 0;
+  SetUnitVertexScale();
   m_pTexture->DrawQuadVertices(&states, quad);
 }

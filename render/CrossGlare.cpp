@@ -62,5 +62,8 @@ void CCrossGlare::DrawGlare() {
   bc->SetVertexFormat(0);
   bc->SetShaders(nullptr, nullptr);
   bc->SetTextureStage(0, nullptr, 1, 1);
+  // Vertex colours as they are: no lighting for the fixed-function draw.
+  bc->SetLighting(0);
   DrawTriangles();
+  bc->SetLighting(1);
 }

@@ -1,5 +1,6 @@
 #include "render/EffectResources.h"
 
+#include "render/RenderContext.h"
 #include "resources/Mesh.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
@@ -19,4 +20,10 @@ float FadeFraction(const CObjectBase& object) {
   if (object.m_State == OBJECT_ENDING && object.m_FadeLength != 0)
     return static_cast<float>(object.m_FadeCount) / static_cast<float>(object.m_FadeLength);
   return 1.0f;
+}
+
+void SetUnitVertexScale() {
+  if (!g_pRenderContext || !g_pRenderContext->m_pDevice) return;
+  const float one[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  g_pRenderContext->m_pDevice->SetVertexShaderConstantF(47, one, 1);
 }

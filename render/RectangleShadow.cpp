@@ -4,6 +4,7 @@
 
 #include "core/RenderHelpers.h"
 #include "render/BitmapControler.h"
+#include "render/EffectResources.h"
 #include "render/RenderStateBlock.h"
 
 CRectangleShadow* g_pRectangleShadow = nullptr;
@@ -77,6 +78,7 @@ void CRectangleShadow::Draw() {
   }
   bc->SetVertexFormat(0);
   bc->SetShaders(bc->Shaders().VertexShader(VS_NOOP), nullptr);
+  SetUnitVertexScale();
   if (gfx::Device* device = bc->GetDevice())
     device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, static_cast<uint32_t>(2 * n - 2), m_Vertices,
                             sizeof(Vertex3D));

@@ -146,7 +146,10 @@ void CTriangleParticles::DrawWith(gfx::VertexShader* vertexShader, gfx::PixelSha
   bc->SetShaders(vertexShader, pixelShader);
   CTexture* flare = g_pResourceController ? g_pResourceController->GetCommonResources().Texture("flareadd") : nullptr;
   bc->SetTextureStage(0, flare ? flare->GetTexture() : nullptr, 1, 1);
+  // Vertex colours as they are: no lighting for the fixed-function draw.
+  bc->SetLighting(0);
   if (gfx::Device* device = bc->GetDevice())
     device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleList, static_cast<uint32_t>(2 * n), m_Vertices,
                             sizeof(Vertex3D));
+  bc->SetLighting(1);
 }
