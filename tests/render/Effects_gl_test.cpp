@@ -7,6 +7,7 @@
 
 #include "core/Engine.h"
 #include "render/BitmapControler.h"
+#include "render/BeamGlareEffect.h"
 #include "render/Bombs.h"
 #include "render/Camera.h"
 #include "render/RenderContext.h"
@@ -30,9 +31,12 @@ class EffectsGl : public ::testing::Test {
     gl.context.m_BackgroundDraw = true;
     folder = std::make_unique<kelvo_test::ResourceGameFolder>();
     folder->Write("resource/kelvo/texture/bomb.png", SampleFile("resource/sample/texture/bomb.png"));
+    folder->Write("resource/kelvo/texture/white.png", SampleFile("resource/sample/texture/white.png"));
+    folder->Write("resource/kelvo/mesh/beam.x", SampleFile("resource/sample/mesh/beam.x"));
     controller = std::make_unique<CResourceController>();
     g_pResourceController = controller.get();
     controller->Load_core(RESOURCE_TEXTURE, RESOURCE_PRIMARY);
+    controller->Load_core(RESOURCE_MESH, RESOURCE_PRIMARY);
     camera.Reset();
     g_pMainCamera = &camera;
     g_pTriangleParticles = &sparks;
@@ -102,6 +106,28 @@ TEST_F(EffectsGl, ABurstAndABombShowWhereTheCameraProjectsThem) {
   EXPECT_EQ(gl.Pixel(kWidth / 2, cy) & 0xFFFFFF, 0u);
   EXPECT_EQ(gl.Pixel(ColumnOf(3), 4) & 0xFFFFFF, 0u);
   EXPECT_EQ(gl.Pixel(ColumnOf(-3), kHeight - 4) & 0xFFFFFF, 0u);
+}
+
+TEST_F(EffectsGl, TheBeamGlareGlowsInTheGlarePassAlongItsDirection) {
+  camera.MoveTo(0, 0, -10, 0);
+  camera.SetTarget(0, 0, 1, 0);
+  camera.SetProjection(0.25f, -1, -1, -1);
+  CBeamGlareEffect beam;
+  beam.Start(d3dx::Vector3(-30, 0, 0), d3dx::Vector3(1, 0, 0), 1.0f, 120);
+  ASSERT_NE(beam.m_pMesh, nullptr);
+  beam.Update();
+  gfx::Device* d = bc->GetDevice();
+  camera.UpdateView();
+  ASSERT_TRUE(gfx::Succeeded(d->BeginScene()));
+  d->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000u, 1.0f, 0);
+  beam.RenderGlare();
+  d->EndScene();
+  const int cy = kHeight / 2;
+  for (int x : {10, kWidth / 2, kWidth - 10}) {
+    const uint32_t c = gl.Pixel(x, cy);
+    EXPECT_GT(B(c), 200) << x << ": " << std::hex << c;
+  }
+  EXPECT_EQ(gl.Pixel(kWidth / 2, 4) & 0xFFFFFF, 0u);
 }
 
 }  // namespace
