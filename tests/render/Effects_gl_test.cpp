@@ -130,4 +130,31 @@ TEST_F(EffectsGl, TheBeamGlareGlowsInTheGlarePassAlongItsDirection) {
   EXPECT_EQ(gl.Pixel(kWidth / 2, 4) & 0xFFFFFF, 0u);
 }
 
+TEST_F(EffectsGl, TheBeamGlareReachesTheScreenThroughTheGlareComposition) {
+  // The glare pass draws the beam into the glare target only; the end of
+  // the scene blurs it, keeps a running blend of it and adds it over the
+  // (black) picture.
+  camera.MoveTo(0, 0, -10, 0);
+  camera.SetTarget(0, 0, 1, 0);
+  camera.SetProjection(0.25f, -1, -1, -1);
+  bc->SetGlareMode(1);
+  ASSERT_EQ(bc->m_GlareState, 1);
+  CBeamGlareEffect beam;
+  beam.Start(d3dx::Vector3(-30, 0, 0), d3dx::Vector3(1, 0, 0), 1.0f, 120);
+  beam.Update();
+  bc->BeginScene();
+  for (int frame = 0; frame < 20; ++frame) {
+    bc->SelectRenderTarget(CBitmapControler::TARGET_GLARE, 1, 1, 0);
+    camera.UpdateView();
+    beam.RenderGlare();
+    bc->SelectRenderTarget(CBitmapControler::TARGET_INTERMEDIATE, 1, 1, 0);
+    beam.Render();  // glare-only: nothing in the main pass
+    bc->End3DScene(0);
+  }
+  const uint32_t middle = gl.Pixel(kWidth / 2, kHeight / 2);
+  EXPECT_GT(B(middle), 60) << std::hex << middle;
+  EXPECT_GT(G(middle), 40) << std::hex << middle;
+  EXPECT_EQ(gl.Pixel(kWidth / 2, 2) & 0xFFFFFF, 0u);
+}
+
 }  // namespace
