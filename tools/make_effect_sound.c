@@ -3,7 +3,6 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <time.h>
 #include <vorbis/vorbisenc.h>
 
 #define RATE 22050
@@ -14,6 +13,19 @@ static void write_pages(ogg_stream_state* os, FILE* out, int flush) {
   while (flush ? ogg_stream_flush(os, &og) : ogg_stream_pageout(os, &og)) {
     fwrite(og.header, 1, (size_t)og.header_len, out);
     fwrite(og.body, 1, (size_t)og.body_len, out);
+  }
+}
+
+/* Encodes every block the analysis has ready and writes the full pages. */
+static void encode_blocks(vorbis_dsp_state* vd, vorbis_block* vb, ogg_stream_state* os, FILE* out) {
+  while (vorbis_analysis_blockout(vd, vb) == 1) {
+    vorbis_analysis(vb, NULL);
+    vorbis_bitrate_addblock(vb);
+    ogg_packet op;
+    while (vorbis_bitrate_flushpacket(vd, &op)) {
+      ogg_stream_packetin(os, &op);
+      write_pages(os, out, 0);
+    }
   }
 }
 
@@ -60,26 +72,10 @@ int main(int argc, char** argv) {
     }
     vorbis_analysis_wrote(&vd, n);
     done += n;
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, NULL);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op)) {
-        ogg_stream_packetin(&os, &op);
-        write_pages(&os, out, 0);
-      }
-    }
+    encode_blocks(&vd, &vb, &os, out);
   }
   vorbis_analysis_wrote(&vd, 0);
-  while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-    vorbis_analysis(&vb, NULL);
-    vorbis_bitrate_addblock(&vb);
-    ogg_packet op;
-    while (vorbis_bitrate_flushpacket(&vd, &op)) {
-      ogg_stream_packetin(&os, &op);
-      write_pages(&os, out, 0);
-    }
-  }
+  encode_blocks(&vd, &vb, &os, out);
   write_pages(&os, out, 1);
   ogg_stream_clear(&os);
   vorbis_block_clear(&vb);
