@@ -39,6 +39,7 @@ void CBombSmoke::Render() {
   float alpha = 0.0f, grey = 0.0f;
   if (!m_pTexture || !Shade(alpha, grey)) return;
   SetBillboardTransform(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+  UseFixedFunction();
   m_pTexture->DrawQuad3D(0, 2, 0, 0, 0.0f, 0.0f, m_Size, m_Size, alpha, grey, grey, grey, 0.0f, 0.0f, 1.0f, 1.0f, 0,
                          0);
 }

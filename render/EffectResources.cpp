@@ -1,5 +1,6 @@
 #include "render/EffectResources.h"
 
+#include "render/BitmapControler.h"
 #include "render/RenderContext.h"
 #include "resources/Mesh.h"
 #include "resources/ResourceController.h"
@@ -26,4 +27,8 @@ void SetUnitVertexScale() {
   if (!g_pRenderContext || !g_pRenderContext->m_pDevice) return;
   const float one[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   g_pRenderContext->m_pDevice->SetVertexShaderConstantF(47, one, 1);
+}
+
+void UseFixedFunction() {
+  if (g_pBitmapControler) g_pBitmapControler->SetShaders(nullptr, nullptr);
 }

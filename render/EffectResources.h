@@ -17,3 +17,7 @@ float FadeFraction(const CObjectBase& object);
 // Vertex shader register 47 := (1, 1, 1, 1): the "noop" vertex shader scales
 // positions by it, and a register keeps whatever the last draw left there.
 void SetUnitVertexScale();
+
+// No vertex or pixel shader: the world quads of the effects are drawn by
+// the fixed-function stages, whatever the last draw left bound.
+void UseFixedFunction();

@@ -29,6 +29,7 @@ void CReflectedWaveEffect::Draw() {
   }
   SetWorldTransform();
   const float alpha = FadeFraction(*this);
-  // Alpha-blended, depth tested without writing, so the scene shows through.
-  m_pMesh->Draw(14, 0.0f, alpha, nullptr, 0, 1, 2, 0.0f, 0.0f, 0.0, &GetWorldPosition()->x, 0, 0.0f, 0, 0, m_Size);
+  // Added over the scene, depth tested without writing, so it shows as a
+  // glowing shell and hides nothing behind it.
+  m_pMesh->Draw(14, 0.0f, alpha, nullptr, 1, 1, 2, 0.0f, 0.0f, 0.0, &GetWorldPosition()->x, 0, 0.0f, 0, 0, m_Size);
 }

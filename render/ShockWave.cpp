@@ -19,5 +19,6 @@ void CShockWave::Render() {
   SetBillboardTransform(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
   const float t = FadeFraction(*this);
   const float s = QuadSide();
+  UseFixedFunction();
   m_pTexture->DrawQuad3D(1, 2, 0, 0, 0.0f, 0.0f, s, s, 1.0f, t, t, t, 0.0f, 0.0f, 1.0f, 1.0f, 0, 0);
 }

@@ -30,5 +30,6 @@ void CSlashWave::Draw() {
   SetBillboardTransform(0.0f, 0.0f, m_Angle, 0.0f, 0.0f, 0.0f);
   float w = 0.0f, h = 0.0f;
   QuadSize(w, h);
+  UseFixedFunction();
   m_pTexture->DrawQuad3D(1, 0, 0, 0, 0.0f, 0.0f, w, h, 1.0f, m_Red, m_Green, m_Blue, 0.0f, 0.0f, 1.0f, 1.0f, 0, 0);
 }

@@ -172,7 +172,7 @@ def sphere_mesh(path):
             a = j * (slices + 1) + i
             b = a + slices + 1
             faces += [(a, a + 1, b), (a + 1, b + 1, b)]
-    colors = [(0.5, 0.8, 1.0, 1.0)] * len(positions)
+    colors = [(0.2, 0.35, 0.5, 1.0)] * len(positions)
     write_x(path, "The reflected-wave sphere: radius 1, scaled by the effect.", positions, normals, uvs, colors,
             faces, (1.0, 1.0, 1.0, 1.0), "white.png")
 

@@ -11,6 +11,7 @@
 #include "platform/input/KeyCodes.h"
 #include "platform/sound/Listener.h"
 #include "platform/sound/Mixer.h"
+#include "render/CrashGlass.h"
 #include "render/TriangleParticles.h"
 #include "sound/AudioControler.h"
 #include "tests/core/EngineTestSupport.h"
@@ -197,6 +198,7 @@ TEST_F(EngineFrameTest, TheEnvironmentCubeNeedsItsPermissionAndMode2) {
 TEST_F(EngineFrameTest, TheFrameInItsOrder) {
   g_pProgressBar->Revive();
   g_pMouseCursor->Revive();
+  g_pCrashGlass->Revive();  // made dead, so that it draws nothing
   LiveObjectList.push_back(new Traced<CObject>("live"));
   const uint32_t frame = g_FrameCounter;
   engine_->Frame();
