@@ -24,6 +24,7 @@ void RegisterStatusWindowCommands(CCommandTable& table);
 void RegisterMouseCursorCommands(CCommandTable& table);
 void RegisterBGCommands(CCommandTable& table);
 void RegisterUILoginCommands(CCommandTable& table);
+void RegisterEffectCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -47,4 +48,5 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterMouseCursorCommands(table);
   RegisterBGCommands(table);
   RegisterUILoginCommands(table);
+  RegisterEffectCommands(table);
 }

@@ -336,7 +336,10 @@ void CBitmapControler::DrawGlare() {
     constexpr float t = 1.0f / 64.0f;
     FillQuad(q, 0, 0, 64, 64, 0x30FFFFFFu, t, t, 1.0f + t, 1.0f + t);
     SetTexture(m_Down64A.texture, 1, 1);
-    SetShaders(m_Shaders.VertexShader(VS_NOOP), m_Shaders.PixelShader(PS_ALPHAMASK_DIFFUSE));
+    // The quad is pre-transformed: the pass-through vertex shader for such
+    // vertices ("noop" would read a position the declaration does not hold
+    // and draw nothing, leaving the glare unseen).
+    SetShaders(m_Shaders.VertexShader(VS_TLVERTEX), m_Shaders.PixelShader(PS_ALPHAMASK_DIFFUSE));
     SetVertexSource(m_pTLVertexDeclaration, 0);
     DrawStrip(q, sizeof(TLVertex), 2);
   }

@@ -2,5 +2,5 @@
 
 CCrashGlass* g_pCrashGlass = nullptr;
 
-CCrashGlass::CCrashGlass() = default;
+CCrashGlass::CCrashGlass() { Kill(); }
 CCrashGlass::~CCrashGlass() = default;

@@ -2,6 +2,7 @@
 #include "core/Object.h"
 
 // The crash-glass effect, drawn and updated right after the scene passes.
+// It is created dead and nothing starts it yet, so it shows nothing.
 class CCrashGlass : public CObject {
  public:
   CCrashGlass();

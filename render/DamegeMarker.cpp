@@ -2,5 +2,11 @@
 
 CDamegeMarker* g_pDamegeMarker = nullptr;
 
-CDamegeMarker::CDamegeMarker() = default;
+CDamegeMarker::CDamegeMarker() {
+  for (auto& marker : m_Markers) {
+    marker = std::make_unique<CObject>();
+    marker->Kill();
+  }
+}
+
 CDamegeMarker::~CDamegeMarker() = default;

@@ -3,4 +3,32 @@
 CParticleEffects* g_pParticleEffects = nullptr;
 
 CParticleEffects::CParticleEffects() = default;
-CParticleEffects::~CParticleEffects() = default;
+CParticleEffects::~CParticleEffects() { Clear(); }
+
+void CParticleEffects::Add(CObject* object) {
+  if (object) m_Objects.push_back(object);
+}
+
+void CParticleEffects::Clear() {
+  std::deque<CObject*> objects;
+  objects.swap(m_Objects);
+  for (CObject* object : objects) delete object;
+}
+
+void CParticleEffects::Draw() {
+  for (CObject* object : m_Objects) object->Render();
+}
+
+void CParticleEffects::OnUpdate() {
+  CObject::OnUpdate();
+  for (auto it = m_Objects.begin(); it != m_Objects.end();) {
+    CObject* object = *it;
+    object->Update();
+    if (object->IsDead()) {
+      it = m_Objects.erase(it);
+      delete object;
+    } else {
+      ++it;
+    }
+  }
+}

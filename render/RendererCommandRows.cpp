@@ -173,7 +173,7 @@ void RegisterRendererCommands(CCommandTable& table) {
   table.AddGroup(5, "DynamicReflection").Add("", Forward);
   table.AddGroup(5, "DynamicShadow").Add("", Forward);
   table.AddGroup(5, "Light").Add("SetColor", Forward);
-  table.AddGroup(9, "SFX").Add("", Forward);
+  table.AddGroup(9, "SFX").Add("ColorBias", Forward).Add("Raster", Forward);
   table.AddGroup(9, "PDB").Add("Reset", Reload<11>);
 
   // Full paths matched before the group.

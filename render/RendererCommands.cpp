@@ -42,6 +42,10 @@ const Row kRows[] = {
     {"DynamicShadow.Enable", [](const Args&) { if (R()) R()->SetShadowMode(2); }},
     {"DynamicShadow.Disable", [](const Args&) { if (R()) R()->SetShadowMode(0); }},
     {"DynamicShadow.SetMode", [](const Args& a) { if (R()) R()->SetShadowMode(Int(a, 0)); }},
+    {"DynamicShadow.SetShadowBufferFarClip",
+     [](const Args& a) { g_RendererEngineSettings.shadowBufferFarClip = Real(a, 0); }},
+    {"DynamicShadow.SetShadowBufferNearClip",
+     [](const Args& a) { g_RendererEngineSettings.shadowBufferNearClip = Real(a, 0); }},
     // Renderer features and colours.
     {"Renderer.SetDynamicShadowMode", [](const Args& a) { if (R()) R()->SetShadowMode(Int(a, 0) == 1 ? 2 : 0); }},
     {"Renderer.SetEnvMapMode", [](const Args& a) { if (R()) R()->SetEnvMapMode(Int(a, 0) == 1 ? 2 : 1); }},

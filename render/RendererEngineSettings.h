@@ -39,6 +39,9 @@ struct RendererEngineSettings {
   bool verticalSync = true;
   bool fullScreen = false;
   uint32_t behaviorFlags = 0;        // 0x20 software, 0x40 hardware, 0 automatic
+  // Clip distances of the shadow buffer ("DynamicShadow.SetShadowBuffer...").
+  float shadowBufferNearClip = 0.1f;
+  float shadowBufferFarClip = 1000.0f;
 
   // Figures of the statistics overlay, kept by the engine; null shows 0.
   const int32_t* framesPerSecond = nullptr;  // frames drawn in the last second

@@ -15,6 +15,7 @@
 #include "render/Balloon.h"
 #include "render/Caption.h"
 #include "render/TextureTextDebugger.h"
+#include "render/CrashGlass.h"
 #include "render/TriangleParticles.h"
 #include "sound/AudioControler.h"
 #include "tests/core/EngineTestSupport.h"
@@ -202,6 +203,7 @@ TEST_F(EngineFrameTest, TheEnvironmentCubeNeedsItsPermissionAndMode2) {
 TEST_F(EngineFrameTest, TheFrameInItsOrder) {
   g_pProgressBar->Revive();
   g_pMouseCursor->Revive();
+  g_pCrashGlass->Revive();  // made dead, so that it draws nothing
   LiveObjectList.push_back(new Traced<CObject>("live"));
   const uint32_t frame = g_FrameCounter;
   engine_->Frame();

@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""Writes the pictures and meshes of the sample's scene effects.
+
+Everything is computed here: explosion sheet ("bomb", 16 cells of 128
+pixels, 8 to a row), smoke puff, glow and spark dots, shock ring, muzzle
+flash, slash arcs, the beam mesh and the reflected-wave sphere. Rerun it to
+make them again:
+
+    tools/make_effect_assets.py [game folder, default sample/resource/sample]
+"""
+import math
+import os
+import struct
+import sys
+import zlib
+
+
+def write_png(path, width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a) floats in 0..1."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            for c in pixel(x, y):
+                rows.append(max(0, min(255, int(c * 255.0 + 0.5))))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def smooth(edge0, edge1, v):
+    t = max(0.0, min(1.0, (v - edge0) / (edge1 - edge0)))
+    return t * t * (3 - 2 * t)
+
+
+def radial(size, x, y):
+    """Distance from the centre over the half size."""
+    h = size / 2.0
+    return math.hypot(x + 0.5 - h, y + 0.5 - h) / h
+
+
+def bomb_sheet(x, y):
+    cell_x, cell_y = x // 128, y // 128
+    frame = cell_y * 8 + cell_x
+    t = frame / 15.0
+    d = radial(128, x % 128, y % 128)
+    # A ragged rim from the angle, so the ball does not look like a disc.
+    angle = math.atan2((y % 128) - 64, (x % 128) - 64)
+    rim = 0.5 + 0.5 * math.sin(angle * 7 + frame) * math.sin(angle * 3 - frame)
+    radius = (0.35 + 0.6 * math.sqrt(t)) * (0.88 + 0.12 * rim)
+    heat = (1.0 - t) ** 1.5
+    body = (1.0 - smooth(radius * 0.4, radius, d)) * (1.0 - 0.5 * t)
+    r = body * (0.4 + 0.6 * heat + 0.3)
+    g = body * (0.15 + 0.75 * heat)
+    b = body * 0.35 * heat
+    return (min(r, 1.0), g, b, body)
+
+
+def smoke(x, y):
+    d = radial(128, x, y)
+    a = (1.0 - smooth(0.2, 1.0, d)) * (0.85 + 0.15 * math.sin(x * 0.3) * math.cos(y * 0.27))
+    return (1.0, 1.0, 1.0, max(0.0, a))
+
+
+def glow(size, power):
+    def pixel(x, y):
+        v = max(0.0, 1.0 - radial(size, x, y)) ** power
+        return (v, v, v, v)
+    return pixel
+
+
+def ring(x, y):
+    d = radial(128, x, y)
+    v = math.exp(-((d - 0.8) / 0.08) ** 2)
+    return (v, v, v, v)
+
+
+def muzzle(x, y):
+    h = 32.0
+    dx, dy = abs(x + 0.5 - h) / h, abs(y + 0.5 - h) / h
+    star = max(0.0, 1.0 - min(dx * 4 + dy, dy * 4 + dx))
+    core = max(0.0, 1.0 - math.hypot(dx, dy) * 2.5)
+    v = min(1.0, star + core)
+    return (v, v * 0.9, v * 0.5, v)
+
+
+def slash(thin):
+    def pixel(x, y):
+        # An arc across the picture: a band along a circle below it.
+        cx, cy, radius = 64.0, 96.0, 80.0
+        d = math.hypot(x + 0.5 - cx, y + 0.5 - cy) - radius
+        width = 3.0 if thin else 6.0
+        fade = 1.0 - abs(x + 0.5 - cx) / 64.0
+        v = math.exp(-(d / width) ** 2) * max(0.0, fade)
+        return (v, v, v, v)
+    return pixel
+
+
+def fmt(v):
+    return "%.6f" % v
+
+
+def write_x(path, comment, positions, normals, uvs, colors, faces, material, texture):
+    lines = ["xof 0303txt 0032", "// " + comment, "Mesh Effect {", " %d;" % len(positions)]
+    lines += [" %s;%s;%s;%s" % (fmt(p[0]), fmt(p[1]), fmt(p[2]), "," if i + 1 < len(positions) else ";")
+              for i, p in enumerate(positions)]
+    lines.append(" %d;" % len(faces))
+    lines += [" 3;%d,%d,%d;%s" % (f[0], f[1], f[2], "," if i + 1 < len(faces) else ";") for i, f in enumerate(faces)]
+    lines += [" MeshNormals {", "  %d;" % len(normals)]
+    lines += ["  %s;%s;%s;%s" % (fmt(n[0]), fmt(n[1]), fmt(n[2]), "," if i + 1 < len(normals) else ";")
+              for i, n in enumerate(normals)]
+    lines.append("  %d;" % len(faces))
+    lines += ["  3;%d,%d,%d;%s" % (f[0], f[1], f[2], "," if i + 1 < len(faces) else ";") for i, f in enumerate(faces)]
+    lines.append(" }")
+    lines += [" MeshTextureCoords {", "  %d;" % len(uvs)]
+    lines += ["  %s;%s;%s" % (fmt(u[0]), fmt(u[1]), "," if i + 1 < len(uvs) else ";") for i, u in enumerate(uvs)]
+    lines.append(" }")
+    lines += [" MeshVertexColors {", "  %d;" % len(colors)]
+    lines += ["  %d;%s;%s;%s;%s;;%s" % (i, fmt(c[0]), fmt(c[1]), fmt(c[2]), fmt(c[3]), "," if i + 1 < len(colors) else ";")
+              for i, c in enumerate(colors)]
+    lines.append(" }")
+    lines += [" MeshMaterialList {", "  1;", "  %d;" % len(faces)]
+    lines += ["  0%s" % ("," if i + 1 < len(faces) else ";") for i in range(len(faces))]
+    lines += ["  Material Effect {", "   %s;%s;%s;%s;;" % tuple(fmt(c) for c in material), "   0.000000;",
+              "   0.000000;0.000000;0.000000;;", "   0.000000;0.000000;0.000000;;",
+              "   TextureFilename {", '    "%s";' % texture, "   }", "  }", " }", "}", ""]
+    with open(path, "w", newline="\n") as f:
+        f.write("\n".join(lines))
+
+
+def beam_mesh(path):
+    """A square rod along +z from 0 to 46 (the 24 burst points lie 2 apart)."""
+    w, length = 0.15, 46.0
+    corners = [(-w, -w), (w, -w), (w, w), (-w, w)]
+    positions, normals, uvs, faces = [], [], [], []
+    for i in range(4):
+        a, b = corners[i], corners[(i + 1) % 4]
+        n = ((a[0] + b[0]) / (2 * w), (a[1] + b[1]) / (2 * w), 0.0)
+        base = len(positions)
+        for (x, y), z, u, v in ((a, 0.0, 0, 0), (b, 0.0, 1, 0), (b, length, 1, 1), (a, length, 0, 1)):
+            positions.append((x, y, z))
+            normals.append(n)
+            uvs.append((u, v))
+        faces += [(base, base + 2, base + 1), (base, base + 3, base + 2)]
+    colors = [(0.6, 0.8, 1.0, 1.0)] * len(positions)
+    write_x(path, "The beam of the beam glare: a thin rod along +z.", positions, normals, uvs, colors, faces,
+            (1.0, 1.0, 1.0, 1.0), "white.png")
+
+
+def sphere_mesh(path):
+    """A unit sphere, 16 slices and 8 stacks."""
+    slices, stacks = 16, 8
+    positions, normals, uvs, faces = [], [], [], []
+    for j in range(stacks + 1):
+        phi = math.pi * j / stacks
+        for i in range(slices + 1):
+            theta = 2 * math.pi * i / slices
+            p = (math.sin(phi) * math.cos(theta), math.cos(phi), math.sin(phi) * math.sin(theta))
+            positions.append(p)
+            normals.append(p)
+            uvs.append((i / slices, j / stacks))
+    for j in range(stacks):
+        for i in range(slices):
+            a = j * (slices + 1) + i
+            b = a + slices + 1
+            faces += [(a, a + 1, b), (a + 1, b + 1, b)]
+    colors = [(0.2, 0.35, 0.5, 1.0)] * len(positions)
+    write_x(path, "The reflected-wave sphere: radius 1, scaled by the effect.", positions, normals, uvs, colors,
+            faces, (1.0, 1.0, 1.0, 1.0), "white.png")
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    game = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "sample", "resource", "sample")
+    texture = os.path.join(game, "texture")
+    mesh = os.path.join(game, "mesh")
+    os.makedirs(texture, exist_ok=True)
+    os.makedirs(mesh, exist_ok=True)
+    write_png(os.path.join(texture, "bomb.png"), 1024, 256, bomb_sheet)
+    write_png(os.path.join(texture, "bombsmoke.png"), 128, 128, smoke)
+    write_png(os.path.join(texture, "flareadd.png"), 64, 64, glow(64, 2.0))
+    write_png(os.path.join(texture, "spark.png"), 32, 32, glow(32, 1.5))
+    write_png(os.path.join(texture, "shockwave.png"), 128, 128, ring)
+    write_png(os.path.join(texture, "muzzleflash.png"), 64, 64, muzzle)
+    write_png(os.path.join(texture, "slash.png"), 128, 64, slash(False))
+    write_png(os.path.join(texture, "slash2.png"), 128, 64, slash(True))
+    beam_mesh(os.path.join(mesh, "beam.x"))
+    sphere_mesh(os.path.join(mesh, "reflected_sphere.x"))
+
+
+if __name__ == "__main__":
+    main()
