@@ -15,6 +15,13 @@ void RegisterAudioCommands(CCommandTable& table);
 void RegisterSimpleTextures2DCommands(CCommandTable& table);
 void RegisterSimpleTextTextures2DCommands(CCommandTable& table);
 void RegisterSimpleTexturesCommands(CCommandTable& table);
+void RegisterSkyBoxCommands(CCommandTable& table);
+void RegisterHexaSkyBoxCommands(CCommandTable& table);
+void RegisterWaterCommands(CCommandTable& table);
+void RegisterLensFlareCommands(CCommandTable& table);
+void RegisterGridCommands(CCommandTable& table);
+void RegisterWireBoxCommands(CCommandTable& table);
+void RegisterMakeSkyboxCommand(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -29,4 +36,11 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterSimpleTextures2DCommands(table);
   RegisterSimpleTextTextures2DCommands(table);
   RegisterSimpleTexturesCommands(table);
+  RegisterSkyBoxCommands(table);
+  RegisterHexaSkyBoxCommands(table);
+  RegisterWaterCommands(table);
+  RegisterLensFlareCommands(table);
+  RegisterGridCommands(table);
+  RegisterWireBoxCommands(table);
+  RegisterMakeSkyboxCommand(table);
 }

@@ -1,5 +1,6 @@
 #include "core/LevelControlerHooks.h"
 
+#include "render/LensFlare.h"
 #include "render/SimpleMeshes.h"
 #include "render/SimpleTextTextures2D.h"
 #include "render/SimpleTextures.h"
@@ -31,6 +32,10 @@ void ClearTextures3D() {
   if (g_pSimpleTextures) g_pSimpleTextures->Clear();
 }
 
+void SetupLensFlare() {
+  if (g_pLensFlare) g_pLensFlare->Setup();
+}
+
 }  // namespace
 
 LevelChangeHooks DefaultLevelChangeHooks() {
@@ -41,6 +46,7 @@ LevelChangeHooks DefaultLevelChangeHooks() {
   hooks.ClearFrontTextures2D = ClearFrontTextures2D;
   hooks.ClearBackTextures2D = ClearBackTextures2D;
   hooks.ClearTextures3D = ClearTextures3D;
+  hooks.SetupLensFlare = SetupLensFlare;
   return hooks;
 }
 
