@@ -36,8 +36,12 @@ int32_t MakeSkybox(int32_t size) {
   CCamera* camera = g_pMainCamera;
   if (!r || !r->GetDevice() || !camera || !g_pResourceController || size <= 0) return 0;
 
+  // The picture is a scratch file of the program folder, not a resource of
+  // the game: the program folder is its root.
+  std::string root = GetStdUtils().ProgramFolder();
+  if (!root.empty() && root.back() == '\\') root.pop_back();
   auto texture = std::make_unique<CTexture>();
-  texture->SetSource("temp\\skysphere", nullptr, 0);
+  texture->SetSource("temp\\skysphere", root.c_str(), 0);
   texture->Load();
   if (!texture->GetTexture()) return 0;
   CSound* shutter = FindSound(RESOURCE_SOUND_EFFECT, "shutter_camera");
