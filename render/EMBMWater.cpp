@@ -109,7 +109,7 @@ bool CEMBMWater::CreateGeometry(float width, float depth) {
 
 int32_t CEMBMWater::Update() {
   ++m_Age;
-  if (m_State != OBJECT_DEAD) CObject::OnUpdate();
+  if (m_State != OBJECT_DEAD) OnUpdate();
   m_Angle += 0.075f;
   m_BumpMatrix[0] = 0.02f * std::cos(m_Angle);
   m_BumpMatrix[1] = -0.02f * std::sin(m_Angle);
@@ -138,9 +138,13 @@ void CEMBMWater::EndReflection() {
 }
 
 void CEMBMWater::Render() {
+  if (!IsDead()) Draw();
+}
+
+void CEMBMWater::Draw() {
   CBitmapControler* r = g_pBitmapControler;
   gfx::Device* d = Device();
-  if (IsDead() || !r || !d || !m_pVertexBuffer) return;
+  if (!r || !d || !m_pVertexBuffer) return;
   if (g_pRenderContext->m_LateFrame) return;
 
   // 1. The wave shader's constants from the device's world and view.

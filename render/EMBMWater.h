@@ -25,8 +25,11 @@ class CEMBMWater : public CObject {
   // Alive, the grid built anew for 50 x 50, the shader and texture looked up
   // again.
   void Revive() override;
-  // Not guarded: nothing only while dead.
+  // Not guarded: the draw body runs whenever the water is not dead.
   void Render() override;
+  // The grid with the bump-environment stages (needs the device and the
+  // grid; nothing on a late frame).
+  void Draw() override;
 
   // Columns and rows = truncate(size) / 4; false (no grid) when the buffer
   // cannot be made.

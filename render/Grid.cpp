@@ -49,7 +49,7 @@ void CGrid::BuildLines() {
 int32_t CGrid::Update() {
   if (IsDead()) return m_State;
   ++m_Age;
-  CObject::OnUpdate();
+  OnUpdate();
   if (m_Drift) {
     BuildLines();
   } else {
@@ -63,8 +63,12 @@ int32_t CGrid::Update() {
 }
 
 void CGrid::Render() {
+  if (!IsDead()) Draw();
+}
+
+void CGrid::Draw() {
   CBitmapControler* r = g_pBitmapControler;
-  if (IsDead() || !r || !r->GetDevice()) return;
+  if (!r || !r->GetDevice()) return;
   SetWorldTransform();
   RenderStateBlock states = bitmap_controler::MakeStates(bitmap_controler::kBlendOff, 1, 1, 0, 0, 1);
   states.fogStart = 5.0f;

@@ -20,8 +20,10 @@ class CGrid : public CObject {
   ~CGrid() override;
 
   int32_t Update() override;
-  // Not guarded: draws while alive on every frame.
+  // Not guarded: draws while alive on every frame, late and background
+  // frames too.
   void Render() override;
+  void Draw() override;
 
   // The 363 lines around the current position.
   void BuildLines();

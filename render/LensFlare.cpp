@@ -97,6 +97,10 @@ void CLensFlare::DrawGlow(int32_t zMode) {
 void CLensFlare::DrawGlare() { DrawGlow(1); }
 
 void CLensFlare::Render() {
+  if (!IsDead()) Draw();
+}
+
+void CLensFlare::Draw() {
   if (!m_pGhostTexture) return;
   DrawGlow(2);
 }

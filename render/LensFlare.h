@@ -26,8 +26,10 @@ class CLensFlare : public CObject {
   CLensFlare();
   ~CLensFlare() override;
 
-  // Not guarded: the glow of the main pass (Z test only).
+  // Not guarded: the glow of the main pass (Draw, Z test only) whenever
+  // the flare is not dead.
   void Render() override;
+  void Draw() override;
   void DrawGlare() override;
   void Draw2D() override;
 

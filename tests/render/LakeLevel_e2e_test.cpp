@@ -4,12 +4,11 @@
 // without a caution.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <chrono>
 #include <thread>
 
 #include "tests/support/EngineProcess.h"
@@ -17,26 +16,10 @@
 
 namespace {
 
-using kelvo_test::ConnectWhenReady;
 using kelvo_test::EngineProcess;
+using kelvo_test::SendCommandLine;
 using kelvo_test::TempFolder;
 
-bool Send(const std::string& socketPath, const std::string& line) {
-  const int fd = ConnectWhenReady(socketPath, 30000);
-  if (fd < 0) return false;
-  const bool sent = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  close(fd);
-  return sent;
-}
-
-bool WaitFor(const TempFolder& folder, const std::string& file, const std::string& text, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < end) {
-    if (folder.Read(file).find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
 
 TEST(LakeLevelE2E, TheSkyTheWaterAndTheFlareComeUpCleanly) {
   TempFolder game;
@@ -48,11 +31,11 @@ TEST(LakeLevelE2E, TheSkyTheWaterAndTheFlareComeUpCleanly) {
   EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"-debug"}));
   const std::string socket = game.Path() + "temp/kelvo.sock";
-  ASSERT_TRUE(Send(socket, "ChangeLevel,lake\n")) << game.Read("stdout.txt") << game.Read("stderr.txt");
-  ASSERT_TRUE(WaitFor(game, "kelvolog.html", "[ System.SetWindowText,Kelvo Engine - lake level ]", 20000));
+  ASSERT_TRUE(SendCommandLine(socket, "ChangeLevel,lake\n")) << game.Read("stdout.txt") << game.Read("stderr.txt");
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - lake level ]", 20000));
   // A few frames of the scene with every pass of the level.
-  ASSERT_TRUE(Send(socket, "NoSuchCommandAfterTheLake\n"));
-  ASSERT_TRUE(WaitFor(game, "kelvolog.html", "Invalid Command: [ NoSuchCommandAfterTheLake ]", 20000));
+  ASSERT_TRUE(SendCommandLine(socket, "NoSuchCommandAfterTheLake\n"));
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "Invalid Command: [ NoSuchCommandAfterTheLake ]", 20000));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
 

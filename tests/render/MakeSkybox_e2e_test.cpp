@@ -2,13 +2,10 @@
 // the program folder, and none when the sky sphere mesh is missing.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "tests/support/EngineProcess.h"
 #include "tests/support/TempFolder.h"
@@ -17,27 +14,12 @@ namespace {
 
 using kelvo_test::ConnectWhenReady;
 using kelvo_test::EngineProcess;
+using kelvo_test::SendCommandLine;
 using kelvo_test::TempFolder;
 
 const char* const kFiles[6] = {"skybox_front.bmp", "skybox_left.bmp", "skybox_right.bmp",
                                "skybox_back.bmp",  "skybox_up.bmp",   "skybox_bottom.bmp"};
 
-bool Send(const std::string& socketPath, const std::string& line) {
-  const int fd = ConnectWhenReady(socketPath, 30000);
-  if (fd < 0) return false;
-  const bool sent = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  close(fd);
-  return sent;
-}
-
-bool WaitFor(const TempFolder& folder, const std::string& file, const std::string& text, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < end) {
-    if (folder.Read(file).find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
 
 // Runs "MakeSkybox,64" in a copy of the sample, with the sky sphere mesh
 // when asked; returns the number of face files written.
@@ -59,9 +41,9 @@ int RunMakeSkybox(bool withMesh) {
   // The scratch folder is emptied at start-up: the picture goes in now.
   fs::copy_file(game.Path() + "resource/sample/texture/skybox_front.png", game.Path() + "temp/skysphere.png", ec);
   EXPECT_FALSE(ec) << ec.message();
-  EXPECT_TRUE(Send(socket, "MakeSkybox,64\n"));
-  EXPECT_TRUE(Send(socket, "NoSuchCommandAfterMakeSkybox\n"));
-  EXPECT_TRUE(WaitFor(game, "kelvolog.html", "Invalid Command: [ NoSuchCommandAfterMakeSkybox ]", 20000))
+  EXPECT_TRUE(SendCommandLine(socket, "MakeSkybox,64\n"));
+  EXPECT_TRUE(SendCommandLine(socket, "NoSuchCommandAfterMakeSkybox\n"));
+  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "Invalid Command: [ NoSuchCommandAfterMakeSkybox ]", 20000))
       << game.Read("stdout.txt");
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
   int files = 0;

@@ -108,4 +108,13 @@ int ConnectWhenReady(const std::string& path, int timeoutMs) {
   return -1;
 }
 
+bool SendCommandLine(const std::string& socketPath, const std::string& line) {
+  // A loaded machine may take a while to start the engine.
+  const int fd = ConnectWhenReady(socketPath, 30000);
+  if (fd < 0) return false;
+  const bool sent = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  close(fd);
+  return sent;
+}
+
 }  // namespace kelvo_test

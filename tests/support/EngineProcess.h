@@ -38,4 +38,8 @@ class EngineProcess {
 // the descriptor, or -1 when it did not within the time.
 int ConnectWhenReady(const std::string& path, int timeoutMs);
 
+// Sends one command line (with its line feed) on a connection of its own,
+// waiting up to 30 s for the engine to accept; false when it could not.
+bool SendCommandLine(const std::string& socketPath, const std::string& line);
+
 }  // namespace kelvo_test
