@@ -25,6 +25,13 @@ void RegisterMouseCursorCommands(CCommandTable& table);
 void RegisterBGCommands(CCommandTable& table);
 void RegisterUILoginCommands(CCommandTable& table);
 void RegisterEffectCommands(CCommandTable& table);
+void RegisterSkyBoxCommands(CCommandTable& table);
+void RegisterHexaSkyBoxCommands(CCommandTable& table);
+void RegisterWaterCommands(CCommandTable& table);
+void RegisterLensFlareCommands(CCommandTable& table);
+void RegisterGridCommands(CCommandTable& table);
+void RegisterWireBoxCommands(CCommandTable& table);
+void RegisterMakeSkyboxCommand(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -49,4 +56,11 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterBGCommands(table);
   RegisterUILoginCommands(table);
   RegisterEffectCommands(table);
+  RegisterSkyBoxCommands(table);
+  RegisterHexaSkyBoxCommands(table);
+  RegisterWaterCommands(table);
+  RegisterLensFlareCommands(table);
+  RegisterGridCommands(table);
+  RegisterWireBoxCommands(table);
+  RegisterMakeSkyboxCommand(table);
 }

@@ -1,6 +1,7 @@
 #include "core/LevelControlerHooks.h"
 
 #include "online/UILogin.h"
+#include "render/LensFlare.h"
 #include "render/SimpleMeshes.h"
 #include "render/SimpleTextTextures2D.h"
 #include "render/SimpleTextures.h"
@@ -56,6 +57,10 @@ void CloseSelector() {
   if (g_pSelector) g_pSelector->Close();
 }
 
+void SetupLensFlare() {
+  if (g_pLensFlare) g_pLensFlare->Setup();
+}
+
 }  // namespace
 
 LevelChangeHooks DefaultLevelChangeHooks() {
@@ -72,6 +77,7 @@ LevelChangeHooks DefaultLevelChangeHooks() {
   hooks.ClearSelector = ClearSelector;
   hooks.CloseSelector = CloseSelector;
   hooks.LoginHeld = [] { return g_pUILogin && g_pUILogin->IsLoggedIn(); };
+  hooks.SetupLensFlare = SetupLensFlare;
   return hooks;
 }
 

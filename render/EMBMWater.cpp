@@ -1,6 +1,214 @@
 #include "render/EMBMWater.h"
 
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/CommandStatement.h"
+#include "core/CommandTable.h"
+#include "core/RenderHelpers.h"
+#include "platform/gfx/device.h"
+#include "render/BitmapControler.h"
+#include "render/BitmapControlerInternal.h"
+#include "render/RenderContext.h"
+#include "render/RendererResources.h"
+#include "render/VertexRecords.h"
+
 CEMBMWater* g_pEMBMWater = nullptr;
 
-CEMBMWater::CEMBMWater() = default;
-CEMBMWater::~CEMBMWater() = default;
+namespace {
+
+namespace v = gfx::value;
+using gfx::TextureStageState;
+
+constexpr uint32_t kWaveConstantRows = 48;  // c48-c50: rows of the scaled transposed world-view
+constexpr uint32_t kWaveScreenScale = 56;   // c56 and c40: (0.5, -0.5, 1, 0)
+constexpr uint32_t kReflectionScale = 40;
+
+gfx::Device* Device() { return g_pRenderContext ? g_pRenderContext->m_pDevice : nullptr; }
+
+uint32_t Bits(float f) {
+  uint32_t u;
+  static_assert(sizeof u == sizeof f);
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+}  // namespace
+
+CEMBMWater::CEMBMWater() {
+  m_State = OBJECT_DEAD;
+}
+
+CEMBMWater::~CEMBMWater() { ReleaseGeometry(); }
+
+void CEMBMWater::ReleaseGeometry() {
+  bitmap_controler::SafeRelease(m_pVertexBuffer);
+  m_Columns = m_Rows = m_TriangleCount = 0;
+}
+
+void CEMBMWater::LookUpResources() {
+  IRendererResources* r = g_pRendererResources;
+  m_pWaveShader = r ? r->GetResource(kResourceKindVertexShader, "bumpwave") : nullptr;
+  m_pBumpTexture = r ? r->GetResource(kResourceKindTexture, "embm") : nullptr;
+}
+
+void CEMBMWater::Revive() {
+  m_LifeCount = 0;
+  m_LifeLength = 0;
+  m_State = OBJECT_ALIVE;
+  CreateGeometry(50.0f, 50.0f);
+  LookUpResources();
+}
+
+bool CEMBMWater::CreateGeometry(float width, float depth) {
+  ReleaseGeometry();
+  const int32_t n = static_cast<int32_t>(width) / 4;
+  const int32_t m = static_cast<int32_t>(depth) / 4;
+  if (n < 2 || m < 2 || !g_pBitmapControler) return false;
+  const float stepX = width / static_cast<float>(n - 1);
+  const float stepZ = depth / static_cast<float>(m - 1);
+  const float originX = -width / 2.0f, originZ = -depth / 2.0f;
+  std::vector<Vertex3D> vertices;
+  vertices.reserve(static_cast<size_t>((n - 1) * (m - 1) * 6));
+  auto put = [&vertices](float x, float z, float s, float t) {
+    Vertex3D p{};
+    p.x = x, p.y = 0.0f, p.z = z;
+    p.ny = 1.0f;
+    p.diffuse = 0xFFFFFFFFu;
+    p.u = s, p.v = t;
+    vertices.push_back(p);
+  };
+  for (int32_t j = 0; j < m - 1; ++j) {
+    for (int32_t k = 0; k < n - 1; ++k) {
+      const float x0 = originX + static_cast<float>(k) * stepX, x1 = x0 + stepX;
+      const float z0 = originZ + static_cast<float>(j) * stepZ, z1 = z0 + stepZ;
+      const float s0 = static_cast<float>(k) / static_cast<float>(n - 1);
+      const float s1 = static_cast<float>(k + 1) / static_cast<float>(n - 1);
+      const float t0 = static_cast<float>(j) / static_cast<float>(m - 1);
+      const float t1 = static_cast<float>(j + 1) / static_cast<float>(m - 1);
+      put(x0, z0, s0, t0);
+      put(x0, z1, s0, t1);
+      put(x1, z1, s1, t1);
+      put(x0, z0, s0, t0);
+      put(x1, z1, s1, t1);
+      put(x1, z0, s1, t0);
+    }
+  }
+  const uint32_t bytes = static_cast<uint32_t>(vertices.size() * sizeof(Vertex3D));
+  if (gfx::Failed(g_pBitmapControler->CreateVertexBufferFrom(&m_pVertexBuffer, vertices.data(), bytes)) ||
+      !m_pVertexBuffer) {
+    m_pVertexBuffer = nullptr;
+    return false;
+  }
+  m_Columns = n;
+  m_Rows = m;
+  m_TriangleCount = (n - 1) * (m - 1) * 2;
+  return true;
+}
+
+int32_t CEMBMWater::Update() {
+  ++m_Age;
+  if (m_State != OBJECT_DEAD) OnUpdate();
+  m_Angle += 0.075f;
+  m_BumpMatrix[0] = 0.02f * std::cos(m_Angle);
+  m_BumpMatrix[1] = -0.02f * std::sin(m_Angle);
+  m_BumpMatrix[2] = 0.02f * std::sin(m_Angle);
+  m_BumpMatrix[3] = 0.02f * std::cos(m_Angle);
+  return m_State;
+}
+
+void CEMBMWater::GetWaterPlane(d3dx::Plane& out) {
+  out = d3dx::PlaneFromPoints(d3dx::Vector3(-1000, 0, 1000), d3dx::Vector3(1000, 0, 1000),
+                              d3dx::Vector3(-1000, 0, -1000));
+}
+
+void CEMBMWater::BeginReflection() {
+  gfx::Device* d = Device();
+  if (!d) return;
+  const d3dx::Plane p = d3dx::PlaneNormalize(d3dx::PlaneFromPoints(
+      d3dx::Vector3(-1000, 0, -1000), d3dx::Vector3(1000, 0, 1000), d3dx::Vector3(-1000, 0, 1000)));
+  const float plane[4] = {p.a, p.b, p.c, p.d};
+  d->SetClipPlane(0, plane);
+  d->SetRenderState(gfx::RenderState::ClipPlaneEnable, 1);
+}
+
+void CEMBMWater::EndReflection() {
+  if (gfx::Device* d = Device()) d->SetRenderState(gfx::RenderState::ClipPlaneEnable, 0);
+}
+
+void CEMBMWater::Render() {
+  if (!IsDead()) Draw();
+}
+
+void CEMBMWater::Draw() {
+  CBitmapControler* r = g_pBitmapControler;
+  gfx::Device* d = Device();
+  if (!r || !d || !m_pVertexBuffer) return;
+  if (g_pRenderContext->m_LateFrame) return;
+
+  // 1. The wave shader's constants from the device's world and view.
+  d3dx::Matrix world, view;
+  d->GetTransform(gfx::TransformState::World, world);
+  d->GetTransform(gfx::TransformState::View, view);
+  d3dx::Matrix t = d3dx::MatrixTranspose(world * view);
+  for (int row = 0; row < 2; ++row)
+    for (int c = 0; c < 4; ++c) t.m[row][c] *= 0.8f;
+  d->SetVertexShaderConstantF(kWaveConstantRows, &t.m[0][0], 3);
+  const float screen[4] = {0.5f, -0.5f, 1.0f, 0.0f};
+  d->SetVertexShaderConstantF(kWaveScreenScale, screen, 1);
+
+  // 2. States.
+  SetDeviceWorldTransform(d3dx::MatrixIdentity());
+  RenderStateBlock states = bitmap_controler::MakeStates(bitmap_controler::kBlendAlpha, 1, 1, 0, 0, 1);
+  r->ApplyRenderState(states);
+
+  // 3. Stage 0 bumps the lookup of stage 1, the reflection seen from the
+  // camera; the wave shader hands stage 1 projective screen coordinates.
+  IRendererResources* res = g_pRendererResources;
+  gfx::BaseTexture* bump = res && m_pBumpTexture ? res->GetTexture(m_pBumpTexture) : nullptr;
+  r->SetTextureStage(0, bump, 1, 1);
+  d->SetTextureStageState(0, TextureStageState::BumpEnvMat00, Bits(m_BumpMatrix[0]));
+  d->SetTextureStageState(0, TextureStageState::BumpEnvMat01, Bits(m_BumpMatrix[1]));
+  d->SetTextureStageState(0, TextureStageState::BumpEnvMat10, Bits(m_BumpMatrix[2]));
+  d->SetTextureStageState(0, TextureStageState::BumpEnvMat11, Bits(m_BumpMatrix[3]));
+  d->SetTextureStageState(0, TextureStageState::BumpEnvLScale, Bits(0.8f));
+  d->SetTextureStageState(0, TextureStageState::BumpEnvLOffset, Bits(0.0f));
+  d->SetTextureStageState(0, TextureStageState::ColorOp, v::kTopBumpEnvMapLuminance);
+  d->SetTextureStageState(0, TextureStageState::ColorArg1, v::kTaTexture);
+  d->SetTextureStageState(0, TextureStageState::ColorArg2, v::kTaCurrent);
+  r->SetTextureStage(1, r->m_ReflectTarget.texture, 1, 1);
+  d->SetTextureStageState(1, TextureStageState::ColorOp, v::kTopModulate);
+  d->SetTextureStageState(1, TextureStageState::ColorArg1, v::kTaTexture);
+  d->SetTextureStageState(1, TextureStageState::ColorArg2, v::kTaCurrent);
+  d->SetTextureStageState(1, TextureStageState::TextureTransformFlags, v::kTtfProjected | v::kTtfCount4);
+  d->SetVertexShaderConstantF(kReflectionScale, screen, 1);
+  r->SetShaderMatrices();
+
+  // 4. The grid.
+  gfx::VertexShader* shader = res && m_pWaveShader ? res->GetVertexShader(m_pWaveShader) : nullptr;
+  r->SetVertexFormat(0);
+  r->SetShaders(shader, nullptr);
+  d->SetStreamSource(0, m_pVertexBuffer, 0, sizeof(Vertex3D));
+  d->DrawPrimitive(gfx::PrimitiveType::TriangleList, 0, static_cast<uint32_t>(m_TriangleCount));
+
+  // 5. What the water changed is not what the caches hold: every cache is
+  // forgotten, stage 1 loses the reflection, and the default stages come
+  // back, so that no later draw is modulated by the water's textures.
+  d->SetTextureStageState(1, TextureStageState::TextureTransformFlags, v::kTtfDisable);
+  r->InvalidateStateCaches();
+  r->SetTextureStage(0, nullptr, 1, 1);
+  r->SetTextureStage(1, nullptr, 1, 1);
+  r->SetDefaultTextureStages();
+}
+
+// "Water.Show" builds the grid and shows it; "Water.Hide" hides it.
+void RegisterWaterCommands(CCommandTable& table) {
+  table.AddGroup(4, "Water")
+      .Add("Show", [](const CommandStatement&) {
+        if (g_pEMBMWater) g_pEMBMWater->Revive();
+      })
+      .Add("Hide", [](const CommandStatement&) {
+        if (g_pEMBMWater) g_pEMBMWater->Kill();
+      });
+}

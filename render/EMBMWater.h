@@ -1,12 +1,58 @@
 #pragma once
-#include "core/Object.h"
+#include <cstdint>
 
-// The bump-mapped water surface, updated in the scene step and drawn in the
-// foreground.
+#include "core/Object.h"
+#include "platform/d3dx/Math.h"
+
+class CResource;
+namespace gfx {
+class VertexBuffer;
+}
+
+// The bump-mapped water surface: a flat grid at height 0 whose stage-0 bump
+// matrix turns every frame, so that the reflection it samples on stage 1
+// ripples. It also owns the water plane y = 0 at which the reflection pass
+// mirrors the actors and the sky box. Created dead; "Water.Show" builds the
+// grid (50 x 50) and shows it. Updated in the scene step, drawn (unguarded
+// Render) in the foreground.
 class CEMBMWater : public CObject {
  public:
   CEMBMWater();
   ~CEMBMWater() override;
+
+  // Age + 1; the object's update unless dead; the ripple turns.
+  int32_t Update() override;
+  // Alive, the grid built anew for 50 x 50, the shader and texture looked up
+  // again.
+  void Revive() override;
+  // Not guarded: the draw body runs whenever the water is not dead.
+  void Render() override;
+  // The grid with the bump-environment stages (needs the device and the
+  // grid; nothing on a late frame).
+  void Draw() override;
+
+  // Columns and rows = truncate(size) / 4; false (no grid) when the buffer
+  // cannot be made.
+  bool CreateGeometry(float width, float depth);
+  // The plane y = 0, normal up: the mirror of the reflection pass.
+  static void GetWaterPlane(d3dx::Plane& out);
+  // User clip plane 0 keeps what lies at or below the water (y <= 0), in
+  // world space; the device carries it into clip space for shader draws.
+  static void BeginReflection();
+  static void EndReflection();
+
+  gfx::VertexBuffer* m_pVertexBuffer = nullptr;
+  int32_t m_Columns = 0;
+  int32_t m_Rows = 0;
+  int32_t m_TriangleCount = 0;
+  float m_BumpMatrix[4] = {0, 0, 0, 0};  // m00, m01, m10, m11
+  float m_Angle = 0.0f;
+  CResource* m_pWaveShader = nullptr;    // vertex shader "bumpwave"
+  CResource* m_pBumpTexture = nullptr;   // texture "embm"
+
+ private:
+  void ReleaseGeometry();
+  void LookUpResources();
 };
 
 // The one instance, created and deleted by the engine object.

@@ -4,6 +4,7 @@
 #include "core/RenderHelpers.h"
 #include "render/BitmapControler.h"
 #include "render/Camera.h"
+#include "render/EMBMWater.h"
 #include "render/RenderContext.h"
 #include "resources/Mesh.h"
 
@@ -148,8 +149,11 @@ void CSimpleMesh::DrawDepthEdge() {
 
 void CSimpleMesh::DrawReflection() {
   if (!m_pMesh || IsDead()) return;
-  // Mirrored at the water plane y = 0.
-  SetWorldTransformWith(d3dx::Plane(0, 1, 0, 0));
+  // Mirrored at the water plane, cut at the water line.
+  d3dx::Plane water;
+  CEMBMWater::GetWaterPlane(water);
+  CEMBMWater::BeginReflection();
+  SetWorldTransformWith(water);
   MeshDrawParams p = Params(m_ShaderKind);
   p.states.cull = 2;
   p.time = 0.0;
@@ -157,6 +161,7 @@ void CSimpleMesh::DrawReflection() {
   p.reflectionRatio = m_ReflectionRatio;
   p.position = &m_Position;
   Submit(p);
+  CEMBMWater::EndReflection();
 }
 
 void CSimpleMesh::DrawGlare() {

@@ -356,6 +356,7 @@ bool CompileHlslVertexShader(std::string_view source, const HlslCompileOptions& 
     if (!outputDecl) result += line + "\n";
   }
   result += "uniform vec2 kpixeloffset;\n";
+  result += "uniform vec4 kclipplane[6];\n";
   result += "void main()\n{\n  kmain();\n";
   bool colour[2] = {false, false}, tex[8] = {};
   bool position = false;
@@ -389,6 +390,8 @@ bool CompileHlslVertexShader(std::string_view source, const HlslCompileOptions& 
     if (!tex[k]) result += "  gl_TexCoord[" + std::to_string(k) + "] = vec4(0.0, 0.0, 0.0, 1.0);\n";
   }
   if (!out.writesFog) result += "  gl_FogFragCoord = 1.0;\n";
+  for (int k = 0; k < 6; ++k)
+    result += "  gl_ClipDistance[" + std::to_string(k) + "] = dot(gl_Position, kclipplane[" + std::to_string(k) + "]);\n";
   result += "  gl_Position.xy += kpixeloffset * gl_Position.w;\n}\n";
 
   out.stage = ShaderStage::Vertex;

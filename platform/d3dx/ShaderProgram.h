@@ -43,6 +43,10 @@
 //                     moves the picture onto Direct3D's pixels.
 //                     Depth is Direct3D's 0..1: the device uses
 //                     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE).
+//   clip planes       gl_ClipDistance[0..5] = dot(oPos, kclipplane[i]) with
+//                     uniform vec4 kclipplane[6];  the user clip planes in
+//                     clip space (the device carries its world-space planes
+//                     there; a disabled plane is not enabled in GL).
 //   oD0, oD1          gl_FrontColor, gl_FrontSecondaryColor (clamped 0..1)
 //                     -> pixel v0, v1 (gl_Color, gl_SecondaryColor)
 //   oT0..oT7          gl_TexCoord[0..7] -> pixel t0..t7

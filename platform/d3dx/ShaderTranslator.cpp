@@ -628,6 +628,7 @@ bool Translator::Run(std::string& error) {
     if (usesInts_) g += "uniform ivec4 kvi[16];\n";
     if (usesBools_) g += "uniform bool kvb[16];\n";
     g += "uniform vec2 kpixeloffset;\n";
+    g += "uniform vec4 kclipplane[6];\n";
     for (const auto& [reg, usage] : inputs_) {
       if (usage.first == DeclUsage::PositionT) out_.positionT = true;
     }
@@ -709,7 +710,11 @@ bool Translator::Run(std::string& error) {
       }
     }
     g += "  kmain();\n";
-    g += "  gl_Position = koPos;\n  gl_Position.xy += kpixeloffset * koPos.w;\n";
+    g += "  gl_Position = koPos;\n";
+    // User clip planes, in clip space (the device hands them in that way).
+    for (int k = 0; k < 6; ++k)
+      g += "  gl_ClipDistance[" + std::to_string(k) + "] = dot(koPos, kclipplane[" + std::to_string(k) + "]);\n";
+    g += "  gl_Position.xy += kpixeloffset * koPos.w;\n";
     g += "  gl_FrontColor = clamp(koD0, 0.0, 1.0);\n  gl_FrontSecondaryColor = clamp(koD1, 0.0, 1.0);\n";
     for (int k = 0; k < 8; ++k) g += "  gl_TexCoord[" + std::to_string(k) + "] = koT" + std::to_string(k) + ";\n";
     g += "  gl_FogFragCoord = koFog;\n";

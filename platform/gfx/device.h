@@ -684,6 +684,10 @@ class Device : public Object {
   virtual Result GetLightEnable(uint32_t index, bool& out) = 0;
   virtual Result SetMaterial(const Material& material) = 0;
   virtual Result GetMaterial(Material& out) = 0;
+  // A user clip plane (a, b, c, d) in world space, keeping a x + b y + c z +
+  // d >= 0. It cuts fixed-function draws and, unlike Direct3D (which takes
+  // clip-space planes then), vertex-shader draws too: the device carries the
+  // plane into clip space with the view and projection set by SetTransform.
   virtual Result SetClipPlane(uint32_t index, const float plane[4]) = 0;
   virtual Result GetClipPlane(uint32_t index, float plane[4]) = 0;
   virtual Result SetRenderState(RenderState state, uint32_t value) = 0;

@@ -121,6 +121,9 @@ void TraceSingletons() {
   Replace<Traced<CSoundController>>(g_pSoundController, "sounds");
   Replace<Traced<CGrid>>(g_pGrid, "grid");
   Replace<Traced<CWireBox>>(g_pWireBox, "wire");
+  // Created hidden, these are shown so that every pass of theirs is traced.
+  for (CObject* shown : std::initializer_list<CObject*>{g_pEMBMWater, g_pLensFlare, g_pGrid, g_pWireBox})
+    shown->Revive();
   Replace<Traced<CSimpleMeshes>>(g_pActors, "actors");
   Replace<Traced<CSimpleMeshes>>(g_pBGActors, "bgActors");
   Replace<Traced<CEffector>>(g_pEffector, "effector");

@@ -90,7 +90,9 @@ TEST_F(LevelTest, TheLevelScriptStepsOneFramePerUpdate) {
   CScript* script = lc_->m_pLevelScript;
   ASSERT_NE(script, nullptr);
   EXPECT_EQ(script->m_Frame, -1);
-  // The hexagonal sky box, the grid and the tetra map are updated with it.
+  // The hexagonal sky box, the grid and the tetra map are updated with it
+  // (the grid's age runs only while it is shown).
+  g_pGrid->Revive();
   const int32_t skyAge = g_pHexaSkyBox->m_Age, gridAge = g_pGrid->m_Age, mapAge = lc_->GetTetraMap()->m_Age;
   Frames(3);
   EXPECT_EQ(script->m_Frame, 2);

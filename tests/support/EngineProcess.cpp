@@ -116,6 +116,8 @@ bool SendCommandLines(const std::string& path, const std::string& lines, int tim
   return sent;
 }
 
+bool SendCommandLine(const std::string& socketPath, const std::string& line) { return SendCommandLines(socketPath, line); }
+
 bool CopySampleFolder(const std::string& to) {
   const char* sample = std::getenv("KELVO_SAMPLE_DIR");
   if (!sample) return false;

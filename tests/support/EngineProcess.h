@@ -45,5 +45,8 @@ bool SendCommandLines(const std::string& path, const std::string& lines, int tim
 // Copies the shipped sample folder (KELVO_SAMPLE_DIR) into `to`; false
 // without it or when the copy failed.
 bool CopySampleFolder(const std::string& to);
+// Sends one command line (with its line feed) on a connection of its own,
+// waiting up to 30 s for the engine to accept; false when it could not.
+bool SendCommandLine(const std::string& socketPath, const std::string& line);
 
 }  // namespace kelvo_test

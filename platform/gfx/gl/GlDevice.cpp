@@ -495,6 +495,7 @@ Result GlDevice::SetTransform(TransformState s, const d3dx::Matrix& m) {
   }
   *slot = m;
   dirty_ |= kDirtyFixed;
+  if (s == TransformState::View || s == TransformState::Projection) ++clipSerial_;
   return kOk;
 }
 
@@ -558,6 +559,7 @@ Result GlDevice::SetClipPlane(uint32_t index, const float plane[4]) {
   if (index >= kMaxClipPlanes || !plane) return kInvalidCall;
   std::memcpy(state_.clipPlanes[index], plane, sizeof(float) * 4);
   dirty_ |= kDirtyFixed;
+  ++clipSerial_;
   return kOk;
 }
 
@@ -604,7 +606,10 @@ void GlDevice::MarkRenderState(uint32_t s) {
     case RenderState::FillMode:
     case RenderState::ShadeMode:
     case RenderState::ScissorTestEnable:
-    case RenderState::ClipPlaneEnable: dirty_ |= kDirtyRaster | kDirtyProgram; break;
+    case RenderState::ClipPlaneEnable:
+      ++clipSerial_;
+      dirty_ |= kDirtyRaster | kDirtyProgram;
+      break;
     case RenderState::PointSize: dirty_ |= kDirtyRaster; break;
     case RenderState::Lighting:
     case RenderState::SpecularEnable:

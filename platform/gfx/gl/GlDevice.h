@@ -141,11 +141,11 @@ class GlDevice : public Device {
     GLuint name = 0;
     // Uniforms of translated shaders (-1: the program has none).
     GLint kvc = -1, kvi = -1, kvb = -1, kpc = -1, kscreen = -1, kpixeloffset = -1, kbumpenv = -1, kbumplum = -1,
-          kfogenable = -1, kfogcolor = -1;
+          kfogenable = -1, kfogcolor = -1, kclipplane = -1;
     bool ps1x = false;  // pixel constants are clamped to -1..1
     bool pointSize = false;
     // What the program's uniforms hold (serials of the device's values).
-    uint32_t vsSerial = 0, psSerial = 0, paramSerial = 0;
+    uint32_t vsSerial = 0, psSerial = 0, paramSerial = 0, clipSerial = 0;
   };
 
   // Dirty groups of GL state.
@@ -230,6 +230,8 @@ class GlDevice : public Device {
   // Serials of the constant registers and of the device values translated
   // shaders read; a program uploads when its copy is older.
   uint32_t vsConstSerial_ = 1, psConstSerial_ = 1, paramSerial_ = 1;
+  // Serial of the clip planes as shaders see them (planes, view, projection).
+  uint32_t clipSerial_ = 1;
   bool framebufferComplete_ = false;
 
   std::map<std::string, GLuint> vertexShaders_, pixelShaders_;

@@ -305,9 +305,9 @@ void GlDevice::ApplyRaster() {
     glDisable(GL_SCISSOR_TEST);
   }
   glShadeModel(R(RenderState::ShadeMode) == v::kShadeFlat ? GL_FLAT : GL_SMOOTH);
-  // Translated vertex shaders write no clip distances: planes apply to the
-  // fixed-function processing only.
-  const uint32_t planes = vertexShader_ ? 0 : R(RenderState::ClipPlaneEnable);
+  // The fixed-function processing and translated vertex shaders both write
+  // the distances of the enabled planes.
+  const uint32_t planes = R(RenderState::ClipPlaneEnable);
   for (uint32_t i = 0; i < kMaxClipPlanes; ++i) {
     if (planes & (1u << i)) {
       glEnable(GL_CLIP_DISTANCE0 + i);
@@ -498,6 +498,7 @@ GlDevice::Program* GlDevice::FindProgram(GLuint vs, GLuint fs) {
   p.kbumplum = gl.GetUniformLocation(p.name, "kbumplum");
   p.kfogenable = gl.GetUniformLocation(p.name, "kfogenable");
   p.kfogcolor = gl.GetUniformLocation(p.name, "kfogcolor");
+  p.kclipplane = gl.GetUniformLocation(p.name, "kclipplane");
   p.ps1x = pixelShader_ && pixelShader_->shader() == fs &&
            pixelShader_->Code().version < d3dx::PixelShaderVersion(2, 0);
   p.pointSize = vertexShader_ && vertexShader_->shader() == vs && vertexShader_->Code().writesPointSize;
@@ -641,6 +642,30 @@ void GlDevice::ApplyShaderUniforms() {
         gl.Uniform4fv(p.kpc, kPixelShaderConstants, state_.psConst[0]);
       }
     }
+  }
+  if (p.kclipplane >= 0 && p.clipSerial != clipSerial_) {
+    p.clipSerial = clipSerial_;
+    // The planes are kept in world space, as the fixed-function processing
+    // uses them; a shader's position is in clip space, so each enabled plane
+    // is carried there by the inverse transpose of view x projection. A
+    // disabled plane gets (0, 0, 0, 1) and is not enabled in GL anyway.
+    float planes[kMaxClipPlanes][4];
+    const uint32_t enabled = state_.renderStates[static_cast<uint32_t>(RenderState::ClipPlaneEnable)];
+    d3dx::Matrix toClip;
+    const bool any = (enabled & ((1u << kMaxClipPlanes) - 1)) != 0;
+    if (any && !d3dx::MatrixInverse(toClip, nullptr, state_.view * state_.projection)) toClip = d3dx::Matrix();
+    toClip = d3dx::MatrixTranspose(toClip);
+    for (uint32_t i = 0; i < kMaxClipPlanes; ++i) {
+      if (enabled & (1u << i)) {
+        const float* w = state_.clipPlanes[i];
+        const d3dx::Plane c = d3dx::PlaneTransform(d3dx::Plane(w[0], w[1], w[2], w[3]), toClip);
+        planes[i][0] = c.a, planes[i][1] = c.b, planes[i][2] = c.c, planes[i][3] = c.d;
+      } else {
+        planes[i][0] = planes[i][1] = planes[i][2] = 0.0f;
+        planes[i][3] = 1.0f;
+      }
+    }
+    gl.Uniform4fv(p.kclipplane, kMaxClipPlanes, planes[0]);
   }
   if (p.paramSerial != paramSerial_) {
     p.paramSerial = paramSerial_;

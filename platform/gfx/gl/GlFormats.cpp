@@ -11,6 +11,8 @@ constexpr GLint kOpaque[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ONE};
 constexpr GLint kAlphaOnly[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
 constexpr GLint kLuminance[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
 constexpr GLint kLuminanceAlpha[4] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
+// A bump map without a luminance channel reads luminance (blue) 1.
+constexpr GLint kBumpNoLuminance[4] = {GL_RED, GL_GREEN, GL_ONE, GL_ONE};
 
 GlFormat Make(Format f, GLenum internal, GLenum format, GLenum type, const GLint (&swizzle)[4], bool renderable,
               uint8_t converted = 0) {
@@ -58,9 +60,9 @@ const std::vector<GlFormat>& Table() {
       Make(Format::G32R32F, GL_RG32F, GL_RG, GL_FLOAT, kIdentity, true),
       Make(Format::A32B32G32R32F, GL_RGBA32F, GL_RGBA, GL_FLOAT, kIdentity, true),
       // Signed formats for bump maps.
-      Make(Format::V8U8, GL_RG8_SNORM, GL_RG, GL_BYTE, kIdentity, false),
+      Make(Format::V8U8, GL_RG8_SNORM, GL_RG, GL_BYTE, kBumpNoLuminance, false),
       Make(Format::Q8W8V8U8, GL_RGBA8_SNORM, GL_RGBA, GL_BYTE, kIdentity, false),
-      Make(Format::V16U16, GL_RG16_SNORM, GL_RG, GL_SHORT, kIdentity, false),
+      Make(Format::V16U16, GL_RG16_SNORM, GL_RG, GL_SHORT, kBumpNoLuminance, false),
       Make(Format::Q16W16V16U16, GL_RGBA16_SNORM, GL_RGBA, GL_SHORT, kIdentity, false),
       // U and V signed, L unsigned: converted to four signed shorts.
       Make(Format::X8L8V8U8, GL_RGBA16_SNORM, GL_RGBA, GL_SHORT, kIdentity, false, 8),
