@@ -119,6 +119,9 @@ void CEngine::Shutdown() {
   DeleteSingleton(g_pLineParticles);           // 31
   DeleteSingleton(g_pInputController);         // 32
   DeleteSingleton(g_pFPSCounter);              // 33
+  // The renderer's own texture came from the resource lookup, which the
+  // next step deletes; the renderer itself goes last (59).
+  if (g_pBitmapControler) g_pBitmapControler->ReleaseDoubleBufferTexture();
   Call(hooks.DeleteResourceController);        // 34
   DeleteSingleton(g_pAudioControler);          // 35
   DeleteSingleton(g_pFader);                   // 36

@@ -1,5 +1,7 @@
 #include "core/EngineSubsystemHooks.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "core/Engine.h"
@@ -10,6 +12,7 @@
 #include "core/SceneAssembleror.h"
 #include "foundation/ArchiveManager.h"
 #include "foundation/Random.h"
+#include "platform/os/HostPath.h"
 #include "render/Camera.h"
 
 namespace {
@@ -17,11 +20,14 @@ namespace {
 void SeedRandom(uint32_t seed) { EngineRandom.Seed(seed); }
 
 // The registry opens the archive at once; a missing or unreadable one is no
-// error, resources then come from folders alone.
+// error, resources then come from folders alone. Most game folders have
+// none, so only one that is there is opened (and reported when broken).
 void CreateArchives(const char* homeArchivePath) {
   if (!g_pEngine) return;
   g_pEngine->m_pArchiveManager = NewSingleton<CArchiveManager>("CArchiveManager");
-  g_pEngine->m_pArchiveManager->OpenArchive(homeArchivePath);
+  struct stat st;
+  if (homeArchivePath && stat(platform::os::HostPath(homeArchivePath).c_str(), &st) == 0)
+    g_pEngine->m_pArchiveManager->OpenArchive(homeArchivePath);
 }
 
 void DestroyArchives() {

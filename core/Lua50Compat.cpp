@@ -43,11 +43,15 @@ lua_State* Open() {
   return L;
 }
 
-int DoBuffer(lua_State* L, const char* text, size_t length, const char* name) {
+int DoBuffer(lua_State* L, const char* text, size_t length, const char* name, std::string* message) {
   if (length > 0 && text[length - 1] == '\0') --length;
   const int top = lua_gettop(L);
   int status = luaL_loadbuffer(L, text, length, name);
   if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
+  if (status != 0 && message) {
+    const char* what = lua_tostring(L, -1);
+    *message = what ? what : "(error object is not a string)";
+  }
   lua_settop(L, top);
   return FromCurrent(status);
 }

@@ -2,6 +2,7 @@
 // The few places where the engine's scripts rely on the older Lua calling
 // conventions, expressed on the Lua library that is linked (5.1).
 #include <cstddef>
+#include <string>
 
 extern "C" {
 #include <lua.h>
@@ -20,8 +21,8 @@ constexpr int kErrorMemory = 4;
 // libraries opened in that order; null when out of memory.
 lua_State* Open();
 // Loads the chunk from memory and runs it; a trailing NUL byte is not
-// passed. Any error message and the chunk's results are popped. Returns one
-// of the codes above.
-int DoBuffer(lua_State* L, const char* text, size_t length, const char* name);
+// passed. Any error message and the chunk's results are popped; the message
+// is copied to `message` when given. Returns one of the codes above.
+int DoBuffer(lua_State* L, const char* text, size_t length, const char* name, std::string* message = nullptr);
 
 }  // namespace lua50

@@ -19,9 +19,17 @@ int ExecuteKASM(lua_State* L) {
   return 0;
 }
 
+// "<script>: <message>"; Lua's own messages of the script's code begin
+// with the script's name already.
+std::string ErrorDetail(const std::string& script, const char* message) {
+  const std::string text = message ? message : "(error object is not a string)";
+  if (!script.empty() && text.compare(0, script.size() + 1, script + ":") == 0) return text;
+  return script + ": " + text;
+}
+
 }  // namespace
 
-CLuaAsset::CLuaAsset() : m_pState(lua50::Open()) {
+CLuaAsset::CLuaAsset(const std::string& name) : m_pState(lua50::Open()), m_Name(name) {
   if (!m_pState) return;
   lua_pushstring(m_pState, "ExecuteKASM");
   lua_pushcclosure(m_pState, ExecuteKASM, 0);
@@ -38,9 +46,16 @@ void CLuaAsset::Close() {
 
 int CLuaAsset::Load(const char* text, size_t length, CFrameEventTable*) {
   if (!m_pState || !text) return 1;
-  const int status = lua50::DoBuffer(m_pState, text, length, "");
-  if (status == lua50::kErrorSyntax) GetStdUtils().Caution("lua_dobuffer Failed - Syntax Error");
-  return status == lua50::kOk ? 0 : 1;
+  // "=" names the chunk as it is: Lua's messages begin "<name>:<line>:".
+  const std::string chunk = "=" + m_Name;
+  std::string message;
+  const int status = lua50::DoBuffer(m_pState, text, length, chunk.c_str(), &message);
+  if (status == lua50::kOk) return 0;
+  const char* what = status == lua50::kErrorSyntax   ? "lua_dobuffer Failed - Syntax Error"
+                     : status == lua50::kErrorMemory ? "lua_dobuffer Failed - Out of Memory"
+                                                     : "lua_dobuffer Failed - Runtime Error";
+  GetStdUtils().Caution(what, ErrorDetail(m_Name, message.c_str()).c_str());
+  return 1;
 }
 
 void CLuaAsset::Lua(std::string& out, const char* name, const ScriptArguments* arguments) {
@@ -49,6 +64,11 @@ void CLuaAsset::Lua(std::string& out, const char* name, const ScriptArguments* a
   const int top = lua_gettop(L);
   lua_pushstring(L, name);
   lua_gettable(L, LUA_GLOBALSINDEX);
+  // Handlers are optional: a script without this one has nothing to do.
+  if (!lua_isfunction(L, -1)) {
+    lua_pop(L, 1);
+    return;
+  }
   int count = 0;
   if (arguments) {
     for (const ScriptArgument& a : *arguments) {
@@ -60,9 +80,19 @@ void CLuaAsset::Lua(std::string& out, const char* name, const ScriptArguments* a
       ++count;
     }
   }
-  // A failed call leaves its error message as the result.
-  lua_pcall(L, count, 1, 0);
-  if (const char* result = lua_tostring(L, -1)) out = result;
+  // The message of a failed call goes to the log, never to the interpreter.
+  if (lua_pcall(L, count, 1, 0) != 0) {
+    const std::string detail = std::string(name) + " in " + ErrorDetail(m_Name, lua_tostring(L, -1));
+    // A handler that fails every frame shows its box once; later failures
+    // only go to the log.
+    if (m_FailedCalls.insert(name).second) {
+      GetStdUtils().Caution("lua_pcall Failed - Runtime Error", detail.c_str());
+    } else {
+      GetStdUtils().Report("lua_pcall Failed - Runtime Error", detail.c_str());
+    }
+  } else if (const char* result = lua_tostring(L, -1)) {
+    out = result;
+  }
   lua_pop(L, 1);
   while (lua_gettop(L) > top) {
     lua_pop(L, 1);

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <unordered_set>
+
 #include "core/ScriptAsset.h"
 
 struct lua_State;
@@ -8,20 +11,25 @@ struct lua_State;
 // which runs command text at once for the current script and owner.
 class CLuaAsset : public CScriptAsset {
  public:
-  CLuaAsset();
+  // `name` names the chunk in Lua's messages and the script in the log.
+  explicit CLuaAsset(const std::string& name = "");
   ~CLuaAsset() override;
   CLuaAsset(const CLuaAsset&) = delete;
   CLuaAsset& operator=(const CLuaAsset&) = delete;
 
-  // Calls the global function `name`; its result (or the error message of
-  // a failed call) converted to text is the out text.
+  // Calls the global function `name` when there is one; its result
+  // converted to text is the out text. A failed call is a Caution with the
+  // script's name and Lua's message (a Report when the handler failed
+  // before), and leaves the out text alone.
   void Lua(std::string& out, const char* name, const ScriptArguments* arguments) override;
   void Close() override;
-  // Runs the chunk: 0 success, 1 failure (a syntax error is a Caution).
+  // Runs the chunk: 0 success, 1 failure (a Caution with Lua's message).
   int Load(const char* text, size_t length, CFrameEventTable* events) override;
 
   lua_State* State() const { return m_pState; }
 
  private:
   lua_State* m_pState = nullptr;
+  std::string m_Name;
+  std::unordered_set<std::string> m_FailedCalls;  // handlers that failed once
 };

@@ -16,6 +16,7 @@
 #include "foundation/StdUtils.h"
 #include "foundation/StringUtils.h"
 #include "platform/os/HostPath.h"
+#include "platform/window/Window.h"
 #include "render/RenderContext.h"
 
 CSceneAssembleror* g_pSceneAssembleror = nullptr;
@@ -122,8 +123,24 @@ void CSceneAssembleror::ExecuteBatchFile(const char* name) {
     path = folder + "setting\\" + name;
     if (!IsRegularFile(platform::os::HostPath(path))) return;
   }
+  if (m_BatchDepth == 0) {
+    m_BatchFiles = 0;
+    m_BatchTooDeepReported = false;
+    m_BatchStopped = false;
+  }
+  if (m_BatchStopped || platform::window::QuitSignalled()) return;
   if (m_BatchDepth >= kBatchDepthLimit) {
-    GetStdUtils().Report("CSceneAssembleror::ExecuteBatchFile - Nested Too Deeply, Ignored", name);
+    // A file that runs itself more than once would report this at every
+    // leaf of its tree.
+    if (!m_BatchTooDeepReported) {
+      GetStdUtils().Report("CSceneAssembleror::ExecuteBatchFile - Nested Too Deeply, Ignored", name);
+    }
+    m_BatchTooDeepReported = true;
+    return;
+  }
+  if (++m_BatchFiles > kBatchFileBudget) {
+    GetStdUtils().Report("CSceneAssembleror::ExecuteBatchFile - Too Many Files, Stopped", name);
+    m_BatchStopped = true;
     return;
   }
 
@@ -134,7 +151,8 @@ void CSceneAssembleror::ExecuteBatchFile(const char* name) {
   char* buffer = nullptr;
   size_t capacity = 0;
   ssize_t got;
-  while ((got = getline(&buffer, &capacity, file)) >= 0) {
+  while (!m_BatchStopped && (got = getline(&buffer, &capacity, file)) >= 0) {
+    if (platform::window::QuitSignalled()) break;
     size_t b = 0;
     size_t e = static_cast<size_t>(got);
     while (b < e && StdUtils::IsTrimSpace(buffer[b])) ++b;

@@ -28,8 +28,12 @@ class CSceneAssembleror : public CAssembleror {
   // Runs a command file: the program folder first, then "setting\"; a
   // missing file does nothing. Each line, trimmed and without one ";" at its
   // end, is one statement (or a "/" console command), however long, handed
-  // to the console command callback; empty lines do nothing.
+  // to the console command callback; empty lines do nothing. Files may run
+  // files up to 16 deep; one top-level file and all it runs may open at
+  // most kBatchFileBudget files, past that the rest is skipped and reported
+  // once. A quit signal stops the reading at the next line.
   void ExecuteBatchFile(const char* name);
+  static constexpr int kBatchFileBudget = 1024;
 
   // A time argument in frames: a text ending in "s" is seconds times the
   // frame rate, truncated ("1.5s" is 90); any other is an integer of frames.
@@ -53,6 +57,11 @@ class CSceneAssembleror : public CAssembleror {
 
   CCommandTable m_Table;
   int m_BatchDepth = 0;
+  // Within one top-level command file: files opened so far, and whether
+  // the run was cut (too deep, too many files, quit) and already reported.
+  int m_BatchFiles = 0;
+  bool m_BatchTooDeepReported = false;
+  bool m_BatchStopped = false;
 };
 
 // Fills the table with every command group (core/CommandGroups.cpp).

@@ -50,15 +50,15 @@ int CScript::Load() {
   if (!stream.Open()) return m_pAsset != nullptr;
   Unload();
   if (m_Kind == kLua) {
-    m_pAsset = std::make_unique<CLuaAsset>();
+    m_pAsset = std::make_unique<CLuaAsset>(m_Path + ".lua");
   } else if (m_Kind == kKSM) {
     m_pAsset = std::make_unique<CKSMAsset>();
   }
   if (m_pAsset) {
     {
       CurrentScriptScope current(this, m_pOwner);
-      m_Loaded = m_pAsset->Load(reinterpret_cast<const char*>(stream.GetData()),
-                                static_cast<size_t>(std::max(stream.GetSize(), 0)), &m_FrameEvents) == 0;
+      m_Loaded =
+          m_pAsset->Load(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize(), &m_FrameEvents) == 0;
     }
     Reset();
   }

@@ -162,6 +162,11 @@ bool CArchiveFile::DecodeDirectory(int fd, uint64_t fileSize) {
       GetStdUtils().Report("CArchiveFile::Open - Name Too Long", name.c_str());
       continue;
     }
+    // Names are looked up below the resource roots: none may leave them.
+    if (!IsSafeArchiveName(name)) {
+      GetStdUtils().Report("CArchiveFile::Open - Unsafe Name, Ignored", name.c_str());
+      continue;
+    }
     if (!EntryFits(record, fileSize)) {
       GetStdUtils().Report("CArchiveFile::Open - Damaged Entry", name.c_str());
       continue;
@@ -259,8 +264,9 @@ bool CArchiveFile::Extract(uint8_t* destination, const CArchiveEntry* entry) {
     std::memset(destination + got, 0, full - got);
   } else {
     std::vector<uint8_t> data(stored);
-    const size_t got = ReadAt(fd, offset, data.data(), stored);
-    std::memset(data.data() + got, 0, stored - got);
+    const size_t got = stored ? ReadAt(fd, offset, data.data(), stored) : 0;
+    // An entry of no stored bytes has no buffer at all.
+    if (got < stored) std::memset(data.data() + got, 0, stored - got);
     const uint8_t* payload = data.data();
     size_t payloadSize = stored;
     bool decoded = true;

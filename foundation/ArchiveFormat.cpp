@@ -74,3 +74,21 @@ std::string NormaliseArchiveName(const std::string& name) {
   }
   return out;
 }
+
+bool IsSafeArchiveName(const std::string& name) {
+  if (!name.empty() && (name[0] == '\\' || name[0] == '/')) return false;
+  if (name.size() >= 2 && name[1] == ':' && !platform::os::IsCp932LeadByte(static_cast<unsigned char>(name[0])))
+    return false;
+  size_t start = 0;  // of the current component
+  for (size_t i = 0; i <= name.size(); ++i) {
+    const unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : '\\';
+    if (i < name.size() && platform::os::IsCp932LeadByte(c)) {
+      ++i;
+      continue;
+    }
+    if (c != '\\' && c != '/') continue;
+    if (i - start == 2 && name[start] == '.' && name[start + 1] == '.') return false;
+    start = i + 1;
+  }
+  return true;
+}

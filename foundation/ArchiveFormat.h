@@ -63,3 +63,9 @@ int UnscrambleArchiveBlock(const uint8_t* block, size_t blockSize, uint8_t* outp
 // The directory key of an entry name: ASCII "A" to "Z" in lower case; a
 // double-byte character (lead byte 0x81-0x9F or 0xE0-0xFC) stays as it is.
 std::string NormaliseArchiveName(const std::string& name);
+
+// Whether an entry name stays below the folder it is looked up in: false
+// for an absolute name (beginning with a backslash or "/", or a drive as in
+// "c:x") and for one with a ".." component (between backslashes or "/"; the
+// trail byte of a double-byte character is never a separator).
+bool IsSafeArchiveName(const std::string& name);

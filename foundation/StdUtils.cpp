@@ -1,6 +1,7 @@
 #include "foundation/StdUtils.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -160,6 +161,12 @@ void* CStdUtils::LoadFile(const char* path, size_t* outSize, bool addNul) {
   if (!path) return nullptr;
   FILE* f = std::fopen(platform::os::HostPath(path).c_str(), "rb");
   if (!f) return nullptr;
+  // A folder opens too, and its end lies at LONG_MAX: only regular files are read.
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(f);
+    return nullptr;
+  }
   if (std::fseek(f, 0, SEEK_END) != 0) {
     std::fclose(f);
     return nullptr;

@@ -92,6 +92,9 @@ class CBitmapControler final {
   // the Assert of its buffer (the environment cube only reports).
   bool CreateBuffers();
   void ReleaseBuffers();
+  // Gives the double-buffer texture back to the resource lookup that made
+  // it; the engine's shut-down calls it before the lookup goes.
+  void ReleaseDoubleBufferTexture();
   void CreateDownBuffer();
   void ReleaseDownBuffer();
   void CreateIntermediateBuffer();

@@ -133,11 +133,14 @@ bool CBitmapControler::CreateBuffers() {
   return true;
 }
 
+void CBitmapControler::ReleaseDoubleBufferTexture() {
+  if (!m_pDoubleBufferTexture) return;
+  if (g_pRendererResources) g_pRendererResources->DeleteTexture(m_pDoubleBufferTexture);
+  m_pDoubleBufferTexture = nullptr;
+}
+
 void CBitmapControler::ReleaseBuffers() {
-  if (m_pDoubleBufferTexture) {
-    if (g_pRendererResources) g_pRendererResources->DeleteTexture(m_pDoubleBufferTexture);
-    m_pDoubleBufferTexture = nullptr;
-  }
+  ReleaseDoubleBufferTexture();
   ReleaseGlareBuffer();
   ReleaseEdgeBuffer();
   ReleaseEnvMapBuffer();

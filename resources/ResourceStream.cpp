@@ -141,7 +141,7 @@ bool CResourceStream::OpenArchiveEntry() {
       if (m_pData) {
         std::memcpy(m_pData, block, size);
         m_pData[size] = 0;
-        m_Size = static_cast<int>(size);
+        m_Size = size;
       } else {
         GetStdUtils().Report("CResourceStream::Open - Out Of Memory", name.c_str());
       }
@@ -180,6 +180,6 @@ bool CResourceStream::ReadFile(const std::string& file, const std::string& hostP
     m_Size = 0;
     return false;
   }
-  m_Size = static_cast<int>(size);
+  m_Size = size;
   return true;
 }

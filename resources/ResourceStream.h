@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ class CResourceStream {
   // file counts one NUL byte added after its bytes; an archive entry's count
   // is its own size (a NUL follows it all the same, uncounted).
   const uint8_t* GetData() const { return m_pData; }
-  int GetSize() const { return m_Size; }
+  size_t GetSize() const { return m_Size; }
   // 0 a loose or external file, 1 an archive entry.
   int GetOrigin() const { return m_Origin; }
   // Whether the file found carries the suffix of the current render width.
@@ -63,6 +64,6 @@ class CResourceStream {
   std::string m_Path;
   std::string m_Root;
   uint8_t* m_pData = nullptr;
-  int m_Size = 0;
+  size_t m_Size = 0;
   std::string m_Extension;
 };

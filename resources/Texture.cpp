@@ -35,6 +35,29 @@ uint32_t TextureWidthMax() {
   return limit > 0 ? static_cast<uint32_t>(limit) : 1u;
 }
 
+// Why a picture could not be read, for the log: "Load Failed - <reason>".
+// `header` tells whether its header had been read into `info`; `bytes` is
+// the file's size.
+std::string LoadFailure(d3dx::ImageResult result, bool header, const d3dx::ImageInfo& info, size_t bytes) {
+  static const char* const kKinds[] = {"BMP", "JPEG", "TGA", "PNG", "DDS"};
+  const uint32_t kind = static_cast<uint32_t>(info.fileFormat);
+  const char* name = (header || info.width > 0) && kind < 5 ? kKinds[kind] : "picture";
+  char line[192];
+  if (result == d3dx::ImageResult::TooLarge) {
+    std::snprintf(line, sizeof line, "Load Failed - Too Large (%s of %u x %u, at most %u a side)", name, info.width,
+                  info.height, d3dx::kMaxImageSide);
+  } else if (result == d3dx::ImageResult::Unsupported) {
+    std::snprintf(line, sizeof line, "Load Failed - Unsupported Format (%s of %u x %u)", name, info.width,
+                  info.height);
+  } else if (header) {
+    std::snprintf(line, sizeof line, "Load Failed - Broken or Truncated %s Data (%u x %u, %zu bytes)", name,
+                  info.width, info.height, bytes);
+  } else {
+    std::snprintf(line, sizeof line, "Load Failed - Not a Picture or a Truncated Header (%zu bytes)", bytes);
+  }
+  return line;
+}
+
 std::string VramLine(const char* format) {
   gfx::Device* device = Device();
   char line[128];
@@ -192,10 +215,12 @@ unsigned CTexture::LoadJob(CThreadElement* element) {
     job->m_Found = true;
     job->m_ResolutionVariant = stream.IsExactResolution() ? 1 : 0;
     const uint8_t* data = stream.GetData();
-    const size_t size = stream.GetSize() > 0 ? static_cast<size_t>(stream.GetSize()) : 0;
+    const size_t size = stream.GetSize();
     // The header first: the size the texture is made at depends on it.
+    job->m_ImageInfo = d3dx::ImageInfo{};
     d3dx::ImageResult result = d3dx::GetImageInfoFromMemory(data, size, job->m_ImageInfo);
-    if (result == d3dx::ImageResult::Ok) {
+    const bool header = result == d3dx::ImageResult::Ok;
+    if (header) {
       const d3dx::TextureSize limited = d3dx::LimitTextureSize(job->m_ImageInfo.width, job->m_ImageInfo.height,
                                                                TextureWidthMax(), IsFontFile(job->m_Path));
       d3dx::TextureLoadOptions options;
@@ -210,7 +235,9 @@ unsigned CTexture::LoadJob(CThreadElement* element) {
       job->m_Decoded = true;
     } else {
       job->m_Image = d3dx::Image{};
-      log.Report(path, "Load Failed");
+      // A loose file's bytes are followed by the NUL the stream adds.
+      const size_t bytes = stream.GetOrigin() == 0 && size > 0 ? size - 1 : size;
+      log.Report(path, LoadFailure(result, header, job->m_ImageInfo, bytes).c_str());
     }
     // The definition text beside the image, read also when the image was
     // not: its rectangles and glyphs stand on their own.
@@ -234,7 +261,10 @@ void CTexture::CreateFromJob(CTextureThreadElement* job) {
       d3dx::CreateTextureFromImage(Device(), job->m_Image, 0, static_cast<gfx::Pool>(job->m_Pool), &texture);
   if (gfx::Failed(r) || !texture) {
     if (texture) texture->Release();
-    GetStdUtils().Report(job->m_Path.c_str(), "Load Failed");
+    char line[128];
+    std::snprintf(line, sizeof line, "Load Failed - Device Texture Not Made (%u x %u, result 0x%08X)",
+                  job->m_Image.Width(), job->m_Image.Height(), static_cast<uint32_t>(r));
+    GetStdUtils().Report(job->m_Path.c_str(), line);
     return;
   }
   job->m_pTexture = texture;

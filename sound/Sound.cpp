@@ -26,6 +26,15 @@ constexpr int kSoundStreamKind = 2;
 constexpr float kMinDistance = 5.0f;
 constexpr float kIgnoreDistance = 1e9f;
 
+// The pan of a flat sound: the x of its position, truncated, times 100. An x
+// past +-100 gives a pan the buffer refuses (the sound stays centred); one
+// too large for an int, or not a number, gives such a pan without the cast.
+int32_t PanFromX(float x) {
+  constexpr float kFar = 1e6f;
+  if (!(x > -kFar && x < kFar)) return x < 0.0f ? ps::kPanLeft - 1 : ps::kPanRight + 1;
+  return static_cast<int32_t>(x) * 100;
+}
+
 ps::Device* SoundDevice() { return g_pAudioControler ? g_pAudioControler->GetDevice() : nullptr; }
 
 ps::Vector3 ToSound(const d3dx::Vector3& v) { return {v.x, v.y, v.z}; }
@@ -116,10 +125,10 @@ int CSound::Load() {
   m_pStream->SetSource(kSoundStreamKind, m_Path.c_str(), m_Root.empty() ? nullptr : m_Root.c_str());
   if (m_pStream->Open()) {
     // A loose file's count includes the NUL the stream adds after its bytes.
-    int size = m_pStream->GetSize();
+    size_t size = m_pStream->GetSize();
     if (m_pStream->GetOrigin() == 0 && size > 0) --size;
     m_pReader = std::make_unique<sslib2::COggFileReader>();
-    if (!m_pReader->OpenMemory(m_pStream->GetData(), static_cast<size_t>(size))) {
+    if (!m_pReader->OpenMemory(m_pStream->GetData(), size)) {
       GetStdUtils().Report("CSound::Load - not an Ogg Vorbis sound", m_Path.c_str());
       Unload();
       return -1;
@@ -162,7 +171,7 @@ void CSound::Play2D(const d3dx::Vector3* position, long volume, bool loop) {
   CSoundShard* shard = Duplicate(true, true);
   if (!shard) return;
   // Pan fails on a copy with 3D control: such a copy plays centred.
-  shard->m_pBuffer->SetPan(position ? static_cast<int32_t>(position->x) * 100 : 0);
+  shard->m_pBuffer->SetPan(position ? PanFromX(position->x) : 0);
   shard->m_pBuffer->SetVolume(static_cast<int32_t>(volume));
   shard->m_pBuffer->Play(loop ? ps::kPlayLooping : 0);
   if (g_pSoundController) {

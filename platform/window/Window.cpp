@@ -150,6 +150,8 @@ void InstallQuitSignals() {
   sigaction(SIGTERM, &sa, nullptr);
 }
 
+bool QuitSignalled() { return g_signalled != 0; }
+
 bool InitVideo() {
   if (g_videoUp) return true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -44,6 +44,9 @@ bool InitVideo();
 // once the loop runs, so a run always shuts down in order and keeps its log.
 // Called first thing at start-up (and again by InitVideo).
 void InstallQuitSignals();
+// True once SIGINT or SIGTERM arrived and the loop has not taken it yet:
+// long work before the loop runs (the start-up command files) stops early.
+bool QuitSignalled();
 void ShutdownVideo();
 
 // The size of the desktop the window opens on.

@@ -105,4 +105,31 @@ TEST_F(BatchFileTest, CommandFilesRunCommandFilesButALoopStops) {
   EXPECT_EQ(Settings().rayParameters.historyCount, 2);
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+TEST_F(BatchFileTest, AFileThatRunsItselfOftenIsCutAtTheBudgetAndReportedOnce) {
+  // Three runs of itself at each of 16 levels would be some 43 million files.
+  dir.Write("loop.txt", "Parameter.Ray.SetHistoryCount,3\nexec,loop.txt\nexec,loop.txt\nexec,loop.txt\n");
+  dir.Write("outer.txt", "exec,loop.txt\nParameter.Ray.SetHistoryCount,5\n");
+  Mark();
+  interpreter.ExecuteBatchFile("outer.txt");
+  const std::string log = NewLog();
+  EXPECT_EQ(Count(log, "Report: CSceneAssembleror::ExecuteBatchFile - Too Many Files, Stopped\tloop.txt<br>\n"), 1u);
+  EXPECT_EQ(Count(log, "Nested Too Deeply"), 1u);
+  // The files opened: the outer one and loop.txt up to the budget.
+  EXPECT_EQ(Count(log, "BeginPeriod: [ Parameter.Ray.SetHistoryCount,3 ]"),
+            static_cast<size_t>(CSceneAssembleror::kBatchFileBudget - 1));
+  // The rest of the cut run is skipped, up to the outer file's last line.
+  EXPECT_EQ(Settings().rayParameters.historyCount, 3);
+  // The next file starts with a budget of its own.
+  dir.Write("after.txt", "Parameter.Ray.SetHistoryCount,4\nexec,inner.txt\n");
+  dir.Write("inner.txt", "Parameter.Ray.SetHistoryCount,6\n");
+  interpreter.ExecuteBatchFile("after.txt");
+  EXPECT_EQ(Settings().rayParameters.historyCount, 6);
+}
+
 }  // namespace

@@ -25,7 +25,8 @@ TEST(ConsoleE2E, OtherProgramsCommandsRunAndTheSettingsFilesOutliveTheRun) {
   EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"-debug"}));
 
-  int fd = ConnectWhenReady(game.Path() + "temp/kelvo.sock", 10000);
+  // A sanitizer build on a loaded machine takes a while to start.
+  int fd = ConnectWhenReady(game.Path() + "temp/kelvo.sock", 30000);
   ASSERT_GE(fd, 0) << "the command socket never opened";
   const std::string sent = "Remote.First,1;Remote.Second,2\nreload:42\n";
   ASSERT_EQ(write(fd, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));

@@ -39,33 +39,48 @@ TEST_F(ScriptTest, LuaEventResultsAreExecutedAsCommandText) {
   EXPECT_TRUE(Logged("Invalid Command: [ 42 ]"));
 }
 
-TEST_F(ScriptTest, FailingLuaCallsReachTheInterpreterAsInvalidCommands) {
+TEST_F(ScriptTest, FailingLuaCallsAreCautionsNeverCommands) {
   CScript script;
-  ASSERT_TRUE(LoadScript(script, "events", ".lua", kEvents));
-  script.CallFunction("NoSuchFunction", nullptr, nullptr);
+  ASSERT_TRUE(LoadScript(script, "events", ".lua", kEvents + std::string("function Deep() return Deep() + 1 end\n")));
+  const size_t before = log.Text().size();
+  script.CallFunction("NoSuchFunction", nullptr, nullptr);  // no handler: nothing at all
+  EXPECT_EQ(log.Text().substr(before), "");
   script.CallFunction("Fails", nullptr, nullptr);
-  EXPECT_TRUE(Logged("Invalid Command: [ attempt to call a nil value ]"));
-  EXPECT_TRUE(Logged("broken here ]"));
+  script.CallFunction("Fails", nullptr, nullptr);
+  script.CallFunction("Deep", nullptr, nullptr);
+  const std::string text = log.Text().substr(before);
+  EXPECT_NE(text.find("Caution: lua_pcall Failed - Runtime Error\tFails in script\\events.lua:7: broken here<br>\n"),
+            std::string::npos)
+      << text;
+  // The same handler failing again is only logged.
+  EXPECT_NE(text.find("Report: lua_pcall Failed - Runtime Error\tFails in script\\events.lua:7: broken here<br>\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Caution: lua_pcall Failed - Runtime Error\tDeep in script\\events.lua:"), std::string::npos);
+  EXPECT_NE(text.find("stack overflow"), std::string::npos);
+  EXPECT_EQ(text.find("Invalid Command"), std::string::npos);
   EXPECT_TRUE(interpreter.executed.empty());
 }
 
-TEST_F(ScriptTest, ChunksThatFailLeaveTheAssetUnloaded) {
+TEST_F(ScriptTest, ChunksThatFailLeaveTheAssetUnloadedWithTheReason) {
   struct Case {
     const char* text;
-    bool caution;
+    const char* caution;
   };
   const Case cases[] = {
-      {"function OnLoad( return 'rec.x' end", true},        // syntax error
-      {"function OnLoad() return 'rec.x' end error('x')", false},  // run-time error
+      {"function OnLoad( return 'rec.x' end",
+       "Caution: lua_dobuffer Failed - Syntax Error\tscript\\bad.lua:1: "},
+      {"function OnLoad() return 'rec.x' end error('x')",
+       "Caution: lua_dobuffer Failed - Runtime Error\tscript\\bad.lua:1: x<br>\n"},
+      {"error('no position', 0)", "Caution: lua_dobuffer Failed - Runtime Error\tscript\\bad.lua: no position<br>\n"},
+      {"local function f() return f() + 1 end f()", "Caution: lua_dobuffer Failed - Runtime Error\tscript\\bad.lua:1: "},
   };
   for (const Case& c : cases) {
     CScript script;
     const size_t before = log.Text().size();
     ASSERT_TRUE(LoadScript(script, "bad", ".lua", c.text)) << c.text;
     EXPECT_FALSE(script.IsLoaded()) << c.text;
-    EXPECT_EQ(log.Text().substr(before).find("Caution: lua_dobuffer Failed - Syntax Error") != std::string::npos,
-              c.caution)
-        << c.text;
+    EXPECT_NE(log.Text().substr(before).find(c.caution), std::string::npos) << c.text << "\n" << log.Text().substr(before);
     script.CallFunction("OnLoad", nullptr, nullptr);  // refused while not loaded
     EXPECT_TRUE(interpreter.executed.empty());
   }

@@ -165,6 +165,9 @@ TEST(ArchiveHostile, EntriesThatDoNotFitAreLeftOut) {
        },
        "Damaged Entry"},
       {"name longer than a path", [](ArchiveWriterEntry& e) { e.name = std::string(5000, 'L'); }, "Name Too Long"},
+      {"name climbing out of the roots", [](ArchiveWriterEntry& e) { e.name = "texture\\..\\..\\core.txt"; },
+       "Unsafe Name, Ignored"},
+      {"absolute name", [](ArchiveWriterEntry& e) { e.name = "/etc/passwd"; }, "Unsafe Name, Ignored"},
   };
   for (const Case& c : cases) {
     kelvo_test::LogCapture log;
@@ -217,6 +220,13 @@ TEST(ArchiveHostile, DamagedDataIsDeliveredAtFullSizeAndReported) {
          e.fullSize = static_cast<uint32_t>(text.size());
        },
        "", "CNGZLibDecompressor - Damaged Stream"},
+      {"compressed entry of no stored bytes",
+       [](ArchiveWriterEntry& e) {
+         e.compressed = true;
+         e.rawData = std::string();
+         e.fullSize = 40;
+       },
+       std::string(40, '\0'), "CNGZLibDecompressor - Damaged Stream"},
       {"empty compressed entry of no bytes",
        [](ArchiveWriterEntry& e) {
          e.compressed = true;

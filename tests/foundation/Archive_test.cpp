@@ -103,6 +103,31 @@ TEST(ArchiveFormat, NamesLoseTheCaseOfAsciiLettersOnly) {
   for (const Case& c : cases) EXPECT_EQ(NormaliseArchiveName(c.name), c.key) << c.name;
 }
 
+TEST(ArchiveFormat, NamesThatLeaveTheirFolderAreUnsafe) {
+  const std::string so = Utf8ToCp932("ソ");  // trail byte 0x5C, a backslash
+  struct Case {
+    std::string name;
+    bool safe;
+  };
+  const Case cases[] = {
+      {"texture\\foo.png", true},
+      {"a..b\\..c\\d..", true},
+      {"...\\x", true},
+      {so + "..\\x", true},  // the component is "ソ..", not ".."
+      {"", true},
+      {"..", false},
+      {"..\\outside.txt", false},
+      {"good\\..\\..\\x", false},
+      {"a/../b", false},
+      {"a\\..", false},
+      {"\\root.txt", false},
+      {"/etc/passwd", false},
+      {"c:\\x", false},
+      {"C:x", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsSafeArchiveName(c.name), c.safe) << c.name;
+}
+
 struct FormCase {
   const char* name;
   bool compressed;

@@ -166,6 +166,12 @@ TEST(StdUtilsFiles, LoadAndSave) {
   EXPECT_EQ(std::memcmp(plain, "0123456789", 10), 0);
   std::free(plain);
   EXPECT_EQ(CStdUtils::LoadFile((dir.Path() + "missing").c_str(), &size, true), nullptr);
+  // A folder of that name opens, but is no file to read (its end would ask
+  // for an allocation of LONG_MAX bytes).
+  dir.Write("folder.bin/inner", "x");
+  size = 99;
+  EXPECT_EQ(CStdUtils::LoadFile((dir.Path() + "folder.bin").c_str(), &size, true), nullptr);
+  EXPECT_EQ(size, 0u);
 
   std::string empty = dir.Path() + "empty.bin";
   EXPECT_TRUE(CStdUtils::SaveFile(empty.c_str(), nullptr, 5));

@@ -751,7 +751,8 @@ TEST_F(TexturedGl, DrawsFromVertexAndIndexBuffers) {
   ASSERT_EQ(d->DrawPrimitive(gfx::PrimitiveType::TriangleStrip, 4, 2), gfx::kOk);
   EXPECT_EQ(At(32, 32), Rgb(kGreen));
   ClearTo(kBlack);
-  ASSERT_EQ(d->DrawIndexedPrimitiveUP(gfx::PrimitiveType::TriangleList, 0, 8, 2, idx, gfx::IndexFormat::Index16, v + 4,
+  // From the quad's own four vertices: the four junk ones lie before the pointer.
+  ASSERT_EQ(d->DrawIndexedPrimitiveUP(gfx::PrimitiveType::TriangleList, 0, 4, 2, idx, gfx::IndexFormat::Index16, v + 4,
                                       sizeof(PlainVertex)),
             gfx::kOk);
   EXPECT_EQ(At(50, 50), Rgb(kGreen));

@@ -89,4 +89,17 @@ TEST_F(Renderer2DGl, ASpriteAndAComposedTextLandWhereAsked) {
   EXPECT_TRUE(ColorNear(At(90, 55), 0x0000FFu, 8)) << std::hex << At(90, 55);
 }
 
+TEST_F(Renderer2DGl, TheDoubleBufferTextureGoesBackWhileTheLookupIsThere) {
+  const std::string name = "procedure\\doublebuffer";
+  ASSERT_NE(resources->DeviceTexture(name), nullptr);
+  bc->ReleaseDoubleBufferTexture();
+  EXPECT_EQ(bc->DoubleBufferTexture(), nullptr);
+  EXPECT_EQ(resources->DeviceTexture(name), nullptr);
+  bc->ReleaseDoubleBufferTexture();  // once only
+  // As at shut-down: the lookup goes before the renderer, which has nothing
+  // left that only the lookup could delete.
+  resources.reset();
+  bc.reset();
+}
+
 }  // namespace

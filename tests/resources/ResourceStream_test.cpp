@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,7 +23,7 @@ using kelvo_test::ResourceGameFolder;
 
 std::string Text(const CResourceStream& s) {
   // Loose files count their added NUL; archive entries do not.
-  size_t n = static_cast<size_t>(s.GetSize());
+  size_t n = s.GetSize();
   if (s.GetOrigin() == 0 && n > 0) --n;
   return std::string(reinterpret_cast<const char*>(s.GetData()), n);
 }
@@ -127,7 +128,7 @@ TEST_F(ResourceStreamTest, OwnRootThenGameDirectoryThenPrimaryFolderThenArchives
   EXPECT_EQ(packed.GetOrigin(), 1);
   EXPECT_EQ(packed.GetEntryName(), "texture\\t_640.png");
   EXPECT_TRUE(packed.IsExactResolution());
-  EXPECT_EQ(packed.GetSize(), 14);
+  EXPECT_EQ(packed.GetSize(), 14u);
   // The stream's copy is its own: the archive holds no loaded entry.
   EXPECT_EQ(folder_.Archives().FindArchive("kelvo")->LoadedEntries(), 0u);
 }
@@ -142,13 +143,13 @@ TEST_F(ResourceStreamTest, LooseNamesMatchWhateverTheirCaseAndReopeningReplacesT
     ASSERT_TRUE(s.SetSource(RESOURCE_TEXTURE, "texture\\bg", nullptr));
     ASSERT_TRUE(s.Open()) << pass;
     EXPECT_EQ(Text(s), "upper case on disk");
-    EXPECT_EQ(s.GetSize(), 19);  // with the added NUL
+    EXPECT_EQ(s.GetSize(), 19u);  // with the added NUL
     EXPECT_EQ(s.GetData()[18], 0);
     ASSERT_TRUE(s.Open());
     EXPECT_EQ(Text(s), "upper case on disk");
     s.Close();
     EXPECT_EQ(s.GetData(), nullptr);
-    EXPECT_EQ(s.GetSize(), 0);
+    EXPECT_EQ(s.GetSize(), 0u);
     CResourceStream missing;
     missing.SetSource(RESOURCE_TEXTURE, "texture\\none", nullptr);
     EXPECT_FALSE(missing.Open()) << pass;
@@ -227,8 +228,27 @@ TEST_F(ResourceStreamTest, UnreadableFilesAndDamagedEntriesAreReportedNotFatal) 
   CResourceStream broken;
   broken.SetSource(RESOURCE_TEXTURE, "texture\\broken", nullptr);
   ASSERT_TRUE(broken.Open());
-  EXPECT_EQ(broken.GetSize(), 13);
+  EXPECT_EQ(broken.GetSize(), 13u);
   EXPECT_TRUE(log.HasReport("UnscrambleArchiveBlock - Checksum Mismatch", "texture\\broken.png"));
+}
+
+TEST_F(ResourceStreamTest, AFileOverTwoGigabytesKeepsItsWholeSize) {
+  // A sparse file: 2 GiB and a few bytes, of which only the last are written.
+  const uint64_t size = (uint64_t{1} << 31) + 7;
+  folder_.Write("resource/kelvo/text/huge.txt", "");
+  const std::string host = folder_.Path() + "resource/kelvo/text/huge.txt";
+  std::filesystem::resize_file(host, size - 7);
+  {
+    std::FILE* f = std::fopen(host.c_str(), "ab");
+    ASSERT_NE(f, nullptr);
+    std::fputs("the end", f);
+    std::fclose(f);
+  }
+  CResourceStream s;
+  ASSERT_TRUE(s.SetSource(RESOURCE_PLAIN_TEXT, "text\\huge", nullptr));
+  ASSERT_TRUE(s.Open());
+  EXPECT_EQ(s.GetSize(), size + 1);  // with the added NUL
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.GetData()) + size - 7), "the end");
 }
 
 }  // namespace

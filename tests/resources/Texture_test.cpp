@@ -142,7 +142,7 @@ TEST_F(TextureTest, MissingAndBrokenFiles) {
   EXPECT_EQ(broken.GetTexture(), nullptr);
   EXPECT_EQ(broken.GetSurface(), nullptr);
   EXPECT_NE(broken.FindRect("kept"), nullptr) << "the definition text is read all the same";
-  EXPECT_TRUE(Logged("texture\\broken\tLoad Failed")) << Log();
+  EXPECT_TRUE(Logged("texture\\broken\tLoad Failed - Not a Picture or a Truncated Header (18 bytes)<br>")) << Log();
 
   CTexture missing;
   LoadFile(missing, "texture\\missing");
@@ -153,6 +153,20 @@ TEST_F(TextureTest, MissingAndBrokenFiles) {
   CTexture huge;
   LoadFile(huge, "texture\\huge");
   EXPECT_EQ(huge.GetTexture(), nullptr);
+  EXPECT_TRUE(Logged("texture\\huge\tLoad Failed - Not a Picture or a Truncated Header (4 bytes)<br>")) << Log();
+
+  // The reason names the picture: its size when too large, its data when cut short.
+  Write("texture/wide.png", image_test::WritePng(image_test::Flat(9000, 1, 0xFF00FF00)));
+  CTexture wide;
+  LoadFile(wide, "texture\\wide");
+  EXPECT_EQ(wide.GetTexture(), nullptr);
+  EXPECT_TRUE(Logged("texture\\wide\tLoad Failed - Too Large (PNG of 9000 x 1, at most 8192 a side)<br>")) << Log();
+  const image_test::Bytes png = image_test::WritePng(image_test::Flat(64, 64, 0xFF00FF00));
+  Write("texture/cut.png", std::string(png.begin(), png.begin() + 60));
+  CTexture cut;
+  LoadFile(cut, "texture\\cut");
+  EXPECT_EQ(cut.GetTexture(), nullptr);
+  EXPECT_TRUE(Logged("texture\\cut\tLoad Failed - Broken or Truncated PNG Data (64 x 64, 60 bytes)<br>")) << Log();
 
   CTexture caseDiffers;
   caseDiffers.SetSource("procedure\\Noise", Root().c_str(), 0);
@@ -167,7 +181,7 @@ TEST_F(TextureTest, DeviceFailureIsALoadFailure) {
   CTexture t;
   LoadFile(t, "texture\\pic");
   EXPECT_EQ(t.GetTexture(), nullptr);
-  EXPECT_TRUE(Logged("texture\\pic\tLoad Failed")) << Log();
+  EXPECT_TRUE(Logged("texture\\pic\tLoad Failed - Device Texture Not Made (2 x 2, result 0x")) << Log();
   device().FailNoMore("CreateTexture");
   t.Load();
   EXPECT_NE(t.GetTexture(), nullptr);

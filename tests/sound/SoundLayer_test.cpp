@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -137,6 +138,11 @@ TEST_F(SoundLayer, TwoDimensionalPlayByNamePansByTheXOfThePosition) {
       {"no position: centred", false, 0.0f, true, true},
       {"x -100: all left", true, -100.0f, true, false},
       {"x 100: all right", true, 100.0f, false, true},
+      {"x 200: a pan past the range is refused, centred", true, 200.0f, true, true},
+      {"x 3e7: too large a pan for an int, centred", true, 3e7f, true, true},
+      {"x 1e30: too large for an int, centred", true, 1e30f, true, true},
+      {"x -1e30: too small for an int, centred", true, -1e30f, true, true},
+      {"x NaN: centred", true, std::nanf(""), true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
