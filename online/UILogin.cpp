@@ -1,10 +1,11 @@
 #include "online/UILogin.h"
 
+#include "core/EngineParameters.h"
 #include "ui/InputController.h"
 
 CUILogin* g_pUILogin = nullptr;
 
-CUILogin::CUILogin() = default;
+CUILogin::CUILogin() : m_HomeLevelName(g_EngineParameters.homeLevelName) {}
 
 CUILogin::~CUILogin() {
   if (g_pInputController) g_pInputController->RemoveModal(this);
