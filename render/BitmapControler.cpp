@@ -324,6 +324,8 @@ bool CBitmapControler::CreateDevice(platform::window::Window* window, int width,
   m_Window = window;
   if (g_pRenderContext) g_pRenderContext->m_hMainWindow = window;
   CreateBuffers();
+  // An edge colour the start-up files gave before the device existed.
+  ApplyPendingEdgeColor();
 
   // 11. Camera projections, viewport, stages, specular.
   ResetViewports();
