@@ -1,5 +1,6 @@
 // Every command group of the interpreter, registered once when it is built.
-// A new group: declare its registration function here and call it below.
+// A new group: declare its registration function here and call it below;
+// its key must be in the matching order (core/CommandMatchOrder.cpp).
 #include "core/CommandTable.h"
 #include "core/SceneAssembleror.h"
 
@@ -15,6 +16,7 @@ void RegisterAudioCommands(CCommandTable& table);
 void RegisterSimpleTextures2DCommands(CCommandTable& table);
 void RegisterSimpleTextTextures2DCommands(CCommandTable& table);
 void RegisterSimpleTexturesCommands(CCommandTable& table);
+void RegisterGameSelectionCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -29,4 +31,5 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterSimpleTextures2DCommands(table);
   RegisterSimpleTextTextures2DCommands(table);
   RegisterSimpleTexturesCommands(table);
+  RegisterGameSelectionCommands(table);
 }

@@ -1,6 +1,12 @@
 #include "ui/StatusWindow.h"
 
+#include "core/CommandConstants.h"
+
 CStatusWindow* g_pStatusWindow = nullptr;
 
-CStatusWindow::CStatusWindow() = default;
+// The page names "StatusWindow.Setup" looks up.
+CStatusWindow::CStatusWindow() {
+  DefineConstant("StatusWindow::MODE_CHARACTERPARAMETER", kModeCharacterParameter);
+  DefineConstant("StatusWindow::MODE_SKILL", kModeSkill);
+}
 CStatusWindow::~CStatusWindow() = default;

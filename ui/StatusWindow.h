@@ -5,6 +5,10 @@
 // and in the overlay.
 class CStatusWindow : public CObject {
  public:
+  // Page numbers, also named in the command language's constant table.
+  static constexpr int32_t kModeCharacterParameter = 3;
+  static constexpr int32_t kModeSkill = 8;
+
   CStatusWindow();
   ~CStatusWindow() override;
 };

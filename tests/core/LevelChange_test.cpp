@@ -266,6 +266,7 @@ TEST_F(LevelTest, WithoutAServerTheControllerOfTheNewLevelGetsTheInput) {
     int inputs = 0;
     void OnInput(CInputController*) override { ++inputs; }
   } controller;
+  EnableLog();
   for (int change = 0; change < 2; ++change) {
     ASSERT_TRUE(lc_->ChangeLevel("alpha", 0.0f));
     EXPECT_TRUE(g_pUILogin->IsDead());
@@ -276,6 +277,8 @@ TEST_F(LevelTest, WithoutAServerTheControllerOfTheNewLevelGetsTheInput) {
     EXPECT_EQ(controller.inputs, 1) << change;
     g_pEngine->m_pCurrentGameController = nullptr;
   }
+  // The reset's own statements are all known ("GC.Setup, NULL").
+  EXPECT_EQ(ReadLog().find("Invalid Command"), std::string::npos);
 }
 
 TEST_F(LevelTest, ALevelWithoutAutoexecHasNoScript) {
