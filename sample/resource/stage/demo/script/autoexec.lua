@@ -1,10 +1,12 @@
 -- The demo level's script. Load it from the console with "ChangeLevel,demo";
 -- "ResetLevel" loads it again. What each event returns runs as commands.
 -- A level change leaves the scene empty, so the level sets up its own: a
--- dark green back colour, the camera, and one arm of the sample swinging.
+-- dark green back colour, depth edges, the camera, and one arm of the sample
+-- swinging.
 
 function OnLoad()
   return "Renderer.SetBackColor,0.1,0.2,0.1,1;" ..
+         "Renderer.SetEdgeBufferMode,1;" ..
          "Camera.SetPosition,0,2.5,-7,0;" ..
          "Camera.SetFrontByTarget,0,1,0,0;" ..
          "Actor.Add,demo_arm,arm,0,0,0,0,0,1,0;" ..
