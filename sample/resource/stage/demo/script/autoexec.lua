@@ -7,6 +7,7 @@
 function OnLoad()
   return "Renderer.SetBackColor,0.1,0.2,0.1,1;" ..
          "Renderer.SetEdgeBufferMode,1;" ..
+         "Renderer.SetEdgeColor,1,1,0.8,0;" ..
          "Camera.SetPosition,0,2.5,-7,0;" ..
          "Camera.SetFrontByTarget,0,1,0,0;" ..
          "Actor.Add,demo_arm,arm,0,0,0,0,0,1,0;" ..
