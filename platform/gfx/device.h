@@ -634,6 +634,7 @@ class Device : public Object {
   virtual Result Present(const Rect* source, const Rect* dest) = 0;
   virtual Result BeginScene() = 0;
   virtual Result EndScene() = 0;
+  // Texture memory in bytes as the driver reports it; 0 when it does not.
   virtual uint32_t GetAvailableTextureMem() = 0;
   virtual Result SetDialogBoxMode(bool on) = 0;
   // Test hook: the next Present reports a lost device; the device stays

@@ -7,6 +7,7 @@
 
 #include "platform/d3dx/ShaderAssembler.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/gl/GlVideoMemory.h"
 #include "tests/support/GfxTestDevice.h"
 
 namespace {
@@ -227,6 +228,23 @@ TEST_F(GfxDeviceGl, ARenderTargetTextureReadsBack) {
   back->Release();
   surface->Release();
   rt->Release();
+}
+
+// The free texture memory is what the driver tells (its own query, capped
+// at 32 bits), or 0 when it tells nothing; never a figure of our own.
+TEST_F(GfxDeviceGl, TheTextureMemoryIsTheDriversFigureOrNone) {
+  uint64_t told = 0;
+  const bool known = gfx::gl::QueryVideoMemory(told);
+  const uint32_t reported = d->GetAvailableTextureMem();
+  if (!known) {
+    EXPECT_EQ(reported, 0u);
+  } else {
+    EXPECT_EQ(reported, told > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(told));
+    EXPECT_GT(reported, 0u);
+  }
+  // Headless Mesa without GLX has no renderer query: the old fixed figure
+  // would show here.
+  if (!known) EXPECT_NE(reported, 512u << 20);
 }
 
 TEST_F(GfxDeviceGl, DriverReportsModesInBothDisplayFormatsAndTheDepthFormat) {
