@@ -510,8 +510,10 @@ struct Caps {
 
 class Object {
  public:
-  uint32_t AddRef() { return ++refs_; }
-  uint32_t Release() {
+  // A child object (a texture's surface) counts on its owner's count, as
+  // the owner keeps it for its own lifetime.
+  virtual uint32_t AddRef() { return ++refs_; }
+  virtual uint32_t Release() {
     uint32_t left = --refs_;
     if (left == 0) delete this;
     return left;
