@@ -25,6 +25,12 @@ CAppVersion::CAppVersion() {
   m_Revision = KELVO_VERSION_REVISION;
 }
 
+const CAppVersion& ProgramVersion() {
+  static const CAppVersion version(KELVO_VERSION_MAJOR, KELVO_VERSION_MINOR, KELVO_VERSION_BUILD,
+                                   KELVO_VERSION_REVISION);
+  return version;
+}
+
 CAppVersion::CAppVersion(int32_t major, int32_t minor, int32_t build, int32_t revision)
     : m_Major(major), m_Minor(minor), m_Build(build), m_Revision(revision) {}
 

@@ -34,5 +34,9 @@ std::string WindowsOSName(int platformId, int major, int minor);
 int GetScreenWidth();
 int GetScreenHeight();
 
+// The build's own numbers, without the report of the default constructor:
+// for records stamped where no application object exists (tests, tools).
+const CAppVersion& ProgramVersion();
+
 // The record the application object holds.
 extern CAppVersion* g_pAppVersion;

@@ -1,5 +1,6 @@
 // Every command group of the interpreter, registered once when it is built.
-// A new group: declare its registration function here and call it below.
+// A new group: declare its registration function here and call it below;
+// its key must be in the matching order (core/CommandMatchOrder.cpp).
 #include "core/CommandTable.h"
 #include "core/SceneAssembleror.h"
 
@@ -32,6 +33,7 @@ void RegisterLensFlareCommands(CCommandTable& table);
 void RegisterGridCommands(CCommandTable& table);
 void RegisterWireBoxCommands(CCommandTable& table);
 void RegisterMakeSkyboxCommand(CCommandTable& table);
+void RegisterGameSelectionCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -63,4 +65,5 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterGridCommands(table);
   RegisterWireBoxCommands(table);
   RegisterMakeSkyboxCommand(table);
+  RegisterGameSelectionCommands(table);
 }

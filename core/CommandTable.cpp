@@ -1,5 +1,6 @@
 #include "core/CommandTable.h"
 
+#include "core/CommandMatchOrder.h"
 #include "core/CommandStatement.h"
 #include "foundation/StdUtils.h"
 #include "foundation/StringUtils.h"
@@ -99,6 +100,29 @@ CommandGroup& CCommandTable::AddGroup(int level, const char* key, size_t compone
   CommandGroup& group = *m_Groups.back();
   if (ValidLevel(level, key)) Insert(Entry{level, key, component, nullptr, &group});
   return group;
+}
+
+CommandGroup& CCommandTable::Group(const char* key) {
+  const int level = MatchOrderLevel(key, false);
+  if (level != 0) return AddGroup(level, key);
+  GetStdUtils().Report("CCommandTable - Key Not In Match Order", key ? key : "");
+  m_Groups.push_back(std::make_unique<CommandGroup>());
+  return *m_Groups.back();
+}
+
+void CCommandTable::Path(const char* path, CommandHandler handler) {
+  const int level = MatchOrderLevel(path, true);
+  if (level != 0) {
+    AddPath(level, path, handler);
+    return;
+  }
+  GetStdUtils().Report("CCommandTable - Key Not In Match Order", path ? path : "");
+}
+
+std::vector<CCommandTable::Key> CCommandTable::Keys() const {
+  std::vector<Key> keys;
+  for (const Entry& e : m_Entries) keys.push_back(Key{e.level, e.key, e.group == nullptr});
+  return keys;
 }
 
 void CCommandTable::AddGroupKey(int level, const char* key, CommandGroup& group, size_t component) {

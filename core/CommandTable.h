@@ -60,10 +60,12 @@ class CommandStatement;
 // unless its first component is "Renderer".
 //
 // Adding commands. The rows of a group live in the file of the object they
-// drive, in one registration function of that file:
+// drive, in one registration function of that file. Group and Path take the
+// key's level from the matching order (core/CommandMatchOrder.cpp), so the
+// key takes statements from the moment its rows are registered:
 //
 //   void RegisterAudioCommands(CCommandTable& table) {
-//     CommandGroup& audio = table.AddGroup(7, "Audio");
+//     CommandGroup& audio = table.Group("Audio");
 //     audio.Add("BGM.SetVolume", [](const CommandStatement& s) { ... s.Int(1) ... });
 //   }
 //
@@ -99,6 +101,12 @@ class CCommandTable {
   CCommandTable& operator=(const CCommandTable&) = delete;
 
   void AddPath(int level, const char* path, CommandHandler handler);
+  // The group or full path at the level the matching order gives its key.
+  // A key the order does not hold is reported ("CCommandTable - Key Not In
+  // Match Order") and takes nothing: its rows go to a group no statement
+  // reaches.
+  CommandGroup& Group(const char* key);
+  void Path(const char* path, CommandHandler handler);
   // The group under `key`, compared with path component `component`.
   CommandGroup& AddGroup(int level, const char* key, size_t component = 0);
   // A second key for a group ("Owner" for "owner").
@@ -107,6 +115,14 @@ class CCommandTable {
   // Runs the command that takes the statement. False when no key takes it;
   // true when a key took it, whether or not its group had a row for it.
   bool Dispatch(const CommandStatement& statement) const;
+
+  // Every key registered, in matching order.
+  struct Key {
+    int level;
+    std::string key;
+    bool fullPath;
+  };
+  std::vector<Key> Keys() const;
 
  private:
   struct Entry {

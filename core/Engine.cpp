@@ -122,6 +122,14 @@ void CEngine::CreateSubsystems() {
   if (hooks.CreateResourceController) hooks.CreateResourceController();
   if (hooks.CreateCameras) hooks.CreateCameras();
   g_pBitmapControler = NewSingleton<CBitmapControler>("CBitmapControler");
+  // "/test light" sets the renderer's point light 0.
+  g_ConsoleHooks.SetPointLight = [](int light, const float d[3], const float s[3], const float a[3],
+                                    const float p[3], float range) {
+    if (!g_pBitmapControler || light < 0) return;
+    g_pBitmapControler->SetPointLight(static_cast<uint32_t>(light), d3dx::Vector3(d[0], d[1], d[2]),
+                                      d3dx::Vector3(s[0], s[1], s[2]), d3dx::Vector3(a[0], a[1], a[2]),
+                                      d3dx::Vector3(p[0], p[1], p[2]), range);
+  };
   g_pInputController = NewSingleton<CInputController>("CInputController");
   g_pTransitionController = NewSingleton<CTransitionController>("CTransitionController");
   g_pProgressBar = NewSingleton<CProgressBar>("CProgressBar");

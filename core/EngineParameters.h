@@ -31,6 +31,7 @@ struct EngineParameters {
   std::string serverHostName;
   int32_t serverPort = 0;
   std::string serverPath;
+  std::string homeLevelName = "title";  // the login panel's home level
   RunningEffectParticleParameter rayParameters;
   uint8_t canUseWorkerThread = 0;  // stored; nothing reads it
 

@@ -148,6 +148,7 @@ void CEngine::Shutdown() {
   g_ConsoleHooks.SetMessageSpeed = nullptr;
   DeleteSingleton(g_pCrashGlass);              // 57
   DeleteSingleton(g_pTransitionController);    // 58
+  g_ConsoleHooks.SetPointLight = nullptr;
   DeleteSingleton(g_pBitmapControler);         // 59
   // The timer resolution has nothing to give back here.
   RestoreDesktopWindowPlacements();

@@ -85,6 +85,9 @@ class LevelPeriod {
 // login value is not 0.
 bool LoginHeld() { return g_LevelChangeHooks.LoginHeld && g_LevelChangeHooks.LoginHeld(); }
 
+// A game server is configured once its host name is set.
+bool ServerConfigured() { return !g_EngineParameters.serverHostName.empty(); }
+
 CScript* FindScript(int lifetime, const char* name) {
   if (!g_pResourceController) return nullptr;
   return dynamic_cast<CScript*>(g_pResourceController->FindResource(RESOURCE_SCRIPT, lifetime, name));
@@ -182,7 +185,9 @@ bool CLevelControler::RunChangeLevel(const CChangeLevelParameters request) {
       g_pPlayers[0]->SetTarget(request.m_Target, 0);
     }
   }
-  if (g_pUILogin && g_pUILogin->IsDead() && !LoginHeld()) g_pUILogin->Open();
+  // Without a game server there is nothing to log in to, and the panel,
+  // which has no way out, would hold all input from here on.
+  if (g_pUILogin && g_pUILogin->IsDead() && !LoginHeld() && ServerConfigured()) g_pUILogin->Open();
   m_PendingRequest.Reset();
   return changed;
 }

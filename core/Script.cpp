@@ -72,6 +72,14 @@ void CScript::Unload() {
   m_pAsset.reset();
 }
 
+void CScript::Release() {
+  if (m_ActiveCalls > 0) {
+    m_Released = true;
+    return;
+  }
+  delete this;
+}
+
 void CScript::SetSource(int kind, const char* path, const char* root) {
   SetPath(path, root);
   m_Kind = kind;
@@ -134,6 +142,7 @@ void CScript::Call(const char* name, const ScriptArguments* arguments) {
     return;
   }
   ++g_CallDepth;
+  ++m_ActiveCalls;
   std::string result;
   {
     CurrentScriptScope current(this, m_pOwner);
@@ -141,6 +150,9 @@ void CScript::Call(const char* name, const ScriptArguments* arguments) {
   }
   if (!result.empty() && g_pSceneAssembleror) g_pSceneAssembleror->ExecuteText(result.c_str(), this, m_pOwner);
   --g_CallDepth;
+  // The text may have unloaded this script (a level change): it goes now
+  // that nothing of it runs any more.
+  if (--m_ActiveCalls == 0 && m_Released) delete this;
 }
 
 bool CScript::GetRegister(int32_t index, d3dx::Vector4& out, bool negate) const {

@@ -29,6 +29,10 @@ class CScript : public CResource {
   // Closes and deletes the asset; frame events, registers, frame, phase and
   // the loaded flag stay.
   void Unload() override;
+  // Deletes the script, or, while one of its events is running (a level
+  // change started by the script's own text unloads the level scripts),
+  // marks it so that the outermost call deletes it as it returns.
+  void Release() override;
 
   // Stores the kind and both texts (a null text keeps the old one).
   void SetSource(int kind, const char* path, const char* root);
@@ -72,6 +76,8 @@ class CScript : public CResource {
   std::unique_ptr<CScriptAsset> m_pAsset;
   int32_t m_Kind = kNone;
   uint8_t m_Loaded = 0;
+  int32_t m_ActiveCalls = 0;
+  bool m_Released = false;
   CFrameEventTable m_FrameEvents;
   d3dx::Vector4 m_Registers[8];
 };

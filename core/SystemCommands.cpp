@@ -10,6 +10,7 @@
 #include "core/LevelControler.h"
 #include "core/SceneAssembleror.h"
 #include "core/Script.h"
+#include "online/UILogin.h"
 #include "platform/window/Window.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
@@ -81,16 +82,20 @@ void SetGameDirectory(const CommandStatement& s) { g_EngineParameters.gameDirect
 
 // CResourceController::SetExternalPath (name, path): a primary sound effect
 // or music resource read from that file when no resource file is found.
-// Completed by the resource manager.
 void SetExternalResource(const CommandStatement& s) {
-  [[maybe_unused]] const char* name = s.ReportedText(1);
-  [[maybe_unused]] const char* path = s.ReportedText(2);
+  const std::string name = s.ReportedText(1);
+  const std::string path = s.ReportedText(2);
+  if (g_pResourceController) g_pResourceController->SetExternalPath(name.c_str(), path.c_str());
 }
 
 void SetLanguage(const CommandStatement& s) { g_EngineParameters.language = s.ReportedInt(1, 0); }
 
-// The home level of the login panel (CUILogin), which completes this row.
-void SetHomeLevelName(const CommandStatement& s) { [[maybe_unused]] const char* level = s.ReportedText(1); }
+// The home level of the login panel (CUILogin): kept with the engine's
+// settings for a panel made later, and handed to the panel that exists.
+void SetHomeLevelName(const CommandStatement& s) {
+  g_EngineParameters.homeLevelName = s.ReportedText(1);
+  if (g_pUILogin) g_pUILogin->m_HomeLevelName = g_EngineParameters.homeLevelName;
+}
 
 void SetServerHostName(const CommandStatement& s) { g_EngineParameters.serverHostName = s.ReportedText(1); }
 

@@ -58,7 +58,7 @@ const TextPair& StringTableText(const char* key) {
 
 }  // namespace
 
-CUILogin::CUILogin() {
+CUILogin::CUILogin() : m_HomeLevelName(g_EngineParameters.homeLevelName) {
   m_NameLabel.SetText(0, "Username");
   m_NameLabel.SetText(1, platform::os::Utf8ToCp932("ユーザ名"));
   m_PasswordLabel.SetText(0, "Password");

@@ -309,6 +309,10 @@ bool CBitmapControler::CreateDevice(platform::window::Window* window, int width,
   for (const auto& f : kFilterLines)
     Report("DeviceCaps.TextureFilterCaps.D3DPTFILTERCAPS_%s,%d", f.name, bit(c.textureFilterCaps, f.flag));
 
+  // The video memory figures of the log and the overlay are the driver's;
+  // some drivers give none.
+  if (m_pDevice->GetAvailableTextureMem() == 0) Report("GetAvailableTextureMem - Unknown (the driver reports none)");
+
   // 9. Pixel shaders are required by the features that use them.
   const RendererEngineSettings::Permissions& can = m_Settings.permissions;
   if ((can.edgeDetection || can.dynamicShadow || can.dynamicGlare) &&
@@ -324,6 +328,8 @@ bool CBitmapControler::CreateDevice(platform::window::Window* window, int width,
   m_Window = window;
   if (g_pRenderContext) g_pRenderContext->m_hMainWindow = window;
   CreateBuffers();
+  // An edge colour the start-up files gave before the device existed.
+  ApplyPendingEdgeColor();
 
   // 11. Camera projections, viewport, stages, specular.
   ResetViewports();

@@ -4,6 +4,7 @@
 // the render-state caches, owns the render targets and feature buffers,
 // switches the features, runs the frame's passes with the screen effects,
 // resets the device, and draws statistics and saves screenshots.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -155,6 +156,8 @@ class CBitmapControler final {
   virtual void ResetScreenEffects();
   // Pixel shader register 4 = (1 - r, 1 - g, 1 - b, 1 - a).
   void SetEdgeColor(float r, float g, float b, float a);
+  // Sends the colour SetEdgeColor kept while there was no device.
+  void ApplyPendingEdgeColor();
   uint32_t GetBackColor() const { return m_BackColor; }
   const float* GetBackColorRGBA() const { return m_BackColorRGBA; }
 
@@ -374,6 +377,8 @@ class CBitmapControler final {
   int32_t m_SoftShadowState = 0;
   int32_t m_EdgeBufferState = 0;
   int32_t m_EdgeDrawingState = 0;
+  bool m_EdgeColorPending = false;
+  std::array<float, 4> m_PendingEdgeColor{};
   int32_t m_ReflectState = 0;
   int32_t m_IntermediateState = 1;  // the buffers always hold the intermediate target
   int32_t m_BlurState = 0;

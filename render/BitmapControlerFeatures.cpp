@@ -1,6 +1,8 @@
 // The renderer's feature switches, their re-application after every buffer
 // creation, and the screen-effect settings (blur flash, colour bias, back
 // colour, edge colour).
+#include <array>
+
 #include "foundation/StdUtils.h"
 #include "render/BitmapControler.h"
 #include "render/RenderContext.h"
@@ -42,9 +44,22 @@ void CBitmapControler::SetEdgeBufferMode(int32_t state) {
 }
 
 void CBitmapControler::SetEdgeColor(float r, float g, float b, float a) {
-  if (!m_pDevice) return;
+  // The start-up command files run before the device exists: the colour
+  // waits for it (ApplyPendingEdgeColor).
+  if (!m_pDevice) {
+    m_PendingEdgeColor = {r, g, b, a};
+    m_EdgeColorPending = true;
+    return;
+  }
   const float v[4] = {1.0f - r, 1.0f - g, 1.0f - b, 1.0f - a};
   m_pDevice->SetPixelShaderConstantF(4, v, 1);
+}
+
+void CBitmapControler::ApplyPendingEdgeColor() {
+  if (!m_EdgeColorPending || !m_pDevice) return;
+  m_EdgeColorPending = false;
+  const std::array<float, 4> c = m_PendingEdgeColor;
+  SetEdgeColor(c[0], c[1], c[2], c[3]);
 }
 
 void CBitmapControler::SetReflectMode(int32_t state) {

@@ -14,3 +14,5 @@ void CResource::SetPath(const char* path, const char* root) {
 }
 
 void CResource::FinishLoad(CThreadElement*) {}
+
+void CResource::Release() { delete this; }

@@ -25,6 +25,10 @@ class CResource {
   // The main-thread completion of a loading job of type 1 (meshes, height
   // fields); nothing for the other kinds.
   virtual void FinishLoad(CThreadElement* job);
+  // The manager's way of deleting a resource it unregistered. A resource in
+  // use on the call stack (a script whose event is running) may put its
+  // deletion off until that use ends.
+  virtual void Release();
 
   const std::string& GetPath() const { return m_Path; }
   const std::string& GetRoot() const { return m_Root; }

@@ -115,7 +115,7 @@ void CResourceController::UnloadKind(int kind, int lifetime) {
   // ever found in it.
   NameMap doomed = std::move(Map(kind, lifetime));
   Map(kind, lifetime) = NameMap();
-  for (CResource* r : doomed.order) delete r;
+  for (CResource* r : doomed.order) r->Release();
   if (kind == RESOURCE_TEXTURE) m_Runtime[lifetime].clear();
 }
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "core/Engine.h"
 #include "foundation/StdUtils.h"
 #include "platform/sound/Device.h"
 #include "platform/sound/Listener.h"
 #include "platform/sound/SoundBuffer.h"
-#include "render/BitmapControler.h"
 #include "render/Camera.h"
 #include "resources/ResourceStream.h"
 #include "sound/AudioControler.h"
@@ -206,7 +206,9 @@ CSoundShard* CSound::Play(const d3dx::Vector3* position, bool loop, bool nonPosi
       b3d->SetMinDistance(kIgnoreDistance, ps::kApplyDeferred);
       b3d->SetMaxDistance(kIgnoreDistance, ps::kApplyDeferred);
     } else {
-      const float fogFar = g_pBitmapControler ? g_pBitmapControler->m_FogEnd : 0.0f;
+      // The fog range "Renderer.SetFogRange" sets, not the fog state of the
+      // last draw, which every pass changes.
+      const float fogFar = g_pEngine ? g_pEngine->m_BGController.m_FogFar : 0.0f;
       b3d->SetMinDistance(kMinDistance, ps::kApplyDeferred);
       b3d->SetMaxDistance(fogFar * 2.0f, ps::kApplyDeferred);
     }

@@ -5,11 +5,12 @@
 #include <ctime>
 #include <vector>
 
+#include "core/AppVersion.h"
 #include "foundation/NGZLib.h"
 
-// The program carries no version resource yet: replays are stamped 0-0.
-int32_t ReplayProgramRevision() { return 0; }
-int32_t ReplayProgramBuild() { return 0; }
+// The numbers of the program's version record.
+int32_t ReplayProgramRevision() { return ProgramVersion().GetRevision(); }
+int32_t ReplayProgramBuild() { return ProgramVersion().GetBuild(); }
 
 namespace {
 

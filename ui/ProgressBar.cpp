@@ -1,5 +1,7 @@
 #include "ui/ProgressBar.h"
 
+#include <algorithm>
+
 #include "foundation/StdUtils.h"
 #include "render/BitmapControler.h"
 #include "render/RenderStateBlock.h"
@@ -74,7 +76,9 @@ void CProgressBar::Reset() {
 float CProgressBar::FillFraction() const {
   if (m_FlashCounter > 0) return 1.0f;
   if (m_Maximum == 0) return 1.0f;
-  return static_cast<float>(m_Value) / static_cast<float>(m_Maximum);
+  // A step past the maximum (during the fade) or a negative value would
+  // draw outside the bar.
+  return std::clamp(static_cast<float>(m_Value) / static_cast<float>(m_Maximum), 0.0f, 1.0f);
 }
 
 void CProgressBar::FlashColor(float& r, float& g, float& b) const {

@@ -57,8 +57,8 @@ CStatusWindow::CStatusWindow() : m_pTexture(std::make_unique<CTexture>()) {
   m_pTexture->SetSize(kTextureSize, kTextureSize);
   if (g_pResourceController) g_pResourceController->AddRuntimeResource(1, m_pTexture.get());
   SetPage(-1, "");
-  DefineConstant("StatusWindow::MODE_CHARACTERPARAMETER", 3);
-  DefineConstant("StatusWindow::MODE_SKILL", 8);
+  DefineConstant("StatusWindow::MODE_CHARACTERPARAMETER", kModeCharacterParameter);
+  DefineConstant("StatusWindow::MODE_SKILL", kModeSkill);
   m_State = OBJECT_DEAD;
   m_pTexture->Unload();
 }

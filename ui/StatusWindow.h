@@ -34,6 +34,9 @@ class CStatusWindow : public CObject {
     int32_t xOffset = 0, yOffset = 0;
     std::vector<RowRect> rows;
   };
+  // Page numbers, also named in the command language's constant table.
+  static constexpr int32_t kModeCharacterParameter = 3;
+  static constexpr int32_t kModeSkill = 8;
 
   CStatusWindow();
   ~CStatusWindow() override;

@@ -139,6 +139,11 @@ constexpr bool PixelShaderVersionBelow13(uint32_t capsVersion) { return capsVers
 constexpr int ShaderVersionMajor(uint32_t token) { return int((token >> 8) & 0xFF); }
 constexpr int ShaderVersionMinor(uint32_t token) { return int(token & 0xFF); }
 
+// The range of ps_1_x arithmetic: every value written to a temporary is
+// clamped to [-max, max]. The devices report it as their
+// PixelShader1xMaxValue cap, and translated ps_1_x code clamps to it.
+inline constexpr float kPixelShader1xMaxValue = 8.0f;
+
 enum class TextureKind : uint8_t { None, Tex2D, Cube, Volume };
 
 struct VertexInput {

@@ -209,7 +209,13 @@ std::string Translator::DstName(const Reg& r) {
 void Translator::Write(const Dst& d, const std::string& value, Op op) {
   std::string v = value;
   if (d.scale != 1.0f) v = "(" + v + ") * " + Num(d.scale);
-  if (d.saturate) v = "clamp(" + v + ", 0.0, 1.0)";
+  if (d.saturate) {
+    v = "clamp(" + v + ", 0.0, 1.0)";
+  } else if (Ps1x() && (d.reg.file == RegFile::Temp || d.reg.file == RegFile::Texture)) {
+    // ps_1_x registers hold the device's range only.
+    const std::string max = Num(kPixelShader1xMaxValue);
+    v = "clamp(" + v + ", -" + max + ", " + max + ")";
+  }
   const std::string name = DstName(d.reg);
   const bool scalarTarget = d.reg.file == RegFile::DepthOut ||
                             (d.reg.file == RegFile::RastOut && (d.reg.index == 1 || d.reg.index == 2));
@@ -646,7 +652,12 @@ bool Translator::Run(std::string& error) {
     for (int k = 0; k < 8; ++k) g += "vec4 koT" + std::to_string(k) + " = vec4(0.0, 0.0, 0.0, 1.0);\n";
     g += "float koFog = 1.0;\nfloat koPts = 1.0;\n";
     if (usesRel_) {
-      helpers += "vec4 kvcRel(int i) { return (i >= 0 && i < 256) ? kvc[i] : vec4(0.0); }\n";
+      // A "def" constant stands in for its register under relative
+      // addressing too.
+      std::string rel = "vec4 kvcRel(int i) {\n";
+      for (const auto& [reg, v] : defs_) rel += "  if (i == " + std::to_string(reg) + ") return kd" + std::to_string(reg) + ";\n";
+      rel += "  return (i >= 0 && i < 256) ? kvc[i] : vec4(0.0);\n}\n";
+      helpers += rel;
     }
     if (usesLit_) {
       helpers +=

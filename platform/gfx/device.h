@@ -510,8 +510,10 @@ struct Caps {
 
 class Object {
  public:
-  uint32_t AddRef() { return ++refs_; }
-  uint32_t Release() {
+  // A child object (a texture's surface) counts on its owner's count, as
+  // the owner keeps it for its own lifetime.
+  virtual uint32_t AddRef() { return ++refs_; }
+  virtual uint32_t Release() {
     uint32_t left = --refs_;
     if (left == 0) delete this;
     return left;
@@ -634,6 +636,7 @@ class Device : public Object {
   virtual Result Present(const Rect* source, const Rect* dest) = 0;
   virtual Result BeginScene() = 0;
   virtual Result EndScene() = 0;
+  // Texture memory in bytes as the driver reports it; 0 when it does not.
   virtual uint32_t GetAvailableTextureMem() = 0;
   virtual Result SetDialogBoxMode(bool on) = 0;
   // Test hook: the next Present reports a lost device; the device stays

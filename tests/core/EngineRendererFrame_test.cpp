@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CommandHooks.h"
+#include "core/Console.h"
 #include "core/EngineRendererHooks.h"
 #include "platform/gfx/record/RecordDevice.h"
 #include "platform/gfx/record/RecordDriver.h"
@@ -77,6 +78,21 @@ TEST_F(EngineRendererFrameTest, TheRendererHooksAreInstalledWithTheRenderer) {
   // The overlay's figures come from the engine.
   EXPECT_EQ(g_RendererEngineSettings.drawnMeshes, &g_FrameStatistics[0]);
   EXPECT_EQ(g_RendererEngineSettings.culledMeshes, &g_FrameStatistics[1]);
+}
+
+// The console's "/test light" reaches the renderer of the started engine.
+TEST_F(EngineRendererFrameTest, TheConsoleLightTestSetsTheRenderersPointLight) {
+  ExecuteConsoleLine("/test light");
+  gfx::Light light;
+  ASSERT_EQ(device_->GetLight(0, light), gfx::kOk);
+  bool enabled = false;
+  device_->GetLightEnable(0, enabled);
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(light.type, gfx::LightType::Point);
+  EXPECT_FLOAT_EQ(light.diffuse.r, 0.1f);
+  EXPECT_FLOAT_EQ(light.ambient.b, 0.1f);
+  EXPECT_FLOAT_EQ(light.specular.g, 0.0f);
+  EXPECT_FLOAT_EQ(light.range, 100.0f);
 }
 
 TEST_F(EngineRendererFrameTest, ThePassesSwitchTheRenderersTargetsInOrder) {

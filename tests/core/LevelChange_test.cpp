@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Engine.h"
+#include "core/EngineParameters.h"
 #include "core/GameController.h"
 #include "core/LevelControler.h"
 #include "core/NotifyMessage.h"
@@ -233,6 +235,7 @@ TEST_F(LevelTest, TheOtherSubsystemsClearInTheOrderOfTheReset) {
 
 TEST_F(LevelTest, TheLoginPanelReopensUnlessALoginIsHeld) {
   NotingLevel("alpha", "a");
+  g_EngineParameters.serverHostName = "game.example";
   static bool held = false;
   g_LevelChangeHooks.LoginHeld = [] { return held; };
   struct Case {
@@ -252,6 +255,30 @@ TEST_F(LevelTest, TheLoginPanelReopensUnlessALoginIsHeld) {
     EXPECT_EQ(!g_pUILogin->IsDead(), c.wantOpen) << c.openBefore << c.held;
     EXPECT_EQ(!g_pInputController->IsModalStackEmpty(), c.wantOpen) << c.openBefore << c.held;
   }
+}
+
+// Without a game server there is nothing to log in to: the panel stays
+// closed, and the controller the new level sets up hears the input.
+TEST_F(LevelTest, WithoutAServerTheControllerOfTheNewLevelGetsTheInput) {
+  NotingLevel("alpha", "a");
+  ASSERT_TRUE(g_EngineParameters.serverHostName.empty());
+  struct Listening : CGameController {
+    int inputs = 0;
+    void OnInput(CInputController*) override { ++inputs; }
+  } controller;
+  EnableLog();
+  for (int change = 0; change < 2; ++change) {
+    ASSERT_TRUE(lc_->ChangeLevel("alpha", 0.0f));
+    EXPECT_TRUE(g_pUILogin->IsDead());
+    EXPECT_TRUE(g_pInputController->IsModalStackEmpty());
+    controller.inputs = 0;
+    g_pEngine->m_pCurrentGameController = &controller;
+    g_pEngine->ProcessInput();
+    EXPECT_EQ(controller.inputs, 1) << change;
+    g_pEngine->m_pCurrentGameController = nullptr;
+  }
+  // The reset's own statements are all known ("GC.Setup, NULL").
+  EXPECT_EQ(ReadLog().find("Invalid Command"), std::string::npos);
 }
 
 TEST_F(LevelTest, ALevelWithoutAutoexecHasNoScript) {

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "online/UILogin.h"
 #include "platform/os/Cp932.h"
+#include "resources/ResourceController.h"
 #include "tests/core/AssemblerorTestSupport.h"
 
 namespace {
@@ -62,6 +64,24 @@ TEST_F(SystemCommandsTest, ReportedReadsNameTheirGetterAndGiveTheDefault) {
   const size_t first = log.find(line);
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(log.find(line, first + line.size()), std::string::npos);
+}
+
+// The external file goes to the resource manager that the stream asks; the
+// home level reaches the login panel, one that exists and one made later.
+TEST_F(SystemCommandsTest, TheExternalResourceAndTheHomeLevelReachTheirReaders) {
+  dir.Write("resource/kelvo/readme.txt", "");
+  CResourceController resources;
+  Run("System.SetExternalResource,bgm\\title,music\\title.ogg");
+  ASSERT_NE(resources.GetExternalPath("bgm\\title"), nullptr);
+  EXPECT_STREQ(resources.GetExternalPath("bgm\\title"), "music\\title.ogg");
+
+  Run("System.SetHomeLevelName,home");
+  CUILogin later;
+  EXPECT_EQ(later.m_HomeLevelName, "home");
+  g_pUILogin = &later;
+  Run("System.SetHomeLevelName,lobby");
+  g_pUILogin = nullptr;
+  EXPECT_EQ(later.m_HomeLevelName, "lobby");
 }
 
 TEST_F(SystemCommandsTest, DebugDumpSelectsTheRenderersInspectionBuffer) {

@@ -7,6 +7,7 @@
 
 #include "platform/d3dx/ShaderAssembler.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/gl/GlVideoMemory.h"
 #include "tests/support/GfxTestDevice.h"
 
 namespace {
@@ -227,6 +228,52 @@ TEST_F(GfxDeviceGl, ARenderTargetTextureReadsBack) {
   back->Release();
   surface->Release();
   rt->Release();
+}
+
+// A level's surface is one object that lives with its texture and counts
+// on the texture's references: a surface let go at once (as the renderer
+// does after binding it) is still the target that a later restore binds.
+TEST_F(GfxDeviceGl, ATexturesSurfaceLivesWithTheTexture) {
+  gfx::Texture* rt = nullptr;
+  ASSERT_EQ(d->CreateTexture(16, 16, 1, gfx::kUsageRenderTarget, gfx::Format::A8R8G8B8, gfx::Pool::Default, &rt),
+            gfx::kOk);
+  gfx::Surface* first = nullptr;
+  ASSERT_EQ(rt->GetSurfaceLevel(0, &first), gfx::kOk);
+  EXPECT_EQ(rt->RefCount(), 2u);
+  gfx::Surface* back = nullptr;
+  d->GetRenderTarget(0, &back);
+  ASSERT_EQ(d->SetRenderTarget(0, first), gfx::kOk);
+  first->Release();
+  d->SetRenderTarget(0, back);
+  gfx::Surface* again = nullptr;
+  ASSERT_EQ(rt->GetSurfaceLevel(0, &again), gfx::kOk);
+  EXPECT_EQ(again, first);
+  again->Release();
+  // The surface let go is bound and drawn into again.
+  ASSERT_EQ(d->SetRenderTarget(0, first), gfx::kOk);
+  d->SetDepthStencilSurface(nullptr);
+  d->Clear(0, nullptr, gfx::kClearTarget, kGreen, 1.0f, 0);
+  EXPECT_TRUE(ColorNear(gpu.Pixel(8, 8, first), kGreen));
+  d->SetRenderTarget(0, back);
+  back->Release();
+  EXPECT_EQ(rt->Release(), 0u);
+}
+
+// The free texture memory is what the driver tells (its own query, capped
+// at 32 bits), or 0 when it tells nothing; never a figure of our own.
+TEST_F(GfxDeviceGl, TheTextureMemoryIsTheDriversFigureOrNone) {
+  uint64_t told = 0;
+  const bool known = gfx::gl::QueryVideoMemory(told);
+  const uint32_t reported = d->GetAvailableTextureMem();
+  if (!known) {
+    EXPECT_EQ(reported, 0u);
+  } else {
+    EXPECT_EQ(reported, told > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(told));
+    EXPECT_GT(reported, 0u);
+  }
+  // Headless Mesa without GLX has no renderer query: the old fixed figure
+  // would show here.
+  if (!known) EXPECT_NE(reported, 512u << 20);
 }
 
 TEST_F(GfxDeviceGl, DriverReportsModesInBothDisplayFormatsAndTheDepthFormat) {

@@ -126,7 +126,10 @@ TEST(BuiltinShaders, PixelShadersComputeWhatTheRendererFeedsThemFor) {
       {"noop_copyv0at0", texture0, {0.25f, 0.5f, 0.25f, 0.8f}, "afterimage keeps the quad's alpha"},
       {"noop_copyv0t0a", texture0, {0.25f, 0.25f, 0.5f, 0.4f}, "colour x texture alpha"},
       {"noop_copyt0a", texture0, {0.5f, 0.5f, 0.5f, 0.5f}, "texture alpha"},
-      {"noop_copyv0a", texture0, {0.8f, 0.8f, 0.8f, 0.8f}, "colour alpha (the edge buffer's depth)"},
+      {"noop_copyv0a", texture0, {0, 0.8f, 0.8f, 0.8f}, "colour alpha (the edge buffer's depth), no fine part"},
+      {"noop_copyv0a", [](ShaderQuad& q) { q.SetAttribute(kColor0, {0, 0, 0, 0.5f}); },
+       {0.5f, 0.5f * 254 / 255, 0.5f * 254 / 255, 0.5f * 254 / 255},
+       "a depth between two bytes: its fine part in red"},
       {"noop_diffusebias",
        [](ShaderQuad& q) {
          q.SetTexture2D(0, 1, 1, {{0.5f, 0.25f, 0.75f, 1}});
@@ -165,20 +168,40 @@ TEST(BuiltinShaders, PixelShadersComputeWhatTheRendererFeedsThemFor) {
          q.SetAttribute(kColor0, {1, 0.5f, 1, 1});
        },
        {0.5f, 0.25f, 0.5f, 1}, "colour x the diffuse texture on stage 1"},
+      // The edge colour constant as the renderer sends it with its default
+      // colour: (0.75, 0.75, 0.75, 1).
       {"depthedge",
        [](ShaderQuad& q) {
-         q.SetTexture2D(0, 1, 1, {{0.5f, 0.5f, 0.5f, 0.5f}});
-         q.SetTexture2D(1, 1, 1, {{0.4f, 0.4f, 0.4f, 0.4f}});
-         q.SetTexture2D(2, 1, 1, {{0.5f, 0.5f, 0.5f, 0.5f}});
-         q.SetPixelConstants(4, {{0.25f, 0.25f, 0.25f, 0}});
+         q.SetTexture2D(0, 1, 1, {{0, 0.5f, 0.5f, 0.5f}});
+         q.SetTexture2D(1, 1, 1, {{0, 0.4f, 0.4f, 0.4f}});
+         q.SetTexture2D(2, 1, 1, {{0, 0.5f, 0.5f, 0.5f}});
+         q.SetPixelConstants(4, {{0.75f, 0.75f, 0.75f, 1}});
        },
-       {0.75f, 0.75f, 0.75f, 1}, "a depth step draws the edge colour"},
+       {0.25f, 0.25f, 0.25f, 1}, "a depth step draws the edge colour, opaque"},
       {"depthedge",
        [](ShaderQuad& q) {
          for (int s = 0; s < 3; ++s) q.SetTexture2D(s, 1, 1, {{0.5f, 0.5f, 0.5f, 0.5f}});
-         q.SetPixelConstants(4, {{0.25f, 0.25f, 0.25f, 0}});
+         q.SetPixelConstants(4, {{0.75f, 0.75f, 0.75f, 1}});
        },
-       {0.75f, 0.75f, 0.75f, 0}, "flat depth draws nothing"},
+       {0.25f, 0.25f, 0.25f, 0}, "flat depth draws nothing"},
+      {"depthedge",
+       [](ShaderQuad& q) {
+         // One byte step of the coarse part made up by the fine part: the
+         // same depth, as the two triangles of a flat face may store it.
+         q.SetTexture2D(0, 1, 1, {{0, 0.5f, 0.5f, 128.0f / 255}});
+         q.SetTexture2D(1, 1, 1, {{1, 0.5f, 0.5f, 127.0f / 255}});
+         q.SetTexture2D(2, 1, 1, {{0, 0.5f, 0.5f, 128.0f / 255}});
+         q.SetPixelConstants(4, {{0.75f, 0.75f, 0.75f, 1}});
+       },
+       {0.25f, 0.25f, 0.25f, 0}, "a byte boundary of a flat face draws nothing"},
+      {"depthedge",
+       [](ShaderQuad& q) {
+         q.SetTexture2D(0, 1, 1, {{0, 0.5f, 0.5f, 0.5f}});
+         q.SetTexture2D(1, 1, 1, {{0, 0.4f, 0.4f, 0.4f}});
+         q.SetTexture2D(2, 1, 1, {{0, 0.5f, 0.5f, 0.5f}});
+         q.SetPixelConstants(4, {{0, 1, 1, 0.5f}});  // "Renderer.SetEdgeColor,1,0,0,0.5"
+       },
+       {1, 0, 0, 0.5f}, "a colour given by command"},
   };
   for (const PixelCase& c : cases) {
     Rgba got = DrawPixelShader(c.shader, c.setup);

@@ -44,6 +44,12 @@ const Case kCases[] = {
      "ps_1_4\ndef c0, 0.75, 0.6, 0.3, 0.9\nmov r0.r, c0_bx2\nmov r0.g, 1-c0\nadd r0.b, c0_bias, c0\n"
      "add r0.a, -c0, c0_x2",
      nullptr, [](ShaderQuad&) {}, {0.5f, 0.4f, 0.1f, 0.9f}},
+    // 1 doubled four times is 16, held at the device's 8, then scaled by
+    // 1/16.
+    {"Ps11TemporariesHoldTheDevicesRange", nullptr,
+     "ps_1_1\ndef c0, 1, 1, 1, 1\ndef c1, 0.0625, 0.0625, 0.0625, 0.0625\nmov r0, c0\nadd r0, r0, r0\n"
+     "add r0, r0, r0\nadd r0, r0, r0\nadd r0, r0, r0\nmul r0, r0, c1",
+     nullptr, [](ShaderQuad&) {}, {0.5f, 0.5f, 0.5f, 0.5f}},
     {"Ps11ReplicateSwizzle", nullptr, "ps_1_1\nmov r0, v0.b", nullptr,
      [](ShaderQuad& q) { q.SetAttribute(kColor0, {0.2f, 0.4f, 0.6f, 0.8f}); }, {0.6f, 0.6f, 0.6f, 0.6f}},
     {"CoIssuedPairReadsBeforeEitherWrites", nullptr,
@@ -212,6 +218,14 @@ const Case kCases[] = {
      "color0",
      [](ShaderQuad& q) { q.SetVertexConstants(7, {{0.1f, 0.2f, 0.3f, 0.4f}, {0.9f, 0.8f, 0.7f, 0.6f}}); },
      {0.9f, 0.8f, 0.7f, 0.6f}},
+    {"RelativeReadFindsADefConstant",
+     "vs_1_1\ndcl_position v0\ndef c6, 0.25, 0.5, 0.75, 1\nmov oPos, v0\nmov a0.x, c1.x\nmov oD0, c[a0.x + 5]",
+     nullptr, "color0",
+     [](ShaderQuad& q) {
+       q.SetVertexConstants(1, {{1, 0, 0, 0}});
+       q.SetVertexConstants(6, {{0.9f, 0.9f, 0.9f, 0.9f}});
+     },
+     {0.25f, 0.5f, 0.75f, 1}},
     {"RelativeReadPastTheLastRegisterIsZero",
      "vs_1_1\ndcl_position v0\nmov oPos, v0\nmov a0.x, c1.x\nmov oD0, c[a0.x + 10]", nullptr, "color0",
      [](ShaderQuad& q) { q.SetVertexConstants(1, {{250, 0, 0, 0}}); }, {0, 0, 0, 0}},

@@ -15,6 +15,7 @@
 #include "render/BitmapControler.h"
 #include "render/Camera.h"
 #include "render/RenderContext.h"
+#include "render/RendererCommands.h"
 #include "render/SimpleMesh.h"
 #include "render/SimpleMeshes.h"
 #include "resources/Mesh.h"
@@ -156,6 +157,52 @@ TEST_F(ActorLightingGl, TheSampleArmMovesWithItsMotionTime) {
   EXPECT_LT(before * after, 0.0f) << before << " " << after;
   EXPECT_GT(std::fabs(before), 4.0f);
   EXPECT_NEAR(before, -after, 2.0f);
+}
+
+// The depth edges of the renderer's frame with the edge colour it sends by
+// itself: a dark outline around the box on the white back colour, and no
+// line inside its flat front face.
+TEST_F(ActorLightingGl, DepthEdgesOutlineAnActorWithTheDefaultColour) {
+  Run("Camera.SetPosition,0,0,-4,0");
+  Run("Camera.SetAngleOfView,0.25");
+  Run("Light.SetFront,0,0,1,0");
+  Run("Actor.Add,box,box,0,0,0,0,0.2,1,0");
+  Run("Actor.SetShader,box,Normal");
+  ASSERT_TRUE(ExecuteRendererStatement("Renderer.SetEdgeBufferMode,1"));
+  ASSERT_EQ(bc->m_EdgeBufferState, 3);
+  bc->SetBackColor(1.0f, 1.0f, 1.0f, 1.0f);
+  auto frame = [&] {
+    bc->Update();
+    bc->BeginScene();
+    camera.UpdateView();
+    actors.Update();
+    actors.Render();
+    bc->SelectRenderTarget(CBitmapControler::TARGET_EDGE, 1, 1, 0x00FFFFFFu);
+    camera.UpdateView();
+    actors.RenderDepthEdge();
+    bc->ComposeEdge();
+    bc->End3DScene(1);
+    bc->EndScene();
+    bc->Present();
+  };
+  frame();
+  frame();
+  const int cy = kHeight / 2;
+  // Along the middle row from the left: white, then the outline, then the
+  // face.
+  int outline = -1;
+  for (int x = 0; x < kWidth / 2 && outline < 0; ++x)
+    if (Green(At(x, cy)) < 90) outline = x;
+  ASSERT_GT(outline, 2) << "no outline on the middle row";
+  EXPECT_EQ(Green(At(outline - 2, cy)), 255);
+  EXPECT_LT(Green(At(outline, cy)), 90);
+  // The face inside the outline is one flat colour: no lines along its
+  // triangles' diagonal.
+  const int face = Green(At(kWidth / 2, cy));
+  EXPECT_GT(face, 90);
+  for (int y = cy - 6; y <= cy + 6; ++y)
+    for (int x = kWidth / 2 - 6; x <= kWidth / 2 + 6; ++x)
+      EXPECT_NEAR(Green(At(x, y)), face, 3) << x << "," << y;
 }
 
 }  // namespace

@@ -184,6 +184,25 @@ TEST_F(FeatureSwitches, EdgeBufferSetsTheEdgeColour) {
   EXPECT_EQ(bc().m_EdgeDrawingState, 1);
 }
 
+// The start-up command files run before the device exists: their edge
+// colour waits for it, and a later edge buffer still brings the default.
+TEST(FeatureSwitchesBeforeTheDevice, AnEdgeColourGivenBeforeTheDeviceIsSentWhenItIsMade) {
+  RecordRenderer r;
+  g_pBitmapControler = r.renderer.get();
+  ASSERT_TRUE(ExecuteRendererStatement("Renderer.SetEdgeColor, 0.25, 0.5, 1, 0"));
+  ASSERT_TRUE(r.Create());
+  float c[4] = {};
+  r.device().GetPixelShaderConstantF(4, c, 1);
+  EXPECT_FLOAT_EQ(c[0], 0.75f);
+  EXPECT_FLOAT_EQ(c[1], 0.5f);
+  EXPECT_FLOAT_EQ(c[2], 0.0f);
+  EXPECT_FLOAT_EQ(c[3], 1.0f);
+  ASSERT_TRUE(ExecuteRendererStatement("Renderer.SetEdgeBufferMode, 1"));
+  r.device().GetPixelShaderConstantF(4, c, 1);
+  EXPECT_FLOAT_EQ(c[1], 0.75f);
+  g_pBitmapControler = nullptr;
+}
+
 TEST_F(FeatureSwitches, BackColourWordAndConstant) {
   Run("Renderer.SetBackColor, 0.2, 0.4, 0.6, 1.0");
   EXPECT_EQ(bc().GetBackColor(), 0x00336699u);

@@ -12,11 +12,13 @@
 #include "platform/sound/Device.h"
 #include "platform/sound/Listener.h"
 #include "platform/sound/SoundBuffer.h"
+#include "core/Engine.h"
 #include "core/Form.h"
 #include "core/SceneAssembleror.h"
 #include "render/RendererHooks.h"
 #include "render/SimpleTextures2D.h"
 #include "resources/Texture.h"
+#include "render/BitmapControler.h"
 #include "render/Camera.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
@@ -212,6 +214,27 @@ TEST_F(SoundLayer, ThreeDimensionalPlayFollowsTheCameraAndTheDistanceMode) {
   EXPECT_EQ(PlaySoundEx(beep, &near, false, false, true), nullptr);
   EXPECT_EQ(PlaySoundEx(nullptr, &near, false, false, true), nullptr);
   EXPECT_TRUE(controller_->GetLive().empty());
+}
+
+// The maximum distance is twice the far fog distance that
+// "Renderer.SetFogRange" gives, whatever fog the last draw left set.
+TEST_F(SoundLayer, PositionedSoundsReachTwiceTheFarFogDistance) {
+  Start(true);
+  CSound* beep = Load(RESOURCE_SOUND_EFFECT, "beep");
+  ASSERT_NE(beep, nullptr);
+  CEngine engine;
+  CBitmapControler renderer;
+  g_pBitmapControler = &renderer;
+  CSceneAssembleror interpreter;
+  interpreter.ExecuteStatement("Renderer.SetFogRange,10,250", nullptr, nullptr);
+  renderer.SetFog(0.0f, 0.0f);  // as a 2D draw leaves it
+  const d3dx::Vector3 at(0.0f, 0.0f, 20.0f);
+  std::unique_ptr<CSoundShard> shard(PlaySoundEx(beep, &at, false, false, false));
+  g_pBitmapControler = nullptr;
+  ASSERT_NE(shard, nullptr);
+  float maxDistance = -1;
+  shard->m_p3DBuffer->GetMaxDistance(maxDistance);
+  EXPECT_FLOAT_EQ(maxDistance, 500.0f);
 }
 
 TEST_F(SoundLayer, KeptCopiesLeaveTheLiveListOnceFinished) {

@@ -72,4 +72,14 @@ bool ColorNear(uint32_t a, uint32_t b, int tolerance) {
   return true;
 }
 
+int BrightPixels(gfx::Device* device, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t c = SurfacePixel(device, x, y) & 0x00FFFFFF;
+      if ((c & 0xFF) > 0x80 && ((c >> 8) & 0xFF) > 0x80 && ((c >> 16) & 0xFF) > 0x80) ++n;
+    }
+  return n;
+}
+
 }  // namespace kelvo_test

@@ -43,6 +43,9 @@ class GfxTestDevice {
 // One pixel (0xAARRGGBB) of a colour surface of the device, the back buffer
 // by default; 0xDEADBEEF when it cannot be read.
 uint32_t SurfacePixel(gfx::Device* device, int x, int y, gfx::Surface* surface = nullptr);
+// The pixels of the current target in [x0, x1) x [y0, y1) brighter than
+// mid-grey in every channel (the ink of white text on a dark picture).
+int BrightPixels(gfx::Device* device, int x0, int y0, int x1, int y1);
 
 // True when the channels of two colours differ by at most `tolerance`.
 bool ColorNear(uint32_t a, uint32_t b, int tolerance = 2);

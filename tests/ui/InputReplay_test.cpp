@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AppVersion.h"
 #include "foundation/StdUtils.h"
 #include "tests/support/TempFolder.h"
 #include "ui/InputController.h"
@@ -132,8 +133,12 @@ TEST_F(ReplayTest, FileIsOneZlibStreamOfTheExactLayout) {
 
   Bytes expect = {'K', 'S', 'R', '_'};
   Put32(expect, 0);  // version
-  Put32(expect, ReplayProgramRevision());
-  Put32(expect, ReplayProgramBuild());
+  // The numbers of the version record, which the build gives a non-zero
+  // build number.
+  const CAppVersion version;
+  ASSERT_NE(version.GetBuild(), 0);
+  Put32(expect, version.GetRevision());
+  Put32(expect, version.GetBuild());
   Put32(expect, 0);  // reserved
   Put32(expect, 0);  // L1 at 20
   Put32(expect, 0);  // L2 at 24

@@ -62,4 +62,18 @@ TEST(ProgressBar, AfterAResetTheBarIsFullWithoutFlashingUntilTheNextStep) {
   EXPECT_EQ(bar.m_FlashLength, CProgressBar::kFlashLength);
 }
 
+// Steps that go on after the flash (during the fade) or a negative value
+// never fill past either end of the bar.
+TEST(ProgressBar, TheFillStaysInsideTheBar) {
+  CProgressBar bar;
+  bar.SetRange(3, 3);
+  Frames(bar, CProgressBar::kFlashLength);
+  ASSERT_EQ(bar.GetState(), OBJECT_ENDING);
+  bar.m_FlashLength = 0;  // the fade, without a new flash
+  bar.m_Value = 7;
+  EXPECT_FLOAT_EQ(bar.FillFraction(), 1.0f);
+  bar.SetPosition(-2);
+  EXPECT_FLOAT_EQ(bar.FillFraction(), 0.0f);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/gfx/VertexFormat.h"
 #include "platform/gfx/gl/GlContext.h"
 #include "platform/gfx/gl/GlResources.h"
+#include "platform/gfx/gl/GlVideoMemory.h"
 
 namespace gfx::gl {
 
@@ -213,7 +214,13 @@ Result GlDevice::EndScene() {
   return kOk;
 }
 
-uint32_t GlDevice::GetAvailableTextureMem() { return 512u << 20; }
+// What the driver reports, capped at the largest 32-bit figure; 0 when it
+// reports nothing (the caller says so in its log).
+uint32_t GlDevice::GetAvailableTextureMem() {
+  uint64_t bytes = 0;
+  if (!QueryVideoMemory(bytes)) return 0;
+  return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
+}
 
 Result GlDevice::SetDialogBoxMode(bool) { return kOk; }
 

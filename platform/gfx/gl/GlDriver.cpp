@@ -21,7 +21,7 @@ Caps GlDeviceCaps() {
   c.maxSimultaneousTextures = 8;
   c.maxVertexShaderConst = kVertexShaderConstants;
   c.maxVShaderInstructionsExecuted = 65535;
-  c.pixelShader1xMaxValue = 8.0f;
+  c.pixelShader1xMaxValue = d3dx::kPixelShader1xMaxValue;
   c.maxTextureRepeat = 8192;
   c.stencilCaps = kStencilCapsTwoSided;
   c.textureCaps = kTextureCapsCubeMap | kTextureCapsMipCubeMap;

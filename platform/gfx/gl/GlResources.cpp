@@ -179,11 +179,18 @@ Result GlTexture::GetLevelDesc(uint32_t level, SurfaceDesc& out) const {
   return kOk;
 }
 
+GlTexture::GlTexture(GlDevice* device) : GlResource(device) {}
+GlTexture::~GlTexture() = default;
+
 Result GlTexture::GetSurfaceLevel(uint32_t level, Surface** out) {
   if (!out) return kInvalidCall;
   *out = nullptr;
   if (level >= store_.levels()) return kInvalidCall;
-  *out = new GlSurface(device_, this, &store_, 0, level);
+  if (surfaces_.size() < store_.levels()) surfaces_.resize(store_.levels());
+  std::unique_ptr<GlSurface>& surface = surfaces_[level];
+  if (!surface) surface = std::make_unique<GlSurface>(device_, this, &store_, 0, level);
+  surface->AddRef();
+  *out = surface.get();
   return kOk;
 }
 
@@ -192,6 +199,9 @@ Result GlTexture::LockRect(uint32_t level, LockedRect& out, const Rect* rect, ui
 }
 
 Result GlTexture::UnlockRect(uint32_t level) { return store_.Unlock(0, level); }
+
+GlCubeTexture::GlCubeTexture(GlDevice* device) : GlResource(device) {}
+GlCubeTexture::~GlCubeTexture() = default;
 
 Result GlCubeTexture::GetLevelDesc(uint32_t level, SurfaceDesc& out) const {
   if (level >= store_.levels()) return kInvalidCall;
@@ -204,7 +214,11 @@ Result GlCubeTexture::GetCubeMapSurface(CubeFace face, uint32_t level, Surface**
   *out = nullptr;
   uint32_t f = static_cast<uint32_t>(face);
   if (f >= 6 || level >= store_.levels()) return kInvalidCall;
-  *out = new GlSurface(device_, this, &store_, f, level);
+  if (surfaces_.size() < 6 * store_.levels()) surfaces_.resize(6 * store_.levels());
+  std::unique_ptr<GlSurface>& surface = surfaces_[f * store_.levels() + level];
+  if (!surface) surface = std::make_unique<GlSurface>(device_, this, &store_, f, level);
+  surface->AddRef();
+  *out = surface.get();
   return kOk;
 }
 
@@ -221,16 +235,12 @@ Result GlCubeTexture::UnlockRect(CubeFace face, uint32_t level) {
 
 GlSurface::GlSurface(GlDevice* device, Object* owner, GlTextureStore* store, uint32_t face, uint32_t level)
     : GlResource(device), kind_(Kind::TextureLevel), owner_(owner), store_(store), face_(face), level_(level) {
-  if (owner_) owner_->AddRef();
   desc_ = store->LevelDesc(level);
 }
 
 GlSurface::GlSurface(GlDevice* device, Kind kind) : GlResource(device), kind_(kind) {}
 
-GlSurface::~GlSurface() {
-  DropGlObjects();
-  if (owner_) owner_->Release();
-}
+GlSurface::~GlSurface() { DropGlObjects(); }
 
 Result GlSurface::Create(uint32_t width, uint32_t height, Format format, Pool pool) {
   desc_ = SurfaceDesc{format, ResourceType::Surface, 0, pool, width, height};

@@ -80,9 +80,12 @@ class GlTextureStore {
   std::vector<bool> readBack_;
 };
 
+class GlSurface;
+
 class GlTexture : public Texture, public GlResource {
  public:
-  explicit GlTexture(GlDevice* device) : GlResource(device) {}
+  explicit GlTexture(GlDevice* device);
+  ~GlTexture() override;
   GlTextureStore& Store() { return store_; }
   uint32_t GetLevelCount() const override { return store_.levels(); }
   Result GetLevelDesc(uint32_t level, SurfaceDesc& out) const override;
@@ -96,11 +99,15 @@ class GlTexture : public Texture, public GlResource {
 
  private:
   GlTextureStore store_;
+  // One surface per level, made when first asked for and kept until the
+  // texture goes; its references are the texture's.
+  std::vector<std::unique_ptr<GlSurface>> surfaces_;
 };
 
 class GlCubeTexture : public CubeTexture, public GlResource {
  public:
-  explicit GlCubeTexture(GlDevice* device) : GlResource(device) {}
+  explicit GlCubeTexture(GlDevice* device);
+  ~GlCubeTexture() override;
   GlTextureStore& Store() { return store_; }
   uint32_t GetLevelCount() const override { return store_.levels(); }
   Result GetLevelDesc(uint32_t level, SurfaceDesc& out) const override;
@@ -114,6 +121,8 @@ class GlCubeTexture : public CubeTexture, public GlResource {
 
  private:
   GlTextureStore store_;
+  // One surface per face and level, as for GlTexture.
+  std::vector<std::unique_ptr<GlSurface>> surfaces_;
 };
 
 // The GL store behind a texture object, or null for another object.
@@ -123,13 +132,16 @@ class GlSurface : public Surface, public GlResource {
  public:
   enum class Kind { TextureLevel, RenderTarget, DepthStencil, Plain };
 
-  // A level (and face) of a texture; keeps the texture alive.
+  // A level (and face) of a texture, owned by the texture: its AddRef and
+  // Release count on the texture, so it lives as long as the texture.
   GlSurface(GlDevice* device, Object* owner, GlTextureStore* store, uint32_t face, uint32_t level);
   // A surface with its own storage of that kind.
   GlSurface(GlDevice* device, Kind kind);
   ~GlSurface() override;
   Result Create(uint32_t width, uint32_t height, Format format, Pool pool);
 
+  uint32_t AddRef() override { return owner_ ? owner_->AddRef() : Object::AddRef(); }
+  uint32_t Release() override { return owner_ ? owner_->Release() : Object::Release(); }
   SurfaceDesc GetDesc() const override { return desc_; }
   Result LockRect(LockedRect& out, const Rect* rect, uint32_t flags) override;
   Result UnlockRect() override;

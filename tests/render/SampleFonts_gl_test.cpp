@@ -1,0 +1,151 @@
+// The sample's bitmap fonts and 16-pixel texture font on the OpenGL device,
+// headless: the statistics overlay and a line of Japanese text, registered,
+// bound and loaded in the start-up's order, read back from a frame.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "core/DrawGuard.h"
+#include "core/ScreenScaler.h"
+#include "foundation/StdUtils.h"
+#include "platform/os/Cp932.h"
+#include "platform/window/Window.h"
+#include "render/BitmapControler.h"
+#include "render/RenderContext.h"
+#include "render/RendererEngineHooks.h"
+#include "render/SpriteRequest.h"
+#include "resources/RendererResourceLookup.h"
+#include "resources/ResourceController.h"
+#include "resources/ResourceKinds.h"
+#include "resources/Texture.h"
+#include "resources/TextureFont.h"
+#include "tests/resources/ResourceTestSupport.h"
+#include "tests/support/GfxTestDevice.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using kelvo_test::SampleFile;
+
+class SampleFontsGl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_pRenderContext = &context;
+    const char* dir = std::getenv("KELVO_SAMPLE_DIR");
+    const std::string kelvo = std::string(dir ? dir : "sample") + "/resource/kelvo/";
+    for (const char* kind : {"vsh", "psh", "texture", "texturefont"}) {
+      for (const auto& f : std::filesystem::directory_iterator(kelvo + kind)) {
+        const std::string name = f.path().filename().string();
+        // The 32-pixel font is not drawn here.
+        if (name.rfind("font_jp32", 0) == 0) continue;
+        const std::string relative = std::string("resource/kelvo/") + kind + "/" + name;
+        folder.Write(relative, SampleFile(relative));
+      }
+    }
+    previousQuery = SetForegroundQuery([] { return true; });
+    g_pRendererResources = &lookup;
+    // Registered before the device, which binds the bitmap fonts by name;
+    // loaded after it, textures before texture fonts.
+    controller = std::make_unique<CResourceController>();
+    controller->LoadDirectory(RESOURCE_PRIMARY, folder.EnginePath("resource\\kelvo").c_str(), nullptr);
+    ASSERT_TRUE(window.Create("sample fonts test", 0, 0, 640, 480, false, true));
+    bc = std::make_unique<CBitmapControler>();
+    g_pBitmapControler = bc.get();
+    ASSERT_TRUE(bc->Initialize(&window, 640, 480, false, false));
+    InstallRendererEngineHooks();
+    scaler.Rebuild(640, 480, 1024, 768);
+    bc->m_pScaler = &scaler;
+    for (int kind : {0, 4, 8, 15}) controller->Load_core(kind, RESOURCE_PRIMARY);
+    controller->BindCommonResources();
+  }
+  void TearDown() override {
+    RemoveRendererEngineHooks();
+    controller.reset();
+    bc.reset();
+    g_pBitmapControler = nullptr;
+    g_pRendererResources = nullptr;
+    SetForegroundQuery(previousQuery);
+    g_pRenderContext = nullptr;
+  }
+  uint32_t At(int x, int y) { return kelvo_test::SurfacePixel(bc->GetDevice(), x, y) & 0x00FFFFFF; }
+  // Pixels of a rectangle brighter than mid-grey in every channel.
+  int Ink(int x0, int y0, int x1, int y1) { return kelvo_test::BrightPixels(bc->GetDevice(), x0, y0, x1, y1); }
+  template <class F>
+  void Frame(F&& overlay) {
+    bc->SetBackColor(0.0f, 0.0f, 0.0f, 0.0f);
+    bc->BeginScene();
+    bc->End3DScene(1);
+    overlay();
+    bc->EndScene();
+    ASSERT_TRUE(bc->Present());
+  }
+
+  kelvo_test::ResourceGameFolder folder;
+  CStdUtils log;
+  CRenderContext context;
+  CRendererResourceLookup lookup;
+  ForegroundQuery previousQuery = nullptr;
+  platform::window::Window window;
+  std::unique_ptr<CBitmapControler> bc;
+  ScreenScaler scaler;
+  std::unique_ptr<CResourceController> controller;
+};
+
+TEST_F(SampleFontsGl, TheAtlasesHoldThreeRowsOfTheirCells) {
+  const struct {
+    const char* name;
+    int cellWidth, cellHeight;
+  } atlases[] = {{"asciifont10", 6, 10}, {"asciifont13", 8, 13}, {"asciifont16", 10, 16},
+                 {"number_large", 18, 27}, {"numfont32", 32, 32}};
+  for (const auto& a : atlases) {
+    auto* t = dynamic_cast<CTexture*>(controller->GetResource(RESOURCE_TEXTURE, a.name));
+    ASSERT_NE(t, nullptr) << a.name;
+    EXPECT_EQ(t->GetWidth(), 42 * a.cellWidth) << a.name;
+    EXPECT_EQ(t->GetHeight(), 3 * a.cellHeight) << a.name;
+  }
+}
+
+TEST_F(SampleFontsGl, TheStatisticsOverlayShowsInTheTopRightCorner) {
+  Frame([&] { bc->DrawStats(); });
+  EXPECT_GT(Ink(480, 0, 640, 60), 40);
+  EXPECT_EQ(Ink(0, 0, 320, 60), 0);
+}
+
+TEST_F(SampleFontsGl, TheTextureFontCoversKanaKanjiAndAscii) {
+  auto* font = dynamic_cast<CTextureFont*>(controller->GetResource(RESOURCE_TEXTURE_FONT, "font_jp16"));
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->GetPitch(), 16);
+  const struct {
+    uint32_t code;
+    int advance;
+  } glyphs[] = {{'A', 8}, {0x82A0, 16} /* a hiragana */, {0x8EBA, 16} /* a kanji of the first level */,
+                {0xE8A0, 16} /* a kanji of the second level */};
+  for (const auto& g : glyphs) {
+    CTexture* t = font->FindTexture(g.code);
+    ASSERT_NE(t, nullptr) << std::hex << g.code;
+    ASSERT_NE(t->GetFontInfo(), nullptr);
+    const TextureGlyph* glyph = t->GetFontInfo()->GetGlyph(g.code);
+    EXPECT_EQ(glyph->advance, g.advance) << std::hex << g.code;
+    EXPECT_GT(glyph->width, 0) << std::hex << g.code;
+  }
+  EXPECT_EQ(font->FindTexture(' ')->GetFontInfo()->m_HalfPitch, 8);
+
+  const std::string text = platform::os::Utf8ToCp932("サンプル漢字");
+  TextRequest request;
+  request.x = 64;
+  request.y = 64;
+  request.text = text.c_str();
+  request.font = 0;
+  int width = 0;
+  Frame([&] { width = bc->DrawText(&request); });
+  EXPECT_EQ(width, 6 * 16);
+  // (64, 64) virtual is (40, 40) on screen; the line is 16 pixels high.
+  EXPECT_GT(Ink(40, 40, 40 + 96, 40 + 20), 60);
+  EXPECT_EQ(Ink(160, 40, 400, 60), 0);
+}
+
+}  // namespace
