@@ -43,7 +43,7 @@ bool AtomicFile::Open(const std::string& hostPath) {
 
 bool AtomicFile::Write(const void* data, size_t size) {
   if (!m_File) return false;
-  if (size && std::fwrite(data, 1, size, m_File) != size) m_Failed = true;
+  if (size && (!data || std::fwrite(data, 1, size, m_File) != size)) m_Failed = true;
   if (g_Hook.load()) {
     // What a hook sees on the disk is what was written so far.
     std::fflush(m_File);
