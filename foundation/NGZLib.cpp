@@ -81,11 +81,12 @@ int CNGZLibCompressor::OpenFile(const char* path, int level) {
   m_Level = level;
   m_Stream = z_stream{};
   if (deflateInit(&m_Stream, level) != Z_OK) return 1;
-  m_File = CreateBinary(path);
-  if (!m_File) {
+  if (!path || !m_Target.Open(platform::os::HostPath(path))) {
     deflateEnd(&m_Stream);
     return 3;
   }
+  m_File = m_Target.File();
+  m_Finished = false;
   m_SinkKind = kFileSink;
   ResetWindow();
   return 0;
@@ -125,15 +126,22 @@ int64_t CNGZLibCompressor::Finish() {
     if (!MakeRoom()) return -1;
     r = deflate(&m_Stream, Z_FINISH);
   } while (r == Z_OK);
-  return FlushWindow() ? 0 : -1;
+  m_Finished = r == Z_STREAM_END && FlushWindow();
+  return m_Finished ? 0 : -1;
 }
 
 int CNGZLibCompressor::Close() {
   if (!IsOpen()) return 0;
   deflateEnd(&m_Stream);
-  const int r = std::fclose(m_File);
   m_File = nullptr;
-  return r;
+  // Only a whole stream replaces the file; an unfinished one leaves it as
+  // it was.
+  if (!m_Finished) {
+    m_Target.Abandon();
+    return -1;
+  }
+  m_Finished = false;
+  return m_Target.Commit() == platform::os::AtomicFile::Outcome::Saved ? 0 : -1;
 }
 
 // ---------------------------------------------------------------------------

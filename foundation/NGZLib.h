@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/os/AtomicFile.h"
+
 // zlib deflate and inflate streams that take bytes in pieces and send their
 // output to a file or to a growing heap block. Open with the class's
 // OpenFile (or OpenMemory), then any number of Write calls, then Finish,
@@ -58,7 +60,9 @@ class CNGZLibBase {
   size_t m_GrowStep = kDefaultGrowStep;
 };
 
-// Deflates into a file (the replay recorder's files).
+// Deflates into a file (the replay recorder's files), which is replaced
+// whole when the stream is finished and closed, through
+// platform::os::AtomicFile.
 class CNGZLibCompressor : public CNGZLibBase {
  public:
   CNGZLibCompressor() : CNGZLibBase(kWorkSize) {}
@@ -75,10 +79,14 @@ class CNGZLibCompressor : public CNGZLibBase {
   int64_t WriteRaw(const void* bytes, size_t count);
   // Ends the zlib stream and writes all pending output: 0, or -1.
   int64_t Finish() override;
-  // 0 when not open; else the file close result.
+  // 0 when not open. Else, after a successful Finish, replaces the file
+  // (the bytes went to a temporary file beside it until now): 0, or -1 when
+  // it could not. Without one the old file stays as it was: -1.
   int Close() override;
 
  private:
+  platform::os::AtomicFile m_Target;
+  bool m_Finished = false;
   int m_Level = -1;
 };
 

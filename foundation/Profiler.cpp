@@ -3,13 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "foundation/StdUtils.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/HostPath.h"
 #include "platform/os/ProgramFolder.h"
 
@@ -68,29 +68,6 @@ const std::string* CProfiler::Find(const std::string& key) const {
   return it == m_Map.end() ? nullptr : &it->second;
 }
 
-bool CProfiler::WriteTo(const std::string& hostPath) const {
-  // Sorted, so that a rewritten file does not reorder lines from run to run.
-  std::vector<const std::pair<const std::string, std::string>*> entries;
-  entries.reserve(m_Map.size());
-  for (const auto& kv : m_Map) entries.push_back(&kv);
-  std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
-
-  FILE* f = std::fopen(hostPath.c_str(), "wb");
-  if (!f) return false;
-  bool ok = true;
-  for (const auto* kv : entries) {
-    std::string line = kv->first;
-    line += m_Delimiter;
-    line += kv->second;
-    line += "\r\n";
-    if (std::fwrite(line.data(), 1, line.size(), f) != line.size()) ok = false;
-  }
-  if (std::fflush(f) != 0) ok = false;
-  if (ok && fsync(fileno(f)) != 0) ok = false;
-  if (std::fclose(f) != 0) ok = false;
-  return ok;
-}
-
 bool CProfiler::Save() {
   if (!m_Changed) return true;
   m_Changed = 0;
@@ -98,16 +75,32 @@ bool CProfiler::Save() {
   std::error_code ec;
   const std::filesystem::path parent = std::filesystem::path(host).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  const std::string temp = host + ".tmp";
-  if (!WriteTo(temp)) {
-    unlink(temp.c_str());
-    GetStdUtils().Report("CProfiler::Save - Cannot Write", m_Path.c_str());
-    return false;
+
+  // Sorted, so that a rewritten file does not reorder lines from run to run.
+  std::vector<const std::pair<const std::string, std::string>*> entries;
+  entries.reserve(m_Map.size());
+  for (const auto& kv : m_Map) entries.push_back(&kv);
+  std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
+
+  platform::os::AtomicFile file;
+  if (file.Open(host)) {
+    for (const auto* kv : entries) {
+      std::string line = kv->first;
+      line += m_Delimiter;
+      line += kv->second;
+      line += "\r\n";
+      if (!file.Write(line.data(), line.size())) break;
+    }
   }
-  if (std::rename(temp.c_str(), host.c_str()) != 0) {
-    unlink(temp.c_str());
-    GetStdUtils().Report("CProfiler::Save - Cannot Replace", m_Path.c_str());
-    return false;
+  switch (file.Commit()) {
+    case platform::os::AtomicFile::Outcome::Saved:
+      return true;
+    case platform::os::AtomicFile::Outcome::NotReplaced:
+      GetStdUtils().Report("CProfiler::Save - Cannot Replace", m_Path.c_str());
+      return false;
+    case platform::os::AtomicFile::Outcome::NotWritten:
+      break;
   }
-  return true;
+  GetStdUtils().Report("CProfiler::Save - Cannot Write", m_Path.c_str());
+  return false;
 }

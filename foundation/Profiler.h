@@ -29,9 +29,9 @@ class CProfiler {
   const std::string* Find(const std::string& key) const;
   const std::unordered_map<std::string, std::string>& Map() const { return m_Map; }
 
-  // Nothing when unchanged. Else writes every entry to a temporary file
-  // beside the store's file (its folders created as needed) and renames it
-  // over the old file, so a failed write leaves the old file as it was.
+  // Nothing when unchanged. Else writes every entry through
+  // platform::os::AtomicFile (the store's folders created as needed), so a
+  // failed write or a crash leaves the old file as it was.
   // Returns false when the file could not be written (a Report says so).
   bool Save();
 
@@ -43,7 +43,6 @@ class CProfiler {
 
  private:
   void Load();
-  bool WriteTo(const std::string& hostPath) const;
 
   std::unordered_map<std::string, std::string> m_Map{100};
   std::string m_Path;

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Cp932.h"
 #include "platform/os/HostPath.h"
@@ -196,12 +197,8 @@ void* CStdUtils::LoadFile(const char* path, size_t* outSize, bool addNul) {
 
 bool CStdUtils::SaveFile(const char* path, const void* data, size_t size) {
   if (!path) return false;
-  FILE* f = std::fopen(platform::os::HostPath(path).c_str(), "wb");
-  if (!f) return false;
-  bool ok = true;
-  if (data && size) ok = std::fwrite(data, 1, size, f) == size;
-  ok = (std::fclose(f) == 0) && ok;
-  return ok;
+  return platform::os::AtomicFile::Save(platform::os::HostPath(path), data, data ? size : 0) ==
+         platform::os::AtomicFile::Outcome::Saved;
 }
 
 void CStdUtils::GetTimeStamp(std::string& out) {

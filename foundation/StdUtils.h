@@ -37,6 +37,8 @@ class CStdUtils {
   // `addNul` one 0 byte is appended and counted in `outSize`. Null when the
   // file cannot be opened.
   static void* LoadFile(const char* path, size_t* outSize, bool addNul);
+  // Replaces the whole file through platform::os::AtomicFile: a failed
+  // write or a crash leaves the old file. False when it was not replaced.
   static bool SaveFile(const char* path, const void* data, size_t size);
   static void GetTimeStamp(std::string& out);
   static bool GetDisplayDevices(std::vector<std::string>& out);

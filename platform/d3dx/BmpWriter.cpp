@@ -1,6 +1,6 @@
 #include "platform/d3dx/BmpWriter.h"
 
-#include <cstdio>
+#include "platform/os/AtomicFile.h"
 
 namespace d3dx {
 namespace {
@@ -59,11 +59,7 @@ bool SaveBmp24(const std::string& hostPath, const uint8_t* bgra, uint32_t width,
                uint32_t pitch) {
   std::vector<uint8_t> file = EncodeBmp24(bgra, width, height, pitch);
   if (file.empty()) return false;
-  std::FILE* f = std::fopen(hostPath.c_str(), "wb");
-  if (f == nullptr) return false;
-  bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
-  ok = std::fclose(f) == 0 && ok;
-  return ok;
+  return platform::os::AtomicFile::Save(hostPath, file.data(), file.size()) == platform::os::AtomicFile::Outcome::Saved;
 }
 
 }  // namespace d3dx

@@ -12,8 +12,9 @@ namespace d3dx {
 // top row first, rows `pitch` bytes apart (0: width * 4).
 std::vector<uint8_t> EncodeBmp24(const uint8_t* bgra, uint32_t width, uint32_t height, uint32_t pitch = 0);
 
-// Writes the file at a host path (replacing it). False when the picture is
-// empty or the file cannot be written.
+// Writes the file at a host path through os::AtomicFile (replacing it whole
+// or not at all). False when the picture is empty or the file cannot be
+// written.
 bool SaveBmp24(const std::string& hostPath, const uint8_t* bgra, uint32_t width, uint32_t height,
                uint32_t pitch = 0);
 
