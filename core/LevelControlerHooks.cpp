@@ -45,6 +45,8 @@ void StartFadeOut(const char* texture, int32_t delay, int32_t life, int32_t fade
 
 void ClearTransitions() {
   if (g_pTransitionController) g_pTransitionController->Clear();
+}
+
 void ClearSelector() {
   if (g_pSelector) g_pSelector->Clear();
 }
