@@ -1,8 +1,18 @@
 #pragma once
-#include "core/Object.h"
+#include <cstdint>
+#include <memory>
 
-// A game unit. Sixteen of them fill the player slots 0 to 15 from start-up
-// to the end of the process; the games revive the ones they use.
+#include "core/Object.h"
+#include "games/UnitRef.h"
+#include "platform/d3dx/Math.h"
+
+class CPlayerParameterConst;
+
+// A game unit: every actor of the shooting games that can be hit, fire or
+// carry a skill, and the bullets, beams and skill icons built on it. It owns
+// its own copy of a unit parameter record. Sixteen of them fill the player
+// slots 0 to 15 from start-up to the end of the process; the games revive
+// the ones they use.
 class CPlayer : public CObject {
  public:
   static constexpr int kSlotCount = 16;
@@ -10,9 +20,29 @@ class CPlayer : public CObject {
   CPlayer();
   ~CPlayer() override;
 
+  // CObject::Reset; no attached unit and no target points.
+  void Reset() override;
+
+  // Stores both points and passes them on to the attached unit.
+  virtual void SetTargetPoints(const d3dx::Vector3& first, const d3dx::Vector3& second);
+
   // Copies the unit parameter record (resource kind 11) of that name into
-  // the unit; false when there is no such record.
+  // the unit's own record; false, the record unchanged, when there is none.
   bool LoadParameter(const char* recordName);
+
+  CPlayerParameterConst* GetParameter() const { return m_pParameter.get(); }
+  uint64_t GetHandle() const { return m_Handle; }
+
+  d3dx::Vector3 m_SecondTarget;
+  d3dx::Vector3 m_FirstTarget;
+  CUnitRef m_AttachedUnit;
+  uint8_t m_TargetPointsSet = 0;
+  // A number of its own from the log object's serial counter.
+  int32_t m_UnitID = 0;
+
+ private:
+  std::unique_ptr<CPlayerParameterConst> m_pParameter;
+  uint64_t m_Handle = 0;
 };
 
 // The player slots, created by the engine at start-up and never deleted.
