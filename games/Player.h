@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/Object.h"
+#include "games/PlayerBase.h"
 #include "games/UnitRef.h"
 #include "platform/d3dx/Math.h"
 
@@ -13,7 +13,7 @@ class CPlayerParameterConst;
 // its own copy of a unit parameter record. Sixteen of them fill the player
 // slots 0 to 15 from start-up to the end of the process; the games revive
 // the ones they use.
-class CPlayer : public CObject {
+class CPlayer : public CPlayerBase {
  public:
   static constexpr int kSlotCount = 16;
 
@@ -26,6 +26,17 @@ class CPlayer : public CObject {
   // Stores both points and passes them on to the attached unit.
   virtual void SetTargetPoints(const d3dx::Vector3& first, const d3dx::Vector3& second);
 
+  // The point of the unit's collision sphere facing an attack arriving
+  // along `direction`: world position - normalise(direction) x radius.
+  // Stored in m_KnockBackTarget.
+  virtual const d3dx::Vector3& GetKnockBackTarget(const d3dx::Vector3& direction);
+  // False when either unit is dead; else HitTestSphere without offset.
+  virtual bool HitTest(CPlayer* other);
+  // Whether (world position + offset) lies within the larger of the two
+  // collision radii of other's world position; false without other's
+  // record or when either sphere collision diameter is 0.
+  bool HitTestSphere(CPlayer* other, float dx, float dy, float dz);
+
   // Copies the unit parameter record (resource kind 11) of that name into
   // the unit's own record; false, the record unchanged, when there is none.
   bool LoadParameter(const char* recordName);
@@ -37,6 +48,7 @@ class CPlayer : public CObject {
   d3dx::Vector3 m_FirstTarget;
   CUnitRef m_AttachedUnit;
   uint8_t m_TargetPointsSet = 0;
+  d3dx::Vector3 m_KnockBackTarget;
   // A number of its own from the log object's serial counter.
   int32_t m_UnitID = 0;
 

@@ -65,3 +65,49 @@ TEST(Player, LoadParameterCopiesTheTemplateIntoTheUnitsOwnRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Player, SphereHitTestUsesTheLargerRadiusAlone) {
+  struct Case {
+    float diameterA, diameterB;
+    float distance;
+    bool hit;
+  };
+  const Case cases[] = {
+      {2, 6, 3.0f, true},    // the larger radius, 3, reaches
+      {2, 6, 3.5f, false},   // the sum of the radii (4) would
+      {6, 2, 3.0f, true},    // either way round
+      {0, 6, 0.0f, false},   // a diameter of 0 never hits
+      {4, 0, 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    CPlayer a, b;
+    a.GetParameter()->m_SphereCollisionDiameter = c.diameterA;
+    b.GetParameter()->m_SphereCollisionDiameter = c.diameterB;
+    b.MoveTo(c.distance, 0, 0, 0);
+    EXPECT_EQ(a.HitTestSphere(&b, 0, 0, 0), c.hit) << c.diameterA << " " << c.diameterB << " " << c.distance;
+  }
+  CPlayer a, b;
+  a.GetParameter()->m_SphereCollisionDiameter = 2;
+  b.GetParameter()->m_SphereCollisionDiameter = 2;
+  b.MoveTo(5, 0, 0, 0);
+  EXPECT_FALSE(a.HitTest(&b));
+  EXPECT_TRUE(a.HitTestSphere(&b, 4.5f, 0, 0)) << "the offset moves this unit's centre";
+  b.MoveTo(0.5f, 0, 0, 0);
+  EXPECT_TRUE(a.HitTest(&b));
+  b.Kill();
+  EXPECT_FALSE(a.HitTest(&b)) << "a dead unit is never hit";
+  EXPECT_FALSE(a.HitTest(nullptr));
+}
+
+TEST(Player, KnockBackTargetFacesTheAttack) {
+  CPlayer unit;
+  unit.GetParameter()->m_CollisionRadius = 2.0f;
+  unit.MoveTo(10, 0, 0, 0);
+  const d3dx::Vector3& p = unit.GetKnockBackTarget({5, 0, 0});
+  EXPECT_EQ(&p, &unit.m_KnockBackTarget);
+  EXPECT_EQ(p, d3dx::Vector3(8, 0, 0));
+}
+
+}  // namespace
