@@ -302,3 +302,9 @@ gfx::PresentParameters& GetPresentParameters(gfx::PresentParameters& out, uint32
   out.autoDepthStencilFormat = d24s8 ? gfx::Format::D24S8 : gfx::Format::D16;
   return out;
 }
+
+Vertex3D* CRenderContext::SetVertex3D(Vertex3D* out, float x, float y, float z, float a, float r, float g, float b,
+                                      float u, float v) {
+  *out = Vertex3D{x, y, z, 0.0f, 0.0f, 0.0f, CStdUtils::PackColor(a, r, g, b), u, v};
+  return out;
+}

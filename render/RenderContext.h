@@ -78,6 +78,10 @@ class CRenderContext {
                         float u0, float v0, float u1, float v1, float u2, float v2, float u3, float v3);
   // Clamps each of the three components to at most 1 (no lower clamp).
   static void ClampColor(float rgb[3]);
+  // Fills a world vertex: position, normal 0, the colour channels each held
+  // to 0..1, times 255 and truncated, packed ARGB, texture coordinates.
+  static Vertex3D* SetVertex3D(Vertex3D* out, float x, float y, float z, float a, float r, float g, float b, float u,
+                               float v);
   static d3dx::Vector4 MakeVector4(float x, float y, float z, float w) { return {x, y, z, w}; }
   void SetPixelShaderConstant(uint32_t reg, float x, float y, float z, float w);
 

@@ -21,6 +21,6 @@ struct StatusRecord {
 };
 
 // Reads a record into the view; false when it cannot. The unit parameter
-// reader sets it; while it is null no record is read and the unit lists
-// show only their headers.
+// reader by default (ReadStatusRecordFromParameter); while it is null no
+// record is read and the unit lists show only their headers.
 extern bool (*g_ReadStatusRecord)(CPlayerParameterConst* record, StatusRecord& out);

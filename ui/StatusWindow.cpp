@@ -17,9 +17,10 @@
 #include "ui/PanelDrawing.h"
 #include "ui/StatusPreview.h"
 #include "ui/StatusRecord.h"
+#include "ui/StatusRecordReader.h"
 
 CStatusWindow* g_pStatusWindow = nullptr;
-bool (*g_ReadStatusRecord)(CPlayerParameterConst* record, StatusRecord& out) = nullptr;
+bool (*g_ReadStatusRecord)(CPlayerParameterConst* record, StatusRecord& out) = ReadStatusRecordFromParameter;
 
 namespace {
 

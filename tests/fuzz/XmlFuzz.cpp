@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int i = 0;
   float f = 0;
   std::vector<std::string> list;
-  for (const char* path : {"a", "a\tb", "a\tb\tc", "KelvoObject\tAbility\tHPMax", "KelvoScript\tEvent"}) {
+  for (const char* path : {"a", "a\tb", "a\tb\tc", "KelvoObject\tAbility\tHPMax",
+                           "KelvoObject\tAbility\tActivationTime", "KelvoObject\tName\tUnit\tJapanese",
+                           "KelvoObject\tResource\tHitSoundID", "KelvoScript\tEvent"}) {
     xml.GetString(path, s, "d");
     xml.GetInt(path, i, 1);
     xml.GetFloat(path, f, 2.0f);
