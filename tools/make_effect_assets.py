@@ -10,30 +10,15 @@ make them again:
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+import png_writer
 
 
 def write_png(path, width, height, pixel):
     """pixel(x, y) -> (r, g, b, a) floats in 0..1."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            for c in pixel(x, y):
-                rows.append(max(0, min(255, int(c * 255.0 + 0.5))))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    png_writer.write_png(path, width, height,
+                         lambda x, y: tuple(max(0, min(255, int(c * 255.0 + 0.5))) for c in pixel(x, y)))
 
 
 def smooth(edge0, edge1, v):

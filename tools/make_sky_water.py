@@ -18,7 +18,8 @@ Run from anywhere: python3 tools/make_sky_water.py
 import math
 import os
 import struct
-import zlib
+
+from png_writer import write_png_rgba
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sample", "resource")
 SIDE = 256
@@ -36,14 +37,8 @@ FACES = [
 
 
 def png(path, width, height, rgba_rows):
-    raw = b"".join(b"\x00" + bytes(row) for row in rgba_rows)
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
+    write_png_rgba(path, width, height, b"".join(bytes(row) for row in rgba_rows))
 
 
 def mix(a, b, k):

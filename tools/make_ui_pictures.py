@@ -7,8 +7,8 @@ image library.
 Run from anywhere: python3 tools/make_ui_pictures.py
 """
 import os
-import struct
-import zlib
+
+import png_writer
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "sample", "resource", "sample", "texture")
@@ -16,22 +16,7 @@ OUT = os.path.join(HERE, "..", "sample", "resource", "sample", "texture")
 
 def write_png(name, width, height, pixel):
     """pixel(x, y) -> (r, g, b, a), each 0..255."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)  # no filter
-        for x in range(width):
-            rows.extend(bytes(pixel(x, y)))
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    png += chunk(b"IEND", b"")
-    with open(os.path.join(OUT, name), "wb") as f:
-        f.write(png)
+    png_writer.write_png(os.path.join(OUT, name), width, height, pixel)
 
 
 def window_edge(x, y):
