@@ -1,0 +1,22 @@
+-- The scripted demonstration level. Load it from the console with
+-- "ChangeLevel,demogame": the demo controller draws its letterbox bars and,
+-- a second after it was selected, hands every new button press to
+-- OnButtonPressed below, whose text runs as commands.
+
+function OnLoad()
+  return "GC.Setup, Demo;" ..
+         "Renderer.SetBackColor,0.1,0.1,0.15,1;" ..
+         "System.SetWindowText,Kelvo Engine - demo game;" ..
+         "ConsoleText.Add,demo game: press a button,32,120,2"
+end
+
+function OnButtonPressed(button)
+  if button == 0 then
+    return "Caption.Setup,Button 0: the demo goes on,120,beep"
+  end
+  return "ConsoleText.Add,button " .. button .. " pressed,32,120,2"
+end
+
+function OnUnload()
+  return "System.SetWindowText,Kelvo Engine"
+end
