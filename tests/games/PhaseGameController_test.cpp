@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Engine.h"
+#include "games/DemoGameController.h"
 #include "platform/input/KeyCodes.h"
 #include "resources/PlayerParameterConst.h"
 #include "resources/ResourceController.h"
@@ -167,6 +168,34 @@ TEST_F(PhaseGameTest, SystemPGCRows) {
     EXPECT_EQ(GetCurrentGameController(), c.current ? &phase : nullptr) << c.statement;
   }
   EXPECT_FALSE(Logged("Invalid Command"));
+}
+
+TEST_F(PhaseGameTest, SetupNamesAndKeyPresetsOfDemoAndPhase) {
+  CDemoGameController demo;
+  CDemoGameController* savedDemo = g_pDemoGameController;
+  g_pDemoGameController = &demo;
+  using platform::input::kKeyUp;
+  using platform::input::kKeyW;
+  struct Case {
+    const char* statement;
+    bool wasdBefore;  // the preset in force before the statement
+    int32_t upKey;    // the up key afterwards
+    CGameController* current;
+  };
+  const Case cases[] = {
+      {"GC.Setup, Phase", true, kKeyUp, &phase},
+      {"GC.Setup, Demo", true, kKeyW, &demo},  // the keys are left as they were
+      {"GC.Setup, Demo", false, kKeyUp, &demo},
+      {"GC.Setup, demo", true, kKeyW, nullptr},  // names are case-sensitive
+      {"GC.Setup, NULL", false, kKeyUp, nullptr},
+  };
+  for (const Case& c : cases) {
+    if (c.wasdBefore) input.SetWASDKeys(); else input.SetArrowKeys();
+    Run(c.statement);
+    EXPECT_EQ(input.m_DirectionKeys[CInputController::kUp], c.upKey) << c.statement;
+    EXPECT_EQ(GetCurrentGameController(), c.current) << c.statement;
+  }
+  g_pDemoGameController = savedDemo;
 }
 
 }  // namespace
