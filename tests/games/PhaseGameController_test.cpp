@@ -190,7 +190,10 @@ TEST_F(PhaseGameTest, SetupNamesAndKeyPresetsOfDemoAndPhase) {
       {"GC.Setup, NULL", false, kKeyUp, nullptr},
   };
   for (const Case& c : cases) {
-    if (c.wasdBefore) input.SetWASDKeys(); else input.SetArrowKeys();
+    if (c.wasdBefore)
+      input.SetWASDKeys();
+    else
+      input.SetArrowKeys();
     Run(c.statement);
     EXPECT_EQ(input.m_DirectionKeys[CInputController::kUp], c.upKey) << c.statement;
     EXPECT_EQ(GetCurrentGameController(), c.current) << c.statement;
