@@ -34,6 +34,7 @@ void RegisterGridCommands(CCommandTable& table);
 void RegisterWireBoxCommands(CCommandTable& table);
 void RegisterMakeSkyboxCommand(CCommandTable& table);
 void RegisterGameSelectionCommands(CCommandTable& table);
+void RegisterMineSweeperCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -66,4 +67,5 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterWireBoxCommands(table);
   RegisterMakeSkyboxCommand(table);
   RegisterGameSelectionCommands(table);
+  RegisterMineSweeperCommands(table);
 }
