@@ -21,17 +21,15 @@ namespace {
 
 void PlayEffect(const char* name) { PlaySoundDirect(FindSound(2, name)); }
 
-// A draw of n in 0..n-1: the scaled generator gives n for its largest
-// output, which would be one cell past the edge.
-int32_t DrawBelow(int32_t n) {
-  const int32_t value = EngineRandom.GetInt(n);
-  return value >= n ? n - 1 : value;
-}
-
 }  // namespace
 
 CMineSweeperGameController::CMineSweeperGameController() { Kill(); }
 CMineSweeperGameController::~CMineSweeperGameController() = default;
+
+int32_t CMineSweeperGameController::ScaleDraw(uint32_t raw, int32_t n) {
+  const int32_t value = CRandom::ScaleInt(raw, n);
+  return value >= n ? n - 1 : value;
+}
 
 bool CMineSweeperGameController::OnBoard(int32_t x, int32_t y) const {
   return x >= 0 && y >= 0 && x < m_FieldWidth && y < m_FieldHeight && Index(x, y) < m_Board.size();
@@ -71,11 +69,16 @@ void CMineSweeperGameController::NewBoard() {
 void CMineSweeperGameController::PlaceMines(int32_t count) {
   if (m_Board.empty()) return;
   for (int32_t i = 0; i < count; ++i) {
-    const int32_t x = DrawBelow(m_FieldWidth);
-    const int32_t y = DrawBelow(m_FieldHeight);
+    const int32_t x = ScaleDraw(EngineRandom.GetRaw(), m_FieldWidth);
+    const int32_t y = ScaleDraw(EngineRandom.GetRaw(), m_FieldHeight);
     m_Board[Index(x, y)] = kMine;
     m_CellStates[Index(x, y)] = kHidden;
   }
+  NumberCells();
+}
+
+void CMineSweeperGameController::NumberCells() {
+  if (m_FieldWidth <= 0 || m_FieldHeight <= 0 || m_Board.size() != Index(0, m_FieldHeight)) return;
   for (int32_t y = 0; y < m_FieldHeight; ++y) {
     for (int32_t x = 0; x < m_FieldWidth; ++x) {
       if (m_Board[Index(x, y)] == kMine) continue;

@@ -44,6 +44,12 @@ class CMineSweeperGameController : public CGameController {
   // `count` draws of a cell from EngineRandom (a cell drawn twice is one
   // mine), then the neighbour numbers.
   void PlaceMines(int32_t count);
+  // The generator's draw of n, kept in 0..n-1: scaled as it is, its
+  // largest raw output gives n, one cell past the edge.
+  static int32_t ScaleDraw(uint32_t raw, int32_t n);
+  // Every cell that is not a mine: its count of neighbouring mines + 1, or
+  // empty without one.
+  void NumberCells();
   void OpenCell(int32_t x, int32_t y);
   void ToggleFlag(int32_t x, int32_t y);
   // Every safe cell open and every mine flagged (an empty board too).
