@@ -1,6 +1,6 @@
 // The sample's mine sweeper level in the running engine: its script selects
-// the game and its rows are known; a scripted board is lost on a mine and
-// then won, and a bad row is refused with a log line.
+// the game, its rows are known while boards are dealt, lost on a mine and
+// won, and a bad row is refused with a log line.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -17,7 +17,7 @@ using kelvo_test::EngineProcess;
 using kelvo_test::SendCommandLine;
 using kelvo_test::TempFolder;
 
-TEST(MineSweeperLevelE2E, TheLevelStartsTheGameAndScriptedBoardsAreLostAndWon) {
+TEST(MineSweeperLevelE2E, TheLevelStartsTheGameAndItsRowsRunCleanly) {
   TempFolder game;
   const char* sample = std::getenv("KELVO_SAMPLE_DIR");
   ASSERT_NE(sample, nullptr);
