@@ -27,34 +27,34 @@ void Lay(Game& game, const std::vector<std::string>& rows) {
   game.m_Completed = false;
 }
 
-// States as rows of 'o' open, '#' hidden, 'F' flagged.
-std::vector<std::string> States(const Game& game) {
+// One character per cell, row by row.
+std::vector<std::string> Grid(const Game& game, char (*cell)(uint32_t value, uint32_t state)) {
   std::vector<std::string> rows;
   for (int32_t y = 0; y < game.m_FieldHeight; ++y) {
     std::string row;
     for (int32_t x = 0; x < game.m_FieldWidth; ++x) {
-      uint32_t state = 0;
+      uint32_t value = 0, state = 0;
+      game.GetCell(x, y, &value);
       game.GetCellState(x, y, &state);
-      row += state == Game::kOpen ? 'o' : state == Game::kFlagged ? 'F' : '#';
+      row += cell(value, state);
     }
     rows.push_back(row);
   }
   return rows;
 }
 
-// Values as rows of '*' or the neighbour count.
+// States: 'o' open, '#' hidden, 'F' flagged.
+std::vector<std::string> States(const Game& game) {
+  return Grid(game, [](uint32_t, uint32_t state) {
+    return state == Game::kOpen ? 'o' : state == Game::kFlagged ? 'F' : '#';
+  });
+}
+
+// Values: '*' or the neighbour count.
 std::vector<std::string> Numbers(const Game& game) {
-  std::vector<std::string> rows;
-  for (int32_t y = 0; y < game.m_FieldHeight; ++y) {
-    std::string row;
-    for (int32_t x = 0; x < game.m_FieldWidth; ++x) {
-      uint32_t value = 0;
-      game.GetCell(x, y, &value);
-      row += value == Game::kMine ? '*' : value == Game::kEmpty ? '0' : static_cast<char>('0' + value - 1);
-    }
-    rows.push_back(row);
-  }
-  return rows;
+  return Grid(game, [](uint32_t value, uint32_t) {
+    return value == Game::kMine ? '*' : value == Game::kEmpty ? '0' : static_cast<char>('0' + value - 1);
+  });
 }
 
 TEST(MineSweeper, NumberCellsCountMinesAmongTheEightNeighboursInsideTheBoard) {

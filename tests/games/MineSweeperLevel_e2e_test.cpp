@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "tests/support/EngineProcess.h"
@@ -19,11 +17,7 @@ using kelvo_test::TempFolder;
 
 TEST(MineSweeperLevelE2E, TheLevelStartsTheGameAndItsRowsRunCleanly) {
   TempFolder game;
-  const char* sample = std::getenv("KELVO_SAMPLE_DIR");
-  ASSERT_NE(sample, nullptr);
-  std::error_code ec;
-  std::filesystem::copy(sample, game.Path(), std::filesystem::copy_options::recursive, ec);
-  ASSERT_FALSE(ec) << ec.message();
+  ASSERT_TRUE(kelvo_test::CopySampleFolder(game.Path()));
   EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"-debug"}));
   const std::string socket = game.Path() + "temp/kelvo.sock";
