@@ -35,6 +35,7 @@ void RegisterWireBoxCommands(CCommandTable& table);
 void RegisterMakeSkyboxCommand(CCommandTable& table);
 void RegisterGameSelectionCommands(CCommandTable& table);
 void RegisterPhaseGameCommands(CCommandTable& table);
+void RegisterMineSweeperCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -68,4 +69,5 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterMakeSkyboxCommand(table);
   RegisterGameSelectionCommands(table);
   RegisterPhaseGameCommands(table);
+  RegisterMineSweeperCommands(table);
 }

@@ -1,6 +1,7 @@
 /* Writes the four menu sounds of the sample as short mono Ogg Vorbis files:
  * menu_move (a tick), menu_enter (a rising pair of tones), menu_cancel (a
- * falling pair) and menu_open (a soft chime). Built and run by
+ * falling pair), menu_open (a soft chime) and zorzor (a low dissonant buzz,
+ * the mine sweeper's mine). Built and run by
  * tools/make_menu_sounds.sh. */
 #include <math.h>
 #include <stdio.h>
@@ -104,6 +105,7 @@ int main(int argc, char **argv) {
   static const struct Tone move[] = {{1760.0, 0.0, 0.05}};
   static const struct Tone enter[] = {{880.0, 0.0, 0.08}, {1320.0, 0.07, 0.12}};
   static const struct Tone cancel[] = {{990.0, 0.0, 0.08}, {660.0, 0.07, 0.12}};
+  static const struct Tone zorzor[] = {{110.0, 0.0, 0.45}, {117.0, 0.0, 0.45}, {165.0, 0.05, 0.4}};
   static const struct Tone open[] = {{660.0, 0.0, 0.25}, {990.0, 0.0, 0.25}, {1320.0, 0.05, 0.25}};
   const struct {
     const char *name;
@@ -115,6 +117,7 @@ int main(int argc, char **argv) {
       {"menu_enter", enter, 2, 0.22},
       {"menu_cancel", cancel, 2, 0.22},
       {"menu_open", open, 3, 0.32},
+      {"zorzor", zorzor, 3, 0.5},
   };
   for (size_t i = 0; i < sizeof sounds / sizeof sounds[0]; ++i) {
     long frames = 0;
