@@ -44,6 +44,9 @@ class CBitmapControler final {
   // A texture stage of the cache.
   struct StageCache {
     gfx::BaseTexture* texture = nullptr;
+    // False after an invalidation: what the device has bound is unknown, so
+    // the next texture, null included, is sent. A new device binds nothing.
+    bool textureKnown = true;
     int32_t address = -1;
     int32_t filter = -1;
   };

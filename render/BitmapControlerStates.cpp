@@ -23,7 +23,10 @@ uint32_t CBitmapControler::StageCount() const {
 void CBitmapControler::InvalidateStateCaches() {
   m_BlendMode = m_ZMode = m_CullMode = m_FillMode = m_ShadeMode = m_VertexFormat = m_MipFilter = -1;
   m_FogStart = m_FogEnd = -1.0f;
-  for (StageCache& s : m_Stages) s = StageCache();
+  for (StageCache& s : m_Stages) {
+    s = StageCache();
+    s.textureKnown = false;
+  }
 }
 
 void CBitmapControler::ApplyRenderState(const RenderStateBlock& b) {
@@ -180,8 +183,9 @@ int32_t CBitmapControler::SetTextureStage(int32_t stage, gfx::BaseTexture* textu
   if (stage < 0 || stage >= 8) return 0;
   StageCache& c = m_Stages[stage];
   const uint32_t s = static_cast<uint32_t>(stage);
-  if (texture != c.texture) {
+  if (!c.textureKnown || texture != c.texture) {
     c.texture = texture;
+    c.textureKnown = true;
     if (m_pDevice) m_pDevice->SetTexture(s, texture);
   }
   if (IsTextureLocked()) return 0;

@@ -104,6 +104,7 @@ bool CBitmapControler::CreateBuffers() {
   // 5-6. A new or reset device has its own defaults; then the feature
   // buffers that the states ask for.
   InvalidateStateCaches();
+  for (StageCache& stage : m_Stages) stage.textureKnown = true;  // a new or reset device binds nothing
   ReapplyFeatures();
 
   // 7. Vertex declarations.

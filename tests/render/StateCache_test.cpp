@@ -197,6 +197,24 @@ TEST_F(StateCache, AllStagesFollowTheDeviceStageCount) {
   EXPECT_EQ(none.renderer->SetTextureStage(-1, nullptr, 1, 1), 0);
 }
 
+// Work done behind the caches (the water binds its stages, then forgets the
+// caches) must not leave a texture bound that the cache believes is gone:
+// after an invalidation a null binding is sent again.
+TEST_F(StateCache, AfterAnInvalidationNullIsSentAgain) {
+  gfx::Texture* t = NewTexture();
+  bc().SetTextureStage(1, t, 1, 1);
+  bc().InvalidateStateCaches();
+  EXPECT_EQ(Sent([&] { bc().SetTextureStage(1, nullptr, 1, 1); }).front(), "SetTexture(1, null)");
+  EXPECT_EQ(dev().BoundTexture(1), nullptr);
+  // Known again: a second null sends nothing.
+  EXPECT_TRUE(Sent([&] { bc().SetTextureStage(1, nullptr, 1, 1); }).empty());
+  // An untextured 2D draw after an invalidation unbinds every stage.
+  bc().SetTextureStage(2, t, 1, 1);
+  bc().InvalidateStateCaches();
+  bc().SetTextureStage(-1, nullptr, 1, 1);
+  EXPECT_EQ(dev().BoundTexture(2), nullptr);
+}
+
 TEST_F(StateCache, SetTextureUnbindsOtherStagesFirst) {
   gfx::Texture* t = NewTexture();
   gfx::Texture* other = NewTexture();
