@@ -59,7 +59,6 @@
 #include "ui/OSBarWindow.h"
 #include "ui/ProgressBar.h"
 #include "ui/Selector.h"
-#include "ui/UIOwner.h"
 #include "ui/SkillWindow.h"
 #include "ui/StatusWindow.h"
 #include "ui/UISystemDialog.h"
@@ -199,10 +198,6 @@ void CEngine::CreateObjects() {
   g_pWireBox = NewSingleton<CWireBox>("CWireBox");
   g_pEffector = NewSingleton<CEffector>("CEffector");
   Report("new CEffector");
-  // Panels that open play the window-appear effect through the effector.
-  g_CreateWindowLiveEffect = [](const d3dx::Vector3& position, float width, float height) {
-    if (g_pEffector) g_pEffector->CreateWindowLiveEffect(position.x, position.y, width, height);
-  };
   g_pDamegeMarker = NewSingleton<CDamegeMarker>("CDamegeMarker");
   Report("new CDamegeMarker");
   g_pSimpleTexts2D = NewSingleton<CSimpleTexts2D>("CSimpleTexts2D");

@@ -1,6 +1,6 @@
 #include "ui/UIOwner.h"
 
-void (*g_CreateWindowLiveEffect)(const d3dx::Vector3& position, float width, float height) = nullptr;
+#include "render/Effector.h"
 
 CUIOwner::CUIOwner() = default;
 CUIOwner::~CUIOwner() = default;
@@ -9,5 +9,9 @@ void CUIOwner::Open() {
   m_LifeCount = 0;
   m_LifeLength = 0;
   m_State = OBJECT_ALIVE;
-  if (g_CreateWindowLiveEffect) g_CreateWindowLiveEffect(*GetWorldPosition(), Width(), Height());
+  // The panel appears with the window-appear effect.
+  if (g_pEffector) {
+    const d3dx::Vector3& at = *GetWorldPosition();
+    g_pEffector->CreateWindowLiveEffect(at.x, at.y, Width(), Height());
+  }
 }

@@ -2,11 +2,6 @@
 #include "core/Object.h"
 #include "core/Position.h"
 
-// The window-appear effect played where a panel opens, at its world
-// position with its width and height. The effect factory sets it when it is
-// built; while it is null no effect is played.
-extern void (*g_CreateWindowLiveEffect)(const d3dx::Vector3& position, float width, float height);
-
 // The base of the modal panels (menu panels, the system dialog, the login
 // panel). A panel keeps its width and height in the x and y of its rotation
 // and its top-left corner, in virtual screen pixels, in its position; the x
