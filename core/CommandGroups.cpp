@@ -37,6 +37,7 @@ void RegisterGameSelectionCommands(CCommandTable& table);
 void RegisterPhaseGameCommands(CCommandTable& table);
 void RegisterMineSweeperCommands(CCommandTable& table);
 void RegisterRayCommands(CCommandTable& table);
+void RegisterUnitRangeCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -72,4 +73,5 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterPhaseGameCommands(table);
   RegisterMineSweeperCommands(table);
   RegisterRayCommands(table);
+  RegisterUnitRangeCommands(table);
 }
