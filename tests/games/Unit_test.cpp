@@ -318,6 +318,20 @@ TEST_F(UnitWorld, BlockingDrawsTheWireBoxAndAWaitingSkillItsAimLine) {
   r.device().ClearCalls();
   shooter.Draw();
   EXPECT_TRUE(r.device().Draws().empty());
+
+  // Gauge mode 1 hangs the gauge centred 32 pixels below the unit's screen
+  // position; mode 2 leaves it where the game put it.
+  for (int mode : {1, 2}) {
+    CPlayer unit2;
+    unit2.MoveTo(3, 1, 20, 0);
+    unit2.SetGaugeMode(mode);
+    unit2.GetGauge()->m_Rect.m_X = 7;
+    unit2.Draw();
+    const d3dx::Vector2 at = unit2.ScreenPosition();
+    EXPECT_GT(at.x, 0.0f);
+    EXPECT_EQ(unit2.GetGauge()->m_Rect.m_X, mode == 1 ? static_cast<int>(at.x) - 96 : 7);
+    if (mode == 1) EXPECT_EQ(unit2.GetGauge()->m_Rect.m_Y, static_cast<int>(at.y) + 32);
+  }
 }
 
 TEST(BladeShadow, FourComboStepsThenARefusalUntilTheWindowCloses) {
