@@ -4,7 +4,6 @@
 
 #include "core/CommandStatement.h"
 #include "core/CommandTable.h"
-#include "core/SceneAssembleror.h"
 #include "foundation/StdUtils.h"
 #include "render/BG.h"
 #include "render/BitmapControler.h"
@@ -182,12 +181,8 @@ void CDungeonGameController::OnUpdate() {
 
 namespace {
 
-void Execute(const char* statement) {
-  if (g_pSceneAssembleror) g_pSceneAssembleror->ExecuteStatement(statement, nullptr, nullptr);
-}
-
-void Show(const CommandStatement&) { Execute("GC.Setup, Dungeon"); }
-void Hide(const CommandStatement&) { Execute("GC.Setup, NULL"); }
+void Show(const CommandStatement&) { ExecuteGameSetup("Dungeon"); }
+void Hide(const CommandStatement&) { ExecuteGameSetup("NULL"); }
 
 void Load(const CommandStatement& s) {
   if (g_pDungeonGameController) g_pDungeonGameController->LoadMap(s.Text(1));

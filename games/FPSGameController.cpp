@@ -2,7 +2,6 @@
 
 #include "core/CommandStatement.h"
 #include "core/CommandTable.h"
-#include "core/SceneAssembleror.h"
 
 CFPSGameController* g_pFPSGameController = nullptr;
 
@@ -15,13 +14,8 @@ CFPSGameController::~CFPSGameController() = default;
 
 namespace {
 
-void Show(const CommandStatement&) {
-  if (g_pSceneAssembleror) g_pSceneAssembleror->ExecuteStatement("GC.Setup, FPS", nullptr, nullptr);
-}
-
-void Hide(const CommandStatement&) {
-  if (g_pSceneAssembleror) g_pSceneAssembleror->ExecuteStatement("GC.Setup, NULL", nullptr, nullptr);
-}
+void Show(const CommandStatement&) { ExecuteGameSetup("FPS"); }
+void Hide(const CommandStatement&) { ExecuteGameSetup("NULL"); }
 
 }  // namespace
 

@@ -120,8 +120,9 @@ def layer_file(rows, mesh_names=MESH_NAMES, kinds=KINDS):
     return bytes(header) + cells
 
 
-def write(relative, data):
-    path = os.path.join(LEVEL, relative)
+def write(relative, data, level=LEVEL):
+    """Writes a file below the level's folder, making the folders it needs."""
+    path = os.path.join(level, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(data if isinstance(data, bytes) else data.encode("ascii"))

@@ -11,6 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_backgrounds  # noqa: E402
 from make_backgrounds import CORNERS, FACES, Mesh, layer_file  # noqa: E402
 
 LEVEL = os.path.join("sample", "resource", "stage", "dungeon")
@@ -125,10 +126,7 @@ def check(layers):
 
 
 def write(relative, data):
-    path = os.path.join(LEVEL, relative)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data if isinstance(data, bytes) else data.encode("ascii"))
+    make_backgrounds.write(relative, data, LEVEL)
 
 
 def main():

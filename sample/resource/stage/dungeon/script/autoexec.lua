@@ -11,7 +11,7 @@ function OnLoad()
   return "Renderer.SetBackColor,0.05,0.05,0.12,1;" ..
          "FakeBG.SetMapChipSize,10;" ..
          "FakeBG.SetDrawMode,1;" ..
-         "FakeBG.SetFogRange,0,0;" ..
+         "FakeBG.SetFogRange,8,40;" ..
          "FakeBG.Show;" ..
          "GC.Setup,Dungeon;" ..
          "System.DGC.Load,dungeon;" ..
