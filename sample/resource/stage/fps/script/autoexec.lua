@@ -6,10 +6,16 @@
 -- games, go on with them) and leaves the view to the camera commands. The
 -- level walks the eye in towards the arms; then move it from the console,
 -- for instance "Camera.SetPosition,3,1.6,-3,120" and
--- "Camera.SetFrontByTarget,0,1.2,0,60".
+-- "Camera.SetFrontByTarget,0,1.2,0,60". A one-row menu in the corner
+-- (Enter) goes back to the title.
 
 function OnLoad()
-  return "Renderer.SetBackColor,0.25,0.35,0.5,1;" ..
+  return "Selector.Clear;" ..
+         "Selector.SetPosition,8,8;" ..
+         "Selector.SetSize,200,80;" ..
+         "Selector.Add,Back to the title,back_to_title;" ..
+         "Selector.Show;" ..
+         "Renderer.SetBackColor,0.25,0.35,0.5,1;" ..
          "Static.Grid.Show,1,0;" ..
          "Camera.SetAngleOfView,0.35;" ..
          "Camera.SetPosition,0,1.6,-12,0;" ..
