@@ -38,6 +38,8 @@ void RegisterPhaseGameCommands(CCommandTable& table);
 void RegisterMineSweeperCommands(CCommandTable& table);
 void RegisterRayCommands(CCommandTable& table);
 void RegisterUnitRangeCommands(CCommandTable& table);
+void RegisterDungeonGameCommands(CCommandTable& table);
+void RegisterFPSGameCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -74,4 +76,6 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterMineSweeperCommands(table);
   RegisterRayCommands(table);
   RegisterUnitRangeCommands(table);
+  RegisterDungeonGameCommands(table);
+  RegisterFPSGameCommands(table);
 }

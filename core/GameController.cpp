@@ -1,7 +1,10 @@
 #include "core/GameController.h"
 
+#include <string>
+
 #include "core/DrawGuard.h"
 #include "core/Engine.h"
+#include "core/SceneAssembleror.h"
 
 namespace {
 
@@ -47,4 +50,10 @@ void ReleaseGameController() {
   if (!g_pEngine) return;
   if (CGameController* current = g_pEngine->m_pCurrentGameController) current->Kill();
   g_pEngine->m_pCurrentGameController = nullptr;
+}
+
+void ExecuteGameSetup(const char* name) {
+  if (!g_pSceneAssembleror) return;
+  const std::string statement = std::string("GC.Setup, ") + name;
+  g_pSceneAssembleror->ExecuteStatement(statement.c_str(), nullptr, nullptr);
 }

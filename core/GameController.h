@@ -41,3 +41,6 @@ CGameController* GetCurrentGameController();
 void SelectGameController(CGameController* controller);
 // Level reset: the current controller is killed and none is current.
 void ReleaseGameController();
+// The statement "GC.Setup, <name>" run through the interpreter, as the
+// games' Show and Hide rows forward it ("NULL" leaves no game current).
+void ExecuteGameSetup(const char* name);

@@ -30,18 +30,18 @@ struct GameName {
 };
 
 const GameName kGames[] = {
-    {"Shooting", KeyPreset::kArrows, [] -> CGameController* { return g_pShootingGameController; }},
-    {"MineSweeper", KeyPreset::kArrows, [] -> CGameController* { return g_pMineSweeperGameController; }},
-    {"PFShooting", KeyPreset::kArrows, [] -> CGameController* { return g_pPFShootingGameController; }},
-    {"PFSGC", KeyPreset::kArrows, [] -> CGameController* { return g_pPFShootingGameController; }},
-    {"Phase", KeyPreset::kArrows, [] -> CGameController* { return g_pPhaseGameController; }},
-    {"Demo", KeyPreset::kUnchanged, [] -> CGameController* { return g_pDemoGameController; }},
-    {"FPS", KeyPreset::kWASD, [] -> CGameController* { return g_pFPSGameController; }},
-    {"TPS", KeyPreset::kUnchanged, [] -> CGameController* { return g_pTPSGameController; }},
-    {"Run", KeyPreset::kUnchanged, [] -> CGameController* { return g_pRunGameController; }},
+    {"Shooting", KeyPreset::kArrows, []() -> CGameController* { return g_pShootingGameController; }},
+    {"MineSweeper", KeyPreset::kArrows, []() -> CGameController* { return g_pMineSweeperGameController; }},
+    {"PFShooting", KeyPreset::kArrows, []() -> CGameController* { return g_pPFShootingGameController; }},
+    {"PFSGC", KeyPreset::kArrows, []() -> CGameController* { return g_pPFShootingGameController; }},
+    {"Phase", KeyPreset::kArrows, []() -> CGameController* { return g_pPhaseGameController; }},
+    {"Demo", KeyPreset::kUnchanged, []() -> CGameController* { return g_pDemoGameController; }},
+    {"FPS", KeyPreset::kWASD, []() -> CGameController* { return g_pFPSGameController; }},
+    {"TPS", KeyPreset::kUnchanged, []() -> CGameController* { return g_pTPSGameController; }},
+    {"Run", KeyPreset::kUnchanged, []() -> CGameController* { return g_pRunGameController; }},
     {"Eroge", KeyPreset::kUnchanged,
-     [] -> CGameController* { return g_pEngine ? g_pEngine->m_pEroGameController : nullptr; }},
-    {"Dungeon", KeyPreset::kArrows, [] -> CGameController* { return g_pDungeonGameController; }},
+     []() -> CGameController* { return g_pEngine ? g_pEngine->m_pEroGameController : nullptr; }},
+    {"Dungeon", KeyPreset::kArrows, []() -> CGameController* { return g_pDungeonGameController; }},
 };
 
 void Setup(const CommandStatement& s) {

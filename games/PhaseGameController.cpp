@@ -4,7 +4,6 @@
 
 #include "core/CommandStatement.h"
 #include "core/CommandTable.h"
-#include "core/SceneAssembleror.h"
 #include "foundation/FileUtils.h"
 #include "foundation/StdUtils.h"
 #include "resources/PlayerParameterConst.h"
@@ -70,13 +69,8 @@ void CPhaseGameController::BuildMenu() {
 
 namespace {
 
-void Show(const CommandStatement&) {
-  if (g_pSceneAssembleror) g_pSceneAssembleror->ExecuteStatement("GC.Setup, Phase", nullptr, nullptr);
-}
-
-void Hide(const CommandStatement&) {
-  if (g_pSceneAssembleror) g_pSceneAssembleror->ExecuteStatement("GC.Setup, NULL", nullptr, nullptr);
-}
+void Show(const CommandStatement&) { ExecuteGameSetup("Phase"); }
+void Hide(const CommandStatement&) { ExecuteGameSetup("NULL"); }
 
 }  // namespace
 

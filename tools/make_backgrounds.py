@@ -19,8 +19,9 @@ FACES = [(0, 1, 2, 3), (3, 2, 6, 7), (7, 6, 5, 4), (4, 5, 1, 0), (1, 5, 6, 2), (
 
 
 class Mesh:
-    def __init__(self, comment):
+    def __init__(self, comment, tool="tools/make_backgrounds.py"):
         self.comment = comment
+        self.tool = tool
         self.vertices = []
         self.faces = []  # (indices, material)
         self.materials = []
@@ -42,7 +43,7 @@ class Mesh:
         self.faces.append(((base, base + 1, base + 2, base + 3), material))
 
     def text(self):
-        out = ["xof 0303txt 0032", "// " + self.comment, "// Written by tools/make_backgrounds.py.", "Mesh Cell {"]
+        out = ["xof 0303txt 0032", "// " + self.comment, "// Written by %s." % self.tool, "Mesh Cell {"]
         out.append(" %d;" % len(self.vertices))
         out += [" %f;%f;%f;%s" % (v + ("," if i + 1 < len(self.vertices) else ";",))
                 for i, v in enumerate(self.vertices)]
@@ -105,20 +106,23 @@ KINDS = {".": 0, "#": 1, "S": 2, " ": -1}
 MESH_NAMES = ["tile_floor", "tile_wall", "tile_stair"]
 
 
-def layer_file(rows):
+def layer_file(rows, mesh_names=MESH_NAMES, kinds=KINDS):
+    """One land-map layer file: the header (size and mesh names of kinds 0,
+    1, 2 ...) and the cells of the rows, one character each."""
     width, height = len(rows[0]), len(rows)
     header = bytearray(4184)
     struct.pack_into("<ii", header, 16, width, height)
-    for n, name in enumerate(MESH_NAMES):
+    for n, name in enumerate(mesh_names):
         raw = name.encode("ascii")
         header[28 + 260 * n:28 + 260 * n + len(raw)] = raw
     # Row y = 0 is the nearest row (drawn at z = 0), x grows to the right.
-    cells = b"".join(struct.pack("<h", KINDS[ch]) for row in rows for ch in row)
+    cells = b"".join(struct.pack("<h", kinds[ch]) for row in rows for ch in row)
     return bytes(header) + cells
 
 
-def write(relative, data):
-    path = os.path.join(LEVEL, relative)
+def write(relative, data, level=LEVEL):
+    """Writes a file below the level's folder, making the folders it needs."""
+    path = os.path.join(level, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(data if isinstance(data, bytes) else data.encode("ascii"))

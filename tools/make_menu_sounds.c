@@ -1,7 +1,8 @@
 /* Writes the four menu sounds of the sample as short mono Ogg Vorbis files:
  * menu_move (a tick), menu_enter (a rising pair of tones), menu_cancel (a
  * falling pair), menu_open (a soft chime) and zorzor (a low dissonant buzz,
- * the mine sweeper's mine). Built and run by
+ * the mine sweeper's mine), step and stair (a low thud, and two for the
+ * dungeon's stairs). Built and run by
  * tools/make_menu_sounds.sh. */
 #include <math.h>
 #include <stdio.h>
@@ -106,6 +107,8 @@ int main(int argc, char **argv) {
   static const struct Tone enter[] = {{880.0, 0.0, 0.08}, {1320.0, 0.07, 0.12}};
   static const struct Tone cancel[] = {{990.0, 0.0, 0.08}, {660.0, 0.07, 0.12}};
   static const struct Tone zorzor[] = {{110.0, 0.0, 0.45}, {117.0, 0.0, 0.45}, {165.0, 0.05, 0.4}};
+  static const struct Tone step[] = {{90.0, 0.0, 0.09}, {140.0, 0.0, 0.06}};
+  static const struct Tone stair[] = {{110.0, 0.0, 0.07}, {165.0, 0.0, 0.05}, {130.0, 0.11, 0.07}, {195.0, 0.11, 0.05}};
   static const struct Tone open[] = {{660.0, 0.0, 0.25}, {990.0, 0.0, 0.25}, {1320.0, 0.05, 0.25}};
   const struct {
     const char *name;
@@ -118,6 +121,8 @@ int main(int argc, char **argv) {
       {"menu_cancel", cancel, 2, 0.22},
       {"menu_open", open, 3, 0.32},
       {"zorzor", zorzor, 3, 0.5},
+      {"step", step, 2, 0.12},
+      {"stair", stair, 4, 0.22},
   };
   for (size_t i = 0; i < sizeof sounds / sizeof sounds[0]; ++i) {
     long frames = 0;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds tools/make_menu_sounds.c against libvorbisenc and writes the menu
-# sounds "menu_move", "menu_enter", "menu_cancel", "menu_open" and "zorzor" into
+# sounds "menu_move", "menu_enter", "menu_cancel", "menu_open", "zorzor", "step" and "stair" into
 # the sample game folder.
 #   tools/make_menu_sounds.sh [game folder, default sample/resource/sample]
 set -euo pipefail

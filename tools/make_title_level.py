@@ -17,6 +17,8 @@ ENTRIES = [
     ("Demo level", "demo"),
     ("Lake", "lake"),
     ("Backgrounds", "bgdemo"),
+    ("Dungeon", "dungeon"),
+    ("First-person mode", "fps"),
 ]
 
 JAPANESE = "タイトル画面：遊ぶゲームを選んでください"
