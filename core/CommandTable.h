@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CommandStatement;
@@ -75,6 +77,22 @@ class CommandStatement;
 // with a key already at that level gives the same group.
 using CommandHandler = void (*)(const CommandStatement& statement);
 
+// Look-ups by a std::string_view without making a std::string.
+struct CommandNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return static_cast<size_t>(h);
+  }
+};
+struct CommandNameEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
+};
+template <typename T>
+using CommandNameMap = std::unordered_map<std::string, T, CommandNameHash, CommandNameEqual>;
+
 class CommandGroup {
  public:
   // `method`: the components after the group's key, joined by "."; an empty
@@ -88,7 +106,16 @@ class CommandGroup {
     std::vector<std::string> components;
     CommandHandler handler;
   };
+  bool Matches(const Row& row, const CommandStatement& statement, size_t first, size_t from) const;
+  void BuildIndex();
+
   std::vector<Row> m_Rows;
+  // The rows a statement can reach, in the order added, by the statement's
+  // first component after the key: those whose first component is that
+  // name, with the rows of no components (which take anything) merged in.
+  // A name no row starts with reaches only the rows of no components.
+  CommandNameMap<std::vector<uint32_t>> m_ByFirst;
+  std::vector<uint32_t> m_TakeAll;
 };
 
 class CCommandTable {
@@ -141,9 +168,9 @@ class CCommandTable {
   std::vector<std::unique_ptr<CommandGroup>> m_Groups;
   // Only the entries that can take a statement with a given first path
   // component are compared: the keys of groups on the first component and
-  // full paths, in buckets by their first component, in matching order.
-  // Groups on a later component are tried for every statement.
-  static constexpr size_t kBuckets = 256;
-  std::vector<uint32_t> m_Buckets[kBuckets];
+  // full paths, listed under that exact component, in matching order.
+  // Groups on a later component (and the rare key the split could read
+  // otherwise) are tried for every statement.
+  CommandNameMap<std::vector<uint32_t>> m_ByFirst;
   std::vector<uint32_t> m_Everywhere;
 };

@@ -144,26 +144,29 @@ void CSceneAssembleror::ExecuteBatchFile(const char* name) {
     return;
   }
 
-  std::FILE* file = std::fopen(platform::os::HostPath(path).c_str(), "rb");
-  if (!file) return;
+  // The whole file in one read; each line is handed on in place.
+  size_t size = 0;
+  char* text = static_cast<char*>(CStdUtils::LoadFile(path.c_str(), &size, true));
+  if (!text) return;
   ++m_BatchDepth;
   // A line of any length is one statement.
-  char* buffer = nullptr;
-  size_t capacity = 0;
-  ssize_t got;
-  while (!m_BatchStopped && (got = getline(&buffer, &capacity, file)) >= 0) {
+  const size_t end = size - 1;  // without the NUL LoadFile added
+  size_t next = 0;
+  while (!m_BatchStopped && next < end) {
     if (platform::window::QuitSignalled()) break;
-    size_t b = 0;
-    size_t e = static_cast<size_t>(got);
-    while (b < e && StdUtils::IsTrimSpace(buffer[b])) ++b;
-    while (e > b && StdUtils::IsTrimSpace(buffer[e - 1])) --e;
-    if (e > b && buffer[e - 1] == ';') --e;
+    const char* feed = static_cast<const char*>(std::memchr(text + next, '\n', end - next));
+    const size_t lineEnd = feed ? static_cast<size_t>(feed - text) + 1 : end;
+    size_t b = next;
+    size_t e = lineEnd;
+    next = lineEnd;
+    while (b < e && StdUtils::IsTrimSpace(text[b])) ++b;
+    while (e > b && StdUtils::IsTrimSpace(text[e - 1])) --e;
+    if (e > b && text[e - 1] == ';') --e;
     if (e == b) continue;
-    buffer[e] = '\0';
-    ConsoleCommand(buffer + b);
+    text[e] = '\0';
+    ConsoleCommand(text + b);
   }
-  std::free(buffer);
-  std::fclose(file);
+  std::free(text);
   --m_BatchDepth;
 }
 
