@@ -29,13 +29,13 @@ void CommandGroup::BuildIndex() {
   m_ByFirst.clear();
   m_TakeAll.clear();
   for (uint32_t i = 0; i < m_Rows.size(); ++i) {
-    if (!m_Rows[i].components.empty()) m_ByFirst.try_emplace(m_Rows[i].components.front());
+    if (!m_Rows[i].components.empty()) m_ByFirst[m_Rows[i].components.front()];
   }
   for (uint32_t i = 0; i < m_Rows.size(); ++i) {
     const Row& row = m_Rows[i];
     if (row.components.empty()) {
       m_TakeAll.push_back(i);
-      for (auto& kv : m_ByFirst) kv.second.push_back(i);
+      m_ByFirst.ForEach([i](std::vector<uint32_t>& rows) { rows.push_back(i); });
     } else {
       m_ByFirst[row.components.front()].push_back(i);
     }
@@ -44,14 +44,14 @@ void CommandGroup::BuildIndex() {
 
 bool CommandGroup::Matches(const Row& row, const CommandStatement& statement, size_t first, size_t from) const {
   for (size_t k = from; k < row.components.size(); ++k) {
-    if (statement.Component(first + k) != row.components[k]) return false;
+    if (!SameCommandName(statement.Component(first + k), row.components[k])) return false;
   }
   return true;
 }
 
 CommandHandler CommandGroup::Find(const CommandStatement& statement, size_t first) const {
-  auto it = m_ByFirst.find(statement.Component(first));
-  const std::vector<uint32_t>& rows = it == m_ByFirst.end() ? m_TakeAll : it->second;
+  const std::vector<uint32_t>* listed = m_ByFirst.Find(statement.Component(first));
+  const std::vector<uint32_t>& rows = listed ? *listed : m_TakeAll;
   // The rows listed agree with the statement on their first component.
   for (uint32_t i : rows) {
     if (Matches(m_Rows[i], statement, first, 1)) return m_Rows[i].handler;
@@ -108,7 +108,7 @@ void CCommandTable::BuildIndex() {
       m_Everywhere.push_back(i);
     } else {
       const std::string_view first = e.group ? std::string_view(e.key) : FirstComponent(e.key);
-      m_ByFirst[std::string(first)].push_back(i);
+      m_ByFirst[first].push_back(i);
     }
   }
 }
@@ -157,27 +157,30 @@ void CCommandTable::AddGroupKey(int level, const char* key, CommandGroup& group,
 }
 
 bool CCommandTable::Takes(const Entry& e, const CommandStatement& statement) const {
-  if (e.group) return statement.Component(e.component) == e.key;
-  return statement.Path() == e.key;
+  if (e.group) return SameCommandName(statement.Component(e.component), e.key);
+  return SameCommandName(statement.Path(), e.key);
 }
 
 bool CCommandTable::Dispatch(const CommandStatement& statement) const {
   // The candidates of the statement's bucket and those tried everywhere,
   // merged back into matching order.
   static const std::vector<uint32_t> kNone;
-  auto it = m_ByFirst.find(statement.Component(0));
-  const std::vector<uint32_t>& bucket = it == m_ByFirst.end() ? kNone : it->second;
+  const std::vector<uint32_t>* listed = m_ByFirst.Find(statement.Component(0));
+  const std::vector<uint32_t>& bucket = listed ? *listed : kNone;
   size_t b = 0;
   size_t w = 0;
   while (b < bucket.size() || w < m_Everywhere.size()) {
     uint32_t i;
+    bool listed = false;
     if (w == m_Everywhere.size() || (b < bucket.size() && bucket[b] < m_Everywhere[w])) {
       i = bucket[b++];
+      listed = true;
     } else {
       i = m_Everywhere[w++];
     }
     const Entry& e = m_Entries[i];
-    if (!Takes(e, statement)) continue;
+    // A group listed under the statement's first component is keyed by it.
+    if (!(listed && e.group) && !Takes(e, statement)) continue;
     if (e.group) {
       if (CommandHandler handler = e.group->Find(statement, e.component + 1)) handler(statement);
     } else {

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class CommandStatement;
@@ -77,21 +76,54 @@ class CommandStatement;
 // with a key already at that level gives the same group.
 using CommandHandler = void (*)(const CommandStatement& statement);
 
-// Look-ups by a std::string_view without making a std::string.
-struct CommandNameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const noexcept {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-    return static_cast<size_t>(h);
+// Names to values, found by exact name: a fixed number of buckets chosen
+// by a hash of a few bytes (names are short and differ at the ends), each
+// bucket a short list compared name by name. Look-ups make no string.
+// Names are short: a byte loop beats a call to memcmp.
+inline bool SameCommandName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
   }
+  return true;
+}
+
+template <typename T, size_t Buckets>
+class CommandNameMap {
+ public:
+  static_assert((Buckets & (Buckets - 1)) == 0, "a power of two");
+  const T* Find(std::string_view name) const {
+    for (const auto& slot : m_Buckets[Bucket(name)]) {
+      if (SameCommandName(slot.first, name)) return &slot.second;
+    }
+    return nullptr;
+  }
+  T& operator[](std::string_view name) {
+    auto& bucket = m_Buckets[Bucket(name)];
+    for (auto& slot : bucket) {
+      if (slot.first == name) return slot.second;
+    }
+    bucket.emplace_back(std::string(name), T());
+    return bucket.back().second;
+  }
+  void clear() {
+    for (auto& bucket : m_Buckets) bucket.clear();
+  }
+  template <typename F>
+  void ForEach(F&& f) {
+    for (auto& bucket : m_Buckets) {
+      for (auto& slot : bucket) f(slot.second);
+    }
+  }
+
+ private:
+  static size_t Bucket(std::string_view s) {
+    if (s.empty()) return 0;
+    const auto at = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(s[i])); };
+    return (s.size() * 31u + at(0) * 7u + at(s.size() - 1) * 3u + at(s.size() / 2)) & (Buckets - 1);
+  }
+  std::vector<std::pair<std::string, T>> m_Buckets[Buckets];
 };
-struct CommandNameEqual {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
-};
-template <typename T>
-using CommandNameMap = std::unordered_map<std::string, T, CommandNameHash, CommandNameEqual>;
 
 class CommandGroup {
  public:
@@ -114,7 +146,7 @@ class CommandGroup {
   // first component after the key: those whose first component is that
   // name, with the rows of no components (which take anything) merged in.
   // A name no row starts with reaches only the rows of no components.
-  CommandNameMap<std::vector<uint32_t>> m_ByFirst;
+  CommandNameMap<std::vector<uint32_t>, 32> m_ByFirst;
   std::vector<uint32_t> m_TakeAll;
 };
 
@@ -171,6 +203,6 @@ class CCommandTable {
   // full paths, listed under that exact component, in matching order.
   // Groups on a later component (and the rare key the split could read
   // otherwise) are tried for every statement.
-  CommandNameMap<std::vector<uint32_t>> m_ByFirst;
+  CommandNameMap<std::vector<uint32_t>, 256> m_ByFirst;
   std::vector<uint32_t> m_Everywhere;
 };
