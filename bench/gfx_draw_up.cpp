@@ -105,7 +105,8 @@ RawGl SetUpRaw() {
   return r;
 }
 
-double RawRun(RawGl& r, const std::vector<QuadVertex>& quads, int draws) {
+// The raw side's target, program and vertex layout, reading `buffer`.
+void PrepareRaw(RawGl& r, GLuint buffer) {
   gfx::gl::Api& gl = gfx::gl::GL();
   gl.BindFramebuffer(GL_FRAMEBUFFER, r.fbo);
   glViewport(0, 0, kSize, kSize);
@@ -118,9 +119,23 @@ double RawRun(RawGl& r, const std::vector<QuadVertex>& quads, int draws) {
   gl.BindVertexArray(r.vao);
   gl.EnableVertexAttribArray(0);
   gl.EnableVertexAttribArray(1);
-  gl.BindBuffer(GL_ARRAY_BUFFER, r.buffer);
+  gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
   glClear(GL_COLOR_BUFFER_BIT);
   glFinish();
+}
+
+// One quad whose vertices lie at `at` in the bound buffer.
+void DrawQuadAt(uint32_t at) {
+  gfx::gl::Api& gl = gfx::gl::GL();
+  gl.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<const void*>(uintptr_t{at}));
+  gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
+                         reinterpret_cast<const void*>(uintptr_t{at + 16}));
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+double RawRun(RawGl& r, const std::vector<QuadVertex>& quads, int draws) {
+  gfx::gl::Api& gl = gfx::gl::GL();
+  PrepareRaw(r, r.buffer);
   const uint32_t bytes = 4 * sizeof(QuadVertex);
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < draws; ++i) {
@@ -131,10 +146,7 @@ double RawRun(RawGl& r, const std::vector<QuadVertex>& quads, int draws) {
     }
     gl.BufferSubData(GL_ARRAY_BUFFER, at, bytes, &quads[static_cast<size_t>(i % 1024) * 4]);
     r.offset = at + bytes;
-    gl.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<const void*>(uintptr_t{at}));
-    gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
-                           reinterpret_cast<const void*>(uintptr_t{at + 16}));
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    DrawQuadAt(at);
   }
   glFinish();
   return Seconds(start, std::chrono::steady_clock::now());
@@ -171,21 +183,7 @@ bool SetUpPersistent(RawGl& r, Persistent& p) {
 }
 
 double PersistentRun(RawGl& r, Persistent& p, const std::vector<QuadVertex>& quads, int draws) {
-  gfx::gl::Api& gl = gfx::gl::GL();
-  gl.BindFramebuffer(GL_FRAMEBUFFER, r.fbo);
-  glViewport(0, 0, kSize, kSize);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
-  gl.UseProgram(r.program);
-  gl.Uniform4fv(r.viewport, 1, std::vector<float>{0, 0, kSize, kSize}.data());
-  gl.BindVertexArray(r.vao);
-  gl.EnableVertexAttribArray(0);
-  gl.EnableVertexAttribArray(1);
-  gl.BindBuffer(GL_ARRAY_BUFFER, p.buffer);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glFinish();
+  PrepareRaw(r, p.buffer);
   const uint32_t bytes = 4 * sizeof(QuadVertex);
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < draws; ++i) {
@@ -201,10 +199,7 @@ double PersistentRun(RawGl& r, Persistent& p, const std::vector<QuadVertex>& qua
     }
     std::memcpy(p.mapped + at, &quads[static_cast<size_t>(i % 1024) * 4], bytes);
     p.offset = at + bytes;
-    gl.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<const void*>(uintptr_t{at}));
-    gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
-                           reinterpret_cast<const void*>(uintptr_t{at + 16}));
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    DrawQuadAt(at);
   }
   glFinish();
   return Seconds(start, std::chrono::steady_clock::now());
