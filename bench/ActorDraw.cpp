@@ -1,10 +1,11 @@
 // Drawing 200 actors per frame (each a 512-triangle grid mesh, culled
 // against the camera, in a draw mode with its states, constants and state
 // reset) against the same meshes drawn directly through the mesh object
-// with a world transform each, in one run on one headless GL device. The
-// ratio is the figure to watch.
+// with a world transform each, in one run on one headless GL device, the
+// two sides alternating after a warm-up. The ratio is the figure to watch.
 //
 //   SDL_VIDEODRIVER=offscreen build/bench/bench_ActorDraw [frames]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,14 +87,23 @@ int main(int argc, char** argv) {
     glFinish();
     return Seconds(start, std::chrono::steady_clock::now());
   };
-  const double actorTime = run([&] { actors.Render(); });
-  const double directTime = run([&] {
+  auto actorFrame = [&] { actors.Render(); };
+  auto directFrame = [&] {
     for (int i = 0; i < kActors; ++i) {
       const d3dx::Vector3 p = PlaceOf(i);
       device->SetTransform(gfx::TransformState::World, d3dx::MatrixTranslation(p.x, p.y, p.z));
       mesh.m_pMesh->DrawSubset(0);
     }
-  });
+  };
+  // A warm-up of each side (shaders made, buffers grown), then the sides
+  // alternate round by round; the best round of each counts.
+  run(actorFrame);
+  run(directFrame);
+  double actorTime = 1e30, directTime = 1e30;
+  for (int round = 0; round < 5; ++round) {
+    actorTime = std::min(actorTime, run(actorFrame));
+    directTime = std::min(directTime, run(directFrame));
+  }
   std::printf("%d frames of %d actors (%u triangles each)\n", frames, kActors, mesh.m_pMesh->GetNumFaces());
   std::printf("actors: %.3f ms/frame\n", actorTime * 1000.0 / frames);
   std::printf("direct: %.3f ms/frame\n", directTime * 1000.0 / frames);

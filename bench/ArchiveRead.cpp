@@ -1,9 +1,16 @@
 // Reading every entry of an archive of compressed entries against zlib's
 // own uncompress of the same streams, and the unscramble pass against a
 // plain memory copy. The "ratio" counters are the figures to watch: the
-// archive path should stay within 1.15 of raw inflate.
+// archive path should stay within 1.15 of raw inflate for large entries.
+// BM_GameSizedOverPreadInflateRatio reads entries of the sizes games use
+// (300 bytes to 64 KB) through the registry against one pread of each
+// entry's stored bytes from the same file and zlib's uncompress: there the
+// per-entry cost shows, and the aim is 1.5 or less.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -155,6 +162,88 @@ void BM_ArchiveOverInflateRatio(benchmark::State& state) {
   state.counters["scrambled_ratio"] = scrambled / raw;
 }
 BENCHMARK(BM_ArchiveOverInflateRatio)->Unit(benchmark::kMillisecond);
+
+// Entries of the sizes games use, compressed as they would be.
+struct GameSized {
+  std::filesystem::path folder;
+  std::string path;
+  std::vector<std::string> names;
+  struct Stored {
+    off_t offset;
+    size_t stored;
+    size_t plain;
+  };
+  std::vector<Stored> entries;
+
+  GameSized() {
+    folder = std::filesystem::temp_directory_path() / ("kelvo-bench-small-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    path = (folder / "small.nga").string();
+    const size_t sizes[] = {300, 1024, 4096, 16384, 65536};
+    kelvo_test::ArchiveWriter writer;
+    std::vector<std::string> streams;
+    std::vector<size_t> plain;
+    for (int i = 0; i < 1000; ++i) {
+      std::string data = EntryData(i).substr(0, sizes[i % 5]);
+      char name[48];
+      std::snprintf(name, sizeof name, "resource\\small%04d.bin", i);
+      names.push_back(name);
+      writer.Add(name, data, true, false);
+      streams.push_back(kelvo_test::ArchiveWriter::Compress(data));
+      plain.push_back(data.size());
+    }
+    writer.Write(path);
+    // The entries are stored in the order added, each as its zlib stream.
+    const std::string bytes = writer.Build();
+    size_t at = 0;
+    for (size_t i = 0; i < streams.size(); ++i) {
+      at = bytes.find(streams[i], at);
+      entries.push_back(Stored{static_cast<off_t>(at), streams[i].size(), plain[i]});
+      at += streams[i].size();
+    }
+  }
+  ~GameSized() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+};
+
+void PreadInflateAll(const GameSized& g, int fd, std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+  for (const GameSized::Stored& e : g.entries) {
+    if (in.size() < e.stored) in.resize(e.stored);
+    if (pread(fd, in.data(), e.stored, e.offset) != static_cast<ssize_t>(e.stored)) continue;
+    if (out.size() < e.plain) out.resize(e.plain);
+    uLongf size = static_cast<uLongf>(e.plain);
+    uncompress(out.data(), &size, in.data(), static_cast<uLong>(e.stored));
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+void BM_GameSizedOverPreadInflateRatio(benchmark::State& state) {
+  static GameSized g;
+  CArchiveManager m(kDefaultArchiveKey);
+  m.OpenArchive(g.path.c_str());
+  const int fd = ::open(g.path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::vector<uint8_t> in, out;
+  double archive = 0, raw = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (const std::string& name : g.names) {
+      const uint8_t* block = nullptr;
+      uint32_t size = 0;
+      m.ReadEntry(&block, "small", name.c_str(), &size);
+      benchmark::DoNotOptimize(block);
+      m.ReleaseEntry("small", name.c_str());
+    }
+    archive += Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    PreadInflateAll(g, fd, in, out);
+    raw += Seconds(t0);
+  }
+  ::close(fd);
+  state.counters["ratio"] = archive / raw;
+}
+BENCHMARK(BM_GameSizedOverPreadInflateRatio)->Unit(benchmark::kMillisecond);
 
 void BM_UnscrambleOverMemcpyRatio(benchmark::State& state) {
   Fixture& f = TheFixture();

@@ -1,6 +1,8 @@
-// Statements dispatched per second from a command file of one million short
+// Statements dispatched per second from a command file of 200,000 short
 // statements, against Lua 5.1 calling an empty C function as many times from
-// one loop. The interpreter's table holds the whole vocabulary: every key of
+// one loop. Every side runs once per round, the rounds alternate the sides,
+// and the best round of each is kept, so that a busy machine skews the
+// ratio less. The interpreter's table holds the whole vocabulary: every key of
 // the ten levels that no group has registered yet is added as an empty
 // group or path, so a statement scans as far as it will in the full engine.
 // The figure to watch is the ratio; the aim is 3 or less.
@@ -24,7 +26,8 @@
 
 namespace {
 
-constexpr int kStatements = 1000000;
+constexpr int kStatements = 200000;
+constexpr int kRounds = 7;
 
 struct Key {
   int level;
@@ -116,67 +119,79 @@ int main() {
     for (int i = 0; i < kStatements; ++i) out << kMix[i % mixCount] << "\r\n";
   }
 
-  // The command file: read, trimmed, echoed to the console, executed.
-  auto start = std::chrono::steady_clock::now();
-  interpreter.ExecuteBatchFile("bench.txt");
-  const double fileSeconds = Seconds(start);
-
-  // The same statements straight into the interpreter.
   std::vector<std::string> statements;
   statements.reserve(kStatements);
   for (int i = 0; i < kStatements; ++i) statements.emplace_back(kMix[i % mixCount]);
-  start = std::chrono::steady_clock::now();
-  for (const std::string& s : statements) interpreter.ExecuteStatement(s.c_str(), nullptr, nullptr);
-  const double directSeconds = Seconds(start);
-
-  start = std::chrono::steady_clock::now();
-  for (const std::string& s : statements) ExecuteConsoleLine(s.c_str());
-  const double consoleSeconds = Seconds(start);
-
-  // Parsing alone, and matching alone on statements parsed once.
-  start = std::chrono::steady_clock::now();
-  size_t pieces = 0;
-  for (const std::string& s : statements) {
-    CommandStatement parsed(s.c_str(), s.size(), nullptr, nullptr, &interpreter);
-    pieces += parsed.ArgumentCount();
-  }
-  const double parseSeconds = Seconds(start);
   std::vector<std::unique_ptr<CommandStatement>> parsedMix;
   for (const char* s : kMix) {
     parsedMix.push_back(std::make_unique<CommandStatement>(s, std::strlen(s), nullptr, nullptr, &interpreter));
   }
-  start = std::chrono::steady_clock::now();
-  size_t taken = 0;
-  for (int i = 0; i < kStatements; ++i) taken += interpreter.Table().Dispatch(*parsedMix[i % mixCount]);
-  const double matchSeconds = Seconds(start);
-
-  // Reading the file's lines alone, as the command file runner reads them.
-  start = std::chrono::steady_clock::now();
-  size_t fileSize = 0;
-  if (std::FILE* f = std::fopen((folder / "bench.txt").c_str(), "rb")) {
-    char* line = nullptr;
-    size_t capacity = 0;
-    ssize_t got;
-    while ((got = getline(&line, &capacity, f)) >= 0) fileSize += static_cast<size_t>(got);
-    std::free(line);
-    std::fclose(f);
-  }
-  const double loadSeconds = Seconds(start);
-
-  // Lua 5.1: an empty C function called from one loop.
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
   lua_register(L, "f", EmptyFunction);
   const std::string chunk = "local f = f for i = 1, " + std::to_string(kStatements) + " do f() end";
-  if (luaL_loadstring(L, chunk.c_str()) != 0) {
-    std::fprintf(stderr, "bench_CommandDispatch: %s\n", lua_tostring(L, -1));
-    return 1;
+
+  double fileSeconds = 1e30, directSeconds = 1e30, consoleSeconds = 1e30, parseSeconds = 1e30;
+  double matchSeconds = 1e30, loadSeconds = 1e30, luaSeconds = 1e30;
+  size_t pieces = 0, taken = 0, fileSize = 0;
+  auto keep = [](double& best, std::chrono::steady_clock::time_point since) {
+    const double s = Seconds(since);
+    if (s < best) best = s;
+  };
+  // Round 0 warms up and is not counted.
+  for (int round = 0; round <= kRounds; ++round) {
+    const bool counted = round > 0;
+    double ignored = 1e30;
+    // The command file: read, trimmed, echoed to the console, executed.
+    auto start = std::chrono::steady_clock::now();
+    interpreter.ExecuteBatchFile("bench.txt");
+    keep(counted ? fileSeconds : ignored, start);
+
+    // The same statements straight into the interpreter.
+    start = std::chrono::steady_clock::now();
+    for (const std::string& s : statements) interpreter.ExecuteStatement(s.c_str(), nullptr, nullptr);
+    keep(counted ? directSeconds : ignored, start);
+
+    // Lua 5.1: an empty C function called from one loop.
+    if (luaL_loadstring(L, chunk.c_str()) != 0) {
+      std::fprintf(stderr, "bench_CommandDispatch: %s\n", lua_tostring(L, -1));
+      return 1;
+    }
+    start = std::chrono::steady_clock::now();
+    if (lua_pcall(L, 0, 0, 0) != 0) return 1;
+    keep(counted ? luaSeconds : ignored, start);
+
+    start = std::chrono::steady_clock::now();
+    for (const std::string& s : statements) ExecuteConsoleLine(s.c_str());
+    keep(counted ? consoleSeconds : ignored, start);
+
+    // Parsing alone, and matching alone on statements parsed once.
+    start = std::chrono::steady_clock::now();
+    pieces = 0;
+    for (const std::string& s : statements) {
+      CommandStatement parsed(s.c_str(), s.size(), nullptr, nullptr, &interpreter);
+      pieces += parsed.ArgumentCount();
+    }
+    keep(counted ? parseSeconds : ignored, start);
+    start = std::chrono::steady_clock::now();
+    taken = 0;
+    for (int i = 0; i < kStatements; ++i) taken += interpreter.Table().Dispatch(*parsedMix[i % mixCount]);
+    keep(counted ? matchSeconds : ignored, start);
+
+    // Reading the file's lines alone with getline.
+    start = std::chrono::steady_clock::now();
+    fileSize = 0;
+    if (std::FILE* f = std::fopen((folder / "bench.txt").c_str(), "rb")) {
+      char* line = nullptr;
+      size_t capacity = 0;
+      ssize_t got;
+      while ((got = getline(&line, &capacity, f)) >= 0) fileSize += static_cast<size_t>(got);
+      std::free(line);
+      std::fclose(f);
+    }
+    keep(counted ? loadSeconds : ignored, start);
   }
-  start = std::chrono::steady_clock::now();
-  const int status = lua_pcall(L, 0, 0, 0);
-  const double luaSeconds = Seconds(start);
   lua_close(L);
-  if (status != 0) return 1;
 
   g_pSceneAssembleror = nullptr;
   platform::os::SetProgramFolderOverride("");
@@ -185,7 +200,8 @@ int main() {
 
   const double n = kStatements;
   auto perStatement = [n](double seconds) { return seconds / n * 1e9; };
-  std::printf("command file, %d statements: %.3f s, %.0f statements/s, %.1f ns each\n", kStatements, fileSeconds,
+  std::printf("command file, %d statements, best of %d rounds: %.3f s, %.0f statements/s, %.1f ns each\n",
+              kStatements, kRounds, fileSeconds,
               n / fileSeconds, perStatement(fileSeconds));
   std::printf("  reading its lines (%zu bytes) alone: %.1f ns a line\n", fileSize, perStatement(loadSeconds));
   std::printf("statements from memory:       %.1f ns each\n", perStatement(directSeconds));

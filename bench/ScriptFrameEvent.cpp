@@ -3,6 +3,7 @@
 // event returns no text, so the figure is the asset call itself.
 #include <lua.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -29,28 +30,39 @@ int main() {
     assets.push_back(std::make_unique<CLuaAsset>());
     assets.back()->Load(kChunk.data(), kChunk.size(), nullptr);
   }
-  auto start = std::chrono::steady_clock::now();
-  for (int f = 0; f < kFrames; ++f) {
-    const ScriptArguments arguments{ScriptArgument::Number(f), ScriptArgument::Number(0)};
-    for (auto& a : assets) {
-      std::string out;
-      a->Lua(out, "OnProcessFrame", &arguments);
+  auto engineSide = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int f = 0; f < kFrames; ++f) {
+      const ScriptArguments arguments{ScriptArgument::Number(f), ScriptArgument::Number(0)};
+      for (auto& a : assets) {
+        std::string out;
+        a->Lua(out, "OnProcessFrame", &arguments);
+      }
     }
-  }
-  const double engine = Seconds(start) * 1e9 / (double(kFrames) * kScripts);
-
-  start = std::chrono::steady_clock::now();
-  for (int f = 0; f < kFrames; ++f) {
-    for (auto& a : assets) {
-      lua_State* L = a->State();
-      lua_getglobal(L, "OnProcessFrame");
-      lua_pushnumber(L, f);
-      lua_pushnumber(L, 0);
-      lua_pcall(L, 2, 1, 0);
-      lua_pop(L, 1);
+    return Seconds(start) * 1e9 / (double(kFrames) * kScripts);
+  };
+  auto bareSide = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int f = 0; f < kFrames; ++f) {
+      for (auto& a : assets) {
+        lua_State* L = a->State();
+        lua_getglobal(L, "OnProcessFrame");
+        lua_pushnumber(L, f);
+        lua_pushnumber(L, 0);
+        lua_pcall(L, 2, 1, 0);
+        lua_pop(L, 1);
+      }
     }
+    return Seconds(start) * 1e9 / (double(kFrames) * kScripts);
+  };
+  // A warm-up of each side, then the sides alternate; the best round counts.
+  engineSide();
+  bareSide();
+  double engine = 1e30, bare = 1e30;
+  for (int round = 0; round < 5; ++round) {
+    engine = std::min(engine, engineSide());
+    bare = std::min(bare, bareSide());
   }
-  const double bare = Seconds(start) * 1e9 / (double(kFrames) * kScripts);
   std::printf("frame event: %.1f ns/call, bare lua_pcall: %.1f ns/call, ratio %.2f\n", engine, bare,
               engine / bare);
   return 0;

@@ -1,8 +1,11 @@
 // Decoding and mixing cost of the sound library: 16 streamed pieces of
 // music (each with its refill thread) and 32 static 3D effects mixed for 60
 // seconds of audio on a manual device, against plain vorbisfile decoding of
-// the same files in the same run. Prints the ratio and the share of one
-// core that 60 seconds of playing would take.
+// the same files in the same run. Plain decoding mixes nothing, so the
+// ratio compares like with like: the library's CPU without its mixing
+// (decoding, refills and their waits) against plain decoding. The mixing
+// and the share of one core that 60 seconds of playing takes are printed
+// beside it.
 #include <time.h>
 #include <vorbis/vorbisfile.h>
 
@@ -182,7 +185,8 @@ int main() {
   std::printf("sound library, all threads: %.3f s CPU (%.3f s wall)\n", ours, wall);
   std::printf("  of which mixing (main thread): %.3f s CPU\n", mixing);
   std::printf("  main thread waiting for the refills: %.3f s CPU\n", mainThread - mixing);
-  std::printf("ratio against plain decoding: %.2f\n", ours / plain);
+  std::printf("with mixing, against plain decoding: %.2f\n", ours / plain);
+  std::printf("ratio against plain decoding (mixing left out): %.2f\n", (ours - mixing) / plain);
   std::printf("share of one core while playing: %.2f %%\n", 100.0 * ours / audio);
   return 0;
 }

@@ -1,11 +1,17 @@
 // Draw calls from user memory per second: the same small pre-transformed
 // quads drawn through the device (DrawPrimitiveUP with the generated
-// fixed-function shaders) and with raw GL calls (one buffer upload and one
-// draw per quad, a minimal shader), in one run on one context.
+// fixed-function shaders) and with raw GL calls (one upload and one draw per
+// quad, a minimal shader), in one run on one context. The raw side is timed
+// with two upload methods, sub-data into a buffer orphaned when full (the
+// device's own way) and a persistently mapped buffer written in place and
+// fenced when it wraps; the ratio is against the faster of the two.
 //
 //   SDL_VIDEODRIVER=offscreen build/bench/bench_gfx_draw_up [draws]
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <vector>
 
@@ -99,7 +105,8 @@ RawGl SetUpRaw() {
   return r;
 }
 
-double RawRun(RawGl& r, const std::vector<QuadVertex>& quads, int draws) {
+// The raw side's target, program and vertex layout, reading `buffer`.
+void PrepareRaw(RawGl& r, GLuint buffer) {
   gfx::gl::Api& gl = gfx::gl::GL();
   gl.BindFramebuffer(GL_FRAMEBUFFER, r.fbo);
   glViewport(0, 0, kSize, kSize);
@@ -112,9 +119,23 @@ double RawRun(RawGl& r, const std::vector<QuadVertex>& quads, int draws) {
   gl.BindVertexArray(r.vao);
   gl.EnableVertexAttribArray(0);
   gl.EnableVertexAttribArray(1);
-  gl.BindBuffer(GL_ARRAY_BUFFER, r.buffer);
+  gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
   glClear(GL_COLOR_BUFFER_BIT);
   glFinish();
+}
+
+// One quad whose vertices lie at `at` in the bound buffer.
+void DrawQuadAt(uint32_t at) {
+  gfx::gl::Api& gl = gfx::gl::GL();
+  gl.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<const void*>(uintptr_t{at}));
+  gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
+                         reinterpret_cast<const void*>(uintptr_t{at + 16}));
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+double RawRun(RawGl& r, const std::vector<QuadVertex>& quads, int draws) {
+  gfx::gl::Api& gl = gfx::gl::GL();
+  PrepareRaw(r, r.buffer);
   const uint32_t bytes = 4 * sizeof(QuadVertex);
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < draws; ++i) {
@@ -125,10 +146,60 @@ double RawRun(RawGl& r, const std::vector<QuadVertex>& quads, int draws) {
     }
     gl.BufferSubData(GL_ARRAY_BUFFER, at, bytes, &quads[static_cast<size_t>(i % 1024) * 4]);
     r.offset = at + bytes;
-    gl.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<const void*>(uintptr_t{at}));
-    gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
-                           reinterpret_cast<const void*>(uintptr_t{at + 16}));
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    DrawQuadAt(at);
+  }
+  glFinish();
+  return Seconds(start, std::chrono::steady_clock::now());
+}
+
+// The persistently mapped ring: GL 4.4 entry points, loaded here so that the
+// device's own table stays as it is.
+struct Persistent {
+  PFNGLBUFFERSTORAGEPROC BufferStorage = nullptr;
+  PFNGLMAPBUFFERRANGEPROC MapBufferRange = nullptr;
+  PFNGLFENCESYNCPROC FenceSync = nullptr;
+  PFNGLCLIENTWAITSYNCPROC ClientWaitSync = nullptr;
+  PFNGLDELETESYNCPROC DeleteSync = nullptr;
+  GLuint buffer = 0;
+  uint8_t* mapped = nullptr;
+  GLsync fence = nullptr;
+  uint32_t offset = 0;
+};
+
+bool SetUpPersistent(RawGl& r, Persistent& p) {
+  p.BufferStorage = reinterpret_cast<PFNGLBUFFERSTORAGEPROC>(SDL_GL_GetProcAddress("glBufferStorage"));
+  p.MapBufferRange = reinterpret_cast<PFNGLMAPBUFFERRANGEPROC>(SDL_GL_GetProcAddress("glMapBufferRange"));
+  p.FenceSync = reinterpret_cast<PFNGLFENCESYNCPROC>(SDL_GL_GetProcAddress("glFenceSync"));
+  p.ClientWaitSync = reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(SDL_GL_GetProcAddress("glClientWaitSync"));
+  p.DeleteSync = reinterpret_cast<PFNGLDELETESYNCPROC>(SDL_GL_GetProcAddress("glDeleteSync"));
+  if (!p.BufferStorage || !p.MapBufferRange || !p.FenceSync || !p.ClientWaitSync || !p.DeleteSync) return false;
+  gfx::gl::Api& gl = gfx::gl::GL();
+  gl.GenBuffers(1, &p.buffer);
+  gl.BindBuffer(GL_ARRAY_BUFFER, p.buffer);
+  const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+  p.BufferStorage(GL_ARRAY_BUFFER, r.size, nullptr, flags);
+  p.mapped = static_cast<uint8_t*>(p.MapBufferRange(GL_ARRAY_BUFFER, 0, r.size, flags));
+  return p.mapped != nullptr;
+}
+
+double PersistentRun(RawGl& r, Persistent& p, const std::vector<QuadVertex>& quads, int draws) {
+  PrepareRaw(r, p.buffer);
+  const uint32_t bytes = 4 * sizeof(QuadVertex);
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < draws; ++i) {
+    uint32_t at = (p.offset + 15u) & ~15u;
+    if (at + bytes > r.size) {
+      // The draws of the last lap must be done before it is written again.
+      if (p.fence) {
+        p.ClientWaitSync(p.fence, GL_SYNC_FLUSH_COMMANDS_BIT, ~0ull);
+        p.DeleteSync(p.fence);
+      }
+      p.fence = p.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+      at = 0;
+    }
+    std::memcpy(p.mapped + at, &quads[static_cast<size_t>(i % 1024) * 4], bytes);
+    p.offset = at + bytes;
+    DrawQuadAt(at);
   }
   glFinish();
   return Seconds(start, std::chrono::steady_clock::now());
@@ -161,17 +232,31 @@ int main(int argc, char** argv) {
   DeviceRun(device, quads, draws / 10);  // warm-up: shaders compiled, buffers grown
   RawGl raw = SetUpRaw();
   RawRun(raw, quads, draws / 10);
-  double bestDevice = 1e30, bestRaw = 1e30;
+  Persistent persistent;
+  const bool hasPersistent = SetUpPersistent(raw, persistent);
+  if (hasPersistent) PersistentRun(raw, persistent, quads, draws / 10);
+  // The sides alternate, round by round; the best round of each counts.
+  double bestDevice = 1e30, bestOrphaned = 1e30, bestPersistent = 1e30;
   for (int round = 0; round < 5; ++round) {
     double t = DeviceRun(device, quads, draws);
     if (t < bestDevice) bestDevice = t;
     t = RawRun(raw, quads, draws);
-    if (t < bestRaw) bestRaw = t;
+    if (t < bestOrphaned) bestOrphaned = t;
+    if (hasPersistent) {
+      t = PersistentRun(raw, persistent, quads, draws);
+      if (t < bestPersistent) bestPersistent = t;
+    }
   }
+  const double bestRaw = bestOrphaned < bestPersistent ? bestOrphaned : bestPersistent;
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   std::printf("renderer: %s\n", renderer ? renderer : "?");
-  std::printf("device DrawPrimitiveUP: %.0f draws/s\n", draws / bestDevice);
-  std::printf("raw GL:                 %.0f draws/s\n", draws / bestRaw);
+  std::printf("device DrawPrimitiveUP:  %.0f draws/s\n", draws / bestDevice);
+  std::printf("raw GL, orphaned buffer: %.0f draws/s\n", draws / bestOrphaned);
+  if (hasPersistent) {
+    std::printf("raw GL, persistent map:  %.0f draws/s\n", draws / bestPersistent);
+  } else {
+    std::printf("raw GL, persistent map:  not offered by this GL\n");
+  }
   std::printf("device time / raw time: %.2f\n", bestDevice / bestRaw);
   device->Release();
   driver->Release();

@@ -1,7 +1,12 @@
 // Runs the main loop headless for 600 frames with an empty frame (clear and
 // present on an offscreen window) and prints the frame-interval median,
-// 99th percentile and maximum against the ideal 16.667 ms, plus the
-// process CPU time.
+// 99th percentile and maximum against the ideal 16.667 ms, the frames the
+// loop skipped (updated without drawing because they were late), plus the
+// process CPU time. The argument is the sleep setting ("Renderer.
+// SetSleepRatio": 0 yields between passes, 1 sleeps a millisecond, -1
+// spins); the default is 1, the sample's.
+//
+//   SDL_VIDEODRIVER=offscreen build/bench/bench_main_loop [sleep]
 #include <SDL_opengl.h>
 #include <time.h>
 
@@ -35,14 +40,17 @@ class BenchHost : public CMainLoop::Host {
   void RunFrame() override {
     starts.push_back(platform::os::GetClock().Counter());
     ++frame_;
+    if (late_) ++skipped;
     if (!late_) {
       glClear(GL_COLOR_BUFFER_BIT);
       gl_.SwapBuffers();
     }
   }
   bool IsForeground() override { return true; }
-  int SleepSetting() override { return 0; }
+  int SleepSetting() override { return sleep; }
   std::vector<int64_t> starts;
+  int skipped = 0;
+  int sleep = 1;
 
  private:
   platform::window::Window& window_;
@@ -59,7 +67,7 @@ double CpuSeconds() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   platform::window::Window window;
   platform::gfx::gl::GlContext gl;
@@ -68,6 +76,7 @@ int main() {
     return 1;
   }
   BenchHost host(window, gl);
+  if (argc > 1) host.sleep = std::atoi(argv[1]);
   CFPSCounter counter;
   CMainLoop loop(host, counter, g_FrameSettings);
   const double cpu0 = CpuSeconds();
@@ -80,7 +89,8 @@ int main() {
   for (size_t i = 1; i < host.starts.size(); ++i) ms.push_back((host.starts[i] - host.starts[i - 1]) / 1e6);
   std::sort(ms.begin(), ms.end());
   auto pct = [&](double p) { return ms[std::min(ms.size() - 1, static_cast<size_t>(p * ms.size()))]; };
-  std::printf("frames: %zu intervals, ideal 16.667 ms\n", ms.size());
+  std::printf("frames: %zu intervals, ideal 16.667 ms, sleep setting %d\n", ms.size(), host.sleep);
+  std::printf("skipped frames: %d\n", host.skipped);
   std::printf("median %.3f ms, p99 %.3f ms, max %.3f ms\n", pct(0.5), pct(0.99), ms.back());
   std::printf("wall %.2f s, process CPU %.2f s (%.0f%% of one core)\n", wall, cpu, 100.0 * cpu / wall);
   return 0;

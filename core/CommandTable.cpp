@@ -18,20 +18,43 @@ CommandGroup& CommandGroup::Add(const char* method, CommandHandler handler) {
       start = dot + 1;
     }
   }
-  if (handler) m_Rows.push_back(std::move(row));
+  if (handler) {
+    m_Rows.push_back(std::move(row));
+    BuildIndex();
+  }
   return *this;
 }
 
-CommandHandler CommandGroup::Find(const CommandStatement& statement, size_t first) const {
-  for (const Row& row : m_Rows) {
-    bool match = true;
-    for (size_t k = 0; k < row.components.size(); ++k) {
-      if (statement.Component(first + k) != row.components[k]) {
-        match = false;
-        break;
-      }
+void CommandGroup::BuildIndex() {
+  m_ByFirst.clear();
+  m_TakeAll.clear();
+  for (uint32_t i = 0; i < m_Rows.size(); ++i) {
+    if (!m_Rows[i].components.empty()) m_ByFirst[m_Rows[i].components.front()];
+  }
+  for (uint32_t i = 0; i < m_Rows.size(); ++i) {
+    const Row& row = m_Rows[i];
+    if (row.components.empty()) {
+      m_TakeAll.push_back(i);
+      m_ByFirst.ForEach([i](std::vector<uint32_t>& rows) { rows.push_back(i); });
+    } else {
+      m_ByFirst[row.components.front()].push_back(i);
     }
-    if (match) return row.handler;
+  }
+}
+
+bool CommandGroup::Matches(const Row& row, const CommandStatement& statement, size_t first, size_t from) const {
+  for (size_t k = from; k < row.components.size(); ++k) {
+    if (!SameCommandName(statement.Component(first + k), row.components[k])) return false;
+  }
+  return true;
+}
+
+CommandHandler CommandGroup::Find(const CommandStatement& statement, size_t first) const {
+  const std::vector<uint32_t>* listed = m_ByFirst.Find(statement.Component(first));
+  const std::vector<uint32_t>& rows = listed ? *listed : m_TakeAll;
+  // The rows listed agree with the statement on their first component.
+  for (uint32_t i : rows) {
+    if (Matches(m_Rows[i], statement, first, 1)) return m_Rows[i].handler;
   }
   return nullptr;
 }
@@ -47,11 +70,14 @@ bool CCommandTable::ValidLevel(int level, const char* key) const {
 
 namespace {
 
-size_t Bucket(std::string_view first) {
-  if (first.empty()) return 0;
-  const auto a = static_cast<unsigned char>(first.front());
-  const auto b = static_cast<unsigned char>(first.back());
-  return (a * 7u + b * 3u + first.size() * 31u) % 256u;
+// Whether the key is plain ASCII: the statement splitter steps over the
+// trail byte of a double-byte character, which the key's own split below
+// does not.
+bool IsAscii(const std::string& key) {
+  for (unsigned char c : key) {
+    if (c >= 0x80) return false;
+  }
+  return true;
 }
 
 // The first component of a key, as a statement with that path has it.
@@ -74,15 +100,15 @@ void CCommandTable::Insert(Entry entry) {
 }
 
 void CCommandTable::BuildIndex() {
-  static_assert(kBuckets == 256, "Bucket() spreads over 256 buckets");
-  for (auto& bucket : m_Buckets) bucket.clear();
+  m_ByFirst.clear();
   m_Everywhere.clear();
   for (uint32_t i = 0; i < m_Entries.size(); ++i) {
     const Entry& e = m_Entries[i];
-    if (e.group && e.component != 0) {
+    if ((e.group && e.component != 0) || !IsAscii(e.key)) {
       m_Everywhere.push_back(i);
     } else {
-      m_Buckets[Bucket(e.group ? std::string_view(e.key) : FirstComponent(e.key))].push_back(i);
+      const std::string_view first = e.group ? std::string_view(e.key) : FirstComponent(e.key);
+      m_ByFirst[first].push_back(i);
     }
   }
 }
@@ -131,25 +157,30 @@ void CCommandTable::AddGroupKey(int level, const char* key, CommandGroup& group,
 }
 
 bool CCommandTable::Takes(const Entry& e, const CommandStatement& statement) const {
-  if (e.group) return statement.Component(e.component) == e.key;
-  return statement.Path() == e.key;
+  if (e.group) return SameCommandName(statement.Component(e.component), e.key);
+  return SameCommandName(statement.Path(), e.key);
 }
 
 bool CCommandTable::Dispatch(const CommandStatement& statement) const {
   // The candidates of the statement's bucket and those tried everywhere,
   // merged back into matching order.
-  const std::vector<uint32_t>& bucket = m_Buckets[Bucket(statement.Component(0))];
+  static const std::vector<uint32_t> kNone;
+  const std::vector<uint32_t>* listed = m_ByFirst.Find(statement.Component(0));
+  const std::vector<uint32_t>& bucket = listed ? *listed : kNone;
   size_t b = 0;
   size_t w = 0;
   while (b < bucket.size() || w < m_Everywhere.size()) {
     uint32_t i;
+    bool listed = false;
     if (w == m_Everywhere.size() || (b < bucket.size() && bucket[b] < m_Everywhere[w])) {
       i = bucket[b++];
+      listed = true;
     } else {
       i = m_Everywhere[w++];
     }
     const Entry& e = m_Entries[i];
-    if (!Takes(e, statement)) continue;
+    // A group listed under the statement's first component is keyed by it.
+    if (!(listed && e.group) && !Takes(e, statement)) continue;
     if (e.group) {
       if (CommandHandler handler = e.group->Find(statement, e.component + 1)) handler(statement);
     } else {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CommandStatement;
@@ -75,6 +76,55 @@ class CommandStatement;
 // with a key already at that level gives the same group.
 using CommandHandler = void (*)(const CommandStatement& statement);
 
+// Names to values, found by exact name: a fixed number of buckets chosen
+// by a hash of a few bytes (names are short and differ at the ends), each
+// bucket a short list compared name by name. Look-ups make no string.
+// Names are short: a byte loop beats a call to memcmp.
+inline bool SameCommandName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+template <typename T, size_t Buckets>
+class CommandNameMap {
+ public:
+  static_assert((Buckets & (Buckets - 1)) == 0, "a power of two");
+  const T* Find(std::string_view name) const {
+    for (const auto& slot : m_Buckets[Bucket(name)]) {
+      if (SameCommandName(slot.first, name)) return &slot.second;
+    }
+    return nullptr;
+  }
+  T& operator[](std::string_view name) {
+    auto& bucket = m_Buckets[Bucket(name)];
+    for (auto& slot : bucket) {
+      if (slot.first == name) return slot.second;
+    }
+    bucket.emplace_back(std::string(name), T());
+    return bucket.back().second;
+  }
+  void clear() {
+    for (auto& bucket : m_Buckets) bucket.clear();
+  }
+  template <typename F>
+  void ForEach(F&& f) {
+    for (auto& bucket : m_Buckets) {
+      for (auto& slot : bucket) f(slot.second);
+    }
+  }
+
+ private:
+  static size_t Bucket(std::string_view s) {
+    if (s.empty()) return 0;
+    const auto at = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(s[i])); };
+    return (s.size() * 31u + at(0) * 7u + at(s.size() - 1) * 3u + at(s.size() / 2)) & (Buckets - 1);
+  }
+  std::vector<std::pair<std::string, T>> m_Buckets[Buckets];
+};
+
 class CommandGroup {
  public:
   // `method`: the components after the group's key, joined by "."; an empty
@@ -88,7 +138,16 @@ class CommandGroup {
     std::vector<std::string> components;
     CommandHandler handler;
   };
+  bool Matches(const Row& row, const CommandStatement& statement, size_t first, size_t from) const;
+  void BuildIndex();
+
   std::vector<Row> m_Rows;
+  // The rows a statement can reach, in the order added, by the statement's
+  // first component after the key: those whose first component is that
+  // name, with the rows of no components (which take anything) merged in.
+  // A name no row starts with reaches only the rows of no components.
+  CommandNameMap<std::vector<uint32_t>, 32> m_ByFirst;
+  std::vector<uint32_t> m_TakeAll;
 };
 
 class CCommandTable {
@@ -141,9 +200,9 @@ class CCommandTable {
   std::vector<std::unique_ptr<CommandGroup>> m_Groups;
   // Only the entries that can take a statement with a given first path
   // component are compared: the keys of groups on the first component and
-  // full paths, in buckets by their first component, in matching order.
-  // Groups on a later component are tried for every statement.
-  static constexpr size_t kBuckets = 256;
-  std::vector<uint32_t> m_Buckets[kBuckets];
+  // full paths, listed under that exact component, in matching order.
+  // Groups on a later component (and the rare key the split could read
+  // otherwise) are tried for every statement.
+  CommandNameMap<std::vector<uint32_t>, 256> m_ByFirst;
   std::vector<uint32_t> m_Everywhere;
 };

@@ -26,12 +26,20 @@ void FlushLocked() {
 void OutputConsoleLine(const char* line) {
   if (!line) return;
   std::lock_guard<std::mutex> lock(ConsoleQueueLock);
-  ConsoleLineQueue.emplace_back(line);
   if (g_echo) {
     std::string shown = platform::os::Cp932ToUtf8(line);
     std::fprintf(stdout, "%s\n", shown.c_str());
     std::fflush(stdout);
   }
+  if (g_immediate && ConsoleLineQueue.empty()) {
+    // Nothing waits before it: the line goes straight to the console.
+    if (g_sink) {
+      g_sink->AddConsoleLine(line);
+      g_sink->RefreshConsole();
+    }
+    return;
+  }
+  ConsoleLineQueue.emplace_back(line);
   if (g_immediate) FlushLocked();
 }
 

@@ -1,10 +1,14 @@
 #include "core/SceneAssembleror.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/AppVersion.h"
 #include "core/Application.h"
@@ -144,26 +148,51 @@ void CSceneAssembleror::ExecuteBatchFile(const char* name) {
     return;
   }
 
-  std::FILE* file = std::fopen(platform::os::HostPath(path).c_str(), "rb");
-  if (!file) return;
+  const int fd = ::open(platform::os::HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
   ++m_BatchDepth;
-  // A line of any length is one statement.
-  char* buffer = nullptr;
-  size_t capacity = 0;
-  ssize_t got;
-  while (!m_BatchStopped && (got = getline(&buffer, &capacity, file)) >= 0) {
-    if (platform::window::QuitSignalled()) break;
-    size_t b = 0;
-    size_t e = static_cast<size_t>(got);
-    while (b < e && StdUtils::IsTrimSpace(buffer[b])) ++b;
-    while (e > b && StdUtils::IsTrimSpace(buffer[e - 1])) --e;
-    if (e > b && buffer[e - 1] == ';') --e;
+  // One pass over the file in large reads; each line is handed on in place.
+  // A line of any length is one statement: the buffer grows to hold it.
+  std::vector<char> buffer(kBatchReadSize + 1);
+  size_t begin = 0;   // of the next line
+  size_t filled = 0;  // bytes in the buffer
+  bool atEnd = false;
+  while (!m_BatchStopped && !platform::window::QuitSignalled()) {
+    char* text = buffer.data();
+    const char* feed = static_cast<const char*>(std::memchr(text + begin, '\n', filled - begin));
+    size_t lineEnd;
+    if (feed) {
+      lineEnd = static_cast<size_t>(feed - text) + 1;
+    } else if (!atEnd) {
+      // The partial line moves to the front and more is read after it.
+      std::memmove(text, text + begin, filled - begin);
+      filled -= begin;
+      begin = 0;
+      if (filled == buffer.size() - 1) buffer.resize(buffer.size() * 2);
+      const ssize_t n = ::read(fd, buffer.data() + filled, buffer.size() - 1 - filled);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        atEnd = true;
+      } else {
+        filled += static_cast<size_t>(n);
+      }
+      continue;
+    } else if (begin < filled) {
+      lineEnd = filled;  // the last line, without a line feed
+    } else {
+      break;
+    }
+    size_t b = begin;
+    size_t e = lineEnd;
+    begin = lineEnd;
+    while (b < e && StdUtils::IsTrimSpace(text[b])) ++b;
+    while (e > b && StdUtils::IsTrimSpace(text[e - 1])) --e;
+    if (e > b && text[e - 1] == ';') --e;
     if (e == b) continue;
-    buffer[e] = '\0';
-    ConsoleCommand(buffer + b);
+    text[e] = '\0';
+    ConsoleCommand(text + b);
   }
-  std::free(buffer);
-  std::fclose(file);
+  ::close(fd);
   --m_BatchDepth;
 }
 

@@ -34,6 +34,8 @@ class CSceneAssembleror : public CAssembleror {
   // once. A quit signal stops the reading at the next line.
   void ExecuteBatchFile(const char* name);
   static constexpr int kBatchFileBudget = 1024;
+  // A command file is read in pieces of this many bytes (more for a longer line).
+  static constexpr size_t kBatchReadSize = 65536;
 
   // A time argument in frames: a text ending in "s" is seconds times the
   // frame rate, truncated ("1.5s" is 90); any other is an integer of frames.

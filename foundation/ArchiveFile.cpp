@@ -63,7 +63,10 @@ class DirectoryReader {
 
 CArchiveFile::CArchiveFile(uint16_t archiveKey) : m_Key(archiveKey) {}
 
-CArchiveFile::~CArchiveFile() { Close(); }
+CArchiveFile::~CArchiveFile() {
+  Close();
+  if (m_InflateReady) inflateEnd(&m_Inflate);
+}
 
 void CArchiveFile::Close() {
   if (m_File >= 0) ::close(m_File);
@@ -74,6 +77,8 @@ void CArchiveFile::Close() {
   m_Order.clear();
   m_OrderStale = false;
   m_Path.clear();
+  m_FileSize = 0;
+  std::vector<uint8_t>().swap(m_Scratch);
 }
 
 bool CArchiveFile::Open(const char* path, bool keepOpen) {
@@ -123,6 +128,7 @@ bool CArchiveFile::Open(const char* path, bool keepOpen) {
     return false;
   }
   m_Path = path;
+  m_FileSize = fileSize;
   if (keepOpen) {
     m_File = fd;
   } else {
@@ -200,7 +206,15 @@ CArchiveEntry* CArchiveFile::GetEntry(uint32_t index) const {
 
 CArchiveEntry* CArchiveFile::FindEntry(const char* name) const {
   if (!name) return nullptr;
-  auto it = m_Directory.find(NormaliseArchiveName(name));
+  // Normalised on the stack: look-ups make no string.
+  char folded[256];
+  const size_t length = std::strlen(name);
+  if (length > sizeof folded) {
+    auto it = m_Directory.find(NormaliseArchiveName(name));
+    return it == m_Directory.end() ? nullptr : it->second;
+  }
+  NormaliseArchiveName(name, length, folded);
+  auto it = m_Directory.find(std::string_view(folded, length));
   return it == m_Directory.end() ? nullptr : it->second;
 }
 
@@ -230,6 +244,11 @@ size_t CArchiveFile::ReadAt(int fd, uint64_t offset, uint8_t* out, size_t count)
   return done;
 }
 
+uint8_t* CArchiveFile::Scratch(size_t size) {
+  if (m_Scratch.size() < size) m_Scratch.resize(size);
+  return m_Scratch.data();
+}
+
 bool CArchiveFile::Extract(uint8_t* destination, const CArchiveEntry* entry) {
   if (!destination || !entry) return false;
   int fd = m_File;
@@ -247,40 +266,37 @@ bool CArchiveFile::Extract(uint8_t* destination, const CArchiveEntry* entry) {
   const ArchiveEntryRecord& record = entry->Record();
   const size_t full = record.fullSize;
   const uint64_t offset = static_cast<uint64_t>(m_Header.dataOffset) + record.dataOffset;
-  // Never more than the file holds now (it may have shrunk since it was
-  // opened): the bytes missing at the end count as zero.
-  struct stat st;
-  const uint64_t fileSize = fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-  const uint64_t available = fileSize > offset ? fileSize - offset : 0;
-  size_t stored = record.storedSize;
-  if (stored > available) {
-    GetStdUtils().Report("CArchiveFile::Extract - Short Read", entry->Name().c_str());
-    stored = static_cast<size_t>(available);
-  }
+  // The directory was checked against the file's size at open; a file that
+  // shrank since gives a short read, and the bytes missing count as zero.
+  const size_t stored = record.storedSize;
+  auto shortRead = [&]() { GetStdUtils().Report("CArchiveFile::Extract - Short Read", entry->Name().c_str()); };
 
   if (!entry->IsCompressed() && !entry->IsScrambled()) {
     const size_t want = stored < full ? stored : full;
     const size_t got = ReadAt(fd, offset, destination, want);
+    if (got < want) shortRead();
     std::memset(destination + got, 0, full - got);
   } else {
-    std::vector<uint8_t> data(stored);
-    const size_t got = stored ? ReadAt(fd, offset, data.data(), stored) : 0;
-    // An entry of no stored bytes has no buffer at all.
-    if (got < stored) std::memset(data.data() + got, 0, stored - got);
-    const uint8_t* payload = data.data();
-    size_t payloadSize = stored;
+    uint8_t* data = Scratch(stored);
+    const size_t got = stored ? ReadAt(fd, offset, data, stored) : 0;
+    if (got < stored) {
+      shortRead();
+      std::memset(data + got, 0, stored - got);
+    }
+    const uint8_t* payload = data;
+    size_t payloadSize = got;
     bool decoded = true;
     if (entry->IsScrambled()) {
-      if (stored < kScrambleHeaderSize) {
+      if (got < kScrambleHeaderSize) {
         GetStdUtils().Report("CArchiveFile::Extract - Damaged Entry", entry->Name().c_str());
         decoded = false;
         payloadSize = 0;
       } else {
-        payloadSize = stored - kScrambleHeaderSize;
+        payloadSize = got - kScrambleHeaderSize;
         // An uncompressed payload of exactly full size goes straight to the
         // destination; any other is unscrambled in place first.
-        uint8_t* out = (!entry->IsCompressed() && payloadSize == full) ? destination : data.data();
-        if (UnscrambleArchiveBlock(data.data(), stored, out, m_Key) != 0) {
+        uint8_t* out = (!entry->IsCompressed() && payloadSize == full) ? destination : data;
+        if (UnscrambleArchiveBlock(data, got, out, m_Key) != 0) {
           GetStdUtils().Report("UnscrambleArchiveBlock - Checksum Mismatch", entry->Name().c_str());
         }
         if (out == destination) payload = nullptr;
@@ -302,20 +318,37 @@ bool CArchiveFile::Extract(uint8_t* destination, const CArchiveEntry* entry) {
 
 void CArchiveFile::Inflate(uint8_t* destination, const CArchiveEntry* entry, const uint8_t* payload, size_t size) {
   const size_t full = entry->Record().fullSize;
-  size_t n = 0;
-  if (!m_Decompressor.OpenMemory(full)) {
-    GetStdUtils().Report("CArchiveFile::Extract - Cannot Inflate", entry->Name().c_str());
-  } else {
-    m_Decompressor.Write(payload, size);
-    const int64_t total = m_Decompressor.Finish();
-    if (m_Decompressor.HasError() || !m_Decompressor.IsStreamEnded() || total != static_cast<int64_t>(full)) {
-      GetStdUtils().Report("CNGZLibDecompressor - Damaged Stream", entry->Name().c_str());
-    }
-    if (total > 0) {
-      n = static_cast<size_t>(total) < full ? static_cast<size_t>(total) : full;
-      std::memcpy(destination, m_Decompressor.GetData(), n);
-    }
-    m_Decompressor.Close();
+  if (!m_InflateReady) {
+    m_Inflate = z_stream{};
+    m_InflateReady = inflateInit(&m_Inflate) == Z_OK;
+  } else if (inflateReset(&m_Inflate) != Z_OK) {
+    inflateEnd(&m_Inflate);
+    m_Inflate = z_stream{};
+    m_InflateReady = inflateInit(&m_Inflate) == Z_OK;
   }
-  std::memset(destination + n, 0, full - n);
+  if (!m_InflateReady) {
+    GetStdUtils().Report("CArchiveFile::Extract - Cannot Inflate", entry->Name().c_str());
+    std::memset(destination, 0, full);
+    return;
+  }
+  // Sizes are 32-bit in the directory, so one call takes the whole entry.
+  m_Inflate.next_in = const_cast<Bytef*>(payload);
+  m_Inflate.avail_in = static_cast<uInt>(size);
+  m_Inflate.next_out = destination;
+  m_Inflate.avail_out = static_cast<uInt>(full);
+  int result = Z_OK;
+  while (result == Z_OK && m_Inflate.avail_out > 0) result = inflate(&m_Inflate, Z_FINISH);
+  if (result != Z_STREAM_END && result != Z_DATA_ERROR && m_Inflate.avail_out == 0) {
+    // Exactly full: whether the stream ends here takes one more call. A
+    // byte written to the spare means the stream is longer than the entry.
+    uint8_t spare[1];
+    m_Inflate.next_out = spare;
+    m_Inflate.avail_out = 1;
+    result = inflate(&m_Inflate, Z_FINISH);
+  }
+  const size_t written = m_Inflate.total_out < full ? static_cast<size_t>(m_Inflate.total_out) : full;
+  if (result != Z_STREAM_END || m_Inflate.total_out != full) {
+    GetStdUtils().Report("CNGZLibDecompressor - Damaged Stream", entry->Name().c_str());
+  }
+  std::memset(destination + written, 0, full - written);
 }

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <zlib.h>
+
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/ArchiveEntry.h"
@@ -51,14 +54,22 @@ class CArchiveFile {
   bool DecodeDirectory(int fd, uint64_t fileSize);
   // Whether the entry's data lies inside the file and its sizes agree.
   bool EntryFits(const ArchiveEntryRecord& record, uint64_t fileSize) const;
+  // Inflates straight into the destination.
   void Inflate(uint8_t* destination, const CArchiveEntry* entry, const uint8_t* payload, size_t size);
+  // The stored bytes of compressed or scrambled entries, kept between reads.
+  uint8_t* Scratch(size_t size);
 
   uint16_t m_Key;
   std::string m_Path;
   int m_File = -1;
   ArchiveHeader m_Header;
-  std::map<std::string, CArchiveEntry*> m_Directory;
+  // The file's size when it was opened: reads past it give zero bytes.
+  uint64_t m_FileSize = 0;
+  std::map<std::string, CArchiveEntry*, std::less<>> m_Directory;
   mutable std::vector<CArchiveEntry*> m_Order;
   mutable bool m_OrderStale = false;
-  CNGZLibDecompressor m_Decompressor;
+  // One inflate stream, reset for every entry.
+  z_stream m_Inflate{};
+  bool m_InflateReady = false;
+  std::vector<uint8_t> m_Scratch;
 };

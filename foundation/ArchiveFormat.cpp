@@ -62,16 +62,22 @@ int UnscrambleArchiveBlock(const uint8_t* block, size_t blockSize, uint8_t* outp
   return sum == check ? 0 : -1;
 }
 
-std::string NormaliseArchiveName(const std::string& name) {
-  std::string out = name;
-  for (size_t i = 0; i < out.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(out[i]);
+void NormaliseArchiveName(const char* name, size_t length, char* out) {
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    out[i] = static_cast<char>(c);
     if (platform::os::IsCp932LeadByte(c)) {
-      ++i;  // the trail byte stays too (a lead byte at the end has none)
+      // The trail byte stays too (a lead byte at the end has none).
+      if (++i < length) out[i] = name[i];
     } else if (c >= 'A' && c <= 'Z') {
       out[i] = static_cast<char>(c - 'A' + 'a');
     }
   }
+}
+
+std::string NormaliseArchiveName(const std::string& name) {
+  std::string out(name.size(), '\0');
+  NormaliseArchiveName(name.data(), name.size(), out.data());
   return out;
 }
 

@@ -63,6 +63,8 @@ int UnscrambleArchiveBlock(const uint8_t* block, size_t blockSize, uint8_t* outp
 // The directory key of an entry name: ASCII "A" to "Z" in lower case; a
 // double-byte character (lead byte 0x81-0x9F or 0xE0-0xFC) stays as it is.
 std::string NormaliseArchiveName(const std::string& name);
+// The same into `out` (room for `length` bytes).
+void NormaliseArchiveName(const char* name, size_t length, char* out);
 
 // Whether an entry name stays below the folder it is looked up in: false
 // for an absolute name (beginning with a backslash or "/", or a drive as in

@@ -1,6 +1,7 @@
 #include "foundation/FileUtils.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,18 +77,25 @@ bool ListFolder(const std::string& enginePath, std::vector<Listing>& out) {
   const std::string host = platform::os::HostPath(enginePath);
   DIR* d = opendir(host.empty() ? "." : host.c_str());
   if (!d) return false;
+  const int dir = dirfd(d);
   while (dirent* e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
     Listing item;
     item.name = platform::os::Utf8ToCp932(e->d_name);
     // A host name holding a backslash cannot be written as an engine path.
     if (HasSeparator(item.name, '\\')) continue;
-    std::string full = host;
-    if (!full.empty() && full.back() != '/') full += '/';
-    full += e->d_name;
+    // The folder's own entry says what most names are: a plain file needs
+    // no stat, a folder or a link one (where it leads), an unknown kind at
+    // most two.
+    unsigned char type = e->d_type;
     struct stat st;
-    if (lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) item.link = true;
-    if (stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (type == DT_UNKNOWN) {
+      if (fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+      }
+    }
+    if (type == DT_LNK) item.link = true;
+    if ((type == DT_DIR || type == DT_LNK) && fstatat(dir, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
       item.folder = true;
       item.device = st.st_dev;
       item.inode = st.st_ino;

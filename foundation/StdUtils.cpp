@@ -1,9 +1,12 @@
 #include "foundation/StdUtils.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +47,10 @@ CStdUtils::CStdUtils() {
                  platform::os::HostPath(m_ProgramFolder + kLogFileName).c_str());
   } else {
     m_LogFileOk = true;
+    // Kept open: a line is one append, written through at once, so a crash
+    // loses nothing that was logged.
+    m_LogFile = ::open(platform::os::HostPath(m_ProgramFolder + kLogFileName).c_str(),
+                       O_WRONLY | O_APPEND | O_CLOEXEC);
   }
   // The newest log object is the live one; the one before comes back when it goes.
   m_Previous = g_current;
@@ -62,6 +69,7 @@ CStdUtils::CStdUtils() {
 
 CStdUtils::~CStdUtils() {
   if (g_current == this) g_current = m_Previous;
+  if (m_LogFile >= 0) ::close(m_LogFile);
 }
 
 std::string CStdUtils::FormatLine(const char* category, const char* message, const char* detail1,
@@ -85,7 +93,22 @@ std::string CStdUtils::FormatLine(const char* category, const char* message, con
   return body;
 }
 
-void CStdUtils::AppendLine(const std::string& line) { AppendToFile(kLogFileName, line.c_str()); }
+void CStdUtils::AppendLine(const std::string& line) {
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (m_LogFile >= 0) {
+      size_t done = 0;
+      while (done < line.size()) {
+        const ssize_t n = ::write(m_LogFile, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+      }
+      return;
+    }
+  }
+  AppendToFile(kLogFileName, line.c_str());
+}
 
 void CStdUtils::Log(const char* category, const char* message, const char* detail1, const char* detail2) {
   if (!m_Enable || Empty(message)) return;
@@ -160,33 +183,30 @@ bool CStdUtils::AppendToFile(const char* fileName, const char* text, const char*
 void* CStdUtils::LoadFile(const char* path, size_t* outSize, bool addNul) {
   if (outSize) *outSize = 0;
   if (!path) return nullptr;
-  FILE* f = std::fopen(platform::os::HostPath(path).c_str(), "rb");
-  if (!f) return nullptr;
-  // A folder opens too, and its end lies at LONG_MAX: only regular files are read.
+  const int fd = ::open(platform::os::HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  // A folder opens too: only regular files are read. One stat gives the size.
   struct stat st;
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(f);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    ::close(fd);
     return nullptr;
   }
-  if (std::fseek(f, 0, SEEK_END) != 0) {
-    std::fclose(f);
-    return nullptr;
-  }
-  long size = std::ftell(f);
-  std::fseek(f, 0, SEEK_SET);
-  if (size < 0) {
-    std::fclose(f);
-    return nullptr;
-  }
-  size_t total = static_cast<size_t>(size) + (addNul ? 1 : 0);
+  const size_t size = static_cast<size_t>(st.st_size);
+  const size_t total = size + (addNul ? 1 : 0);
   char* block = static_cast<char*>(std::malloc(total ? total : 1));
   if (!block) {
-    std::fclose(f);
+    ::close(fd);
     return nullptr;
   }
-  size_t got = std::fread(block, 1, static_cast<size_t>(size), f);
-  std::fclose(f);
-  if (got != static_cast<size_t>(size)) {
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, block + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (got != size) {
     std::free(block);
     return nullptr;
   }

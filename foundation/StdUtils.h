@@ -65,6 +65,7 @@ class CStdUtils {
   std::mutex m_Lock;
   std::deque<uint32_t> PeriodCounterST;
   bool m_LogFileOk = false;
+  int m_LogFile = -1;  // the log, open for appending
   CStdUtils* m_Previous = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/os/CommandSocket.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -144,15 +145,28 @@ bool CommandSocket::Read(Peer& peer, std::vector<std::string>& messages, std::ve
 
 void CommandSocket::Poll(std::vector<std::string>& messages, std::vector<std::string>& notes) {
   if (listenFd_ < 0) return;
-  Accept(notes);
-  for (size_t i = 0; i < peers_.size();) {
-    if (Read(peers_[i], messages, notes)) {
-      ++i;
+  // One readiness check for the socket and every peer: a quiet pass makes
+  // no other call (accepting would make and free a socket in the kernel).
+  pollfd fds[1 + kMaxPeers];
+  const size_t known = peers_.size();
+  fds[0] = pollfd{listenFd_, POLLIN, 0};
+  for (size_t i = 0; i < known; ++i) fds[1 + i] = pollfd{peers_[i].fd, POLLIN, 0};
+  if (poll(fds, static_cast<nfds_t>(1 + known), 0) <= 0) return;
+  std::vector<bool> ready(known);
+  for (size_t i = 0; i < known; ++i) ready[i] = fds[1 + i].revents != 0;
+  if (fds[0].revents != 0) Accept(notes);
+  // Peers accepted just now are read at once, as they always were.
+  ready.resize(peers_.size(), true);
+  size_t kept = 0;
+  for (size_t i = 0; i < peers_.size(); ++i) {
+    if (!ready[i] || Read(peers_[i], messages, notes)) {
+      if (kept != i) peers_[kept] = std::move(peers_[i]);
+      ++kept;
     } else {
       close(peers_[i].fd);
-      peers_.erase(peers_.begin() + static_cast<long>(i));
     }
   }
+  peers_.resize(kept);
 }
 
 }  // namespace platform::os

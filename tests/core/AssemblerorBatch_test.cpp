@@ -133,3 +133,45 @@ TEST_F(BatchFileTest, AFileThatRunsItselfOftenIsCutAtTheBudgetAndReportedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file is read in pieces: lines that cross a piece's end, a line longer
+// than a piece, a line feed as the last byte of a piece, a NUL inside a
+// line and a last line without a line feed all arrive whole, in order.
+TEST_F(BatchFileTest, LinesAcrossTheReadPiecesArriveWhole) {
+  const size_t piece = CSceneAssembleror::kBatchReadSize;
+  const std::string longTitle(piece * 2 + 123, 'y');
+  // Filler lines so that the next line feed lands on the last byte of the
+  // first piece.
+  std::string text;
+  const std::string filler = "System.RPCServer.SetPort,1\n";
+  while (text.size() + filler.size() <= piece - 40) text += filler;
+  std::string boundary = "System.SetSceneDirectory,";
+  boundary += std::string(piece - text.size() - boundary.size() - 1, 's');
+  boundary += '\n';
+  text += boundary;
+  ASSERT_EQ(text.size(), piece);
+  text += "System.SetWindowText," + longTitle + "\r\n";
+  text += std::string("System.SetGameDirectory,kept\0dropped\n", 37);
+  text += "\r\n\r\n";
+  text += "System.RPCServer.SetPort,8081";
+  dir.Write("pieces.txt", text);
+  const std::string savedTitle = g_WindowTitle;
+  interpreter.ExecuteBatchFile("pieces.txt");
+
+  EXPECT_EQ(g_WindowTitle, longTitle);
+  EXPECT_EQ(Settings().sceneDirectory, boundary.substr(25, boundary.size() - 26));
+  EXPECT_EQ(Settings().gameDirectory, "kept");
+  EXPECT_EQ(Settings().serverPort, 8081);
+  ASSERT_GE(console.lines.size(), 4u);
+  const size_t n = console.lines.size();
+  EXPECT_EQ(console.lines[n - 4], boundary.substr(0, boundary.size() - 1));
+  EXPECT_EQ(console.lines[n - 3], "System.SetWindowText," + longTitle);
+  EXPECT_EQ(console.lines[n - 2], "System.SetGameDirectory,kept");
+  EXPECT_EQ(console.lines[n - 1], "System.RPCServer.SetPort,8081");
+  EXPECT_FALSE(Logged("Invalid Command"));
+  g_WindowTitle = savedTitle;
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -285,6 +286,40 @@ TEST(ArchiveHostile, FileCutAfterOpeningGivesZerosInsteadOfOldMemory) {
   }
   EXPECT_TRUE(log.HasReport("CArchiveFile::Extract - Short Read", "a.bin"));
   EXPECT_TRUE(log.HasReport("CArchiveFile::Extract - Short Read", "b.bin"));
+}
+
+}  // namespace
+
+namespace {
+
+// One inflate stream serves every entry of an archive: an entry read after
+// a damaged one, and entries of the sizes games use (none to 64 KB), in
+// every form, still come out whole.
+TEST(ArchiveHostile, ADamagedEntryDoesNotSpoilTheEntriesReadAfterIt) {
+  kelvo_test::LogCapture log;
+  ArchiveWriter w;
+  ArchiveWriterEntry& bad = w.Add("a_damaged.bin", "");
+  bad.compressed = true;
+  bad.rawData = ArchiveWriter::Compress(Text(3000)).substr(0, 50);
+  bad.fullSize = 3000;
+  const size_t sizes[] = {0, 1, 300, 4096, 65536};
+  std::vector<std::string> expected;
+  int n = 0;
+  for (size_t size : sizes) {
+    for (int form = 0; form < 4; ++form) {
+      const std::string data = Text(size);
+      char name[32];
+      std::snprintf(name, sizeof name, "b%02d.bin", n++);
+      w.Add(name, data, (form & 1) != 0, (form & 2) != 0);
+      expected.push_back(data);
+    }
+  }
+  std::vector<std::string> contents;
+  ASSERT_EQ(OpenAndReadAll(w.Build(), &contents), 1 + n);
+  ASSERT_EQ(contents.size(), expected.size() + 1);
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(contents[i + 1], expected[i]) << i;
+  EXPECT_TRUE(log.HasReport("CNGZLibDecompressor - Damaged Stream", "a_damaged.bin"));
+  EXPECT_FALSE(log.HasReportStartingWith("CNGZLibDecompressor - Damaged Stream\tb"));
 }
 
 }  // namespace
