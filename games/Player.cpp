@@ -4,13 +4,15 @@
 
 #include "core/EngineSubsystemHooks.h"
 #include "foundation/StdUtils.h"
+#include "render/SimpleMesh.h"
 #include "resources/PlayerParameterConst.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
 
 CPlayer* g_pPlayers[CPlayer::kSlotCount] = {};
 
-CPlayer::CPlayer() : CPlayerBase(), m_pParameter(std::make_unique<CPlayerParameterConst>()) {
+CPlayer::CPlayer()
+    : CPlayerBase(), m_pModel(std::make_unique<CSimpleMesh>()), m_pParameter(std::make_unique<CPlayerParameterConst>()) {
   m_UnitID = ++GetStdUtils().m_SerialCounter;
   m_Handle = UnitTable::Enter(this);
   CPlayer::Reset();
@@ -18,11 +20,43 @@ CPlayer::CPlayer() : CPlayerBase(), m_pParameter(std::make_unique<CPlayerParamet
 
 CPlayer::~CPlayer() { UnitTable::Leave(m_Handle); }
 
+void CPlayer::OnUpdate() {
+  CObject::OnUpdate();
+  m_pModel->Update();
+}
+
 void CPlayer::Reset() {
   CObject::Reset();
+  m_pModel->m_pSyncObject = this;
   m_AttachedUnit.Clear();
   m_TargetPointsSet = 0;
+  PlayIdleMotion();
 }
+
+void CPlayer::PlayIdleMotion() {
+  MotionRequest idle;
+  idle.name = "idle";
+  m_pModel->SetMotion(idle);
+}
+
+void CPlayer::PlayMotion(const MotionRequest& request) { m_pModel->SetMotion(request); }
+
+void CPlayer::UpdateMesh() {
+  if (!m_pParameter) return;
+  m_pModel->m_pMesh = m_ArmorBroken ? m_pParameter->m_pArmorBrokenMesh : m_pParameter->m_pMesh;
+}
+
+void CPlayer::Draw() {
+  CObject::CopyTo(m_pModel.get());
+  if (!m_pParameter) return;
+  UpdateMesh();
+  m_pModel->Render();
+}
+
+void CPlayer::DrawSoftShadow() { m_pModel->RenderSoftShadow(); }
+void CPlayer::DrawShadowMap() { m_pModel->RenderShadowMap(); }
+void CPlayer::DrawDepthEdge() { m_pModel->RenderDepthEdge(); }
+void CPlayer::DrawGlare() { m_pModel->RenderGlare(); }
 
 void CPlayer::SetTargetPoints(const d3dx::Vector3& first, const d3dx::Vector3& second) {
   m_FirstTarget = first;

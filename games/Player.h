@@ -7,6 +7,8 @@
 #include "platform/d3dx/Math.h"
 
 class CPlayerParameterConst;
+class CSimpleMesh;
+struct MotionRequest;
 
 // A game unit: every actor of the shooting games that can be hit, fire or
 // carry a skill, and the bullets, beams and skill icons built on it. It owns
@@ -20,8 +22,19 @@ class CPlayer : public CPlayerBase {
   CPlayer();
   ~CPlayer() override;
 
-  // CObject::Reset; no attached unit and no target points.
+  // CObject::OnUpdate, then the model's update.
+  void OnUpdate() override;
+  // CObject::Reset; the model follows the unit's transform and plays
+  // "idle"; no attached unit and no target points.
   void Reset() override;
+  // The unit's pose into the model; with a parameter record, the model
+  // shows the record's mesh (the armour-broken one once broken).
+  void Draw() override;
+  // The same passes of the model, guarded.
+  void DrawSoftShadow() override;
+  void DrawShadowMap() override;
+  void DrawDepthEdge() override;
+  void DrawGlare() override;
 
   // Stores both points and passes them on to the attached unit.
   virtual void SetTargetPoints(const d3dx::Vector3& first, const d3dx::Vector3& second);
@@ -36,12 +49,20 @@ class CPlayer : public CPlayerBase {
   // collision radii of other's world position; false without other's
   // record or when either sphere collision diameter is 0.
   bool HitTestSphere(CPlayer* other, float dx, float dy, float dz);
+  // The model plays "idle", looping, at speed 1.0.
+  virtual void PlayIdleMotion();
+  // The model plays the motion of the request; nothing without a mesh.
+  void PlayMotion(const MotionRequest& request);
+  // The model's mesh becomes the record's armour-broken mesh when the
+  // armour is broken, else its normal mesh.
+  void UpdateMesh();
 
   // Copies the unit parameter record (resource kind 11) of that name into
   // the unit's own record; false, the record unchanged, when there is none.
   bool LoadParameter(const char* recordName);
 
   CPlayerParameterConst* GetParameter() const { return m_pParameter.get(); }
+  CSimpleMesh* GetModel() const { return m_pModel.get(); }
   uint64_t GetHandle() const { return m_Handle; }
 
   d3dx::Vector3 m_SecondTarget;
@@ -51,8 +72,10 @@ class CPlayer : public CPlayerBase {
   d3dx::Vector3 m_KnockBackTarget;
   // A number of its own from the log object's serial counter.
   int32_t m_UnitID = 0;
+  uint8_t m_ArmorBroken = 0;
 
  private:
+  std::unique_ptr<CSimpleMesh> m_pModel;
   std::unique_ptr<CPlayerParameterConst> m_pParameter;
   uint64_t m_Handle = 0;
 };
