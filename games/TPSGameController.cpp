@@ -68,13 +68,9 @@ CTPSGameController::CTPSGameController() {
 CTPSGameController::~CTPSGameController() = default;
 
 void CTPSGameController::Warn(bool* shown, const char* message) {
-  CStdUtils& log = GetStdUtils();
-  if (*shown) {
-    log.Report(message);
-    return;
-  }
+  if (*shown) return;
   *shown = true;
-  log.Caution(message);
+  GetStdUtils().Report(message);
 }
 
 CPosition3D CTPSGameController::CellOf(const d3dx::Vector3& point) {
@@ -191,7 +187,7 @@ void CTPSGameController::Load(const char* scene) {
   m_Motion.StopRunLoop();
   m_Motion.m_pRunSound = nullptr;
   m_HasLastGround = false;
-  m_LandscapeErrorShown = m_InfiniteFallShown = false;
+  m_LandscapeErrorShown = false;
   if (unit) {
     m_LastGround = unit->m_Position;
     m_HasLastGround = true;
@@ -248,7 +244,7 @@ void CTPSGameController::UpdateGround() {
   if (!IntersectRayMeshResource(*world, pose, origin, down, &distance)) {
     // Nothing below: a unit falling with no ground under it falls for ever.
     if (airborne && m_HasLastGround && unit->m_Position.y < m_LastGround.y - kFallLimit) {
-      Warn(&m_InfiniteFallShown, "CTPSGameController::OnUpdate - Detected Infinite Fall");
+      GetStdUtils().Report("CTPSGameController::OnUpdate - Detected Infinite Fall");
       unit->MoveTo(m_LastGround, 0);
       m_Motion.Idle(1);
     }
@@ -336,22 +332,26 @@ void CTPSGameController::UpdateCells() {
   CPlayer* unit = m_pFollowedUnit;
   if (!unit || !m_pHeightField) return;
   bool moved = true;
-  int pass = 0;
-  for (; moved && pass < kMaxCellPasses; ++pass) {
+  bool landscapeError = false;
+  for (int pass = 0; moved && pass < kMaxCellPasses; ++pass) {
     moved = false;
     for (int i = 0; i < kProbeCount; ++i) {
       const d3dx::Vector3 p = unit->m_Position + ProbeOffset(i);
       const CPosition3D c = CellOf(p);
       if (!IsBlocked(c.m_X, c.m_Y, c.m_Z)) continue;
       d3dx::Vector3 resolved;
-      if (!ResolveProbe(i, c, p, unit->m_Position, &resolved))
+      if (!ResolveProbe(i, c, p, unit->m_Position, &resolved)) {
         Warn(&m_LandscapeErrorShown, "CTPSGameController::OnUpdate - Landscape Error");
+        landscapeError = true;
+      }
       const d3dx::Vector3 delta = resolved - p;
       if (delta.x == 0.0f && delta.y == 0.0f && delta.z == 0.0f) continue;
       unit->MoveTo(unit->m_Position + delta, 0);
       moved = true;
     }
   }
+  // Reported again only after a frame without it.
+  if (!landscapeError) m_LandscapeErrorShown = false;
   // Still pushed about after the last pass: back where it stood before.
   if (moved) {
     GetStdUtils().Report("CTPSGameController::OnUpdate - Collision Passes Exhausted");

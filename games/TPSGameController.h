@@ -111,9 +111,8 @@ class CTPSGameController : public CGameController {
   // Where the unit last stood on the world mesh, for a fall without end.
   d3dx::Vector3 m_LastGround;
   bool m_HasLastGround = false;
-  // Each condition is cautioned once a scene, then only reported.
+  // "Landscape Error" is reported once for a run of frames that have it.
   bool m_LandscapeErrorShown = false;
-  bool m_InfiniteFallShown = false;
 
  private:
   void Warn(bool* shown, const char* message);

@@ -18,8 +18,8 @@ d3dx::Vector3 ReadPosition(const uint8_t* vertex) {
   return {p[0], p[1], p[2]};
 }
 
-void Nearest(bool hit, float t, bool* any, float* best) {
-  if (!hit) return;
+// Keeps the nearer of the best hit so far and a new one.
+void Nearest(float t, bool* any, float* best) {
   if (!*any || t < *best) *best = t;
   *any = true;
 }
@@ -33,7 +33,7 @@ void WalkFrames(const d3dx::Frame* frame, const d3dx::Matrix& world, const d3dx:
     const d3dx::Matrix m = posed->combined * world;
     for (const d3dx::MeshContainer* c = frame->meshContainer; c; c = c->next) {
       float t = 0.0f;
-      if (c->meshData.mesh) Nearest(IntersectRayMesh(*c->meshData.mesh, m, origin, direction, &t), t, any, best);
+      if (c->meshData.mesh && IntersectRayMesh(*c->meshData.mesh, m, origin, direction, &t)) Nearest(t, any, best);
     }
     WalkFrames(frame->firstChild, world, origin, direction, any, best, depth + 1);
   }
@@ -85,7 +85,7 @@ bool IntersectRayMesh(const d3dx::Mesh& mesh, const d3dx::Matrix& world, const d
     }
     if (!inside) continue;  // a face that names a vertex beyond the mesh is skipped
     float hit = 0.0f;
-    Nearest(IntersectRayTriangle(origin, direction, corner[0], corner[1], corner[2], &hit), hit, &any, &best);
+    if (IntersectRayTriangle(origin, direction, corner[0], corner[1], corner[2], &hit)) Nearest(hit, &any, &best);
   }
   if (any && t) *t = best;
   return any;
@@ -97,7 +97,7 @@ bool IntersectRayMeshResource(const CMesh& mesh, const d3dx::Matrix& world, cons
   float best = 0.0f;
   if (mesh.m_Kind == 0 && mesh.m_pMesh) {
     float hit = 0.0f;
-    Nearest(IntersectRayMesh(*mesh.m_pMesh, world, origin, direction, &hit), hit, &any, &best);
+    if (IntersectRayMesh(*mesh.m_pMesh, world, origin, direction, &hit)) Nearest(hit, &any, &best);
   } else if (mesh.m_Kind == 1 && mesh.m_pHierarchy) {
     WalkFrames(mesh.m_pHierarchy->m_pRoot, world, origin, direction, &any, &best, 0);
   }
