@@ -202,9 +202,9 @@ YARD = Scene("yard", [
     "#..pp,,..3.#",
     "#....,...2.#",
     "#........1.#",
-    "#.##########",
-], porch=(-3.5, -4.5, 4.5, -0.5))
-# The unit starts in the air over the porch south of the gate (x = 2). The
+    "#...########",
+], porch=(-3.5, -4.5, 5.5, -0.5))
+# The unit starts in the air over the porch south of the gate (x = 2..4). The
 # stair climbs north along x = 10 to the platform of seven steps (3.15
 # high): walking off it lands softly, jumping off it lands hard. Its cells
 # are open: the mesh, not the field, holds the unit up.
@@ -216,7 +216,7 @@ HOUSE = Scene("house", [
     "#ssssss#",
     "#ssssss#",
     "###d####",
-])
+], porch=(-2.5, -4.5, 6.5, -0.5))
 
 # Stepping through the yard's north door leads into the house just inside
 # its door, and back; the orbit of the camera goes along.
