@@ -9,8 +9,8 @@
 struct CChangeLevelParameters {
   CChangeLevelParameters() { Reset(); }
 
-  // Position (0, 0, 0), target (0, 0, 1), no placement, no fade; the name
-  // stays.
+  // Position (0, 0, 0), target (0, 0, 1), no placement, no fade, the third
+  // vector (0, 0, 0); the name stays.
   void Reset();
   // Copies the position (and sets the placement flag), then the target; a
   // null argument leaves its value alone.
@@ -21,4 +21,7 @@ struct CChangeLevelParameters {
   uint8_t m_Placement = 0;
   std::string m_Name;
   float m_FadeTime = 0.0f;  // seconds; 0 or less changes at once
+  // A value the requester hands to the next level; (0, 0, 0) after a
+  // reset. The third-person game keeps its camera orbit in it.
+  d3dx::Vector3 m_Vector3;
 };

@@ -40,6 +40,7 @@ void RegisterRayCommands(CCommandTable& table);
 void RegisterUnitRangeCommands(CCommandTable& table);
 void RegisterDungeonGameCommands(CCommandTable& table);
 void RegisterFPSGameCommands(CCommandTable& table);
+void RegisterTPSGameCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -78,4 +79,5 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterUnitRangeCommands(table);
   RegisterDungeonGameCommands(table);
   RegisterFPSGameCommands(table);
+  RegisterTPSGameCommands(table);
 }

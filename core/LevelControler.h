@@ -41,6 +41,9 @@ class CLevelControler : public CLevelControlerKernel {
 
   int32_t GetChangeCountdown() const { return m_ChangeCountdown; }
   const CChangeLevelParameters& GetPendingRequest() const { return m_PendingRequest; }
+  // The request of the last level change that ran, kept from before the
+  // new level's "autoexec" until the next change.
+  const CChangeLevelParameters& GetLastRequest() const { return m_LastRequest; }
 
  private:
   // The deferred form: countdown, fade-out, the request kept.
@@ -57,6 +60,7 @@ class CLevelControler : public CLevelControlerKernel {
   // Frames until the pending request runs; 0 = none pending.
   int32_t m_ChangeCountdown = 0;
   CChangeLevelParameters m_PendingRequest;
+  CChangeLevelParameters m_LastRequest;
   // "ChangeLevel_" periods begun by deferred requests and not ended yet.
   int32_t m_OpenDeferredPeriods = 0;
   // The script whose "OnUnload" runs now; a change started from its text

@@ -122,6 +122,7 @@ void CLevelControler::DeferChangeLevel(const CChangeLevelParameters& request, in
   m_PendingRequest.m_Target = request.m_Target;
   m_PendingRequest.m_Placement = request.m_Placement;
   m_PendingRequest.m_FadeTime = request.m_FadeTime;
+  m_PendingRequest.m_Vector3 = request.m_Vector3;
 }
 
 // The request is a copy: the commands and scripts that run during the change
@@ -134,6 +135,7 @@ bool CLevelControler::RunChangeLevel(const CChangeLevelParameters request) {
       changed = true;
       WriteChangeLine(request.m_Name.c_str());
       m_LevelName = request.m_Name;
+      m_LastRequest = request;
       LevelRandom.Seed();
       // A change started from the old script's own "OnUnload" text does not
       // raise the event on it again.

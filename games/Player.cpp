@@ -147,6 +147,10 @@ void CPlayer::PlayIdleMotion() {
   if (m_pModel) m_pModel->SetMotion(IdleMotion());
 }
 
+void CPlayer::PlayMotion(const MotionRequest& request) {
+  if (m_pModel) m_pModel->SetMotion(request);
+}
+
 const d3dx::Vector3& CPlayer::GetKnockBackTarget(const d3dx::Vector3& direction) {
   const float radius = m_pParameter ? m_pParameter->m_CollisionRadius : 0.0f;
   m_KnockBackTarget = *GetWorldPosition() - d3dx::Vec3Normalize(direction) * radius;

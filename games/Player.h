@@ -11,6 +11,7 @@
 #include "platform/d3dx/Math.h"
 #include "render/RenderContext.h"
 
+struct MotionRequest;
 class CBladeShadow;
 class CPlayerParameterConst;
 class CProgressBar;
@@ -72,6 +73,8 @@ class CPlayer : public CPlayerBase {
   virtual void Fire();
   // The model plays "idle", looping, at speed 1.
   virtual void PlayIdleMotion();
+  // The model plays the motion (the games' own motion states).
+  void PlayMotion(const MotionRequest& request);
   // False when either unit is dead; else HitTestSphere without offset.
   virtual bool HitTest(CPlayer* other);
   // A random hit sound of the record, at the attacker when one is given.

@@ -1,9 +1,11 @@
-/* Writes the four menu sounds of the sample as short mono Ogg Vorbis files:
- * menu_move (a tick), menu_enter (a rising pair of tones), menu_cancel (a
- * falling pair), menu_open (a soft chime) and zorzor (a low dissonant buzz,
- * the mine sweeper's mine), step and stair (a low thud, and two for the
- * dungeon's stairs). Built and run by
- * tools/make_menu_sounds.sh. */
+/* Writes the sample's short sounds as mono Ogg Vorbis files: the four menu
+ * sounds menu_move (a tick), menu_enter (a rising pair of tones), menu_cancel
+ * (a falling pair), menu_open (a soft chime); zorzor (a low dissonant buzz,
+ * the mine sweeper's mine); step and stair (a low thud, and two for the
+ * dungeon's stairs); and the third-person game's steps: step_run and
+ * dirt_run (two footfalls, looped while running), step_jump, dirt_jump,
+ * step_land, dirt_land, step_deepland, the door's creak and the yard's
+ * wind. Built and run by tools/make_menu_sounds.sh. */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -13,9 +15,10 @@
 
 #define RATE 44100
 
-/* One tone: frequency in Hz, start and length in seconds. */
+/* One tone: frequency in Hz, start and length in seconds, and how much of
+ * it is filtered noise instead of the sine (0 none, 1 all; a footfall). */
 struct Tone {
-  double frequency, start, length;
+  double frequency, start, length, noise;
 };
 
 /* Mixes the tones with a short attack and an exponential decay. */
@@ -23,14 +26,23 @@ static float *Render(const struct Tone *tones, int count, double seconds, long *
   *frames = (long)(seconds * RATE);
   float *out = calloc((size_t)*frames, sizeof(float));
   if (!out) return NULL;
+  unsigned seed = 12345u;
   for (int t = 0; t < count; ++t) {
     const long first = (long)(tones[t].start * RATE);
     const long length = (long)(tones[t].length * RATE);
+    /* The noise is low-passed at about the tone's frequency. */
+    const double smoothing = exp(-2.0 * M_PI * tones[t].frequency / RATE);
+    double filtered = 0.0;
     for (long i = 0; i < length && first + i < *frames; ++i) {
       const double time = (double)i / RATE;
       const double attack = time < 0.004 ? time / 0.004 : 1.0;
       const double decay = exp(-6.0 * time / tones[t].length);
-      out[first + i] += (float)(0.35 * attack * decay * sin(2.0 * M_PI * tones[t].frequency * time));
+      seed = seed * 1103515245u + 12345u;
+      const double white = (double)((seed >> 8) & 0xFFFF) / 32768.0 - 1.0;
+      filtered = smoothing * filtered + (1.0 - smoothing) * white;
+      const double tone = sin(2.0 * M_PI * tones[t].frequency * time);
+      const double mix = (1.0 - tones[t].noise) * tone + tones[t].noise * 3.0 * filtered;
+      out[first + i] += (float)(0.35 * attack * decay * mix);
     }
   }
   return out;
@@ -110,6 +122,16 @@ int main(int argc, char **argv) {
   static const struct Tone step[] = {{90.0, 0.0, 0.09}, {140.0, 0.0, 0.06}};
   static const struct Tone stair[] = {{110.0, 0.0, 0.07}, {165.0, 0.0, 0.05}, {130.0, 0.11, 0.07}, {195.0, 0.11, 0.05}};
   static const struct Tone open[] = {{660.0, 0.0, 0.25}, {990.0, 0.0, 0.25}, {1320.0, 0.05, 0.25}};
+  static const struct Tone stepRun[] = {{700.0, 0.0, 0.09, 0.9}, {90.0, 0.0, 0.06, 0.0},
+                                        {700.0, 0.25, 0.09, 0.9}, {90.0, 0.25, 0.06, 0.0}};
+  static const struct Tone dirtRun[] = {{2500.0, 0.0, 0.12, 1.0}, {2500.0, 0.25, 0.12, 1.0}};
+  static const struct Tone stepJump[] = {{500.0, 0.0, 0.12, 0.9}};
+  static const struct Tone dirtJump[] = {{2200.0, 0.0, 0.15, 1.0}};
+  static const struct Tone stepLand[] = {{600.0, 0.0, 0.12, 0.9}, {80.0, 0.0, 0.1, 0.0}};
+  static const struct Tone dirtLand[] = {{2000.0, 0.0, 0.2, 1.0}, {70.0, 0.0, 0.08, 0.0}};
+  static const struct Tone deepLand[] = {{300.0, 0.0, 0.35, 0.8}, {55.0, 0.0, 0.3, 0.0}};
+  static const struct Tone door[] = {{180.0, 0.0, 0.5, 0.3}, {240.0, 0.1, 0.4, 0.3}, {120.0, 0.45, 0.15, 0.7}};
+  static const struct Tone wind[] = {{400.0, 0.0, 4.0, 1.0}};
   const struct {
     const char *name;
     const struct Tone *tones;
@@ -123,6 +145,15 @@ int main(int argc, char **argv) {
       {"zorzor", zorzor, 3, 0.5},
       {"step", step, 2, 0.12},
       {"stair", stair, 4, 0.22},
+      {"step_run", stepRun, 4, 0.5},
+      {"dirt_run", dirtRun, 2, 0.5},
+      {"step_jump", stepJump, 1, 0.15},
+      {"dirt_jump", dirtJump, 1, 0.18},
+      {"step_land", stepLand, 2, 0.15},
+      {"dirt_land", dirtLand, 2, 0.22},
+      {"step_deepland", deepLand, 2, 0.4},
+      {"door", door, 3, 0.62},
+      {"wind", wind, 1, 4.0},
   };
   for (size_t i = 0; i < sizeof sounds / sizeof sounds[0]; ++i) {
     long frames = 0;

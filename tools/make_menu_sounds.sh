@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds tools/make_menu_sounds.c against libvorbisenc and writes the menu
-# sounds "menu_move", "menu_enter", "menu_cancel", "menu_open", "zorzor", "step" and "stair" into
-# the sample game folder.
+# sounds "menu_move", "menu_enter", "menu_cancel", "menu_open", "zorzor", the
+# dungeon's "step" and "stair", and the third-person game's step, door and
+# wind sounds into the sample game folder.
 #   tools/make_menu_sounds.sh [game folder, default sample/resource/sample]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

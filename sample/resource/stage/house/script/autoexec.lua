@@ -1,0 +1,13 @@
+-- The house of the third-person game; its door leads back to the yard.
+-- Made by tools/make_tps_scene.py.
+
+function OnLoad()
+  return "Renderer.SetBackColor,0.45,0.6,0.8,1;" ..
+         "GC.Setup,TPS;" ..
+         "TPSGC.Load,house;" ..
+         "System.SetWindowText,Kelvo Engine - third-person game"
+end
+
+function OnUnload()
+  return "System.SetWindowText,Kelvo Engine"
+end
