@@ -36,6 +36,8 @@ void RegisterMakeSkyboxCommand(CCommandTable& table);
 void RegisterGameSelectionCommands(CCommandTable& table);
 void RegisterPhaseGameCommands(CCommandTable& table);
 void RegisterMineSweeperCommands(CCommandTable& table);
+void RegisterEroGameCommands(CCommandTable& table);
+void RegisterErogeMessageCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -70,4 +72,6 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterGameSelectionCommands(table);
   RegisterPhaseGameCommands(table);
   RegisterMineSweeperCommands(table);
+  RegisterEroGameCommands(table);
+  RegisterErogeMessageCommands(table);
 }
