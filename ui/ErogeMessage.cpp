@@ -155,7 +155,7 @@ void CErogeMessage::WriteText(const char* text) {
 int32_t CErogeMessage::Update() {
   ++m_Age;
   if (IsDead()) return m_State;
-  CObject::OnUpdate();
+  OnUpdate();
   if (IsDead() || m_TypingLine >= kLineCount) return m_State;
   TextLineRecord& line = m_Lines[m_TypingLine];
   const int32_t t = line.m_TextWidth;
