@@ -118,9 +118,12 @@ def animation_lines(bone, rotations, translations):
 
 
 def character(path, motions_path):
-    """kelvo5a: about 1.4 tall, its face on +z, the forward of a look-at pose. The
-    bones: Body (legs and trunk, at the hips), Head (at the neck), ArmL and
-    ArmR (at the shoulders). "stand" breathes: a two-second loop in which the
+    """kelvo5a: about 1.6 tall, its face on +z (the forward of a look-at
+    pose). The message game's camera, five units in front at the height of
+    its eyes, sees it from the hips up; a mesh is culled by a sphere of its
+    bounds' radius around its position, and this one's reaches the view
+    from where it stands. The bones: Body (legs and trunk, at the hips),
+    Head (at the neck), ArmL and ArmR (at the shoulders). "stand" breathes: a two-second loop in which the
     trunk rises a little, the head nods and the arms sway."""
     m = Model()
     skin = m.material("Skin", 0.95, 0.80, 0.68)
@@ -128,7 +131,7 @@ def character(path, motions_path):
     legs = m.material("Legs", 0.20, 0.20, 0.25)
     hair = m.material("Hair", 0.35, 0.20, 0.10)
     eyes = m.material("Eyes", 0.05, 0.05, 0.10)
-    hips, neck, shoulder_y = 0.55, 1.08, 1.02
+    hips, neck, shoulder_y = 0.8, 1.26, 1.2
     m.box("Body", (-0.16, 0.0, -0.08), (-0.02, hips, 0.08), legs)
     m.box("Body", (0.02, 0.0, -0.08), (0.16, hips, 0.08), legs)
     m.box("Body", (-0.2, hips, -0.11), (0.2, neck, 0.11), coat)
@@ -136,8 +139,8 @@ def character(path, motions_path):
     m.box("Head", (-0.15, neck + 0.26, -0.15), (0.15, neck + 0.36, 0.15), hair)
     m.box("Head", (-0.09, neck + 0.17, 0.14), (-0.04, neck + 0.21, 0.145), eyes)
     m.box("Head", (0.04, neck + 0.17, 0.14), (0.09, neck + 0.21, 0.145), eyes)
-    m.box("ArmL", (-0.3, shoulder_y - 0.5, -0.06), (-0.21, shoulder_y, 0.06), coat)
-    m.box("ArmR", (0.21, shoulder_y - 0.5, -0.06), (0.3, shoulder_y, 0.06), coat)
+    m.box("ArmL", (-0.3, shoulder_y - 0.55, -0.06), (-0.21, shoulder_y, 0.06), coat)
+    m.box("ArmR", (0.21, shoulder_y - 0.55, -0.06), (0.3, shoulder_y, 0.06), coat)
     bones = {"Body": (0, hips, 0), "Head": (0, neck, 0), "ArmL": (-0.25, shoulder_y, 0), "ArmR": (0.25, shoulder_y, 0)}
 
     out = ["xof 0303txt 0032", "// The message game's character kelvo5a: a skinned figure of boxes with the",
