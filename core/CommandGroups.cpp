@@ -41,6 +41,8 @@ void RegisterUnitRangeCommands(CCommandTable& table);
 void RegisterDungeonGameCommands(CCommandTable& table);
 void RegisterFPSGameCommands(CCommandTable& table);
 void RegisterTPSGameCommands(CCommandTable& table);
+void RegisterEroGameCommands(CCommandTable& table);
+void RegisterErogeMessageCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -80,4 +82,6 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterDungeonGameCommands(table);
   RegisterFPSGameCommands(table);
   RegisterTPSGameCommands(table);
+  RegisterEroGameCommands(table);
+  RegisterErogeMessageCommands(table);
 }

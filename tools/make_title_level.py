@@ -13,6 +13,7 @@ ENTRIES = [
     ("Mine sweeper", "minesweeper"),
     ("Phase game", "phase"),
     ("Demo game", "demogame"),
+    ("Message game", "eroge"),
     ("Showcase", "showcase"),
     ("Demo level", "demo"),
     ("Lake", "lake"),

@@ -15,16 +15,15 @@ function OnLoad()
          "SimpleText.EndTextUpdate,title_text;" ..
          "Selector.Clear;" ..
          "Selector.SetPosition,176,148;" ..
-         "Selector.SetSize,288,235;" ..
+         "Selector.SetSize,288,216;" ..
          "Selector.Add,Mine sweeper,play_minesweeper;" ..
          "Selector.Add,Phase game,play_phase;" ..
          "Selector.Add,Demo game,play_demogame;" ..
+         "Selector.Add,Message game,play_eroge;" ..
          "Selector.Add,Showcase,play_showcase;" ..
          "Selector.Add,Demo level,play_demo;" ..
          "Selector.Add,Lake,play_lake;" ..
          "Selector.Add,Backgrounds,play_bgdemo;" ..
-         "Selector.Add,Dungeon,play_dungeon;" ..
-         "Selector.Add,First-person mode,play_fps;" ..
          "Selector.Show;" ..
          "Transition.Fadeout.Start,,0,0,20,1,0,0,0"
 end
