@@ -32,8 +32,15 @@
 #include "ui/InputController.h"
 
 CRunGameController* g_pRunGameController = nullptr;
+void (*CRunGameController::s_SoundListener)(const char* name) = nullptr;
 
 namespace {
+
+// Every sound of the game by name; the listener hears the names.
+void PlayRunSound(const char* name) {
+  if (CRunGameController::s_SoundListener) CRunGameController::s_SoundListener(name);
+  PlaySoundByName(name);
+}
 
 bool Pushed(const CInputState& now, const CInputState& before, int button) {
   return now.m_Buttons[button] && !before.m_Buttons[button];
@@ -131,6 +138,8 @@ void CRunGameController::Setup() {
   if (CPlayer* runner = Runner()) {
     runner->Revive();
     runner->Reset();
+    // Look-at orientation: the body turns to the target direction.
+    runner->m_EulerMode = 0;
   }
   m_Player.Close();
   m_Recorder.End();
@@ -190,10 +199,9 @@ void CRunGameController::Load() {
 // A run
 
 void CRunGameController::StartRun(int32_t mode, const char* replayPath) {
-  PlaySoundByName("starting");
+  PlayRunSound("starting");
   if (CPlayer* runner = Runner()) {
     runner->MoveTo(kStartX, 0.0f, 0.0f, 0);
-    // Facing along the look-at direction, so that the body turns to +x.
     runner->m_EulerMode = 0;
     runner->SetTarget(1.0f, 0.0f, 0.0f, 0);
     runner->SetVelocity(0.0f, 0.0f, 0.0f, 0);
@@ -258,8 +266,8 @@ void CRunGameController::SetPhase(int32_t phase) {
         if (m_RaceTime < m_Best) m_Best = m_RaceTime;
       }
       if (g_pBitmapControler) g_pBitmapControler->StopBlur();
-      PlaySoundByName("goal");
-      PlaySoundByName("slip");
+      PlayRunSound("goal");
+      PlayRunSound("slip");
       m_SpeedModel.m_Minimum = 0.0f;
       m_ReplayBrowser.PrepareSave(static_cast<int32_t>(m_RaceTime), g_pUILogin ? g_pUILogin->m_UserNumber : 0);
       if (m_ReplayMode == kPlay) {
@@ -272,7 +280,7 @@ void CRunGameController::SetPhase(int32_t phase) {
       break;
     }
     case kFoul:
-      PlaySoundByName("inu_damage");
+      PlayRunSound("inu_damage");
       m_MainMenu.Close();
       m_MainMenu.Delay(3 * fps);
       break;
@@ -304,11 +312,11 @@ void CRunGameController::OnUpdate() {
     const uint32_t left = m_Countdown;
     if (left == static_cast<uint32_t>(3 * fps) || left == static_cast<uint32_t>(2 * fps) ||
         left == static_cast<uint32_t>(fps)) {
-      PlaySoundByName("countdown_0");
+      PlayRunSound("countdown_0");
     }
     if (left == 0) {
       ChangePhase(kReaction);
-      PlaySoundByName("countdown_1");
+      PlayRunSound("countdown_1");
     }
   }
 
@@ -431,7 +439,7 @@ void CRunGameController::OnInput(CInputController* input) {
   }
   if (Pushed(input->GetState(0), input->GetPrevState(0), 3)) {
     m_MainMenu.Open();
-    PlaySoundByName("menu_open");
+    PlayRunSound("menu_open");
   }
   if (!m_MainMenu.IsDead()) return;
 
@@ -469,7 +477,11 @@ void CRunGameController::OpenManual() {
 
 void CRunGameController::DrawWorld() { m_Track.Render(); }
 
-void CRunGameController::Draw() { m_RunnerModel.Render(); }
+void CRunGameController::Draw() {
+  // The body is culled at its own position: keep it on the runner.
+  if (CPlayer* runner = Runner()) m_RunnerModel.m_Position = *runner->GetWorldPosition();
+  m_RunnerModel.Render();
+}
 
 void CRunGameController::Draw2D() {
   m_SpeedGauge.Render2D();

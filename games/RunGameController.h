@@ -116,6 +116,10 @@ class CRunGameController : public CGameController {
   uint32_t m_Best = kNoTime;
   int32_t m_ReplayMode = kPlay;
   std::string m_ReplayRunner;
+  // When set, hears the name of every sound the game plays by name, found
+  // or not.
+  static void (*s_SoundListener)(const char* name);
+
   // The runner's body: the unit has no model of its own here, so the game
   // keeps one in step with player unit 0 (its sync object).
   CSimpleMesh m_RunnerModel;
