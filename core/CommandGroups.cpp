@@ -37,6 +37,8 @@ void RegisterGameSelectionCommands(CCommandTable& table);
 void RegisterPhaseGameCommands(CCommandTable& table);
 void RegisterMineSweeperCommands(CCommandTable& table);
 void RegisterRunGameCommands(CCommandTable& table);
+void RegisterEroGameCommands(CCommandTable& table);
+void RegisterErogeMessageCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -72,4 +74,6 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterPhaseGameCommands(table);
   RegisterMineSweeperCommands(table);
   RegisterRunGameCommands(table);
+  RegisterEroGameCommands(table);
+  RegisterErogeMessageCommands(table);
 }

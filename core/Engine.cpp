@@ -237,6 +237,9 @@ void CEngine::CreateObjects() {
   if (g_pInputController) g_pInputController->AddListener(g_pErogeMessage);
   g_ConsoleHooks.SetMessageSpeed = [](int charsPerFrame) {
     if (g_pErogeMessage) g_pErogeMessage->m_MessageSpeed = charsPerFrame;
+    char line[64];
+    std::snprintf(line, sizeof line, "Eroge.MessageSpeed set to %d", charsPerFrame);
+    Report(line);
   };
   g_pGrid->CreateVertexBuffer();
   if (g_EngineSubsystemHooks.LoadPrimaryResources) g_EngineSubsystemHooks.LoadPrimaryResources();

@@ -19,6 +19,7 @@
 #include "render/TriangleParticles.h"
 #include "sound/AudioControler.h"
 #include "tests/core/EngineTestSupport.h"
+#include "ui/ErogeMessage.h"
 #include "ui/MouseCursor.h"
 #include "ui/ProgressBar.h"
 
@@ -225,8 +226,10 @@ TEST_F(EngineFrameTest, TheFrameInItsOrder) {
 
 TEST_F(EngineFrameTest, TheOverlayInItsOrder) {
   g_pProgressBar->Revive();
-  // The balloon layer, the debugger and the caption start dead: shown.
+  // The balloon layer, the debugger, the caption and the message window
+  // start dead: shown.
   g_pBalloon->m_State = OBJECT_ALIVE;
+  g_pErogeMessage->m_State = OBJECT_ALIVE;
   g_pTextureTextDebugger->m_State = OBJECT_ALIVE;
   g_pCaption->m_State = OBJECT_ALIVE;
   g_pUILogin->Open();  // closed at start-up
