@@ -66,6 +66,10 @@ CRunGameController::CRunGameController() {
   m_MainMenu.m_pOwner = this;
   m_ReplayBrowser.Close();
   m_MainMenu.Close();
+  // The manual leaves the camera to the game and ends after its last page.
+  m_ManualPlayer.m_CameraControl = 0;
+  m_ManualPlayer.m_CloseAtEnd = 1;
+  m_ManualPlayer.Kill();
 }
 
 CRunGameController::~CRunGameController() = default;
@@ -98,7 +102,8 @@ bool CRunGameController::InStepWindow() const {
 
 void CRunGameController::Reset() {
   CGameController::Reset();
-  // The manual player is reset and killed once the message game is here.
+  m_ManualPlayer.Reset();
+  m_ManualPlayer.Kill();
   NotifyMessage setup;
   setup.m_Kind = kNotifySetup;
   OnNotify(&setup);
@@ -294,6 +299,7 @@ void CRunGameController::OnUpdate() {
   m_SpeedGauge.Update();
   m_MainMenu.Update();
   m_ReplayBrowser.Update();
+  m_ManualPlayer.Update();
   m_RunnerModel.Update();
 
   const int32_t fps = Fps();
@@ -469,7 +475,12 @@ void CRunGameController::OpenReplayBrowser() {
 }
 
 void CRunGameController::OpenManual() {
-  GetStdUtils().Caution("CRunGameController - Manual Not Available", "manual");
+  m_ManualPlayer.LoadScenario("manual");
+  if (!m_ManualPlayer.m_pScenario) {
+    GetStdUtils().Report("CRunGameController - Manual Not Available", "manual");
+    return;
+  }
+  m_ManualPlayer.Open();
 }
 
 // ---------------------------------------------------------------------------
@@ -487,6 +498,7 @@ void CRunGameController::Draw2D() {
   m_SpeedGauge.Render2D();
   m_MainMenu.Render2D();
   m_ReplayBrowser.Render2D();
+  m_ManualPlayer.Render2D();
 
   const int32_t half = Scaled(0.5f), quarter = Scaled(0.25f);
   if (m_ReplayMode == kReplay && half > 0 && m_Age % half >= quarter) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GameController.h"
+#include "games/EroGameController.h"
 #include "games/RunGameSpeedController.h"
 #include "games/RunSpeedGauge.h"
 #include "games/RunStepSoundController.h"
@@ -75,7 +76,9 @@ class CRunGameController : public CGameController {
   void ChangePhase(int32_t phase);
   // The main menu's "Replay": the browser in load mode, opened.
   void OpenReplayBrowser();
-  // The main menu's "Manual": the message game plays the scenario "manual".
+  // The main menu's "Manual": the manual player plays the scenario
+  // "manual" and takes the input until its last page; the menu stays open
+  // under it.
   void OpenManual();
 
   // The login panel's completion callback: the reply of a login (kind 2),
@@ -108,6 +111,8 @@ class CRunGameController : public CGameController {
   CInputPlayer m_Player;
   CUIRunReplay m_ReplayBrowser;
   CUIRunGameMainSelector m_MainMenu;
+  // Plays the scenario "manual" over the game; dead while not shown.
+  CEroGameController m_ManualPlayer;
   int32_t m_Phase = kIdle;
   uint32_t m_Countdown = 0;
   uint32_t m_RaceTime = 0;

@@ -7,7 +7,8 @@
 - mesh/track200m.x: the straight, its lane lines, the start line at x = -50
   and the finish line at x = 50 on a green field;
 - texture/100mrun.png: the "100M RUN" picture (220 x 46) shown at the start;
-- parameter/kelvo5.xml: the level's runner record (mesh "runner").
+- parameter/kelvo5.xml: the level's runner record (mesh "runner");
+- scenario/manual.txt: the pages of the menu's "Manual" (code page 932).
 
 Everything is computed here. Rerun it to make them again:
 
@@ -313,15 +314,32 @@ RECORD = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
+# The manual: Japanese and English pages; button 0 (Z) turns them.
+MANUAL = [
+    "SetScreenMode,Window",
+    "SetPosition,16,548",
+    "Output,操作説明,百メートル走です。スタートの合図から、ゴールのラインまでの時間を競います。",
+    "Output,Manual,The 100 m run: the time from the start signal to the finish line counts.",
+    "Output,操作説明,カウントダウンの最後の三秒から、ボタン0とボタン1（ZとX）を交互に押して加速します。",
+    "Output,Manual,From the last three seconds of the countdown alternate buttons 0 and 1 (Z and X) to gain speed.",
+    "Output,操作説明,合図の瞬間にボタン2（C）でスタートダッシュ。合図の前に押すとフライングです。",
+    "Output,Manual,Press button 2 (C) at the signal for a quick start. Before the signal it is a foul.",
+    "Output,操作説明,ボタン3（A）でメニュー。走り終えたら、記録をサーバの五つの枠に保存できます。",
+    "Output,Manual,Button 3 (A) opens the menu. After a run the replay can be saved into one of the five server slots.",
+]
+
+
 def main():
     level = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "sample", "resource", "stage", "run")
-    for sub in ("mesh", "texture", "parameter"):
+    for sub in ("mesh", "texture", "parameter", "scenario"):
         os.makedirs(os.path.join(level, sub), exist_ok=True)
     write_runner(os.path.join(level, "mesh"))
     write_track(os.path.join(level, "mesh"))
     write_picture(os.path.join(level, "texture"))
     with open(os.path.join(level, "parameter", "kelvo5.xml"), "w", encoding="utf-8", newline="\n") as f:
         f.write(RECORD)
+    with open(os.path.join(level, "scenario", "manual.txt"), "wb") as f:
+        f.write("".join(line + "\r\n" for line in MANUAL).encode("cp932"))
 
 
 if __name__ == "__main__":

@@ -13,6 +13,8 @@
 #include "core/ScreenMetrics.h"
 #include "foundation/Random.h"
 #include "games/Player.h"
+#include "resources/ResourceController.h"
+#include "resources/Scenario.h"
 #include "tests/ui/PanelTestSupport.h"
 
 namespace {
@@ -367,6 +369,49 @@ TEST_F(RunGameTest, LoadingGivesTheTrackItsDrawValuesAndPlacesIt) {
   EXPECT_EQ(game().m_Track.m_DepthEdgeKind, 19);
   EXPECT_EQ(game().m_Track.m_Position.x, 0.0f);
   EXPECT_EQ(game().m_RunnerModel.m_pSyncObject, &runner());
+}
+
+// ---------------------------------------------------------------------------
+// The manual
+
+TEST_F(RunGameTest, TheManualPlaysItsPagesOverTheMenuAndGivesTheInputBack) {
+  game().m_MainMenu.Open();
+  // No scenario: nothing opens.
+  game().OpenManual();
+  EXPECT_TRUE(game().m_ManualPlayer.IsDead());
+
+  // The sample's manual, registered as the level has it.
+  // The manager scans the primary folder as it is made.
+  folder_.Write("resource/kelvo/scenario/.keep", "");
+  CResourceController resources;
+  folder_.Write("resource/kelvo/scenario/manual.txt", kelvo_test::SampleFile("resource/stage/run/scenario/manual.txt"));
+  CResourceController* previous = g_pResourceController;
+  g_pResourceController = &resources;
+  auto* scenario = new CScenario();
+  scenario->SetPath("scenario\\manual", nullptr);
+  ASSERT_EQ(scenario->Load(), 1);
+  ASSERT_TRUE(resources.AddResource(RESOURCE_SCENARIO, RESOURCE_PRIMARY, "manual", scenario));
+
+  game().m_MainMenu.m_Cursor = 2;
+  game().m_MainMenu.OnSelect();
+  EXPECT_FALSE(game().m_ManualPlayer.IsDead());
+  EXPECT_FALSE(game().m_MainMenu.IsDead());
+  ASSERT_FALSE(input.m_ModalStack.empty());
+  EXPECT_EQ(input.m_ModalStack.back(), &game().m_ManualPlayer);
+
+  int pages = 0;
+  for (int i = 0; i < 20000 && !game().m_ManualPlayer.IsDead(); ++i) {
+    game().m_ManualPlayer.Update();
+    CInputState state;
+    state.m_Buttons[0] = i % 2;
+    input.InjectState(0, &state);
+    if (i % 2) ++pages;
+    game().m_ManualPlayer.OnInput(&input);
+  }
+  EXPECT_TRUE(game().m_ManualPlayer.IsDead());
+  EXPECT_GE(pages, 8);
+  EXPECT_EQ(input.m_ModalStack.back(), &game().m_MainMenu);
+  g_pResourceController = previous;
 }
 
 }  // namespace
