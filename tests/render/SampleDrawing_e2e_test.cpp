@@ -22,7 +22,7 @@ TEST(SampleDrawingE2E, TheCommandFileRunsCleanlyAtStartUp) {
   TempFolder game;
   game.Write("resource/texture/demo_picture.png", SampleFile("resource/sample/texture/demo_picture.png"));
   game.Write("demo_drawing.txt", SampleFile("demo_drawing.txt"));
-  game.Write("autoexec.txt", SampleFile("autoexec.txt") + "exit\r\n");
+  game.Write("autoexec.txt", "exec,demo_drawing.txt\r\nexit\r\n");
   ASSERT_FALSE(SampleFile("demo_drawing.txt").empty());
   EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"-debug"}));

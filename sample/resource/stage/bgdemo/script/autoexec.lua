@@ -4,9 +4,15 @@
 -- the land map around the background camera, which follows the main
 -- camera as it pans over the map; under the tiles the scrolling loop moves
 -- a striped ground along z.
+-- A one-row menu in the corner (Enter) goes back to the title.
 
 function OnLoad()
-  return "Renderer.SetBackColor,0.15,0.2,0.3,1;" ..
+  return "Selector.Clear;" ..
+         "Selector.SetPosition,8,8;" ..
+         "Selector.SetSize,200,80;" ..
+         "Selector.Add,Back to the title,back_to_title;" ..
+         "Selector.Show;" ..
+         "Renderer.SetBackColor,0.15,0.2,0.3,1;" ..
          "Camera.SetAngleOfView,0.3;" ..
          "Camera.SetPosition,20,60,-19,0;" ..
          "Camera.SetFrontByTarget,20,0,-28,0;" ..

@@ -4,9 +4,15 @@
 -- dark green back colour, depth edges, the camera, and one arm of the sample
 -- swinging, then it fades in from black with a caption and a speech balloon.
 -- "ChangeLevel,demo,1" fades the old scene out over one second first.
+-- A one-row menu in the corner (Enter) goes back to the title.
 
 function OnLoad()
-  return "Renderer.SetBackColor,0.1,0.2,0.1,1;" ..
+  return "Selector.Clear;" ..
+         "Selector.SetPosition,8,8;" ..
+         "Selector.SetSize,200,80;" ..
+         "Selector.Add,Back to the title,back_to_title;" ..
+         "Selector.Show;" ..
+         "Renderer.SetBackColor,0.1,0.2,0.1,1;" ..
          "Renderer.SetEdgeBufferMode,1;" ..
          "Renderer.SetEdgeColor,1,1,0.8,0;" ..
          "Camera.SetPosition,0,2.5,-7,0;" ..

@@ -1,7 +1,8 @@
 -- The scripted demonstration level. Load it from the console with
 -- "ChangeLevel,demogame": the demo controller draws its letterbox bars and,
 -- a second after it was selected, hands every new button press to
--- OnButtonPressed below, whose text runs as commands.
+-- OnButtonPressed below, whose text runs as commands. X (button 1) goes
+-- back to the title.
 
 function OnLoad()
   return "GC.Setup, Demo;" ..
@@ -13,6 +14,9 @@ end
 function OnButtonPressed(button)
   if button == 0 then
     return "Caption.Setup,Button 0: the demo goes on,120,beep"
+  end
+  if button == 1 then
+    return "ChangeLevel,title,0.3"
   end
   return "ConsoleText.Add,button " .. button .. " pressed,32,120,2"
 end

@@ -4,9 +4,15 @@
 -- here) and the sky pictures are written by tools/make_sky_water.py; the
 -- level's bump map stands in for the engine's own "embm" once the textures
 -- are loaded again.
+-- A one-row menu in the corner (Enter) goes back to the title.
 
 function OnLoad()
-  return "Renderer.SetBackColor,0.3,0.5,0.8,1;" ..
+  return "Selector.Clear;" ..
+         "Selector.SetPosition,8,8;" ..
+         "Selector.SetSize,200,80;" ..
+         "Selector.Add,Back to the title,back_to_title;" ..
+         "Selector.Show;" ..
+         "Renderer.SetBackColor,0.3,0.5,0.8,1;" ..
          "Camera.SetPosition,0,3,-12,0;" ..
          "Camera.SetFrontByTarget,0,1.5,0,0;" ..
          "Camera.SetAngleOfView,0.3;" ..
