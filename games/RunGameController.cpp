@@ -103,7 +103,7 @@ bool CRunGameController::InStepWindow() const {
 void CRunGameController::Reset() {
   CGameController::Reset();
   m_ManualPlayer.Reset();
-  m_ManualPlayer.Kill();
+  CloseManual();
   NotifyMessage setup;
   setup.m_Kind = kNotifySetup;
   OnNotify(&setup);
@@ -119,6 +119,11 @@ NotifyMessage* CRunGameController::OnNotify(NotifyMessage* message) {
     case kNotifyLevelUnload:
       m_Player.Close();
       m_Recorder.End();
+      // A panel left open would keep its place on the modal stack and take
+      // every input of the next level.
+      m_MainMenu.Close();
+      m_ReplayBrowser.Close();
+      CloseManual();
       break;
     case kNotifyPhase:
       SetPhase(message->m_Position.m_X);
@@ -472,6 +477,11 @@ void CRunGameController::OnInput(CInputController* input) {
 void CRunGameController::OpenReplayBrowser() {
   m_ReplayBrowser.m_Mode = CUIRunReplay::kLoad;
   m_ReplayBrowser.Open();
+}
+
+void CRunGameController::CloseManual() {
+  m_ManualPlayer.Kill();
+  m_ManualPlayer.m_ModalHold.Release();
 }
 
 void CRunGameController::OpenManual() {

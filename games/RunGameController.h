@@ -80,6 +80,8 @@ class CRunGameController : public CGameController {
   // "manual" and takes the input until its last page; the menu stays open
   // under it.
   void OpenManual();
+  // Dead and off the modal stack.
+  void CloseManual();
 
   // The login panel's completion callback: the reply of a login (kind 2),
   // an upload (3) or a download (4), reached through the one run game.

@@ -263,13 +263,21 @@ TEST_F(RunGameTest, AReplayThatCannotBeReadIsRefusedAndTheRunGoesOnWithoutInput)
   EXPECT_FLOAT_EQ(game().m_SpeedModel.m_Speed, Game::kRunMinimum);
 }
 
-TEST_F(RunGameTest, TheLevelChangeClosesTheRecording) {
+TEST_F(RunGameTest, TheLevelChangeClosesTheRecordingAndEveryPanel) {
   StartAt(300);
   ASSERT_TRUE(game().m_Recorder.IsRecording());
+  game().m_MainMenu.Open();
+  game().OpenReplayBrowser();
+  ASSERT_FALSE(input.m_ModalStack.empty());
   NotifyMessage unload;
   unload.m_Kind = Game::kNotifyLevelUnload;
   game().OnNotify(&unload);
   EXPECT_FALSE(game().m_Recorder.IsRecording());
+  EXPECT_TRUE(game().m_MainMenu.IsDead());
+  EXPECT_TRUE(game().m_ReplayBrowser.IsDead());
+  // Nothing of the game holds the next level's input.
+  EXPECT_TRUE(input.m_ModalStack.empty());
+  EXPECT_EQ(input.m_NormalAxisCount, 0);
 }
 
 TEST_F(RunGameTest, SetupOpensTheMenuOfFourAndLeavesNoRunUnderWay) {
