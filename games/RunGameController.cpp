@@ -244,8 +244,18 @@ void CRunGameController::StartRun(int32_t mode, const char* replayPath) {
   m_Countdown = static_cast<uint32_t>(LevelRandom.GetInt(2 * fps) + 8 * fps);
   if (mode == kReplay && replayPath) {
     // A replay that cannot be read leaves the player closed: the run then
-    // goes on with no input at all.
-    if (m_Player.Open(replayPath)) m_Countdown = static_cast<uint32_t>(m_Player.m_Header.m_TableA[0]);
+    // goes on with no input at all. A downloaded replay is foreign data:
+    // its countdown must be one this game draws, or a countdown of 0 would
+    // never give the signal.
+    if (m_Player.Open(replayPath)) {
+      const int32_t stored = m_Player.m_Header.m_TableA[0];
+      if (stored >= 8 * fps && stored <= 10 * fps) {
+        m_Countdown = static_cast<uint32_t>(stored);
+      } else {
+        GetStdUtils().Caution("CRunGameController::StartRun - Invalid Replay Countdown", std::to_string(stored).c_str());
+        m_Player.Close();
+      }
+    }
     return;
   }
   m_ReplayRunner.clear();

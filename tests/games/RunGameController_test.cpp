@@ -15,7 +15,7 @@
 #include "games/Player.h"
 #include "resources/ResourceController.h"
 #include "resources/Scenario.h"
-#include "tests/ui/PanelTestSupport.h"
+#include "tests/games/RunGameTestSupport.h"
 
 namespace {
 
@@ -26,32 +26,18 @@ std::vector<std::string>& Sounds() {
   return sounds;
 }
 
-class RunGameTest : public panel_test::PanelTest {
+class RunGameTest : public run_test::RunGameFixture {
  protected:
   void SetUp() override {
-    PanelTest::SetUp();
-    savedRunner_ = g_pPlayers[0];
-    runner_ = std::make_unique<CPlayer>();
-    g_pPlayers[0] = runner_.get();
-    savedGame_ = g_pRunGameController;
-    game_ = std::make_unique<Game>();
-    g_pRunGameController = game_.get();
     Sounds().clear();
     Game::s_SoundListener = [](const char* name) { Sounds().push_back(name); };
     LevelRandom.Seed(5489u);
-    game().Reset();
-    game().m_MainMenu.Close();
+    RunGameFixture::SetUp();
   }
   void TearDown() override {
     Game::s_SoundListener = nullptr;
-    game_.reset();
-    g_pRunGameController = savedGame_;
-    g_pPlayers[0] = savedRunner_;
-    PanelTest::TearDown();
+    RunGameFixture::TearDown();
   }
-
-  Game& game() { return *game_; }
-  CPlayer& runner() { return *runner_; }
 
   // One frame as the engine runs it: the runner's update, the game's
   // update, then the input with these buttons held (live slot 0).
@@ -79,12 +65,6 @@ class RunGameTest : public panel_test::PanelTest {
     Sounds().clear();
   }
 
-  std::unique_ptr<CPlayer> runner_;
-  std::unique_ptr<Game> game_;
-
- private:
-  CPlayer* savedRunner_ = nullptr;
-  Game* savedGame_ = nullptr;
 };
 
 TEST_F(RunGameTest, TheCountdownIsDrawnFromTheLevelGeneratorAndBeepsThreeTimesThenGivesTheSignal) {
@@ -261,6 +241,21 @@ TEST_F(RunGameTest, AReplayThatCannotBeReadIsRefusedAndTheRunGoesOnWithoutInput)
   for (int i = 0; i < 700; ++i) Frame({0});
   EXPECT_EQ(game().m_Phase, Game::kRunning);
   EXPECT_FLOAT_EQ(game().m_SpeedModel.m_Speed, Game::kRunMinimum);
+}
+
+TEST_F(RunGameTest, AReplayWhoseCountdownTheGameNeverDrawsIsRefused) {
+  folder_.Write("temp/.keep", "");
+  for (int32_t stored : {0, -1, 479, 601, 0x7FFFFFFF}) {
+    CInputRecorder recorder;
+    recorder.m_Header.m_TableA[0] = stored;
+    ASSERT_TRUE(recorder.Begin("temp\\_odd.tmp", "sample", "run", 7, 0));
+    recorder.WriteFrame(CInputState{});
+    recorder.End();
+    game().StartRun(Game::kReplay, "temp\\_odd.tmp");
+    EXPECT_FALSE(game().m_Player.IsOpen()) << stored;
+    EXPECT_GE(game().m_Countdown, 480u) << stored;
+    EXPECT_LE(game().m_Countdown, 600u) << stored;
+  }
 }
 
 TEST_F(RunGameTest, TheLevelChangeClosesTheRecordingAndEveryPanel) {

@@ -14,7 +14,7 @@
 #include "online/UILogin.h"
 #include "platform/input/KeyCodes.h"
 #include "tests/support/GameServer.h"
-#include "tests/ui/PanelTestSupport.h"
+#include "tests/games/RunGameTestSupport.h"
 #include "ui/UISystemDialog.h"
 
 namespace {
@@ -53,33 +53,20 @@ void Fill(CPacketThreadParameters& record, int32_t kind, const std::vector<E>& e
   }
 }
 
-class RunRankingTest : public panel_test::PanelTest {
+class RunRankingTest : public run_test::RunGameFixture {
  protected:
-  void SetUp() override {
-    PanelTest::SetUp();
-    savedRunner_ = g_pPlayers[0];
-    runner_ = std::make_unique<CPlayer>();
-    g_pPlayers[0] = runner_.get();
-    savedGame_ = g_pRunGameController;
+  void BeforeReset() override {
     g_pUISystemDialog = &dialog;
     dialog.Close();
     g_pUILogin = &login;
     login.Close();
-    game_ = std::make_unique<Game>();
-    g_pRunGameController = game_.get();
-    game().Reset();
-    game().m_MainMenu.Close();
   }
   void TearDown() override {
     login.WaitForRequest();
-    game_.reset();
-    g_pRunGameController = savedGame_;
+    RunGameFixture::TearDown();
     g_pUILogin = nullptr;
     g_pUISystemDialog = nullptr;
-    g_pPlayers[0] = savedRunner_;
-    PanelTest::TearDown();
   }
-  Game& game() { return *game_; }
   CUIRunReplay& browser() { return game().m_ReplayBrowser; }
   void Reply(int32_t kind, const std::vector<E>& elements) {
     CPacketThreadParameters record;
@@ -91,12 +78,6 @@ class RunRankingTest : public panel_test::PanelTest {
 
   CUISystemDialog dialog;
   CUILogin login;
-  std::unique_ptr<CPlayer> runner_;
-  std::unique_ptr<Game> game_;
-
- private:
-  CPlayer* savedRunner_ = nullptr;
-  Game* savedGame_ = nullptr;
 };
 
 TEST_F(RunRankingTest, ALoginReplyOfFiveElementsSetsTheBestAndNoPersonalBest) {
