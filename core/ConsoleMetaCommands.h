@@ -13,8 +13,8 @@ struct ConsoleHooks {
   // CWindowController::Show and Hide: the in-game window layer.
   void (*ShowWindowLayer)() = nullptr;
   void (*HideWindowLayer)() = nullptr;
-  // The message window's typing speed in characters per frame (CErogeMessage).
-  void (*SetMessageSpeed)(int charsPerFrame) = nullptr;
+  // The message window's reveal speed in pixels per frame (CErogeMessage).
+  void (*SetMessageSpeed)(int pixelsPerFrame) = nullptr;
 };
 extern ConsoleHooks g_ConsoleHooks;
 

@@ -235,10 +235,10 @@ void CEngine::CreateObjects() {
   Report("new CErogeMessage");
   g_pErogeMessage = NewSingleton<CErogeMessage>("CErogeMessage");
   if (g_pInputController) g_pInputController->AddListener(g_pErogeMessage);
-  g_ConsoleHooks.SetMessageSpeed = [](int charsPerFrame) {
-    if (g_pErogeMessage) g_pErogeMessage->m_MessageSpeed = charsPerFrame;
+  g_ConsoleHooks.SetMessageSpeed = [](int pixelsPerFrame) {
+    if (g_pErogeMessage) g_pErogeMessage->m_MessageSpeed = pixelsPerFrame;
     char line[64];
-    std::snprintf(line, sizeof line, "Eroge.MessageSpeed set to %d", charsPerFrame);
+    std::snprintf(line, sizeof line, "Eroge.MessageSpeed set to %d", pixelsPerFrame);
     Report(line);
   };
   g_pGrid->CreateVertexBuffer();

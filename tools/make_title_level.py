@@ -14,6 +14,7 @@ ENTRIES = [
     ("Phase game", "phase"),
     ("100 m run", "run"),
     ("Demo game", "demogame"),
+    ("Message game", "eroge"),
     ("Showcase", "showcase"),
     ("Demo level", "demo"),
     ("Lake", "lake"),

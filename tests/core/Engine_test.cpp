@@ -159,8 +159,10 @@ TEST_F(EngineTest, TheConsoleReachesTheWindowLayerAndTheMessageSpeed) {
   RunConsoleMetaCommand("/system TaskBar.Show");
   EXPECT_EQ(g_pWindowController->m_Visible, 1);
   EXPECT_EQ(g_pErogeMessage->m_MessageSpeed, 8);
+  SetDebug(true);
   RunConsoleMetaCommand("/system Eroge.MessageSpeed 3");
   EXPECT_EQ(g_pErogeMessage->m_MessageSpeed, 3);
+  EXPECT_NE(ReadLog().find("Report: Eroge.MessageSpeed set to 3"), std::string::npos);
   engine_->Shutdown();
   EXPECT_EQ(g_ConsoleHooks.HideWindowLayer, nullptr);
   EXPECT_EQ(g_ConsoleHooks.SetMessageSpeed, nullptr);

@@ -4,11 +4,10 @@
 -- once a page is typed. The message game fixes the camera on the character
 -- "kelvo5a", shown here as an actor where the game stands its own model.
 -- The model, the cursor and the frame pictures are written by
--- tools/make_message_game_assets.py. The back colour has alpha 0: texts are
--- composed on a clear of it, and an opaque one would show as boxes.
+-- tools/make_message_game_assets.py.
 
 function OnLoad()
-  return "Renderer.SetBackColor,0.55,0.7,0.85,0;" ..
+  return "Renderer.SetBackColor,0.55,0.7,0.85,1;" ..
          "Light.SetPosition,-3,4,-6,0;" ..
          "Light.SetFrontByTarget,0,1,0;" ..
          "Light.SetColor,1,1,1,1;" ..
