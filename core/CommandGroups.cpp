@@ -41,6 +41,7 @@ void RegisterUnitRangeCommands(CCommandTable& table);
 void RegisterDungeonGameCommands(CCommandTable& table);
 void RegisterFPSGameCommands(CCommandTable& table);
 void RegisterTPSGameCommands(CCommandTable& table);
+void RegisterRunGameCommands(CCommandTable& table);
 void RegisterEroGameCommands(CCommandTable& table);
 void RegisterErogeMessageCommands(CCommandTable& table);
 
@@ -82,6 +83,7 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterDungeonGameCommands(table);
   RegisterFPSGameCommands(table);
   RegisterTPSGameCommands(table);
+  RegisterRunGameCommands(table);
   RegisterEroGameCommands(table);
   RegisterErogeMessageCommands(table);
 }

@@ -2,10 +2,14 @@
  * sounds menu_move (a tick), menu_enter (a rising pair of tones), menu_cancel
  * (a falling pair), menu_open (a soft chime); zorzor (a low dissonant buzz,
  * the mine sweeper's mine); step and stair (a low thud, and two for the
- * dungeon's stairs); and the third-person game's steps: step_run and
- * dirt_run (two footfalls, looped while running), step_jump, dirt_jump,
- * step_land, dirt_land, step_deepland, the door's creak and the yard's
- * wind. Built and run by tools/make_menu_sounds.sh. */
+ * dungeon's stairs); the third-person game's steps: step_run and dirt_run
+ * (two footfalls, looped while running), step_jump, dirt_jump, step_land,
+ * dirt_land, step_deepland, the door's creak and the yard's wind; and the
+ * 100 m run's sounds: step_right and step_left (short low thuds),
+ * countdown_0 and countdown_1 (the countdown beeps and the start signal),
+ * starting (the call to the blocks), goal (a rising triad), slip (a falling
+ * run) and inu_damage (the foul's buzz). Built and run by
+ * tools/make_menu_sounds.sh. */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -132,6 +136,14 @@ int main(int argc, char **argv) {
   static const struct Tone deepLand[] = {{300.0, 0.0, 0.35, 0.8}, {55.0, 0.0, 0.3, 0.0}};
   static const struct Tone door[] = {{180.0, 0.0, 0.5, 0.3}, {240.0, 0.1, 0.4, 0.3}, {120.0, 0.45, 0.15, 0.7}};
   static const struct Tone wind[] = {{400.0, 0.0, 4.0, 1.0}};
+  static const struct Tone step_right[] = {{150.0, 0.0, 0.06}, {90.0, 0.0, 0.08}};
+  static const struct Tone step_left[] = {{130.0, 0.0, 0.06}, {80.0, 0.0, 0.08}};
+  static const struct Tone countdown_0[] = {{880.0, 0.0, 0.15}};
+  static const struct Tone countdown_1[] = {{1760.0, 0.0, 0.45}, {880.0, 0.0, 0.45}};
+  static const struct Tone starting[] = {{523.0, 0.0, 0.3}, {659.0, 0.15, 0.3}};
+  static const struct Tone goal[] = {{523.0, 0.0, 0.5}, {659.0, 0.12, 0.5}, {784.0, 0.24, 0.6}, {1047.0, 0.36, 0.7}};
+  static const struct Tone slip[] = {{700.0, 0.0, 0.1}, {600.0, 0.08, 0.1}, {500.0, 0.16, 0.1}, {400.0, 0.24, 0.15}};
+  static const struct Tone inu_damage[] = {{98.0, 0.0, 0.4}, {104.0, 0.0, 0.4}, {196.0, 0.0, 0.3}};
   const struct {
     const char *name;
     const struct Tone *tones;
@@ -154,6 +166,14 @@ int main(int argc, char **argv) {
       {"step_deepland", deepLand, 2, 0.4},
       {"door", door, 3, 0.62},
       {"wind", wind, 1, 4.0},
+      {"step_right", step_right, 2, 0.1},
+      {"step_left", step_left, 2, 0.1},
+      {"countdown_0", countdown_0, 1, 0.2},
+      {"countdown_1", countdown_1, 2, 0.5},
+      {"starting", starting, 2, 0.5},
+      {"goal", goal, 4, 1.1},
+      {"slip", slip, 4, 0.42},
+      {"inu_damage", inu_damage, 3, 0.45},
   };
   for (size_t i = 0; i < sizeof sounds / sizeof sounds[0]; ++i) {
     long frames = 0;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds tools/make_menu_sounds.c against libvorbisenc and writes the menu
 # sounds "menu_move", "menu_enter", "menu_cancel", "menu_open", "zorzor", the
-# dungeon's "step" and "stair", and the third-person game's step, door and
-# wind sounds into the sample game folder.
+# dungeon's "step" and "stair", the third-person game's step, door and wind
+# sounds, and the 100 m run's "step_right", "step_left", "countdown_0",
+# "countdown_1", "starting", "goal", "slip" and "inu_damage" into the sample
+# game folder.
 #   tools/make_menu_sounds.sh [game folder, default sample/resource/sample]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -12,6 +12,7 @@ OUT = os.path.join(HERE, "..", "sample", "resource", "stage", "title", "script")
 ENTRIES = [
     ("Mine sweeper", "minesweeper"),
     ("Phase game", "phase"),
+    ("100 m run", "run"),
     ("Demo game", "demogame"),
     ("Message game", "eroge"),
     ("Showcase", "showcase"),

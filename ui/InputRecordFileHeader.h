@@ -49,6 +49,10 @@ class CInputRecordFileHeader {
   int32_t m_TableA[kTableSize] = {};
   int32_t m_TableB[kTableSize] = {};
   std::string m_Strings[kTableSize];
+  // Two texts of the record that are not part of the file: the ranking
+  // rows of the run game keep a slot's note and runner here.
+  std::string m_Note;
+  std::string m_Runner;
 };
 
 // The program's version numbers stamped into new replays.

@@ -9,16 +9,13 @@
 #include "render/Vertexes.h"
 #include "resources/ResourceController.h"
 #include "resources/Texture.h"
+#include "ui/GaugeBar.h"
 
 CProgressBar* g_pProgressBar = nullptr;
 
 namespace {
 
 const char* OrEmpty(const char* text) { return text ? text : ""; }
-
-void Vertex(CTLVertexes& v, uint32_t i, int32_t x, int32_t y, uint32_t color) {
-  *v.Get(i) = TLVertex{static_cast<float>(x), static_cast<float>(y), 0.0f, 1.0f, color, 0, 0, 0, 0, 0, 0, 0, 0};
-}
 
 }  // namespace
 
@@ -111,36 +108,7 @@ void CProgressBar::Draw2D() {
 void CProgressBar::DrawBar(float fraction, float r, float g, float b) {
   CBitmapControler* renderer = g_pBitmapControler;
   if (!renderer) return;
-  const float a = m_Color.a;
-  const int32_t x = renderer->MapX(m_Rect.m_X), y = renderer->MapY(m_Rect.m_Y);
-  const int32_t w = renderer->MapX(m_Rect.m_Width), h = renderer->MapY(m_Rect.m_Height);
-  const int32_t fill = renderer->MapX(static_cast<int32_t>(static_cast<float>(m_Rect.m_Width) * fraction));
-  const RenderStateBlock states;
-
-  CTLVertexes quad;
-  quad.Resize(4);
-  const uint32_t shade = 0x77000000u;
-  Vertex(quad, 0, x, y, shade);
-  Vertex(quad, 1, x + w, y, shade);
-  Vertex(quad, 2, x, y + h, shade);
-  Vertex(quad, 3, x + w, y + h, shade);
-  renderer->DrawRectangle2D(states, quad, nullptr);
-
-  Vertex(quad, 0, x, y, CStdUtils::PackColor(a, r - 0.5f, g - 0.5f, b - 0.5f));
-  Vertex(quad, 1, x + fill, y, CStdUtils::PackColor(a, r, g, b));
-  Vertex(quad, 2, x, y + h, CStdUtils::PackColor(a, r, g, b));
-  Vertex(quad, 3, x + fill, y + h, CStdUtils::PackColor(a, 1.0f, 1.0f, 1.0f));
-  renderer->DrawRectangle2D(states, quad, nullptr);
-
-  CTLVertexes outline;
-  outline.Resize(5);
-  const uint32_t black = 0xFF000000u;
-  Vertex(outline, 0, x, y, black);
-  Vertex(outline, 1, x + w, y, black);
-  Vertex(outline, 2, x + w, y + h, black);
-  Vertex(outline, 3, x, y + h, black);
-  Vertex(outline, 4, x, y, black);
-  renderer->DrawLine2D(states, outline);
+  DrawGaugeBar(renderer, m_Rect.m_X, m_Rect.m_Y, m_Rect.m_Width, m_Rect.m_Height, fraction, m_Color.a, r, g, b);
 
   renderer->DrawString(m_Rect.m_X, m_Rect.m_Y - 18, m_Caption.c_str(), 1.0f, 1.0f, 1.0f, 1.0f, 0, 0);
 

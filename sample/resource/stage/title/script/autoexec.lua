@@ -15,9 +15,10 @@ function OnLoad()
          "SimpleText.EndTextUpdate,title_text;" ..
          "Selector.Clear;" ..
          "Selector.SetPosition,176,148;" ..
-         "Selector.SetSize,288,216;" ..
+         "Selector.SetSize,288,235;" ..
          "Selector.Add,Mine sweeper,play_minesweeper;" ..
          "Selector.Add,Phase game,play_phase;" ..
+         "Selector.Add,100 m run,play_run;" ..
          "Selector.Add,Demo game,play_demogame;" ..
          "Selector.Add,Message game,play_eroge;" ..
          "Selector.Add,Showcase,play_showcase;" ..
