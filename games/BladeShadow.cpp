@@ -19,6 +19,17 @@ CBladeShadow::~CBladeShadow() = default;
 
 void CBladeShadow::OnUpdate() {
   CObject::OnUpdate();
+  CountDownWindow();
+}
+
+int32_t CBladeShadow::Update() {
+  const bool over = IsDead();
+  CObject::Update();
+  if (over) CountDownWindow();
+  return m_State;
+}
+
+void CBladeShadow::CountDownWindow() {
   if (m_WindowCountdown > 0 && --m_WindowCountdown == 0) {
     m_ComboStep = -1;
     m_Kind = -1;
