@@ -1,8 +1,9 @@
 /* Writes the four menu sounds of the sample as short mono Ogg Vorbis files:
  * menu_move (a tick), menu_enter (a rising pair of tones), menu_cancel (a
  * falling pair), menu_open (a soft chime) and zorzor (a low dissonant buzz,
- * the mine sweeper's mine). Built and run by
- * tools/make_menu_sounds.sh. */
+ * the mine sweeper's mine). With the set "shooting" it writes the 2D
+ * shooter's sounds instead: lockon (a short rising blip) and enemy_down (a
+ * low rumbling burst). Built and run by tools/make_menu_sounds.sh. */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -98,28 +99,36 @@ static int Encode(const char *path, const float *samples, long frames) {
 }
 
 int main(int argc, char **argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    fprintf(stderr, "usage: %s <folder> [menu|shooting]\n", argv[0]);
     return 2;
   }
+  const int shooting = argc == 3 && strcmp(argv[2], "shooting") == 0;
   static const struct Tone move[] = {{1760.0, 0.0, 0.05}};
   static const struct Tone enter[] = {{880.0, 0.0, 0.08}, {1320.0, 0.07, 0.12}};
   static const struct Tone cancel[] = {{990.0, 0.0, 0.08}, {660.0, 0.07, 0.12}};
   static const struct Tone zorzor[] = {{110.0, 0.0, 0.45}, {117.0, 0.0, 0.45}, {165.0, 0.05, 0.4}};
   static const struct Tone open[] = {{660.0, 0.0, 0.25}, {990.0, 0.0, 0.25}, {1320.0, 0.05, 0.25}};
+  static const struct Tone lockon[] = {{1480.0, 0.0, 0.05}, {1980.0, 0.04, 0.07}};
+  static const struct Tone down[] = {{55.0, 0.0, 0.6}, {61.0, 0.0, 0.6}, {82.0, 0.02, 0.5}, {123.0, 0.0, 0.2},
+                                     {47.0, 0.1, 0.5}};
   const struct {
     const char *name;
     const struct Tone *tones;
     int count;
     double seconds;
+    int shooting;
   } sounds[] = {
-      {"menu_move", move, 1, 0.08},
-      {"menu_enter", enter, 2, 0.22},
-      {"menu_cancel", cancel, 2, 0.22},
-      {"menu_open", open, 3, 0.32},
-      {"zorzor", zorzor, 3, 0.5},
+      {"menu_move", move, 1, 0.08, 0},
+      {"menu_enter", enter, 2, 0.22, 0},
+      {"menu_cancel", cancel, 2, 0.22, 0},
+      {"menu_open", open, 3, 0.32, 0},
+      {"zorzor", zorzor, 3, 0.5, 0},
+      {"lockon", lockon, 2, 0.12, 1},
+      {"enemy_down", down, 5, 0.65, 1},
   };
   for (size_t i = 0; i < sizeof sounds / sizeof sounds[0]; ++i) {
+    if (sounds[i].shooting != shooting) continue;
     long frames = 0;
     float *samples = Render(sounds[i].tones, sounds[i].count, sounds[i].seconds, &frames);
     char path[4096];
