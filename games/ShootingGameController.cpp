@@ -10,6 +10,7 @@
 #include "games/ShootingGameEnemy.h"
 #include "render/BitmapControler.h"
 #include "render/Camera.h"
+#include "render/EffectResources.h"
 #include "render/RenderContext.h"
 #include "render/RenderHelpers.h"
 #include "render/RenderStateBlock.h"
@@ -78,6 +79,10 @@ CPlayer* CShootingGameController::Site() { return g_pPlayers[1]; }
 
 void CShootingGameController::Reset() {
   CObject::Reset();
+  // The controller is made before the start-up records are loaded: the
+  // ray's record is taken again once they are there.
+  if (m_pPlayer && m_pPlayer->GetParameter() && m_pPlayer->GetParameter()->m_AP == 0)
+    m_pPlayer->LoadParameter("skill_ray");
   for (CPlayer* player : g_pPlayers)
     if (player) player->Kill();
   if (CPlayer* craft = Craft()) {
@@ -236,7 +241,10 @@ void CShootingGameController::Strike(CShootingGameEnemy* enemy) {
     if (!enemyInside || !m_InnerBox.Contains(Coordinates(unit))) continue;
     if (!enemy->HitTest(unit)) continue;
     const CPlayerParameterConst* record = unit->GetParameter();
-    enemy->ReceiveAttack(record ? record->m_AP : 0, record ? record->m_PenetrationFactor : 0, zero, unit);
+    // A touch that carries no damage (the site's) is no attack: passed on,
+    // it would only print a 0 over the enemy every frame of contact.
+    if (record && (record->m_AP != 0 || record->m_PenetrationFactor != 0))
+      enemy->ReceiveAttack(record->m_AP, record->m_PenetrationFactor, zero, unit);
     if (unit == site && craft) {
       // One more lock while the locks placed would not yet destroy it.
       const int32_t locks = craft->m_TargetHolder.CountTarget(enemy);
@@ -283,6 +291,7 @@ void CShootingGameController::Draw() {
     }
     if (m_LockonSiteVisible && m_pLockonSiteTexture && site) {
       if (m_ViewMode == kViewTurned) AimCraft(craft);
+      UseFixedFunction();
       site->SetBillboardTransform(0.0f, 0.0f, static_cast<float>(craft->m_ShooterValue), 0.0f, 0.0f, 0.0f);
       m_pLockonSiteTexture->DrawQuad3D(0, 0, 0, 0, 0.0f, 0.0f, 1.5f, 1.5f, 0.75f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f,
                                        1.0f, 0, 0);
@@ -293,6 +302,7 @@ void CShootingGameController::Draw() {
       CPlayer* target = slot.Get();
       if (!target) continue;
       target->SetBillboardTransform(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+      UseFixedFunction();
       m_pLockedMarkerTexture->DrawQuad3D(0, 0, 0, 0, 0.0f, 0.0f, 1.0f, 1.0f, 0.75f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f,
                                          1.0f, 1.0f, 0, 0);
     }
@@ -310,6 +320,7 @@ void CShootingGameController::Draw() {
 
 void CShootingGameController::DrawIndicator() {
   if (!g_pBitmapControler) return;
+  UseFixedFunction();
   RenderStateBlock states;
   states.blend = 4;  // none
   states.z = 1;

@@ -2,6 +2,7 @@
 
 #include "foundation/Random.h"
 #include "render/Bombs.h"
+#include "render/EffectResources.h"
 #include "resources/PlayerParameterConst.h"
 #include "sound/PlaySound.h"
 
@@ -25,6 +26,9 @@ void CShootingGameEnemy::End(int32_t frames, int32_t flag) {
 
 void CShootingGameEnemy::Draw() {
   CPlayer::Draw();
+  // The outline is drawn by the fixed stages, whatever shader the model
+  // left bound.
+  UseFixedFunction();
   DrawCollisionOutline();
 }
 

@@ -65,16 +65,13 @@ def side_picture(x, y):
     return (r, g, b, 255)
 
 
-def ray_picture(x, y):
-    """The rays' strip: a bright core fading to the edges across the width."""
-    v = abs(x - 15.5) / 16.0
-    a = max(0.0, 1.0 - v) ** 1.5
-    return (150 + int(105 * a), 220, 255, int(255 * a))
-
-
 # --- meshes ----------------------------------------------------------------
 
-def faceted(path, comment, triangles, color):
+def solid(color):
+    return lambda x, y: color
+
+
+def faceted(path, comment, triangles, color, texture="white.png"):
     """A flat-shaded mesh: three vertices of its own per triangle."""
     positions, normals, uvs, faces = [], [], [], []
     for a, b, c in triangles:
@@ -90,7 +87,7 @@ def faceted(path, comment, triangles, color):
             uvs.append((0.5, 0.5))
         faces.append((base, base + 1, base + 2))
     colors = [color] * len(positions)
-    write_x(path, comment, positions, normals, uvs, colors, faces, (1.0, 1.0, 1.0, 1.0), "white.png")
+    write_x(path, comment, positions, normals, uvs, colors, faces, (1.0, 1.0, 1.0, 1.0), texture)
 
 
 def both_sides(triangles):
@@ -104,15 +101,16 @@ def craft_mesh(path):
     nose, tail_l, tail_r, back, top = (0, 0, 0.9), (-0.7, 0, -0.7), (0.7, 0, -0.7), (0, 0, -0.4), (0, 0.3, -0.2)
     tris = [(nose, top, tail_r), (nose, tail_l, top), (tail_l, back, top), (back, tail_r, top),
             (nose, tail_r, back), (nose, back, tail_l)]
-    faceted(path, "The 2D shooter's craft: an arrow head along +z.", both_sides(tris), (0.55, 0.8, 1.0, 1.0))
+    faceted(path, "The 2D shooter's craft: an arrow head along +z.", both_sides(tris), (0.55, 0.8, 1.0, 1.0),
+            "shooting_craft.png")
 
 
-def octahedron(path, comment, radius, color):
+def octahedron(path, comment, radius, color, texture):
     r = radius
     px, nx, py, ny, pz, nz = (r, 0, 0), (-r, 0, 0), (0, r * 0.5, 0), (0, -r * 0.5, 0), (0, 0, r), (0, 0, -r)
     tris = [(py, pz, px), (py, px, nz), (py, nz, nx), (py, nx, pz),
             (ny, px, pz), (ny, nz, px), (ny, nx, nz), (ny, pz, nx)]
-    faceted(path, comment, both_sides(tris), color)
+    faceted(path, comment, both_sides(tris), color, texture)
 
 
 # --- unit records ----------------------------------------------------------
@@ -234,12 +232,15 @@ def main():
     write_png(os.path.join(out, "texture", "lockonsite.png"), 64, 64, lockon_site)
     write_png(os.path.join(out, "texture", "lockedmarker.png"), 64, 64, locked_marker)
     write_png(os.path.join(out, "texture", "2dshooting_sidepicture.png"), 512, 1024, side_picture)
-    write_png(os.path.join(out, "texture", "ray.png"), 32, 32, ray_picture)
+    # The meshes take their colour from a one-colour texture each.
+    write_png(os.path.join(out, "texture", "shooting_craft.png"), 8, 8, solid((140, 205, 255, 255)))
+    write_png(os.path.join(out, "texture", "shooting_enemy.png"), 8, 8, solid((255, 120, 80, 255)))
+    write_png(os.path.join(out, "texture", "shooting_enemy_large.png"), 8, 8, solid((230, 80, 210, 255)))
     craft_mesh(os.path.join(out, "mesh", "craft.x"))
     octahedron(os.path.join(out, "mesh", "enemy.x"), "The 2D shooter's fighter: a flat octahedron.", 0.8,
-               (1.0, 0.45, 0.3, 1.0))
+               (1.0, 0.45, 0.3, 1.0), "shooting_enemy.png")
     octahedron(os.path.join(out, "mesh", "enemy_large.x"), "The 2D shooter's heavy fighter.", 1.3,
-               (0.9, 0.3, 0.8, 1.0))
+               (0.9, 0.3, 0.8, 1.0), "shooting_enemy_large.png")
     for name, (unit, mesh, dying, ability, hit) in RECORDS.items():
         with open(os.path.join(out, "parameter", name + ".xml"), "w", encoding="utf-8", newline="\n") as f:
             f.write(unit_record(unit, mesh, dying, ability, hit))
