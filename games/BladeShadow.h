@@ -16,9 +16,8 @@ class CBladeShadow : public CObject {
   // Countdown step, then the combo window: on running out, step and kind
   // back to -1.
   void OnUpdate() override;
-  // The object's update; the combo window also runs on while the swing is
-  // over (dead), where the update skips OnUpdate, so a combo left alone
-  // for its window starts again at step 0.
+  // The object's update; once the swing is over (dead) the combo window
+  // still counts down, so that it outlives the swing.
   int32_t Update() override;
   // Sets the trail's colour mode, then starts a swing: kind -1 continues
   // the combo (1, nothing started, once four steps are done), another
@@ -35,5 +34,5 @@ class CBladeShadow : public CObject {
   CUnitRef m_Owner;
 
  private:
-  void CountDownWindow();
+  void CountWindow();
 };

@@ -7,6 +7,7 @@
 #include "core/SceneAssembleror.h"
 #include "core/Script.h"
 #include "games/Player.h"
+#include "games/Ray.h"
 #include "games/ShootingGameEnemy.h"
 #include "render/BitmapControler.h"
 #include "render/Camera.h"
@@ -44,10 +45,12 @@ CTexture* FindTexture(const char* name) {
 const float* Coordinates(CObjectBase* object) { return &object->GetWorldPosition()->x; }
 
 // A homing ray from the point, thrown out along the velocity, at the
-// target; null when rays cannot be made.
+// target.
 CPlayer* MakeLockRay(const d3dx::Vector3& from, const d3dx::Vector3& velocity, CPlayer* target) {
-  (void)from, (void)velocity, (void)target;
-  return nullptr;
+  auto* ray = new CRay(from);
+  ray->SetVelocity(&velocity);
+  ray->SetTargetUnit(target);
+  return ray;
 }
 
 // The unit a shot or unit aims at; null for none.
@@ -154,9 +157,7 @@ int32_t CShootingGameController::FireAtLocks() {
     if (!target) continue;
     // The rays fan out to both sides and forward, then home in.
     const float side = (i % 2 == 0 ? 1.0f : -1.0f) * (0.3f + 0.05f * static_cast<float>(i / 2));
-    CPlayer* ray = MakeLockRay(*craft->GetWorldPosition(), d3dx::Vector3(side, 0.0f, 0.2f), target);
-    if (!ray) continue;
-    AddShot(ray);
+    AddShot(MakeLockRay(*craft->GetWorldPosition(), d3dx::Vector3(side, 0.0f, 0.2f), target));
     craft->m_TargetHolder.m_Targets[i].Clear();
     ++fired;
   }
@@ -178,10 +179,7 @@ void CShootingGameController::UpdateShots() {
     CPlayer* shot = m_Shots.At(i);
     if (shot->m_RayFlag && !m_OuterBox.Contains(Coordinates(shot))) shot->Kill();
     CPlayer* target = TargetOf(shot);
-    if (target && target->IsDead() && IsEnemy(target)) {
-      shot->SetTargetUnit(nullptr);
-      shot->m_pTargetObject = nullptr;
-    }
+    if (target && target->IsDead() && IsEnemy(target)) shot->SetTargetUnit(nullptr);
     if (shot->IsDead()) {
       m_Shots.Remove(shot);
       continue;
