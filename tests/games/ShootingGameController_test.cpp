@@ -225,6 +225,24 @@ TEST_F(ShootingGameTest, AShotStrikesItsOwnTargetOnceAndFadesOut) {
   EXPECT_EQ(HP(enemy), 24.0f) << "a shot that has struck strikes no more while it fades";
 }
 
+TEST_F(ShootingGameTest, FiringSendsOneRayAtEachLockAndTheRaysBringTheEnemyDown) {
+  CShootingGameEnemy* enemy = Enemy("enemy3", {0, 0, 8});
+  enemy->m_RayFlag = 0;  // stays where it is
+  Site().MoveTo(0, 0, 8, 0);
+  for (int frame = 0; frame < 3; ++frame) game->OnUpdate();
+  ASSERT_EQ(Craft().m_TargetHolder.CountTarget(enemy), 3);
+  Site().MoveTo(0, 0, -9, 0);
+  EXPECT_EQ(game->FireAtLocks(), 3);
+  EXPECT_EQ(Craft().m_TargetHolder.CountTarget(enemy), 0);
+  ASSERT_EQ(game->m_Shots.Size(), 3u);
+  for (CPlayer* shot : game->m_Shots) EXPECT_EQ(shot->GetTargetUnit(), enemy);
+  EXPECT_EQ(game->FireAtLocks(), 0) << "nothing left to fire at";
+  for (int frame = 0; frame < 240 && !enemy->IsDead(); ++frame) game->OnUpdate();
+  EXPECT_TRUE(enemy->IsDead()) << "HP left " << HP(enemy);
+  game->OnUpdate();
+  EXPECT_EQ(game->m_Enemies.Size(), 0u);
+}
+
 TEST_F(ShootingGameTest, RowsSetTheFlagsAndTheSlashHitValuesAndSelectTheGame) {
   struct Case {
     const char* row;
