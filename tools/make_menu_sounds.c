@@ -8,7 +8,9 @@
  * 100 m run's sounds: step_right and step_left (short low thuds),
  * countdown_0 and countdown_1 (the countdown beeps and the start signal),
  * starting (the call to the blocks), goal (a rising triad), slip (a falling
- * run) and inu_damage (the foul's buzz). Built and run by
+ * run) and inu_damage (the foul's buzz). With the set "shooting" it writes
+ * the 2D shooter's sounds instead: lockon (a short rising blip) and
+ * enemy_down (a low rumbling burst). Built and run by
  * tools/make_menu_sounds.sh. */
 #include <math.h>
 #include <stdio.h>
@@ -115,10 +117,11 @@ static int Encode(const char *path, const float *samples, long frames) {
 }
 
 int main(int argc, char **argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    fprintf(stderr, "usage: %s <folder> [menu|shooting]\n", argv[0]);
     return 2;
   }
+  const int shooting = argc == 3 && strcmp(argv[2], "shooting") == 0;
   static const struct Tone move[] = {{1760.0, 0.0, 0.05}};
   static const struct Tone enter[] = {{880.0, 0.0, 0.08}, {1320.0, 0.07, 0.12}};
   static const struct Tone cancel[] = {{990.0, 0.0, 0.08}, {660.0, 0.07, 0.12}};
@@ -144,11 +147,15 @@ int main(int argc, char **argv) {
   static const struct Tone goal[] = {{523.0, 0.0, 0.5}, {659.0, 0.12, 0.5}, {784.0, 0.24, 0.6}, {1047.0, 0.36, 0.7}};
   static const struct Tone slip[] = {{700.0, 0.0, 0.1}, {600.0, 0.08, 0.1}, {500.0, 0.16, 0.1}, {400.0, 0.24, 0.15}};
   static const struct Tone inu_damage[] = {{98.0, 0.0, 0.4}, {104.0, 0.0, 0.4}, {196.0, 0.0, 0.3}};
+  static const struct Tone lockon[] = {{1480.0, 0.0, 0.05}, {1980.0, 0.04, 0.07}};
+  static const struct Tone down[] = {{55.0, 0.0, 0.6}, {61.0, 0.0, 0.6}, {82.0, 0.02, 0.5}, {123.0, 0.0, 0.2},
+                                     {47.0, 0.1, 0.5}};
   const struct {
     const char *name;
     const struct Tone *tones;
     int count;
     double seconds;
+    int shooting;
   } sounds[] = {
       {"menu_move", move, 1, 0.08},
       {"menu_enter", enter, 2, 0.22},
@@ -174,8 +181,11 @@ int main(int argc, char **argv) {
       {"goal", goal, 4, 1.1},
       {"slip", slip, 4, 0.42},
       {"inu_damage", inu_damage, 3, 0.45},
+      {"lockon", lockon, 2, 0.12, 1},
+      {"enemy_down", down, 5, 0.65, 1},
   };
   for (size_t i = 0; i < sizeof sounds / sizeof sounds[0]; ++i) {
+    if (sounds[i].shooting != shooting) continue;
     long frames = 0;
     float *samples = Render(sounds[i].tones, sounds[i].count, sounds[i].seconds, &frames);
     char path[4096];

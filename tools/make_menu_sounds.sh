@@ -4,8 +4,9 @@
 # dungeon's "step" and "stair", the third-person game's step, door and wind
 # sounds, and the 100 m run's "step_right", "step_left", "countdown_0",
 # "countdown_1", "starting", "goal", "slip" and "inu_damage" into the sample
-# game folder.
-#   tools/make_menu_sounds.sh [game folder, default sample/resource/sample]
+# game folder; with the set "shooting", the 2D shooter's "lockon" and
+# "enemy_down" instead.
+#   tools/make_menu_sounds.sh [game folder, default sample/resource/sample] [menu|shooting]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 game="${1:-$root/sample/resource/sample}"
@@ -13,4 +14,4 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/make_menu_sounds" "$root/tools/make_menu_sounds.c" -lvorbisenc -lvorbis -logg -lm
 mkdir -p "$game/se"
-"$work/make_menu_sounds" "$game/se"
+"$work/make_menu_sounds" "$game/se" "${2:-menu}"
