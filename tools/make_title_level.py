@@ -11,16 +11,20 @@ OUT = os.path.join(HERE, "..", "sample", "resource", "stage", "title", "script")
 # (caption, level): the menu's rows, top to bottom.
 ENTRIES = [
     ("Mine sweeper", "minesweeper"),
+    ("Dungeon", "dungeon"),
     ("Phase game", "phase"),
-    ("100 m run", "run"),
-    ("Demo game", "demogame"),
+    ("2D shooter", "shooting"),
+    ("Arena shooter", "arena"),
     ("Message game", "eroge"),
+    ("Third-person game", "yard"),
+    ("100 m run", "run"),
+    ("First-person mode", "fps"),
+    ("Demo game", "demogame"),
     ("Showcase", "showcase"),
     ("Demo level", "demo"),
     ("Lake", "lake"),
     ("Backgrounds", "bgdemo"),
-    ("Dungeon", "dungeon"),
-    ("First-person mode", "fps"),
+    ("Unit range", "unitrange"),
 ]
 
 JAPANESE = "タイトル画面：遊ぶゲームを選んでください"
@@ -37,14 +41,14 @@ def title_script():
         "function OnLoad()",
         '  return "Renderer.SetBackColor,0.08,0.1,0.2,1;" ..',
         '         "System.SetWindowText,Kelvo Engine - title;" ..',
-        '         "StaticTexture2DFront.Add,kelvo_logo,256,24,0,1000000,0;" ..',
-        '         "SimpleText.Add,title_text,64,84,512,64;" ..',
+        '         "StaticTexture2DFront.Add,kelvo_logo,448,40,0,1000000,0;" ..',
+        '         "SimpleText.Add,title_text,256,110,512,64;" ..',
         '         "SimpleText.BeginTextUpdate,title_text;" ..',
         '         "SimpleText.DrawText,title_text,0,0,20,%s;" ..' % JAPANESE,
         '         "SimpleText.DrawText,title_text,0,28,20,Choose a game: arrow keys and Enter;" ..',
         '         "SimpleText.EndTextUpdate,title_text;" ..',
         '         "Selector.Clear;" ..',
-        '         "Selector.SetPosition,176,148;" ..',
+        '         "Selector.SetPosition,368,190;" ..',
         # The menu draws its rows 19 pixels apart from 52 pixels below its top.
         '         "Selector.SetSize,288,%d;" ..' % (52 + 19 * len(ENTRIES) + 12),
     ]

@@ -7,24 +7,30 @@
 function OnLoad()
   return "Renderer.SetBackColor,0.08,0.1,0.2,1;" ..
          "System.SetWindowText,Kelvo Engine - title;" ..
-         "StaticTexture2DFront.Add,kelvo_logo,256,24,0,1000000,0;" ..
-         "SimpleText.Add,title_text,64,84,512,64;" ..
+         "StaticTexture2DFront.Add,kelvo_logo,448,40,0,1000000,0;" ..
+         "SimpleText.Add,title_text,256,110,512,64;" ..
          "SimpleText.BeginTextUpdate,title_text;" ..
          "SimpleText.DrawText,title_text,0,0,20,タイトル画面：遊ぶゲームを選んでください;" ..
          "SimpleText.DrawText,title_text,0,28,20,Choose a game: arrow keys and Enter;" ..
          "SimpleText.EndTextUpdate,title_text;" ..
          "Selector.Clear;" ..
-         "Selector.SetPosition,176,148;" ..
-         "Selector.SetSize,288,235;" ..
+         "Selector.SetPosition,368,190;" ..
+         "Selector.SetSize,288,349;" ..
          "Selector.Add,Mine sweeper,play_minesweeper;" ..
+         "Selector.Add,Dungeon,play_dungeon;" ..
          "Selector.Add,Phase game,play_phase;" ..
-         "Selector.Add,100 m run,play_run;" ..
-         "Selector.Add,Demo game,play_demogame;" ..
+         "Selector.Add,2D shooter,play_shooting;" ..
+         "Selector.Add,Arena shooter,play_arena;" ..
          "Selector.Add,Message game,play_eroge;" ..
+         "Selector.Add,Third-person game,play_yard;" ..
+         "Selector.Add,100 m run,play_run;" ..
+         "Selector.Add,First-person mode,play_fps;" ..
+         "Selector.Add,Demo game,play_demogame;" ..
          "Selector.Add,Showcase,play_showcase;" ..
          "Selector.Add,Demo level,play_demo;" ..
          "Selector.Add,Lake,play_lake;" ..
          "Selector.Add,Backgrounds,play_bgdemo;" ..
+         "Selector.Add,Unit range,play_unitrange;" ..
          "Selector.Show;" ..
          "Transition.Fadeout.Start,,0,0,20,1,0,0,0"
 end
