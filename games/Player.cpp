@@ -3,25 +3,87 @@
 #include <algorithm>
 
 #include "core/EngineSubsystemHooks.h"
+#include "core/Frames.h"
+#include "core/Script.h"
 #include "foundation/StdUtils.h"
+#include "games/BladeShadow.h"
+#include "games/Skill2.h"
+#include "render/SimpleMesh.h"
 #include "resources/PlayerParameterConst.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
+#include "ui/ProgressBar.h"
 
 CPlayer* g_pPlayers[CPlayer::kSlotCount] = {};
+float g_UnitAspect = 1.3333f;
+float g_UnitNearClip = 0.1f;
+float g_UnitFarClip = 1000.0f;
 
-CPlayer::CPlayer() : CPlayerBase(), m_pParameter(std::make_unique<CPlayerParameterConst>()) {
-  m_UnitID = ++GetStdUtils().m_SerialCounter;
+namespace {
+
+// The size of a unit's HP gauge in pixels.
+constexpr int32_t kGaugeWidth = 192;
+constexpr int32_t kGaugeHeight = 20;
+
+MotionRequest IdleMotion() {
+  MotionRequest idle;
+  idle.name = "idle";
+  idle.loop = 1;
+  idle.speed = 1.0;
+  return idle;
+}
+
+}  // namespace
+
+CPlayer::CPlayer() : CPlayerBase() {
+  // The unit enters the table first, so that its companions can refer to it.
   m_Handle = UnitTable::Enter(this);
+  m_pBladeShadow = std::make_unique<CBladeShadow>(this);
+  SetGaugeMode(0);
+  m_UnitID = ++GetStdUtils().m_SerialCounter;
+  m_pModel = std::make_unique<CSimpleMesh>();
+  m_pParameter = std::make_unique<CPlayerParameterConst>();
   CPlayer::Reset();
 }
 
-CPlayer::~CPlayer() { UnitTable::Leave(m_Handle); }
+CPlayer::~CPlayer() {
+  UnitTable::Leave(m_Handle);
+  m_pGauge.reset();
+  m_pBladeShadow.reset();
+  m_pModel.reset();
+  m_pScript.reset();
+  m_pParameter.reset();
+  m_pSkill.reset();
+}
 
 void CPlayer::Reset() {
   CObject::Reset();
+  if (m_pModel) m_pModel->m_pSyncObject = this;
   m_AttachedUnit.Clear();
   m_TargetPointsSet = 0;
+  m_Stance.Reset();
+  m_GameFlag = 0;
+  m_ShotsRemaining = 0;
+  m_GameValue = 0;
+  PlayIdleMotion();
+  if (m_pModel) m_pModel->SetMotion(IdleMotion());
+  m_LockMarkerFrames = 0;
+  m_LockMarkerFlag = 1;
+  CancelSkill();
+}
+
+void CPlayer::End(int32_t frames, int32_t flag) {
+  if (frames == 0) {
+    CPlayer::Kill();
+  } else {
+    CObjectBase::End(frames, flag);
+  }
+  CancelSkill();
+}
+
+void CPlayer::Kill() {
+  m_State = OBJECT_DEAD;
+  CancelSkill();
 }
 
 void CPlayer::SetTargetPoints(const d3dx::Vector3& first, const d3dx::Vector3& second) {
@@ -45,6 +107,41 @@ bool CPlayer::LoadParameter(const char* recordName) {
   if (!found) return false;
   CPlayerParameterConst::CopyTo(found, m_pParameter.get());
   return true;
+}
+
+void CPlayer::UpdateMesh() {
+  if (!m_pModel || !m_pParameter) return;
+  m_pModel->m_pMesh = m_ArmorBroken ? m_pParameter->m_pArmorBrokenMesh : m_pParameter->m_pMesh;
+}
+
+void CPlayer::SetScript(CScript* script) {
+  m_pScript.reset();
+  if (!script) return;
+  m_pScript = std::make_unique<CScript>();
+  script->CopyTo(*m_pScript);
+  m_pScript->m_pOwner = this;
+}
+
+void CPlayer::SetGaugeMode(int32_t mode) {
+  m_GaugeMode = mode;
+  if (mode == 0) {
+    m_pGauge.reset();
+  } else if (mode == 1 || mode == 2) {
+    m_pGauge = std::make_unique<CProgressBar>();
+    m_pGauge->m_Rect.Set(0, 0, kGaugeWidth, kGaugeHeight);
+  }
+}
+
+void CPlayer::SetLockOn(int32_t frames, uint8_t flag) {
+  m_LockMarkerFrames = frames;
+  m_LockMarkerFlag = flag;
+  if (frames <= 0) return;
+  m_LockonSquare.m_Target = this;
+  m_LockonSquare.End(Frames(0.35f), 0);
+}
+
+void CPlayer::PlayIdleMotion() {
+  if (m_pModel) m_pModel->SetMotion(IdleMotion());
 }
 
 const d3dx::Vector3& CPlayer::GetKnockBackTarget(const d3dx::Vector3& direction) {

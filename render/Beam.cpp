@@ -5,6 +5,7 @@
 #include "render/RenderContext.h"
 #include "render/RenderHelpers.h"
 #include "render/RenderStateBlock.h"
+#include "render/TriangleParticles.h"
 #include "resources/CommonResources.h"
 #include "resources/ResourceController.h"
 #include "resources/Texture.h"
@@ -34,6 +35,8 @@ void CBeam::Start(const d3dx::Vector3& from, const d3dx::Vector3& target, float 
   m_Width = width;
   m_HalfWidth = width * 0.5f;
   m_CoreWidth = width * 0.125f;
+  // A spark where the beam starts.
+  if (g_pTriangleParticles) g_pTriangleParticles->AddParticle(*GetWorldPosition(), g_ZeroVector, 45, 0.0f, 0.5f);
 }
 
 void CBeam::SetTargetPoints(const d3dx::Vector3& first, const d3dx::Vector3& second) {

@@ -23,7 +23,7 @@ class CBeam : public CPlayer {
   void SetTargetPoints(const d3dx::Vector3& first, const d3dx::Vector3& second) override;
 
   // At once at `from`, looking along `target`; the full width and the
-  // length without an end point.
+  // length without an end point. A spark flashes where the beam starts.
   void Start(const d3dx::Vector3& from, const d3dx::Vector3& target, float width, float length);
 
   // The two quads, x-z plane then y-z plane, from z 0 to `length` with half
