@@ -36,6 +36,7 @@ void RegisterMakeSkyboxCommand(CCommandTable& table);
 void RegisterGameSelectionCommands(CCommandTable& table);
 void RegisterPhaseGameCommands(CCommandTable& table);
 void RegisterMineSweeperCommands(CCommandTable& table);
+void RegisterPFShootingGameCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -70,4 +71,5 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterGameSelectionCommands(table);
   RegisterPhaseGameCommands(table);
   RegisterMineSweeperCommands(table);
+  RegisterPFShootingGameCommands(table);
 }

@@ -1,7 +1,8 @@
 /* Writes the four menu sounds of the sample as short mono Ogg Vorbis files:
  * menu_move (a tick), menu_enter (a rising pair of tones), menu_cancel (a
  * falling pair), menu_open (a soft chime) and zorzor (a low dissonant buzz,
- * the mine sweeper's mine). Built and run by
+ * the mine sweeper's mine), and the arena shooter's shots, hits, lock-on
+ * beeps and skill sounds. Built and run by
  * tools/make_menu_sounds.sh. */
 #include <math.h>
 #include <stdio.h>
@@ -107,6 +108,26 @@ int main(int argc, char **argv) {
   static const struct Tone cancel[] = {{990.0, 0.0, 0.08}, {660.0, 0.07, 0.12}};
   static const struct Tone zorzor[] = {{110.0, 0.0, 0.45}, {117.0, 0.0, 0.45}, {165.0, 0.05, 0.4}};
   static const struct Tone open[] = {{660.0, 0.0, 0.25}, {990.0, 0.0, 0.25}, {1320.0, 0.05, 0.25}};
+  /* The arena shooter's sounds. */
+  static const struct Tone shot[] = {{1200.0, 0.0, 0.04}, {300.0, 0.0, 0.06}};
+  static const struct Tone heavy[] = {{200.0, 0.0, 0.12}, {95.0, 0.0, 0.2}};
+  static const struct Tone sniper[] = {{2400.0, 0.0, 0.05}, {160.0, 0.0, 0.35}, {80.0, 0.02, 0.4}};
+  static const struct Tone dry[] = {{3000.0, 0.0, 0.02}};
+  static const struct Tone boom[] = {{70.0, 0.0, 0.6}, {55.0, 0.0, 0.6}, {140.0, 0.0, 0.3}};
+  static const struct Tone slash[] = {{1800.0, 0.0, 0.05}, {900.0, 0.02, 0.08}};
+  static const struct Tone hit[] = {{520.0, 0.0, 0.06}};
+  static const struct Tone lock[] = {{1760.0, 0.0, 0.05}, {2640.0, 0.05, 0.05}};
+  static const struct Tone lockvr[] = {{1320.0, 0.0, 0.06}, {1760.0, 0.06, 0.08}};
+  static const struct Tone ng[] = {{220.0, 0.0, 0.1}, {208.0, 0.1, 0.12}};
+  static const struct Tone spawn[] = {{440.0, 0.0, 0.2}, {660.0, 0.1, 0.2}, {880.0, 0.2, 0.2}};
+  static const struct Tone slide[] = {{330.0, 0.0, 0.3}, {495.0, 0.15, 0.3}, {660.0, 0.3, 0.3}};
+  static const struct Tone ray[] = {{1046.0, 0.0, 0.4}, {1318.0, 0.05, 0.4}, {1568.0, 0.1, 0.4}, {2093.0, 0.15, 0.4}};
+  static const struct Tone shift[] = {{600.0, 0.0, 0.15}, {1200.0, 0.05, 0.15}, {2400.0, 0.1, 0.15}};
+  static const struct Tone dash[] = {{400.0, 0.0, 0.08}, {800.0, 0.03, 0.08}};
+  static const struct Tone reflect[] = {{2093.0, 0.0, 0.2}, {3136.0, 0.0, 0.2}};
+  static const struct Tone bolt[] = {{900.0, 0.0, 0.03}, {1400.0, 0.05, 0.03}};
+  static const struct Tone shell[] = {{4200.0, 0.0, 0.03}, {3800.0, 0.06, 0.03}};
+  static const struct Tone charge[] = {{700.0, 0.0, 0.05}};
   const struct {
     const char *name;
     const struct Tone *tones;
@@ -118,6 +139,26 @@ int main(int argc, char **argv) {
       {"menu_cancel", cancel, 2, 0.22},
       {"menu_open", open, 3, 0.32},
       {"zorzor", zorzor, 3, 0.5},
+      {"mac10_fire", shot, 2, 0.08},
+      {"m3_fire", heavy, 2, 0.22},
+      {"awp_fire", sniper, 3, 0.45},
+      {"dryfire", dry, 1, 0.04},
+      {"bomb_player", boom, 3, 0.65},
+      {"enemy_die", boom, 3, 0.65},
+      {"slash", slash, 2, 0.12},
+      {"enemy_hit", hit, 1, 0.08},
+      {"lockon", lock, 2, 0.12},
+      {"lockon_vr", lockvr, 2, 0.16},
+      {"ng", ng, 2, 0.24},
+      {"spawn", spawn, 3, 0.42},
+      {"slidein", slide, 3, 0.62},
+      {"ray8", ray, 4, 0.56},
+      {"shift", shift, 3, 0.27},
+      {"dash", dash, 2, 0.12},
+      {"reflect", reflect, 2, 0.22},
+      {"boltdown", bolt, 2, 0.1},
+      {"shelltouch", shell, 2, 0.1},
+      {"activation", charge, 1, 0.06},
   };
   for (size_t i = 0; i < sizeof sounds / sizeof sounds[0]; ++i) {
     long frames = 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds tools/make_menu_sounds.c against libvorbisenc and writes the menu
-# sounds "menu_move", "menu_enter", "menu_cancel", "menu_open" and "zorzor" into
-# the sample game folder.
+# sounds "menu_move", "menu_enter", "menu_cancel", "menu_open" and "zorzor", and
+# the arena shooter's sounds, into the sample game folder.
 #   tools/make_menu_sounds.sh [game folder, default sample/resource/sample]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
