@@ -37,6 +37,8 @@ void RegisterGameSelectionCommands(CCommandTable& table);
 void RegisterPhaseGameCommands(CCommandTable& table);
 void RegisterMineSweeperCommands(CCommandTable& table);
 void RegisterPFShootingGameCommands(CCommandTable& table);
+void RegisterRayCommands(CCommandTable& table);
+void RegisterUnitRangeCommands(CCommandTable& table);
 
 void RegisterCommandGroups(CCommandTable& table) {
   RegisterSystemCommands(table);
@@ -72,4 +74,6 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterPhaseGameCommands(table);
   RegisterMineSweeperCommands(table);
   RegisterPFShootingGameCommands(table);
+  RegisterRayCommands(table);
+  RegisterUnitRangeCommands(table);
 }

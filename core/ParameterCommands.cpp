@@ -1,8 +1,8 @@
-// "Parameter" commands: the renderer's feature permissions and buffer sizes
-// and the ray unit's trail values, written by the start-up command files
-// before the device exists. Each reads argument 1 as a real and as an
-// integer and stores the one its setting needs; a permission is
-// (integer != 0), an integer setting of the ray is the real truncated.
+// "Parameter" commands: the renderer's feature permissions and buffer sizes,
+// written by the start-up command files before the device exists. Each
+// reads argument 1 as a real and as an integer and stores the one its
+// setting needs; a permission is (integer != 0). The ray unit's rows of
+// the group live with the ray (games/Ray.cpp).
 #include <cstdint>
 
 #include "core/CommandHooks.h"
@@ -24,16 +24,6 @@ void BufferSize(const CommandStatement& s) {
   if (g_CommandHooks.ReapplyFeatures) g_CommandHooks.ReapplyFeatures();
 }
 
-template <float RunningEffectParticleParameter::*Value>
-void RayReal(const CommandStatement& s) {
-  g_EngineParameters.rayParameters.*Value = s.Float(1);
-}
-
-template <int32_t RunningEffectParticleParameter::*Value>
-void RayInteger(const CommandStatement& s) {
-  g_EngineParameters.rayParameters.*Value = static_cast<int32_t>(s.Float(1));
-}
-
 void SetCanUseWorkerThread(const CommandStatement& s) {
   g_EngineParameters.canUseWorkerThread = s.Int(1) != 0 ? 1 : 0;
 }
@@ -45,7 +35,6 @@ void Nothing(const CommandStatement&) {}
 void RegisterParameterCommands(CCommandTable& table) {
   using P = RenderPermissions;
   using B = RenderBufferSizes;
-  using R = RunningEffectParticleParameter;
   table.AddGroup(4, "Parameter")
       .Add("Renderer.SetCanUseHAL", Permission<&P::hal>)
       .Add("Renderer.SetCanUseIntermediateBuffer", Permission<&P::intermediateBuffer>)
@@ -64,13 +53,6 @@ void RegisterParameterCommands(CCommandTable& table) {
       .Add("Renderer.SetReflectBufferWidth", BufferSize<&B::reflectBufferWidth>)
       .Add("Renderer.SetGlareBufferWidth", BufferSize<&B::glareBufferWidth>)
       .Add("Renderer.SetGlareBufferOpaqueStride", BufferSize<&B::glareOpaqueStride>)
-      .Add("Ray.RunningEffectParticle.SetDeboostRate", RayReal<&R::deboostRate>)
-      .Add("Ray.RunningEffectParticle.SetCount", RayInteger<&R::count>)
-      .Add("Ray.RunningEffectParticle.SetSpeed", RayReal<&R::speed>)
-      .Add("Ray.RunningEffectParticle.SetLiveSecond", RayReal<&R::liveSecond>)
-      .Add("Ray.SetDrawStride", RayInteger<&R::drawStride>)
-      .Add("Ray.SetDrawStyle", RayInteger<&R::drawStyle>)
-      .Add("Ray.SetHistoryCount", RayInteger<&R::historyCount>)
       .Add("System.SetCanUseWorkerThread", SetCanUseWorkerThread)
       .Add("System.SetProcessPriorityClass", Nothing);
 }

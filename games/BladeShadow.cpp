@@ -17,12 +17,23 @@ CBladeShadow::CBladeShadow(CPlayer* owner) : m_Owner(owner) { Kill(); }
 
 CBladeShadow::~CBladeShadow() = default;
 
-void CBladeShadow::OnUpdate() {
-  CObject::OnUpdate();
+void CBladeShadow::CountWindow() {
   if (m_WindowCountdown > 0 && --m_WindowCountdown == 0) {
     m_ComboStep = -1;
     m_Kind = -1;
   }
+}
+
+void CBladeShadow::OnUpdate() {
+  CObject::OnUpdate();
+  CountWindow();
+}
+
+int32_t CBladeShadow::Update() {
+  if (!IsDead()) return CObject::Update();
+  ++m_Age;
+  CountWindow();
+  return m_State;
 }
 
 int32_t CBladeShadow::StartSlash(int32_t kind, int32_t colorMode) {

@@ -16,6 +16,9 @@ class CBladeShadow : public CObject {
   // Countdown step, then the combo window: on running out, step and kind
   // back to -1.
   void OnUpdate() override;
+  // The object's update; once the swing is over (dead) the combo window
+  // still counts down, so that it outlives the swing.
+  int32_t Update() override;
   // Sets the trail's colour mode, then starts a swing: kind -1 continues
   // the combo (1, nothing started, once four steps are done), another
   // kind is a single swing of that kind. 0 when a swing started.
@@ -29,4 +32,7 @@ class CBladeShadow : public CObject {
   int32_t m_WindowLength = 60;
   int32_t m_Kind = -1;            // -1 combo swing; 0..4 a single swing
   CUnitRef m_Owner;
+
+ private:
+  void CountWindow();
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/EngineSubsystemHooks.h"
-#include "core/Frames.h"
 #include "core/Script.h"
 #include "foundation/StdUtils.h"
 #include "games/BladeShadow.h"
@@ -24,6 +23,10 @@ namespace {
 // The size of a unit's HP gauge in pixels.
 constexpr int32_t kGaugeWidth = 192;
 constexpr int32_t kGaugeHeight = 20;
+// The lock-on square closes in over 0.35 s: 20 frames, as the frame rate
+// times 0.35 truncates in single precision with extended intermediates
+// (the float product itself rounds up to 21).
+constexpr int32_t kLockOnFrames = 20;
 
 MotionRequest IdleMotion() {
   MotionRequest idle;
@@ -137,7 +140,7 @@ void CPlayer::SetLockOn(int32_t frames, uint8_t flag) {
   m_LockMarkerFlag = flag;
   if (frames <= 0) return;
   m_LockonSquare.m_Target = this;
-  m_LockonSquare.End(Frames(0.35f), 0);
+  m_LockonSquare.End(kLockOnFrames, 0);
 }
 
 void CPlayer::PlayIdleMotion() {

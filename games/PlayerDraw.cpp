@@ -95,6 +95,8 @@ void CPlayer::DrawCollisionOutline() {
   if (!bc || !m_pParameter) return;
   SetBillboardTransform(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
   bc->SetTexture(nullptr, 1, 1);
+  // The vertex colour as it is: no shader of the model's pass stays bound.
+  bc->SetShaders(nullptr, nullptr);
   RenderStateBlock block;  // alpha, Z test and write, counter-clockwise, solid, no fog, Gouraud, linear mips
   bc->ApplyRenderState(block);
   const float d = m_pParameter->m_SphereCollisionDiameter;

@@ -5,7 +5,7 @@ Meshes (skinned boxes, one bone per box, frames at 60 ticks a second):
 the player's unit "k_3rd" with the motions "idle", "blade0", "blade1" and
 "blade2"; the enemies "zab_gray", "zab_brown", "zab_blue" and their small
 forms; the boss "boss0"; the lobbed shell "starshell". Pictures: the lock
-markers "lockedmarker" and "lockedmarker_red", the life icon "icon_kelvo"
+marker "lockedmarker" (the red one is tools/make_unit_pictures.py's), the life icon "icon_kelvo"
 and the Celestial Star cut-in "cutin". Rerun it to make them again:
 
     tools/make_arena_assets.py [game folder, default sample/resource/sample]
@@ -245,7 +245,6 @@ def main():
     boss_mesh(os.path.join(mesh, "boss0.x"))
     shell_mesh(os.path.join(mesh, "starshell.x"))
     write_png(os.path.join(texture, "lockedmarker.png"), (128, 128), marker((1.0, 1.0, 1.0)))
-    write_png(os.path.join(texture, "lockedmarker_red.png"), (128, 128), marker((1.0, 0.15, 0.1)))
     write_png(os.path.join(texture, "icon_kelvo.png"), (32, 32), icon)
     write_png(os.path.join(texture, "cutin.png"), (512, 128), cutin)
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/device.h"
 #include "render/Beam.h"
 #include "render/BitmapControler.h"
 #include "render/RenderContext.h"
+#include "render/TriangleParticles.h"
 #include "tests/support/RecordRenderer.h"
 
 namespace {
@@ -120,6 +122,29 @@ TEST_F(BeamTest, AnEndPointStopsTheBeamThereAndStartsTheContinuationOrSparks) {
   beam.Reset();
   EXPECT_EQ(beam.m_TargetPointsSet, 0);
   EXPECT_EQ(beam.m_SparkDirections[2], Vector3(0, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BeamStart, OneSparkFlashesWhereTheBeamStarts) {
+  auto sparks = std::make_unique<CTriangleParticles>();
+  g_pTriangleParticles = sparks.get();
+  CBeam beam;
+  beam.Start({1, 2, 3}, {0, 0, 1}, 2.0f, 10.0f);
+  g_pTriangleParticles = nullptr;
+  ASSERT_EQ(sparks->GetCount(), 1u);
+  const TriangleParticle& p = *sparks->m_Particles[0];
+  EXPECT_EQ(p.position, Vector3(1, 2, 3));
+  EXPECT_EQ(p.velocity, Vector3(0, 0, 0));
+  EXPECT_EQ(p.life, 45);
+  EXPECT_EQ(p.damping, 0.0f);
+  EXPECT_EQ(p.size, 0.5f);
+  // Without the spark system the beam still starts.
+  CBeam quiet;
+  quiet.Start({4, 5, 6}, {0, 0, 1}, 2.0f, 10.0f);
+  EXPECT_EQ(quiet.m_Position, Vector3(4, 5, 6));
 }
 
 }  // namespace
