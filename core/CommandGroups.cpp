@@ -37,6 +37,7 @@ void RegisterGameSelectionCommands(CCommandTable& table);
 void RegisterPhaseGameCommands(CCommandTable& table);
 void RegisterMineSweeperCommands(CCommandTable& table);
 void RegisterPFShootingGameCommands(CCommandTable& table);
+void RegisterShootingGameCommands(CCommandTable& table);
 void RegisterRayCommands(CCommandTable& table);
 void RegisterUnitRangeCommands(CCommandTable& table);
 
@@ -74,6 +75,7 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterPhaseGameCommands(table);
   RegisterMineSweeperCommands(table);
   RegisterPFShootingGameCommands(table);
+  RegisterShootingGameCommands(table);
   RegisterRayCommands(table);
   RegisterUnitRangeCommands(table);
 }

@@ -1,6 +1,9 @@
 #include "games/EmptyCartridgeMaker.h"
 
-#include "core/Object.h"
+#include "games/EmptyCartridge.h"
 
-// No cartridge class yet: a shot ejects nothing until it lands here.
-CObject* MakeEmptyCartridge(const d3dx::Vector3&) { return nullptr; }
+CObject* MakeEmptyCartridge(const d3dx::Vector3& position) {
+  auto* cartridge = new CEmptyCartridge();
+  cartridge->MoveTo(position, 0);
+  return cartridge;
+}

@@ -1,8 +1,10 @@
 /* Writes the four menu sounds of the sample as short mono Ogg Vorbis files:
  * menu_move (a tick), menu_enter (a rising pair of tones), menu_cancel (a
  * falling pair), menu_open (a soft chime) and zorzor (a low dissonant buzz,
- * the mine sweeper's mine), and the arena shooter's shots, hits, lock-on
- * beeps and skill sounds. Built and run by
+ * the mine sweeper's mine). With the set "shooting" it writes the 2D
+ * shooter's sounds instead: lockon (a short rising blip) and enemy_down (a
+ * low rumbling burst). With the set "arena", the arena shooter's shots,
+ * hits, lock-on beeps and skill sounds. Built and run by
  * tools/make_menu_sounds.sh. */
 #include <math.h>
 #include <stdio.h>
@@ -99,15 +101,20 @@ static int Encode(const char *path, const float *samples, long frames) {
 }
 
 int main(int argc, char **argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    fprintf(stderr, "usage: %s <folder> [menu|shooting|arena]\n", argv[0]);
     return 2;
   }
+  /* The set: 0 menu, 1 shooting, 2 arena. */
+  const int shooting = argc != 3 ? 0 : strcmp(argv[2], "shooting") == 0 ? 1 : strcmp(argv[2], "arena") == 0 ? 2 : 0;
   static const struct Tone move[] = {{1760.0, 0.0, 0.05}};
   static const struct Tone enter[] = {{880.0, 0.0, 0.08}, {1320.0, 0.07, 0.12}};
   static const struct Tone cancel[] = {{990.0, 0.0, 0.08}, {660.0, 0.07, 0.12}};
   static const struct Tone zorzor[] = {{110.0, 0.0, 0.45}, {117.0, 0.0, 0.45}, {165.0, 0.05, 0.4}};
   static const struct Tone open[] = {{660.0, 0.0, 0.25}, {990.0, 0.0, 0.25}, {1320.0, 0.05, 0.25}};
+  static const struct Tone lockon[] = {{1480.0, 0.0, 0.05}, {1980.0, 0.04, 0.07}};
+  static const struct Tone down[] = {{55.0, 0.0, 0.6}, {61.0, 0.0, 0.6}, {82.0, 0.02, 0.5}, {123.0, 0.0, 0.2},
+                                     {47.0, 0.1, 0.5}};
   /* The arena shooter's sounds. */
   static const struct Tone shot[] = {{1200.0, 0.0, 0.04}, {300.0, 0.0, 0.06}};
   static const struct Tone heavy[] = {{200.0, 0.0, 0.12}, {95.0, 0.0, 0.2}};
@@ -133,34 +140,38 @@ int main(int argc, char **argv) {
     const struct Tone *tones;
     int count;
     double seconds;
+    int shooting;
   } sounds[] = {
-      {"menu_move", move, 1, 0.08},
-      {"menu_enter", enter, 2, 0.22},
-      {"menu_cancel", cancel, 2, 0.22},
-      {"menu_open", open, 3, 0.32},
-      {"zorzor", zorzor, 3, 0.5},
-      {"mac10_fire", shot, 2, 0.08},
-      {"m3_fire", heavy, 2, 0.22},
-      {"awp_fire", sniper, 3, 0.45},
-      {"dryfire", dry, 1, 0.04},
-      {"bomb_player", boom, 3, 0.65},
-      {"enemy_die", boom, 3, 0.65},
-      {"slash", slash, 2, 0.12},
-      {"enemy_hit", hit, 1, 0.08},
-      {"lockon", lock, 2, 0.12},
-      {"lockon_vr", lockvr, 2, 0.16},
-      {"ng", ng, 2, 0.24},
-      {"spawn", spawn, 3, 0.42},
-      {"slidein", slide, 3, 0.62},
-      {"ray8", ray, 4, 0.56},
-      {"shift", shift, 3, 0.27},
-      {"dash", dash, 2, 0.12},
-      {"reflect", reflect, 2, 0.22},
-      {"boltdown", bolt, 2, 0.1},
-      {"shelltouch", shell, 2, 0.1},
-      {"activation", charge, 1, 0.06},
+      {"menu_move", move, 1, 0.08, 0},
+      {"menu_enter", enter, 2, 0.22, 0},
+      {"menu_cancel", cancel, 2, 0.22, 0},
+      {"menu_open", open, 3, 0.32, 0},
+      {"zorzor", zorzor, 3, 0.5, 0},
+      {"lockon", lockon, 2, 0.12, 1},
+      {"enemy_down", down, 5, 0.65, 1},
+      {"mac10_fire", shot, 2, 0.08, 2},
+      {"m3_fire", heavy, 2, 0.22, 2},
+      {"awp_fire", sniper, 3, 0.45, 2},
+      {"dryfire", dry, 1, 0.04, 2},
+      {"bomb_player", boom, 3, 0.65, 2},
+      {"enemy_die", boom, 3, 0.65, 2},
+      {"slash", slash, 2, 0.12, 2},
+      {"enemy_hit", hit, 1, 0.08, 2},
+      {"lockon", lock, 2, 0.12, 2},
+      {"lockon_vr", lockvr, 2, 0.16, 2},
+      {"ng", ng, 2, 0.24, 2},
+      {"spawn", spawn, 3, 0.42, 2},
+      {"slidein", slide, 3, 0.62, 2},
+      {"ray8", ray, 4, 0.56, 2},
+      {"shift", shift, 3, 0.27, 2},
+      {"dash", dash, 2, 0.12, 2},
+      {"reflect", reflect, 2, 0.22, 2},
+      {"boltdown", bolt, 2, 0.1, 2},
+      {"shelltouch", shell, 2, 0.1, 2},
+      {"activation", charge, 1, 0.06, 2},
   };
   for (size_t i = 0; i < sizeof sounds / sizeof sounds[0]; ++i) {
+    if (sounds[i].shooting != shooting) continue;
     long frames = 0;
     float *samples = Render(sounds[i].tones, sounds[i].count, sounds[i].seconds, &frames);
     char path[4096];

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds tools/make_menu_sounds.c against libvorbisenc and writes the menu
-# sounds "menu_move", "menu_enter", "menu_cancel", "menu_open" and "zorzor", and
-# the arena shooter's sounds, into the sample game folder.
-#   tools/make_menu_sounds.sh [game folder, default sample/resource/sample]
+# sounds "menu_move", "menu_enter", "menu_cancel", "menu_open" and "zorzor" into
+# the sample game folder; with the set "shooting", the 2D shooter's "lockon" and
+# "enemy_down" instead, and with the set "arena" the arena shooter's sounds.
+#   tools/make_menu_sounds.sh [game folder, default sample/resource/sample] [menu|shooting|arena]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 game="${1:-$root/sample/resource/sample}"
@@ -10,4 +11,4 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/make_menu_sounds" "$root/tools/make_menu_sounds.c" -lvorbisenc -lvorbis -logg -lm
 mkdir -p "$game/se"
-"$work/make_menu_sounds" "$game/se"
+"$work/make_menu_sounds" "$game/se" "${2:-menu}"
