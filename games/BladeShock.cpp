@@ -17,6 +17,11 @@ constexpr int32_t kWaveDyingCount = 15;
 
 }  // namespace
 
+void CBladeShock::OnUpdate() {
+  CPlayer::OnUpdate();
+  if (m_Age == 1) Kill();
+}
+
 void CBladeShock::OnHit(CPlayer* other) {
   CPlayer::OnHit(nullptr);
   if (other) {

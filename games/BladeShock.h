@@ -6,6 +6,9 @@
 // player unit.
 class CBladeShock : public CPlayer {
  public:
+  // Like a bullet it takes part in one shot pass only: a swing that finds
+  // nothing does not linger to strike an enemy that walks in later.
+  void OnUpdate() override;
   // The hit sound, the slash wave and sparks at the enemy; then killed.
   void OnHit(CPlayer* other) override;
   // One random sound of the record's sound list at that point.

@@ -5,10 +5,7 @@
 #include "core/Frames.h"
 #include "games/ArenaMath.h"
 #include "games/PFShootingGameController.h"
-#if __has_include("games/Ray.h")
 #include "games/Ray.h"
-#define KELVO_HAS_RAY 1
-#endif
 #include "games/SkillCommon.h"
 #include "render/Effector.h"
 #include "resources/PlayerParameterConst.h"
@@ -66,13 +63,7 @@ void CSkillCelestialStar::OnUpdate() {
     const d3dx::Vector3 facing = *GetDirection();
     std::vector<CPlayer*> rays;
     for (int32_t i = 0; i < 8; ++i) {
-#ifdef KELVO_HAS_RAY
       auto* ray = new CRay(from);
-#else
-      auto* ray = new CPlayer();
-      ray->LoadParameter("skill_ray");
-      ray->MoveTo(from, 0);
-#endif
       ray->SetVelocity(RayVelocity(i, facing), 0);
       rays.push_back(ray);
       owner->m_ObjectList1.push_back(ray);
