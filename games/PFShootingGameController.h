@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/GameController.h"
@@ -79,6 +80,9 @@ class CPFShootingGameController : public CGameController {
   static CPlayer* Player();
   // The enemies' bullet speed factor of the action level.
   float EnemyShotSpeed() const { return m_EnemyActionLevel == 1 ? 0.15f : 0.05f; }
+  // The overlay's survival time: minutes, seconds and frames of a frame
+  // count ("%d:%d:%d").
+  static std::string SurvivalText(int32_t frames);
   // Whether a point lies inside the play area (x, y and z).
   bool InPlayArea(const d3dx::Vector3& p) const;
 

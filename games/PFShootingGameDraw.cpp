@@ -40,6 +40,12 @@ void Text(int32_t x, int32_t y, const char* text) {
 
 }  // namespace
 
+std::string CPFShootingGameController::SurvivalText(int32_t frames) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%d:%d:%d", frames / 3600, (frames % 3600) / 60, frames % 60);
+  return text;
+}
+
 void CPFShootingGameController::DrawOutline() {
   CBitmapControler* bc = g_pBitmapControler;
   if (!bc || m_Outline.GetCount() < 5) return;
@@ -185,9 +191,7 @@ void CPFShootingGameController::Draw2D() {
   }
   // 5.-6.
   char line[64];
-  std::snprintf(line, sizeof line, "%d:%d:%d", m_SurvivalTime / 3600, (m_SurvivalTime % 3600) / 60,
-                m_SurvivalTime % 60);
-  Text(16, 56, line);
+  Text(16, 56, SurvivalText(m_SurvivalTime).c_str());
   std::snprintf(line, sizeof line, "ShootingDown: %d", m_ShootingDownCount);
   Text(16, 80, line);
   // 7.
