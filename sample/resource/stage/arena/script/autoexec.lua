@@ -13,7 +13,7 @@ function OnLoad()
   return "Renderer.SetBackColor,0.05,0.05,0.12,1;" ..
          "GC.Setup,PFShooting;" ..
          "PFSGC.SetShootingDownCountMax,12;" ..
-         "PFSGC.SetCameraOffset,0,11,-13,0;" ..
+         "PFSGC.SetCameraOffset,0,8,-9,0;" ..
          "this.EventDriver.Register,OnProcessFrame,-1,1;" ..
          "System.SetWindowText,Kelvo Engine - arena shooter"
 end
