@@ -17,6 +17,10 @@
 #include "ui/SkillIcon.h"
 
 class CPlayer;
+namespace gfx {
+class VertexShader;
+class PixelShader;
+}  // namespace gfx
 class CPFShootingGameEnemy;
 
 // The arena shooter. The player's unit (player slot 0) walks on a flat
@@ -149,7 +153,8 @@ class CPFShootingGameController : public CGameController {
   void ResetCounts();
   // The main draw of lists 2, 1, 3 and 4 and the light-ball flares.
   void DrawOutline();
-  void DrawFlares();
+  // The light balls' flares, with these shaders (null: fixed function).
+  void DrawFlares(gfx::VertexShader* vertexShader, gfx::PixelShader* pixelShader);
 };
 
 // The one instance, created and deleted by the engine object.

@@ -11,6 +11,7 @@
 #include "games/Player.h"
 #include "render/BitmapControler.h"
 #include "render/Camera.h"
+#include "render/FlareQuads.h"
 #include "render/RenderContext.h"
 #include "resources/CommonResources.h"
 #include "resources/PlayerParameterConst.h"
@@ -70,41 +71,22 @@ void CPFShootingGameController::DrawOutline() {
   bc->SetLighting(1);
 }
 
-void CPFShootingGameController::DrawFlares() {
+void CPFShootingGameController::DrawFlares(gfx::VertexShader* vertexShader, gfx::PixelShader* pixelShader) {
   CPlayer* player = Player();
-  CBitmapControler* bc = g_pBitmapControler;
-  CTexture* flare = CommonTexture("flareadd");
-  if (!bc || !flare || !player || player->GetState() != OBJECT_ALIVE) return;
+  if (!CommonTexture("flareadd") || !player || player->GetState() != OBJECT_ALIVE) return;
   const d3dx::Vector3 eye = CurrentCamera ? *CurrentCamera->GetWorldPosition() : d3dx::Vector3();
-  const float s = m_LightBalls.m_FlareSize;
-  Vertex3D vertices[CLightBalls::kBallCount * 6];
   static const float kUV[6][2] = {{0, 0}, {1, 0}, {0, 1}, {0, 1}, {1, 0}, {1, 1}};
+  Vertex3D vertices[CLightBalls::kBallCount * 6];
   for (int32_t i = 0; i < CLightBalls::kBallCount; ++i) {
-    const d3dx::Vector3 at = *m_LightBalls.m_Balls[i].GetWorldPosition();
-    const d3dx::Vector3 d = d3dx::Vec3Normalize(at - eye);
-    const d3dx::Vector3 r = d3dx::Vec3Normalize(d3dx::Vec3Cross({0.0f, 1.0f, 0.0f}, d));
-    const d3dx::Vector3 u = d3dx::Vec3Normalize(d3dx::Vec3Cross(d, r));
-    const d3dx::Vector3 a = u * s, b = r * s;
-    const d3dx::Vector3 corners[6] = {a - b, a + b, -a - b, -a - b, a + b, -a + b};
+    d3dx::Vector3 corners[6];
+    FlareQuadCorners(eye, {0.0f, 1.0f, 0.0f}, *m_LightBalls.m_Balls[i].GetWorldPosition(), m_LightBalls.m_FlareSize,
+                     corners);
     for (int k = 0; k < 6; ++k) {
-      const d3dx::Vector3 p = at + corners[k];
+      const d3dx::Vector3& p = corners[k];
       vertices[i * 6 + k] = Vertex3D{p.x, p.y, p.z, 0.0f, 0.0f, 0.0f, 0xFFFFFFFFu, kUV[k][0], kUV[k][1]};
     }
   }
-  SetDeviceWorldTransform(d3dx::MatrixIdentity());
-  RenderStateBlock states;
-  states.blend = 1;
-  states.z = 2;
-  states.cull = 0;
-  bc->ApplyRenderState(states);
-  bc->SetShaderMatrices();
-  bc->SetVertexFormat(0);
-  bc->SetTextureStage(0, flare->GetTexture(), 1, 1);
-  bc->SetLighting(0);
-  if (gfx::Device* device = bc->GetDevice())
-    device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleList, CLightBalls::kBallCount * 2, vertices,
-                            sizeof(Vertex3D));
-  bc->SetLighting(1);
+  DrawFlareQuads(vertices, CLightBalls::kBallCount, vertexShader, pixelShader);
 }
 
 void CPFShootingGameController::Draw() {
@@ -113,8 +95,7 @@ void CPFShootingGameController::Draw() {
   RenderList(m_ObjectList1);
   RenderList(m_ObjectList3);
   RenderList(m_ObjectList4);
-  if (g_pBitmapControler) g_pBitmapControler->SetShaders(nullptr, nullptr);
-  DrawFlares();
+  DrawFlares(nullptr, nullptr);
 }
 
 void CPFShootingGameController::DrawShadowMap() {
@@ -129,11 +110,8 @@ void CPFShootingGameController::DrawGlare() {
   RenderGlareList(m_ObjectList4);
   RenderGlareList(m_ObjectList2);
   RenderGlareList(m_ObjectList4);
-  CPlayer* player = Player();
-  CBitmapControler* bc = g_pBitmapControler;
-  if (!bc || !player || player->GetState() != OBJECT_ALIVE) return;
-  bc->SetShaders(bc->Shaders().VertexShader(VS_GLAREBUFFER), bc->Shaders().PixelShader(PS_GLAREBUFFER));
-  DrawFlares();
+  if (CBitmapControler* bc = g_pBitmapControler)
+    DrawFlares(bc->Shaders().VertexShader(VS_GLAREBUFFER), bc->Shaders().PixelShader(PS_GLAREBUFFER));
 }
 
 // ---------------------------------------------------------------------------

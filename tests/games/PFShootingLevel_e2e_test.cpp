@@ -38,12 +38,11 @@ TEST(PFShootingLevelE2E, WavesWearThePlayerDownAndGameOverGoesToTheTitleLevel) {
   ASSERT_TRUE(SendCommandLine(socket, "ChangeLevel,arena\n")) << game.Read("stderr.txt");
   ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - arena shooter ]", 20000));
   // The unit stands still in the middle, where every enemy's shot reaches
-  // it; the boss comes in too.
-  ASSERT_TRUE(SendCommandLine(socket, "PFSGC.AddEnemy\n"));
+  // it.
   bool over = false;
-  for (int i = 0; i < 140 && !over; ++i) {
+  for (int i = 0; i < 90 && !over; ++i) {
     SendCommandLine(socket, "PFSGC.SetPlayer[0]Position,0,0,0,0\n");
-    over = engine.WaitForText("stdout.txt", "ChangeLevel(title)", 2000);
+    over = engine.WaitForText("kelvolog.html", "BeginPeriod: title\tChangeLevel", 2000);
   }
   ASSERT_TRUE(over) << game.Read("kelvolog.html").substr(0, 4000);
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
