@@ -61,6 +61,13 @@ class CObjectBase {
   virtual void Reset();
 
   bool IsDead() const { return m_State == OBJECT_DEAD; }
+  // What is left of the fade: fade counter / fade length while ending (1
+  // without a length), 1 in every other state.
+  float EndingShare() const {
+    return m_State == OBJECT_ENDING && m_FadeLength != 0
+               ? static_cast<float>(m_FadeCount) / static_cast<float>(m_FadeLength)
+               : 1.0f;
+  }
 
   ObjectTween m_MoveTween;        // the position tween; only CObject moves it
   d3dx::Vector3 m_WorldPosition;  // last result of GetWorldPosition with a parent

@@ -52,11 +52,7 @@ int32_t CBladeShadow::StartSlash(int32_t kind, int32_t colorMode) {
 }
 
 void CBladeShadow::GetBladeVector(d3dx::Vector3& out) {
-  float s = 1.0f;
-  if (m_State == OBJECT_ENDING && m_FadeLength != 0) {
-    s = static_cast<float>(m_FadeCount) / static_cast<float>(m_FadeLength);
-  }
-  const float p = 1.0f - s;
+  const float p = 1.0f - EndingShare();
   d3dx::Vector3 v(0.0f, 0.0f, 1.5f);
   switch (m_Kind) {
     case 0: RotateVectorY(v, p - 0.75f); break;

@@ -9,11 +9,7 @@ CLockonSquare::CLockonSquare() { Kill(); }
 CLockonSquare::~CLockonSquare() = default;
 
 int32_t CLockonSquare::Size() const {
-  float s = 1.0f;
-  if (m_State == OBJECT_ENDING && m_FadeLength != 0) {
-    s = static_cast<float>(m_FadeCount) / static_cast<float>(m_FadeLength);
-  }
-  return static_cast<int32_t>(s * 1024.0f);
+  return static_cast<int32_t>(EndingShare() * 1024.0f);
 }
 
 void CLockonSquare::Draw2D() {

@@ -74,8 +74,6 @@ void CPlayerCrushed::Draw() {
   if (!m_pModel) return;
   m_pModel->m_ShaderKind = 1;
   if (m_State != OBJECT_ENDING) return;
-  float ratio = 1.0f;
-  if (m_FadeLength != 0) ratio = static_cast<float>(m_FadeCount) / static_cast<float>(m_FadeLength);
-  m_pModel->m_Alpha = m_Fade ? kAlpha * ratio : kAlpha;
+  m_pModel->m_Alpha = m_Fade ? kAlpha * EndingShare() : kAlpha;
   m_pModel->Render();
 }

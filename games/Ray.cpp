@@ -126,10 +126,7 @@ void CRay::Draw() {
   CBitmapControler* bc = g_pBitmapControler;
   CRenderContext* rc = g_pRenderContext;
   if (IsDead() || !m_pHistory || m_pHistory->m_Points.empty() || !bc || !rc || !rc->m_pDevice) return;
-  float a = 1.0f;
-  if (m_State == OBJECT_ENDING && m_FadeLength != 0) {
-    a = static_cast<float>(m_FadeCount) / static_cast<float>(m_FadeLength);
-  }
+  const float a = EndingShare();
   const int32_t style = Settings().drawStyle;
   if (style == 0) {
     rc->ResetWorldTransform();

@@ -37,11 +37,6 @@ constexpr int32_t kIndicatorWidth = 32;
 constexpr int32_t kIndicatorHeight = 16;
 constexpr int32_t kIndicatorPitch = 24;
 
-CTexture* FindTexture(const char* name) {
-  if (!g_pResourceController) return nullptr;
-  return dynamic_cast<CTexture*>(g_pResourceController->GetResource(RESOURCE_TEXTURE, name));
-}
-
 const float* Coordinates(CObjectBase* object) { return &object->GetWorldPosition()->x; }
 
 // A homing ray from the point, thrown out along the velocity, at the
@@ -101,9 +96,9 @@ void CShootingGameController::Reset() {
   }
   m_DemoFlag = 0;
   if (g_pMouseCursor) g_pMouseCursor->Kill();
-  m_pLockonSiteTexture = FindTexture("lockonsite");
-  m_pSidePictureTexture = FindTexture("2dshooting_sidepicture");
-  m_pLockedMarkerTexture = FindTexture("lockedmarker");
+  m_pLockonSiteTexture = FindEffectTexture("lockonsite");
+  m_pSidePictureTexture = FindEffectTexture("2dshooting_sidepicture");
+  m_pLockedMarkerTexture = FindEffectTexture("lockedmarker");
   m_pLockonSound = FindSound(RESOURCE_SOUND_EFFECT, "lockon");
   m_Enemies.Clear();
   m_Shots.Clear();

@@ -81,9 +81,7 @@ void CBeam::Draw() {
   bc->SetShaders(nullptr, nullptr);
   bc->SetVertexFormat(0);
 
-  const float s = m_State == OBJECT_ENDING && m_FadeLength > 0
-                      ? static_cast<float>(m_FadeCount) / static_cast<float>(m_FadeLength)
-                      : 1.0f;
+  const float s = EndingShare();
   float length = m_Length;
   if (m_TargetPointsSet) {
     const d3dx::Vector3 from = *GetWorldPosition();
