@@ -36,6 +36,7 @@ void RegisterMakeSkyboxCommand(CCommandTable& table);
 void RegisterGameSelectionCommands(CCommandTable& table);
 void RegisterPhaseGameCommands(CCommandTable& table);
 void RegisterMineSweeperCommands(CCommandTable& table);
+void RegisterPFShootingGameCommands(CCommandTable& table);
 void RegisterShootingGameCommands(CCommandTable& table);
 void RegisterRayCommands(CCommandTable& table);
 void RegisterUnitRangeCommands(CCommandTable& table);
@@ -79,6 +80,7 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterGameSelectionCommands(table);
   RegisterPhaseGameCommands(table);
   RegisterMineSweeperCommands(table);
+  RegisterPFShootingGameCommands(table);
   RegisterShootingGameCommands(table);
   RegisterRayCommands(table);
   RegisterUnitRangeCommands(table);

@@ -6,6 +6,7 @@
 #include "foundation/Random.h"
 #include "render/BitmapControler.h"
 #include "render/Camera.h"
+#include "render/FlareQuads.h"
 #include "render/RenderContext.h"
 #include "render/RenderHelpers.h"
 #include "render/RenderStateBlock.h"
@@ -120,36 +121,16 @@ void CTriangleParticles::DrawWith(gfx::VertexShader* vertexShader, gfx::PixelSha
     const TriangleParticle& p = *m_Particles[i];
     const float s = p.initialLife != 0 ? static_cast<float>(p.life) / static_cast<float>(p.initialLife) * p.size
                                        : 0.0f;
-    const d3dx::Vector3 d = d3dx::Vec3Normalize(p.position - eye);
-    const d3dx::Vector3 r = d3dx::Vec3Normalize(d3dx::Vec3Cross(up, d));
-    const d3dx::Vector3 u = d3dx::Vec3Normalize(d3dx::Vec3Cross(d, r));
-    const d3dx::Vector3 a = u * s;
-    const d3dx::Vector3 b = r * s;
-    const d3dx::Vector3 corners[6] = {a - b, a + b, -a - b, -a - b, a + b, -a + b};
+    d3dx::Vector3 corners[6];
+    FlareQuadCorners(eye, up, p.position, s, corners);
     for (int k = 0; k < 6; ++k) {
       Vertex3D& v = m_Vertices[i * 6 + k];
-      const d3dx::Vector3 at = p.position + corners[k];
+      const d3dx::Vector3& at = corners[k];
       v.x = at.x;
       v.y = at.y;
       v.z = at.z;
     }
   }
 
-  SetDeviceWorldTransform(d3dx::MatrixIdentity());
-  RenderStateBlock states;
-  states.blend = 1;
-  states.z = 2;
-  states.cull = 0;
-  bc->ApplyRenderState(states);
-  bc->SetShaderMatrices();
-  bc->SetVertexFormat(0);
-  bc->SetShaders(vertexShader, pixelShader);
-  CTexture* flare = g_pResourceController ? g_pResourceController->GetCommonResources().Texture("flareadd") : nullptr;
-  bc->SetTextureStage(0, flare ? flare->GetTexture() : nullptr, 1, 1);
-  // Vertex colours as they are: no lighting for the fixed-function draw.
-  bc->SetLighting(0);
-  if (gfx::Device* device = bc->GetDevice())
-    device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleList, static_cast<uint32_t>(2 * n), m_Vertices,
-                            sizeof(Vertex3D));
-  bc->SetLighting(1);
+  DrawFlareQuads(m_Vertices, static_cast<uint32_t>(n), vertexShader, pixelShader);
 }

@@ -10,7 +10,8 @@
  * starting (the call to the blocks), goal (a rising triad), slip (a falling
  * run) and inu_damage (the foul's buzz). With the set "shooting" it writes
  * the 2D shooter's sounds instead: lockon (a short rising blip) and
- * enemy_down (a low rumbling burst). Built and run by
+ * enemy_down (a low rumbling burst); with the set "arena", the arena
+ * shooter's shots, hits, lock-on beeps and skill sounds. Built and run by
  * tools/make_menu_sounds.sh. */
 #include <math.h>
 #include <stdio.h>
@@ -118,10 +119,11 @@ static int Encode(const char *path, const float *samples, long frames) {
 
 int main(int argc, char **argv) {
   if (argc != 2 && argc != 3) {
-    fprintf(stderr, "usage: %s <folder> [menu|shooting]\n", argv[0]);
+    fprintf(stderr, "usage: %s <folder> [menu|shooting|arena]\n", argv[0]);
     return 2;
   }
-  const int shooting = argc == 3 && strcmp(argv[2], "shooting") == 0;
+  /* The set: 0 menu, 1 shooting, 2 arena. */
+  const int shooting = argc != 3 ? 0 : strcmp(argv[2], "shooting") == 0 ? 1 : strcmp(argv[2], "arena") == 0 ? 2 : 0;
   static const struct Tone move[] = {{1760.0, 0.0, 0.05}};
   static const struct Tone enter[] = {{880.0, 0.0, 0.08}, {1320.0, 0.07, 0.12}};
   static const struct Tone cancel[] = {{990.0, 0.0, 0.08}, {660.0, 0.07, 0.12}};
@@ -150,6 +152,26 @@ int main(int argc, char **argv) {
   static const struct Tone lockon[] = {{1480.0, 0.0, 0.05}, {1980.0, 0.04, 0.07}};
   static const struct Tone down[] = {{55.0, 0.0, 0.6}, {61.0, 0.0, 0.6}, {82.0, 0.02, 0.5}, {123.0, 0.0, 0.2},
                                      {47.0, 0.1, 0.5}};
+  /* The arena shooter's sounds. */
+  static const struct Tone shot[] = {{1200.0, 0.0, 0.04}, {300.0, 0.0, 0.06}};
+  static const struct Tone heavy[] = {{200.0, 0.0, 0.12}, {95.0, 0.0, 0.2}};
+  static const struct Tone sniper[] = {{2400.0, 0.0, 0.05}, {160.0, 0.0, 0.35}, {80.0, 0.02, 0.4}};
+  static const struct Tone dry[] = {{3000.0, 0.0, 0.02}};
+  static const struct Tone boom[] = {{70.0, 0.0, 0.6}, {55.0, 0.0, 0.6}, {140.0, 0.0, 0.3}};
+  static const struct Tone slash[] = {{1800.0, 0.0, 0.05}, {900.0, 0.02, 0.08}};
+  static const struct Tone hit[] = {{520.0, 0.0, 0.06}};
+  static const struct Tone lock[] = {{1760.0, 0.0, 0.05}, {2640.0, 0.05, 0.05}};
+  static const struct Tone lockvr[] = {{1320.0, 0.0, 0.06}, {1760.0, 0.06, 0.08}};
+  static const struct Tone ng[] = {{220.0, 0.0, 0.1}, {208.0, 0.1, 0.12}};
+  static const struct Tone spawn[] = {{440.0, 0.0, 0.2}, {660.0, 0.1, 0.2}, {880.0, 0.2, 0.2}};
+  static const struct Tone slide[] = {{330.0, 0.0, 0.3}, {495.0, 0.15, 0.3}, {660.0, 0.3, 0.3}};
+  static const struct Tone ray[] = {{1046.0, 0.0, 0.4}, {1318.0, 0.05, 0.4}, {1568.0, 0.1, 0.4}, {2093.0, 0.15, 0.4}};
+  static const struct Tone shift[] = {{600.0, 0.0, 0.15}, {1200.0, 0.05, 0.15}, {2400.0, 0.1, 0.15}};
+  static const struct Tone dash[] = {{400.0, 0.0, 0.08}, {800.0, 0.03, 0.08}};
+  static const struct Tone reflect[] = {{2093.0, 0.0, 0.2}, {3136.0, 0.0, 0.2}};
+  static const struct Tone bolt[] = {{900.0, 0.0, 0.03}, {1400.0, 0.05, 0.03}};
+  static const struct Tone shell[] = {{4200.0, 0.0, 0.03}, {3800.0, 0.06, 0.03}};
+  static const struct Tone charge[] = {{700.0, 0.0, 0.05}};
   const struct {
     const char *name;
     const struct Tone *tones;
@@ -183,6 +205,26 @@ int main(int argc, char **argv) {
       {"inu_damage", inu_damage, 3, 0.45},
       {"lockon", lockon, 2, 0.12, 1},
       {"enemy_down", down, 5, 0.65, 1},
+      {"mac10_fire", shot, 2, 0.08, 2},
+      {"m3_fire", heavy, 2, 0.22, 2},
+      {"awp_fire", sniper, 3, 0.45, 2},
+      {"dryfire", dry, 1, 0.04, 2},
+      {"bomb_player", boom, 3, 0.65, 2},
+      {"enemy_die", boom, 3, 0.65, 2},
+      {"slash", slash, 2, 0.12, 2},
+      {"enemy_hit", hit, 1, 0.08, 2},
+      {"lockon", lock, 2, 0.12, 2},
+      {"lockon_vr", lockvr, 2, 0.16, 2},
+      {"ng", ng, 2, 0.24, 2},
+      {"spawn", spawn, 3, 0.42, 2},
+      {"slidein", slide, 3, 0.62, 2},
+      {"ray8", ray, 4, 0.56, 2},
+      {"shift", shift, 3, 0.27, 2},
+      {"dash", dash, 2, 0.12, 2},
+      {"reflect", reflect, 2, 0.22, 2},
+      {"boltdown", bolt, 2, 0.1, 2},
+      {"shelltouch", shell, 2, 0.1, 2},
+      {"activation", charge, 1, 0.06, 2},
   };
   for (size_t i = 0; i < sizeof sounds / sizeof sounds[0]; ++i) {
     if (sounds[i].shooting != shooting) continue;

@@ -5,8 +5,8 @@
 # sounds, and the 100 m run's "step_right", "step_left", "countdown_0",
 # "countdown_1", "starting", "goal", "slip" and "inu_damage" into the sample
 # game folder; with the set "shooting", the 2D shooter's "lockon" and
-# "enemy_down" instead.
-#   tools/make_menu_sounds.sh [game folder, default sample/resource/sample] [menu|shooting]
+# "enemy_down" instead, and with the set "arena" the arena shooter's sounds.
+#   tools/make_menu_sounds.sh [game folder, default sample/resource/sample] [menu|shooting|arena]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 game="${1:-$root/sample/resource/sample}"

@@ -32,6 +32,56 @@ RECORDS = {
                    ability=dict(HPMax=50, BarrierFactor=3), hit=dict(AP=0)),
 }
 
+# The arena shooter's units ("GC.Setup,PFShooting"): the player's unit, the
+# four enemy kinds, the boss, the skills with their bullets and blade shocks,
+# and the wall hit of a hard bounce. Times are seconds.
+def arena_unit(unit, mesh, hp, size, fire, sounds=("enemy_die", "", "enemy_hit"), bomb=5, barrier=0.05):
+    return dict(category=3, pilot=("", ""), unit=unit, kind=("キャラクタ", "Character"), caption=("", ""), mesh=mesh,
+                sounds=sounds, ability=dict(FireInterval=fire, DyingBombDiameter=bomb, SphereCollisionDiameter=size,
+                                            HPMax=hp, KnockBackBarrierFactor=barrier),
+                hit=dict(AP=10))
+
+
+def arena_skill(unit, ability, hit, sounds=("", "", "")):
+    return dict(category=1, pilot=("", ""), unit=unit, kind=("スキル", "Attack Skill"), caption=("", ""), mesh="",
+                sounds=sounds, ability=ability, hit=hit)
+
+
+RECORDS.update({
+    "character_k_3rd_extended": arena_unit(("ケイ三式改", "K-3rd Extended"), "k_3rd", 100, 1.5, 4,
+                                           sounds=("bomb_player", "", "enemy_hit"), bomb=6, barrier=1),
+    "character_zab_small_gray": arena_unit(("ザブ小型灰", "Zab Small Gray"), "zab_small_gray", 40, 1.4, 9),
+    "character_zab_small_brown": arena_unit(("ザブ小型茶", "Zab Small Brown"), "zab_small_brown", 60, 1.4, 8),
+    "character_zab_brown": arena_unit(("ザブ茶", "Zab Brown"), "zab_brown", 110, 2.0, 7.5),
+    "character_zab_blue": arena_unit(("ザブ青", "Zab Blue"), "zab_blue", 150, 2.0, 7),
+    "character_boss0": arena_unit(("要塞ゼロ", "Fortress Zero"), "boss0", 2000, 8.0, 4, bomb=16),
+    "skill_bullet1": arena_skill(("通常弾", "Bullet"), dict(SphereCollisionDiameter=1.0, ActivationTime=1),
+                                 dict(AP=8, KnockBackVectorLength=0.2)),
+    "skill_bullet2": arena_skill(("重弾", "Heavy Bullet"), dict(SphereCollisionDiameter=1.2, ActivationTime=1),
+                                 dict(AP=14, KnockBackVectorLength=0.3)),
+    "skill_bullet3": arena_skill(("速射弾", "Quick Bullet"), dict(SphereCollisionDiameter=0.8, ActivationTime=0.2),
+                                 dict(AP=5, KnockBackVectorLength=0.1)),
+    "skill_wall": arena_skill(("壁", "Wall"), dict(SphereCollisionDiameter=4), dict(AP=6, KnockBackVectorLength=0)),
+    "skill_blade_narrow": arena_skill(("斬撃", "Slash"), dict(SphereCollisionDiameter=4),
+                                      dict(AP=25, KnockBackVectorLength=0.2), sounds=("", "", "slash")),
+    "skill_blade_strong": arena_skill(("強斬撃", "Strong Slash"), dict(SphereCollisionDiameter=4.5),
+                                      dict(AP=45, PenetrationFactor=1, KnockBackVectorLength=0.45),
+                                      sounds=("", "", "slash")),
+    "skill_blade_impossibleodds": arena_skill(("インポッシブル・オッズ", "Impossible Odds"),
+                                              dict(SphereCollisionDiameter=60, ActivationTime=0.5, RechargeTime=10),
+                                              dict(AP=60, PenetrationFactor=1, KnockBackVectorLength=0.3, FPCost=0),
+                                              sounds=("", "", "slash")),
+    "skill_celestialstar": arena_skill(("セレスティアル・スター", "Celestial Star"),
+                                       dict(ActivationTime=0.5, RechargeTime=8), dict(AP=0)),
+    "skill_chargeoflightninghaund": arena_skill(("ライトニング・ハウンド", "Charge of Lightning Haund"),
+                                                dict(ActivationTime=0.3, RechargeTime=5), dict(AP=0)),
+    "skill_disrupter": arena_skill(("ディスラプター", "Strike of Disrupter"),
+                                   dict(SphereCollisionDiameter=3, ActivationTime=0.5, RechargeTime=6),
+                                   dict(AP=150, PenetrationFactor=1, KnockBackVectorLength=0.6)),
+    "skill_reflex": arena_skill(("リフレックス", "Reflex"), dict(ActivationTime=0, RechargeTime=3), dict(AP=0)),
+    "skill_reflex4": arena_skill(("リフレックス改", "Reflex 4"), dict(ActivationTime=0, RechargeTime=0), dict(AP=0)),
+})
+
 
 def pair(tag, ja, en):
     return f"<{tag}><Japanese>{ja}</Japanese><English>{en}</English></{tag}>"
