@@ -15,6 +15,8 @@ import os
 import sys
 
 import png_writer
+import x_writer
+from x_writer import quaternion as quat
 
 # Box faces: outward normal and the four corners (unit cube 0..1), wound
 # clockwise seen from outside (the engine culls counter-clockwise).
@@ -26,25 +28,6 @@ FACES = [
     ((0, 1, 0), [(0, 1, 0), (0, 1, 1), (1, 1, 1), (1, 1, 0)]),
     ((0, -1, 0), [(0, 0, 1), (0, 0, 0), (1, 0, 0), (1, 0, 1)]),
 ]
-IDENTITY = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]
-
-
-def fmt(v):
-    return "%.6f" % v
-
-
-def translation(x, y, z):
-    return [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1]
-
-
-def matrix(m):
-    return ",".join(fmt(v) for v in m) + ";;"
-
-
-def quat(axis, angle):
-    """(w, x, y, z) of a turn by `angle` radians about a unit axis."""
-    s = math.sin(angle / 2)
-    return (math.cos(angle / 2), axis[0] * s, axis[1] * s, axis[2] * s)
 
 
 def write_skinned_x(path, comment, bones, boxes, materials, motions):
@@ -65,76 +48,40 @@ def write_skinned_x(path, comment, bones, boxes, materials, motions):
                 weights[bone].append(len(positions) - 1)
             faces += [(first, first + 1, first + 2), (first, first + 2, first + 3)]
             face_materials += [material, material]
-    out = ["xof 0303txt 0032", "// " + comment, "AnimTicksPerSecond {", " 60;", "}"]
+
+    def mesh(pad):
+        used = [b for b in bones if weights[b[0]]]
+        skin = x_writer.skin_header_lines(len(used), pad + " ")
+        for name, _, _ in used:
+            at = world[name]
+            skin += x_writer.skin_weights_lines(name, weights[name], x_writer.translation(-at[0], -at[1], -at[2]),
+                                                pad + " ")
+        return x_writer.mesh_lines("Body", positions, faces, pad, normals=normals, face_materials=face_materials,
+                                   materials=[x_writer.material("M%d" % i, rgb, 8, (0.3, 0.3, 0.3))
+                                              for i, rgb in enumerate(materials)], inner=skin)
 
     def frame(name, depth):
         pad = " " * depth
         parent = next(b for b in bones if b[0] == name)
-        out.append(pad + "Frame %s {" % name)
-        out.append(pad + " FrameTransformMatrix {")
-        out.append(pad + "  " + matrix(translation(*parent[2])))
-        out.append(pad + " }")
+        inner = []
         for child in bones:
             if child[1] == name:
-                frame(child[0], depth + 1)
+                inner += frame(child[0], depth + 1)
         if depth == 0:
-            mesh(pad + " ")
-        out.append(pad + "}")
+            inner += mesh(pad + " ")
+        return x_writer.frame_lines(name, x_writer.translation(*parent[2]), pad, inner)
 
-    def listing(items, pad, each):
-        for i, item in enumerate(items):
-            out.append(pad + each(item) + ("," if i + 1 < len(items) else ";"))
-
-    def mesh(pad):
-        nonlocal out
-        out.append(pad + "Mesh Body {")
-        out.append(pad + " %d;" % len(positions))
-        listing(positions, pad + " ", lambda p: "%s;%s;%s;" % tuple(fmt(v) for v in p))
-        out.append(pad + " %d;" % len(faces))
-        listing(faces, pad + " ", lambda f: "3;%d,%d,%d;" % f)
-        out.append(pad + " MeshNormals {")
-        out.append(pad + "  %d;" % len(normals))
-        listing(normals, pad + "  ", lambda n: "%s;%s;%s;" % tuple(fmt(v) for v in n))
-        out.append(pad + "  %d;" % len(faces))
-        listing(faces, pad + "  ", lambda f: "3;%d,%d,%d;" % f)
-        out.append(pad + " }")
-        out.append(pad + " MeshMaterialList {")
-        out.append(pad + "  %d;" % len(materials))
-        out.append(pad + "  %d;" % len(faces))
-        listing(face_materials, pad + "  ", lambda m: "%d" % m)
-        for i, (r, g, b) in enumerate(materials):
-            out += [pad + "  Material M%d {" % i, pad + "   %s;%s;%s;1.000000;;" % (fmt(r), fmt(g), fmt(b)),
-                    pad + "   8.000000;", pad + "   0.300000;0.300000;0.300000;;",
-                    pad + "   0.000000;0.000000;0.000000;;", pad + "  }"]
-        out.append(pad + " }")
-        used = [b for b in bones if weights[b[0]]]
-        out += [pad + " XSkinMeshHeader {", pad + "  1;", pad + "  1;", pad + "  %d;" % len(used), pad + " }"]
-        for name, _, _ in used:
-            at = world[name]
-            out += [pad + " SkinWeights {", pad + '  "%s";' % name, pad + "  %d;" % len(weights[name])]
-            listing(weights[name], pad + "  ", lambda i: "%d" % i)
-            listing([1.0] * len(weights[name]), pad + "  ", fmt)
-            out.append(pad + "  " + matrix(translation(-at[0], -at[1], -at[2])))
-            out.append(pad + " }")
-        out.append(pad + "}")
-
+    out = x_writer.header(comment) + x_writer.anim_ticks()
     for name, parent, _ in bones:
         if parent is None:
-            frame(name, 0)
+            out += frame(name, 0)
     for motion, tracks in motions.items():
-        out.append("AnimationSet %s {" % motion)
+        animations = []
         for name, parent, offset in bones:
             keys = tracks.get(name, [(0, (1, 0, 0, 0)), (60, (1, 0, 0, 0))])
-            out += [" Animation {", "  { %s }" % name, "  AnimationKey {", "   0;", "   %d;" % len(keys)]
-            for i, (tick, q) in enumerate(keys):
-                out.append("   %d;4;%s;;%s" % (tick, ",".join(fmt(v) for v in q), "," if i + 1 < len(keys) else ";"))
-            out += ["  }", "  AnimationKey {", "   2;", "   2;",
-                    "   0;3;%s;;," % ",".join(fmt(v) for v in offset),
-                    "   %d;3;%s;;;" % (keys[-1][0], ",".join(fmt(v) for v in offset)), "  }", " }"]
-        out.append("}")
-    out.append("")
-    with open(path, "w", newline="\n") as f:
-        f.write("\n".join(out))
+            animations += x_writer.animation_lines(name, keys, [(0, offset), (keys[-1][0], offset)])
+        out += x_writer.animation_set_lines(motion, animations)
+    x_writer.write(path, out)
     # The motion table beside the mesh: the sets come in the reverse of the
     # file's order; "idle" loops, the blade strokes play once.
     names = list(motions)

@@ -9,6 +9,8 @@ Everything it writes lies below sample/resource/stage/bgdemo/."""
 import os
 import struct
 
+import x_writer
+
 LEVEL = os.path.join("sample", "resource", "stage", "bgdemo")
 CELL = 10.0  # the world size of one land-map cell, as the level script sets it
 
@@ -43,22 +45,12 @@ class Mesh:
         self.faces.append(((base, base + 1, base + 2, base + 3), material))
 
     def text(self):
-        out = ["xof 0303txt 0032", "// " + self.comment, "// Written by %s." % self.tool, "Mesh Cell {"]
-        out.append(" %d;" % len(self.vertices))
-        out += [" %f;%f;%f;%s" % (v + ("," if i + 1 < len(self.vertices) else ";",))
-                for i, v in enumerate(self.vertices)]
-        out.append(" %d;" % len(self.faces))
-        out += [" %d;%s;%s" % (len(f), ",".join(str(i) for i in f), "," if n + 1 < len(self.faces) else ";")
-                for n, (f, _) in enumerate(self.faces)]
-        out.append(" MeshMaterialList {")
-        out.append("  %d;" % len(self.materials))
-        out.append("  %d;" % len(self.faces))
-        out += ["  %d%s" % (m, "," if n + 1 < len(self.faces) else ";;") for n, (_, m) in enumerate(self.faces)]
-        for r, g, b in self.materials:
-            out += ["  Material {", "   %f;%f;%f;1.000000;;" % (r, g, b), "   0.000000;",
-                    "   0.000000;0.000000;0.000000;;", "   0.000000;0.000000;0.000000;;", "  }"]
-        out += [" }", "}", ""]
-        return "\n".join(out)
+        out = x_writer.header(self.comment, "Written by %s." % self.tool)
+        out += x_writer.mesh_lines("Cell", self.vertices, [f for f, _ in self.faces],
+                                   face_materials=[m for _, m in self.faces],
+                                   materials=[x_writer.material(None, rgb, 0, (0, 0, 0)) for rgb in self.materials],
+                                   material_list_last=";;")
+        return x_writer.text(out)
 
 
 def cell_meshes():

@@ -13,6 +13,7 @@ import os
 import sys
 
 import png_writer
+import x_writer
 
 
 def write_png(path, width, height, pixel):
@@ -89,36 +90,12 @@ def slash(thin):
     return pixel
 
 
-def fmt(v):
-    return "%.6f" % v
-
-
 def write_x(path, comment, positions, normals, uvs, colors, faces, material, texture):
-    lines = ["xof 0303txt 0032", "// " + comment, "Mesh Effect {", " %d;" % len(positions)]
-    lines += [" %s;%s;%s;%s" % (fmt(p[0]), fmt(p[1]), fmt(p[2]), "," if i + 1 < len(positions) else ";")
-              for i, p in enumerate(positions)]
-    lines.append(" %d;" % len(faces))
-    lines += [" 3;%d,%d,%d;%s" % (f[0], f[1], f[2], "," if i + 1 < len(faces) else ";") for i, f in enumerate(faces)]
-    lines += [" MeshNormals {", "  %d;" % len(normals)]
-    lines += ["  %s;%s;%s;%s" % (fmt(n[0]), fmt(n[1]), fmt(n[2]), "," if i + 1 < len(normals) else ";")
-              for i, n in enumerate(normals)]
-    lines.append("  %d;" % len(faces))
-    lines += ["  3;%d,%d,%d;%s" % (f[0], f[1], f[2], "," if i + 1 < len(faces) else ";") for i, f in enumerate(faces)]
-    lines.append(" }")
-    lines += [" MeshTextureCoords {", "  %d;" % len(uvs)]
-    lines += ["  %s;%s;%s" % (fmt(u[0]), fmt(u[1]), "," if i + 1 < len(uvs) else ";") for i, u in enumerate(uvs)]
-    lines.append(" }")
-    lines += [" MeshVertexColors {", "  %d;" % len(colors)]
-    lines += ["  %d;%s;%s;%s;%s;;%s" % (i, fmt(c[0]), fmt(c[1]), fmt(c[2]), fmt(c[3]), "," if i + 1 < len(colors) else ";")
-              for i, c in enumerate(colors)]
-    lines.append(" }")
-    lines += [" MeshMaterialList {", "  1;", "  %d;" % len(faces)]
-    lines += ["  0%s" % ("," if i + 1 < len(faces) else ";") for i in range(len(faces))]
-    lines += ["  Material Effect {", "   %s;%s;%s;%s;;" % tuple(fmt(c) for c in material), "   0.000000;",
-              "   0.000000;0.000000;0.000000;;", "   0.000000;0.000000;0.000000;;",
-              "   TextureFilename {", '    "%s";' % texture, "   }", "  }", " }", "}", ""]
-    with open(path, "w", newline="\n") as f:
-        f.write("\n".join(lines))
+    """A textured mesh with vertex colours; material: (r, g, b, a)."""
+    effect = x_writer.Material("Effect", tuple(material), 0, (0, 0, 0), (0, 0, 0), texture)
+    x_writer.write(path, x_writer.header(comment) +
+                   x_writer.mesh_lines("Effect", positions, faces, normals=normals, uvs=uvs, colours=colors,
+                                       face_materials=[0] * len(faces), materials=[effect]))
 
 
 def beam_mesh(path):

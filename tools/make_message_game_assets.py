@@ -12,20 +12,13 @@ import math
 import os
 
 import png_writer
+import x_writer
+from x_writer import animation_lines
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLE = os.path.join(HERE, "..", "sample", "resource", "sample")
 MESH = os.path.join(SAMPLE, "mesh")
 TEXTURE = os.path.join(SAMPLE, "texture")
-
-
-def fmt(v):
-    return "%.6f" % v
-
-
-def listing(items, indent, last=";"):
-    """One item a line, "," between and `last` after the final one."""
-    return ["%s%s%s" % (indent, item, "," if i + 1 < len(items) else last) for i, item in enumerate(items)]
 
 
 # ---------------------------------------------------------------------------
@@ -64,57 +57,26 @@ class Model:
 
     def mesh_lines(self, name, indent, bones):
         """The Mesh block; `bones` (name -> offset translation) adds skin weights."""
-        i = indent
-        out = ["%sMesh %s {" % (i, name), "%s %d;" % (i, len(self.positions))]
-        out += listing(["%s;%s;%s;" % tuple(fmt(c) for c in p) for p in self.positions], i + " ")
-        out.append("%s %d;" % (i, len(self.faces)))
-        out += listing(["%d;%s;" % (len(f), ",".join(map(str, f))) for f in self.faces], i + " ")
-        out += ["%s MeshNormals {" % i, "%s  %d;" % (i, len(self.normals))]
-        out += listing(["%s;%s;%s;" % tuple(fmt(c) for c in n) for n in self.normals], i + "  ")
-        out.append("%s  %d;" % (i, len(self.faces)))
-        out += listing(["%d;%s;" % (len(f), ",".join(map(str, f))) for f in self.faces], i + "  ")
-        out.append("%s }" % i)
-        out += ["%s MeshMaterialList {" % i, "%s  %d;" % (i, len(self.materials)), "%s  %d;" % (i, len(self.faces))]
-        out += listing([str(m) for m in self.face_materials], i + "  ")
-        for mname, r, g, b in self.materials:
-            out += ["%s  Material %s {" % (i, mname), "%s   %s;%s;%s;1.000000;;" % (i, fmt(r), fmt(g), fmt(b)),
-                    "%s   8.000000;" % i, "%s   0.200000;0.200000;0.200000;;" % i,
-                    "%s   0.000000;0.000000;0.000000;;" % i, "%s  }" % i]
-        out.append("%s }" % i)
+        skin = []
         if bones:
-            out += ["%s XSkinMeshHeader {" % i, "%s  1;" % i, "%s  1;" % i, "%s  %d;" % (i, len(bones)), "%s }" % i]
+            skin = x_writer.skin_header_lines(len(bones), indent + " ")
             for bone, (ox, oy, oz) in bones.items():
-                verts = self.bone_vertices.get(bone, [])
-                out += ["%s SkinWeights {" % i, '%s  "%s";' % (i, bone), "%s  %d;" % (i, len(verts))]
-                out += listing([str(v) for v in verts], i + "  ")
-                out += listing([fmt(1.0) for _ in verts], i + "  ")
                 # The offset matrix takes a vertex from model space to the bone's.
-                m = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -ox, -oy, -oz, 1]
-                out += ["%s  %s;;" % (i, ",".join(fmt(v) for v in m)), "%s }" % i]
-        out.append("%s}" % i)
-        return out
+                skin += x_writer.skin_weights_lines(bone, self.bone_vertices.get(bone, []),
+                                                    x_writer.translation(-ox, -oy, -oz), indent + " ")
+        materials = [x_writer.material(mname, (r, g, b), 8, (0.2, 0.2, 0.2)) for mname, r, g, b in self.materials]
+        return x_writer.mesh_lines(name, self.positions, self.faces, indent, normals=self.normals,
+                                   face_materials=self.face_materials, materials=materials, inner=skin)
 
 
 def matrix_lines(indent, tx, ty, tz):
-    m = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, tx, ty, tz, 1]
-    return ["%sFrameTransformMatrix {" % indent, "%s %s;;" % (indent, ",".join(fmt(v) for v in m)), "%s}" % indent]
+    return x_writer.frame_transform_lines(x_writer.translation(tx, ty, tz), indent)
 
 
 def quaternion(axis, angle):
     """(w, x, y, z) of a turn by `angle` radians about a unit axis, as the
     .x rotation keys store it (the conjugate of the usual form)."""
-    s = math.sin(angle / 2)
-    return (math.cos(angle / 2), -axis[0] * s, -axis[1] * s, -axis[2] * s)
-
-
-def animation_lines(bone, rotations, translations):
-    """rotations: [(tick, (w, x, y, z))]; translations: [(tick, (x, y, z))]."""
-    out = [" Animation {", "  { %s }" % bone, "  AnimationKey {", "   0;", "   %d;" % len(rotations)]
-    out += listing(["%d;4;%s;;" % (t, ",".join(fmt(c) for c in q)) for t, q in rotations], "   ", ";")
-    out += ["  }", "  AnimationKey {", "   2;", "   %d;" % len(translations)]
-    out += listing(["%d;3;%s;;" % (t, ",".join(fmt(c) for c in v)) for t, v in translations], "   ", ";")
-    out += ["  }", " }"]
-    return out
+    return x_writer.quaternion(axis, angle, conjugate=True)
 
 
 def character(path, motions_path):
@@ -143,9 +105,9 @@ def character(path, motions_path):
     m.box("ArmR", (0.21, shoulder_y - 0.55, -0.06), (0.3, shoulder_y, 0.06), coat)
     bones = {"Body": (0, hips, 0), "Head": (0, neck, 0), "ArmL": (-0.25, shoulder_y, 0), "ArmR": (0.25, shoulder_y, 0)}
 
-    out = ["xof 0303txt 0032", "// The message game's character kelvo5a: a skinned figure of boxes with the",
-           "// looping motion stand. Written by tools/make_message_game_assets.py.",
-           "AnimTicksPerSecond {", " 60;", "}", "Frame Body {"]
+    out = x_writer.header("The message game's character kelvo5a: a skinned figure of boxes with the",
+                          "looping motion stand. Written by tools/make_message_game_assets.py.")
+    out += x_writer.anim_ticks() + ["Frame Body {"]
     out += matrix_lines(" ", 0, hips, 0)
     out += [" Frame Head {"] + matrix_lines("  ", 0, neck - hips, 0) + [" }"]
     out += [" Frame ArmL {"] + matrix_lines("  ", -0.25, shoulder_y - hips, 0) + [" }"]
@@ -163,9 +125,8 @@ def character(path, motions_path):
         out += animation_lines(bone, [(0, quaternion((0, 0, 1), sign * 0.04)), (60, quaternion((0, 0, 1), sign * 0.09)),
                                       (120, quaternion((0, 0, 1), sign * 0.04))],
                                [(0, (x, shoulder_y - hips, 0)), (120, (x, shoulder_y - hips, 0))])
-    out += ["}", ""]
-    with open(path, "w", newline="\n") as f:
-        f.write("\n".join(out))
+    out.append("}")
+    x_writer.write(path, out)
     with open(motions_path, "w", newline="\n") as f:
         f.write("DefineMotion,0,stand,1\n")
 
@@ -185,21 +146,12 @@ def cursor(path, size):
         positions += [pa, pb, pc]
         normals += [n] * 3
         tris.append([base, base + 1, base + 2])
-    out = ["xof 0303txt 0032", "// The message window's cursor: an octahedron. Written by",
-           "// tools/make_message_game_assets.py.", "Mesh Cursor {", " %d;" % len(positions)]
-    out += listing(["%s;%s;%s;" % tuple(fmt(c) for c in p) for p in positions], " ")
-    out.append(" %d;" % len(tris))
-    out += listing(["3;%s;" % ",".join(map(str, t)) for t in tris], " ")
-    out += [" MeshNormals {", "  %d;" % len(normals)]
-    out += listing(["%s;%s;%s;" % tuple(fmt(c) for c in n) for n in normals], "  ")
-    out.append("  %d;" % len(tris))
-    out += listing(["3;%s;" % ",".join(map(str, t)) for t in tris], "  ")
-    out += [" }", " MeshMaterialList {", "  1;", "  %d;" % len(tris)]
-    out += listing(["0"] * len(tris), "  ")
-    out += ["  Material Gold {", "   1.000000;0.850000;0.350000;1.000000;;", "   16.000000;",
-            "   0.600000;0.600000;0.600000;;", "   0.300000;0.250000;0.100000;;", "  }", " }", "}", ""]
-    with open(path, "w", newline="\n") as f:
-        f.write("\n".join(out))
+    out = x_writer.header("The message window's cursor: an octahedron. Written by",
+                          "tools/make_message_game_assets.py.")
+    gold = x_writer.material("Gold", (1.0, 0.85, 0.35), 16, (0.6, 0.6, 0.6), (0.3, 0.25, 0.1))
+    out += x_writer.mesh_lines("Cursor", positions, tris, normals=normals, face_materials=[0] * len(tris),
+                               materials=[gold])
+    x_writer.write(path, out)
 
 
 # ---------------------------------------------------------------------------

@@ -19,12 +19,9 @@ import os
 import sys
 
 import png_writer
+import x_writer
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def fmt(v):
-    return "%.6f" % v
 
 
 # ---------------------------------------------------------------------------
@@ -70,35 +67,11 @@ class Geometry:
         self.materials += [material, material]
 
 
-def mesh_lines(name, g, colours, indent=" "):
-    """The mesh block without its closing brace."""
-    i = indent
-    out = [i + "Mesh %s {" % name, i + " %d;" % len(g.positions)]
-    out += [i + " %s;%s;%s;%s" % (fmt(p[0]), fmt(p[1]), fmt(p[2]), "," if k + 1 < len(g.positions) else ";")
-            for k, p in enumerate(g.positions)]
-    out.append(i + " %d;" % len(g.faces))
-    out += [i + " 3;%d,%d,%d;%s" % (f[0], f[1], f[2], "," if k + 1 < len(g.faces) else ";")
-            for k, f in enumerate(g.faces)]
-    out += [i + " MeshNormals {", i + "  %d;" % len(g.normals)]
-    out += [i + "  %s;%s;%s;%s" % (fmt(n[0]), fmt(n[1]), fmt(n[2]), "," if k + 1 < len(g.normals) else ";")
-            for k, n in enumerate(g.normals)]
-    out.append(i + "  %d;" % len(g.faces))
-    out += [i + "  3;%d,%d,%d;%s" % (f[0], f[1], f[2], "," if k + 1 < len(g.faces) else ";")
-            for k, f in enumerate(g.faces)]
-    out.append(i + " }")
-    out += [i + " MeshMaterialList {", i + "  %d;" % len(colours), i + "  %d;" % len(g.faces)]
-    out += [i + "  %d%s" % (m, "," if k + 1 < len(g.materials) else ";") for k, m in enumerate(g.materials)]
-    for name_, c in colours:
-        out += [i + "  Material %s {" % name_, i + "   %s;%s;%s;1.000000;;" % (fmt(c[0]), fmt(c[1]), fmt(c[2])),
-                i + "   8.000000;", i + "   0.100000;0.100000;0.100000;;", i + "   0.000000;0.000000;0.000000;;",
-                i + "  }"]
-    out.append(i + " }")
-    return out
-
-
-def matrix(tx, ty, tz):
-    m = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, tx, ty, tz, 1]
-    return ",".join(fmt(v) for v in m) + ";;"
+def mesh_lines(name, g, colours, indent=" ", inner=()):
+    """The mesh block, the `inner` lines (skin weights) at its end."""
+    materials = [x_writer.material(name_, c, 8, (0.1, 0.1, 0.1)) for name_, c in colours]
+    return x_writer.mesh_lines(name, g.positions, g.faces, indent, normals=g.normals, face_materials=g.materials,
+                               materials=materials, inner=inner)
 
 
 # ---------------------------------------------------------------------------
@@ -146,8 +119,7 @@ def runner_geometry():
 def quaternion_x(degrees):
     """Rotation about x, as the file stores it (w, x, y, z), signed so that
     a positive angle swings a hanging limb forward (+z)."""
-    h = -math.radians(degrees) / 2
-    return (math.cos(h), math.sin(h), 0.0, 0.0)
+    return x_writer.quaternion_x(-math.radians(degrees))
 
 
 # Each motion: length in ticks (60 a second) and, per bone, a function of
@@ -192,7 +164,7 @@ KEYS = 8
 
 
 def animation_set(name, length, bones):
-    out = ["AnimationSet %s {" % name.capitalize()]
+    animations = []
     for bone in ORDER:
         joint = BONES[bone][1]
         pose = bones.get(bone, still())
@@ -200,56 +172,38 @@ def animation_set(name, length, bones):
         for k in range(KEYS + 1):
             p = k / KEYS
             angle, (dx, dy, dz) = pose(p)
-            q = quaternion_x(angle)
-            rotations.append("%d;4;%s;;" % (round(length * p), ",".join(fmt(v) for v in q)))
-            positions.append("%d;3;%s,%s,%s;;" % (round(length * p), fmt(joint[0] + dx), fmt(joint[1] + dy),
-                                                  fmt(joint[2] + dz)))
-        out += [" Animation {", "  { %s }" % bone]
-        for kind, keys in ((0, rotations), (2, positions)):
-            out += ["  AnimationKey {", "   %d;" % kind, "   %d;" % len(keys)]
-            out += ["   %s%s" % (key, "," if k + 1 < len(keys) else ";") for k, key in enumerate(keys)]
-            out.append("  }")
-        out.append(" }")
-    out.append("}")
-    return out
+            rotations.append((round(length * p), quaternion_x(angle)))
+            positions.append((round(length * p), (joint[0] + dx, joint[1] + dy, joint[2] + dz)))
+        animations += x_writer.animation_lines(bone, rotations, positions)
+    return x_writer.animation_set_lines(name.capitalize(), animations)
 
 
 def frame_lines(bone, depth):
-    pad = " " * depth
-    joint = BONES[bone][1]
-    out = [pad + "Frame %s {" % bone, pad + " FrameTransformMatrix {", pad + "  " + matrix(*joint), pad + " }"]
+    inner = []
     for child in ORDER:
         if BONES[child][0] == bone:
-            out += frame_lines(child, depth + 1)
-    out.append(pad + "}")
-    return out
+            inner += frame_lines(child, depth + 1)
+    return x_writer.frame_lines(bone, x_writer.translation(*BONES[bone][1]), " " * depth, inner)
 
 
 def write_runner(folder):
     g = runner_geometry()
     colours = [("Skin", (0.95, 0.75, 0.6)), ("Shirt", (0.9, 0.2, 0.15)), ("Shorts", (0.15, 0.2, 0.6)),
                ("Shoe", (0.95, 0.95, 0.95))]
-    lines = ["xof 0303txt 0032",
-             "// The sprinter of the 100 m run: boxes on six bones, facing +z, with seven motions.",
-             "AnimTicksPerSecond {", " 60;", "}", "Frame Body {", " FrameTransformMatrix {", "  " + matrix(0, 0, 0),
-             " }"]
-    lines += frame_lines("Hips", 1)
-    lines += mesh_lines("Runner", g, colours)
-    lines += ["  XSkinMeshHeader {", "   1;", "   1;", "   %d;" % len(ORDER), "  }"]
+    skin = x_writer.skin_header_lines(len(ORDER), "  ")
     for bone in ORDER:
-        vertices = g.bone_vertices.get(bone, [])
         jx, jy, jz = joint_world(bone)
-        lines += ["  SkinWeights {", '   "%s";' % bone, "   %d;" % len(vertices)]
-        lines += ["   %d%s" % (v, "," if k + 1 < len(vertices) else ";") for k, v in enumerate(vertices)]
-        lines += ["   1.000000%s" % ("," if k + 1 < len(vertices) else ";") for k in range(len(vertices))]
-        lines += ["   " + matrix(-jx, -jy, -jz), "  }"]
-    lines += [" }", "}"]
+        skin += x_writer.skin_weights_lines(bone, g.bone_vertices.get(bone, []), x_writer.translation(-jx, -jy, -jz),
+                                            "  ")
+    lines = x_writer.header("The sprinter of the 100 m run: boxes on six bones, facing +z, with seven motions.")
+    lines += x_writer.anim_ticks()
+    lines += x_writer.frame_lines("Body", x_writer.translation(0, 0, 0), "",
+                                  frame_lines("Hips", 1) + mesh_lines("Runner", g, colours, inner=skin))
     # The loader lists the sets from the last one in the file: write them in
     # reverse so that the motion numbers follow the table above.
     for name, length, bones in reversed(MOTIONS):
         lines += animation_set(name, length, bones)
-    with open(os.path.join(folder, "runner.x"), "w", newline="\n") as f:
-        f.write("\n".join(lines) + "\n")
+    x_writer.write(os.path.join(folder, "runner.x"), lines)
     with open(os.path.join(folder, "runner.txt"), "w", newline="\n") as f:
         for index, (name, _, _) in enumerate(MOTIONS):
             f.write("DefineMotion,%d,%s,1\n" % (index, name))
@@ -266,10 +220,9 @@ def write_track(folder):
     for x in (-50.0, 50.0):
         g.quad(x - 0.05, -4.0, x + 0.05, 4.0, 0.006, line)
     colours = [("Field", (0.2, 0.55, 0.25)), ("Track", (0.7, 0.3, 0.2)), ("Line", (0.95, 0.95, 0.95))]
-    lines = ["xof 0303txt 0032", "// The 100 m straight: eight lanes, the start at x = -50 and the finish at x = 50."]
-    lines += [l[1:] for l in mesh_lines("Track", g, colours)] + ["}"]
-    with open(os.path.join(folder, "track200m.x"), "w", newline="\n") as f:
-        f.write("\n".join(lines) + "\n")
+    lines = x_writer.header("The 100 m straight: eight lanes, the start at x = -50 and the finish at x = 50.")
+    lines += mesh_lines("Track", g, colours, "")
+    x_writer.write(os.path.join(folder, "track200m.x"), lines)
 
 
 # ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@ import math
 import os
 import struct
 
+import x_writer
 from png_writer import write_png_rgba
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sample", "resource")
@@ -89,30 +90,14 @@ def sky_mesh():
         # clockwise as seen from inside the cube
         faces.append((base, base + 1, base + 2))
         faces.append((base, base + 2, base + 3))
-    out = ["xof 0303txt 0032", "// The sky box: a cube of side 200 seen from inside, one material per face.",
-           "Mesh SkyBox {", " %d;" % len(positions)]
-    out += [" %f;%f;%f;%s" % (p[0], p[1], p[2], "," if i + 1 < len(positions) else ";")
-            for i, p in enumerate(positions)]
-    out.append(" %d;" % len(faces))
-    out += [" 3;%d,%d,%d;%s" % (f[0], f[1], f[2], "," if i + 1 < len(faces) else ";") for i, f in enumerate(faces)]
-    out += [" MeshNormals {", "  %d;" % len(normals)]
-    out += ["  %f;%f;%f;%s" % (n[0], n[1], n[2], "," if i + 1 < len(normals) else ";") for i, n in enumerate(normals)]
-    out.append("  %d;" % len(faces))
-    out += ["  3;%d,%d,%d;%s" % (i // 2, i // 2, i // 2, "," if i + 1 < len(faces) else ";") for i in range(len(faces))]
-    out.append(" }")
-    out += [" MeshTextureCoords {", "  %d;" % len(uvs)]
-    out += ["  %f;%f;%s" % (uv[0], uv[1], "," if i + 1 < len(uvs) else ";") for i, uv in enumerate(uvs)]
-    out.append(" }")
-    out += [" MeshMaterialList {", "  %d;" % len(FACES), "  %d;" % len(faces)]
-    out += ["  %d%s" % (i // 2, "," if i + 1 < len(faces) else ";") for i in range(len(faces))]
-    for name, _ in FACES:
-        out += ["  Material {", "   1.000000;1.000000;1.000000;1.000000;;", "   0.000000;",
-                "   0.000000;0.000000;0.000000;;", "   0.000000;0.000000;0.000000;;",
-                "   TextureFilename {", '    "%s.png";' % name, "   }", "  }"]
-    out += [" }", "}", ""]
-    path = os.path.join(ROOT, "sample", "mesh", "skybox.x")
-    with open(path, "w") as f:
-        f.write("\n".join(out))
+    out = x_writer.header("The sky box: a cube of side 200 seen from inside, one material per face.")
+    # One normal a face of the cube: both its triangles use it.
+    out += x_writer.mesh_lines("SkyBox", positions, faces, normals=normals,
+                               normal_faces=[(i // 2,) * 3 for i in range(len(faces))], uvs=uvs,
+                               face_materials=[i // 2 for i in range(len(faces))],
+                               materials=[x_writer.material(None, (1, 1, 1), 0, (0, 0, 0), texture=name + ".png")
+                                          for name, _ in FACES])
+    x_writer.write(os.path.join(ROOT, "sample", "mesh", "skybox.x"), out)
 
 
 def flare_textures():

@@ -20,6 +20,8 @@ import sys
 sys.dont_write_bytecode = True
 from png_writer import write_png
 import make_unit_records
+import x_writer
+from x_writer import fmt
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLE = os.path.join(HERE, "..", "sample", "resource")
@@ -29,10 +31,6 @@ STAGE = os.path.join(SAMPLE, "stage")
 FLOOR = 1.0        # world height of the floor
 MESH_LIFT = 0.5    # the world drawable is placed 0.5 down
 LAYERS = 8         # cell layers 0..7: walls stand in every one
-
-
-def fmt(v):
-    return "%.6f" % v
 
 
 def write_text(path, text):
@@ -74,39 +72,16 @@ class MeshBuilder:
         for corners, normal in quads:
             self.quads.append((corners, normal, material, bone))
 
-    def mesh_lines(self, name, materials, indent=""):
+    def mesh_lines(self, name, materials, indent="", inner=()):
+        """The mesh, the `inner` lines (skin weights) at its end."""
         q = self.quads
-        n = len(q) * 4
-        out = [indent + "Mesh %s {" % name, indent + " %d;" % n]
         corners = [c for quad in q for c in quad[0]]
-        out += [indent + " %s;%s;%s;%s" % (fmt(c[0]), fmt(c[1]), fmt(c[2]), "," if i + 1 < n else ";")
-                for i, c in enumerate(corners)]
-        out.append(indent + " %d;" % len(q))
-        out += [indent + " 4;%d,%d,%d,%d;%s" % (4 * i, 4 * i + 1, 4 * i + 2, 4 * i + 3, "," if i + 1 < len(q) else ";")
-                for i in range(len(q))]
-        out += [indent + " MeshNormals {", indent + "  %d;" % n]
         normals = [quad[1] for quad in q for _ in range(4)]
-        out += [indent + "  %s;%s;%s;%s" % (fmt(v[0]), fmt(v[1]), fmt(v[2]), "," if i + 1 < n else ";")
-                for i, v in enumerate(normals)]
-        out.append(indent + "  %d;" % len(q))
-        out += [indent + "  4;%d,%d,%d,%d;%s" % (4 * i, 4 * i + 1, 4 * i + 2, 4 * i + 3, "," if i + 1 < len(q) else ";")
-                for i in range(len(q))]
-        out.append(indent + " }")
-        out += [indent + " MeshMaterialList {", indent + "  %d;" % len(materials), indent + "  %d;" % len(q)]
-        out += [indent + "  %d%s" % (quad[2], "," if i + 1 < len(q) else ";") for i, quad in enumerate(q)]
-        for mname, colour in materials:
-            out += [indent + "  Material %s {" % mname,
-                    indent + "   %s;%s;%s;1.000000;;" % tuple(fmt(c) for c in colour),
-                    indent + "   8.000000;", indent + "   0.100000;0.100000;0.100000;;",
-                    indent + "   0.000000;0.000000;0.000000;;", indent + "  }"]
-        out.append(indent + " }")
-        out.append(indent + "}")
-        return out
-
-
-def matrix_line(tx, ty, tz):
-    m = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, tx, ty, tz, 1]
-    return ",".join(fmt(v) for v in m) + ";;"
+        faces = [(4 * i, 4 * i + 1, 4 * i + 2, 4 * i + 3) for i in range(len(q))]
+        return x_writer.mesh_lines(name, corners, faces, indent, normals=normals,
+                                   face_materials=[quad[2] for quad in q],
+                                   materials=[x_writer.material(mname, colour, 8, (0.1, 0.1, 0.1))
+                                              for mname, colour in materials], inner=inner)
 
 
 # -- The world meshes and height fields ---------------------------------------
@@ -163,10 +138,10 @@ class Scene:
             ring.append(self.porch)
         for x0, z0, x1, z1 in ring:
             m.add(top(x0, z0, x1, z1, floor), 0)
-        lines = ["xof 0303txt 0032", "// The world mesh of the third-person scene \"%s\" (tools/make_tps_scene.py)." %
-                 self.name]
+        lines = x_writer.header("The world mesh of the third-person scene \"%s\" (tools/make_tps_scene.py)." %
+                                self.name)
         lines += m.mesh_lines(self.name.capitalize(), materials)
-        write_text(path, "\n".join(lines) + "\n")
+        write_text(path, x_writer.text(lines))
 
     def layer_picture(self, path):
         def pixel(k, j):
@@ -278,8 +253,7 @@ PARTS = [  # bone, box, material
 
 def quat_x(degrees):
     """A turn about x as the file's (w, x, y, z)."""
-    a = math.radians(degrees) / 2.0
-    return (math.cos(a), math.sin(a), 0.0, 0.0)
+    return x_writer.quaternion_x(math.radians(degrees))
 
 
 # Motions: name, loop, ticks, {bone: [(tick, degrees about x)]}, hips lift
@@ -318,50 +292,34 @@ def character(mesh_path, motion_path):
         return (p[0] - q[0], p[1] - q[1], p[2] - q[2])
 
     def frame(name, indent):
-        t = local(name)
-        out = [indent + "Frame %s {" % name, indent + " FrameTransformMatrix {",
-               indent + "  " + matrix_line(*t), indent + " }"]
+        inner = []
         for child, parent, _ in BONES:
             if parent == name:
-                out += frame(child, indent + " ")
-        out.append(indent + "}")
-        return out
+                inner += frame(child, indent + " ")
+        return x_writer.frame_lines(name, x_writer.translation(*local(name)), indent, inner)
 
-    lines = ["xof 0303txt 0032", "// The third-person game's walking character (tools/make_tps_scene.py): a",
-             "// body of boxes skinned to six bones, one animation set per motion.",
-             "AnimTicksPerSecond {", " 60;", "}", "Frame Character {", " FrameTransformMatrix {",
-             "  " + matrix_line(0, 0, 0), " }"]
-    lines += frame("Hips", " ")
-    materials = [("Coat", (0.2, 0.45, 0.85)), ("Face", (0.95, 0.85, 0.75)), ("Trousers", (0.25, 0.25, 0.3))]
-    body = m.mesh_lines("Body", materials, " ")
-    body.pop()  # the skin goes inside the mesh, before its end
-    body += [" XSkinMeshHeader {", "  1;", "  1;", "  %d;" % len(BONES), " }"]
+    # The skin sits one step less indented than the mesh's other blocks.
+    skin = x_writer.skin_header_lines(len(BONES), " ")
     for name, _, pivot in BONES:
         vertices = [4 * i + k for i, quad in enumerate(m.quads) if quad[3] == bone_index[name] for k in range(4)]
         assert vertices, name + " moves no part"
-        body += [" SkinWeights {", '  "%s";' % name, "  %d;" % len(vertices)]
-        body += ["  %d%s" % (v, "," if i + 1 < len(vertices) else ";") for i, v in enumerate(vertices)]
-        body += ["  %s%s" % (fmt(1.0), "," if i + 1 < len(vertices) else ";") for i in range(len(vertices))]
-        body += ["  " + matrix_line(-pivot[0], -pivot[1], -pivot[2]), " }"]
-    body.append(" }")
-    lines += body
-    lines.append("}")
+        skin += x_writer.skin_weights_lines(name, vertices, x_writer.translation(-pivot[0], -pivot[1], -pivot[2]),
+                                            " ")
+    materials = [("Coat", (0.2, 0.45, 0.85)), ("Face", (0.95, 0.85, 0.75)), ("Trousers", (0.25, 0.25, 0.3))]
+    lines = x_writer.header("The third-person game's walking character (tools/make_tps_scene.py): a",
+                            "body of boxes skinned to six bones, one animation set per motion.")
+    lines += x_writer.anim_ticks()
+    lines += x_writer.frame_lines("Character", x_writer.translation(0, 0, 0), "",
+                                  frame("Hips", " ") + m.mesh_lines("Body", materials, " ", skin))
     for set_name, _, _, ticks, keys, lift in MOTIONS:
-        lines += ["AnimationSet %s {" % set_name]
+        animations = []
         for name, _, _ in BONES:
             t = local(name)
-            rot = keys.get(name, [(0, 0), (ticks, 0)])
-            lines += [" Animation {", "  { %s }" % name, "  AnimationKey {", "   0;", "   %d;" % len(rot)]
-            lines += ["   %d;4;%s;;%s" % (tick, ",".join(fmt(v) for v in quat_x(deg)), "," if i + 1 < len(rot) else ";")
-                      for i, (tick, deg) in enumerate(rot)]
-            lines.append("  }")
+            rot = [(tick, quat_x(deg)) for tick, deg in keys.get(name, [(0, 0), (ticks, 0)])]
             pos = [(tick, (t[0], t[1] + dy, t[2])) for tick, dy in lift] if name == "Hips" else [(0, t), (ticks, t)]
-            lines += ["  AnimationKey {", "   2;", "   %d;" % len(pos)]
-            lines += ["   %d;3;%s;;%s" % (tick, ",".join(fmt(v) for v in p), "," if i + 1 < len(pos) else ";")
-                      for i, (tick, p) in enumerate(pos)]
-            lines += ["  }", " }"]
-        lines.append("}")
-    write_text(mesh_path, "\n".join(lines) + "\n")
+            animations += x_writer.animation_lines(name, rot, pos)
+        lines += x_writer.animation_set_lines(set_name, animations)
+    write_text(mesh_path, x_writer.text(lines))
     # The loader numbers the animation sets from the last one in the file.
     count = len(MOTIONS)
     write_text(motion_path, "".join("DefineMotion,%d,%s,%d\n" % (count - 1 - i, motion, loop)
