@@ -45,7 +45,6 @@ CPlayer::CPlayer() : CPlayerBase() {
   SetGaugeMode(0);
   m_UnitID = ++GetStdUtils().m_SerialCounter;
   m_pModel = std::make_unique<CSimpleMesh>();
-  m_pParameter = std::make_unique<CPlayerParameterConst>();
   CPlayer::Reset();
 }
 
@@ -61,6 +60,10 @@ CPlayer::~CPlayer() {
 
 void CPlayer::Reset() {
   CObject::Reset();
+  // The meshes and sounds of the last record may have gone with the level
+  // that loaded them: a reset unit holds none until a record is loaded again.
+  if (m_pModel) m_pModel->m_pMesh = nullptr;
+  m_pParameter = std::make_unique<CPlayerParameterConst>();
   if (m_pModel) m_pModel->m_pSyncObject = this;
   m_AttachedUnit.Clear();
   m_TargetPointsSet = 0;
