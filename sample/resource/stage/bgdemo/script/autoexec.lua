@@ -7,11 +7,7 @@
 -- A one-row menu in the corner (Enter) goes back to the title.
 
 function OnLoad()
-  return "Selector.Clear;" ..
-         "Selector.SetPosition,8,8;" ..
-         "Selector.SetSize,200,80;" ..
-         "Selector.Add,Back to the title,back_to_title;" ..
-         "Selector.Show;" ..
+  return "Exec,back_menu;" ..
          "Renderer.SetBackColor,0.15,0.2,0.3,1;" ..
          "Camera.SetAngleOfView,0.3;" ..
          "Camera.SetPosition,20,60,-19,0;" ..

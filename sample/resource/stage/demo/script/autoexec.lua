@@ -7,11 +7,7 @@
 -- A one-row menu in the corner (Enter) goes back to the title.
 
 function OnLoad()
-  return "Selector.Clear;" ..
-         "Selector.SetPosition,8,8;" ..
-         "Selector.SetSize,200,80;" ..
-         "Selector.Add,Back to the title,back_to_title;" ..
-         "Selector.Show;" ..
+  return "Exec,back_menu;" ..
          "Renderer.SetBackColor,0.1,0.2,0.1,1;" ..
          "Renderer.SetEdgeBufferMode,1;" ..
          "Renderer.SetEdgeColor,1,1,0.8,0;" ..

@@ -10,11 +10,7 @@
 -- (Enter) goes back to the title.
 
 function OnLoad()
-  return "Selector.Clear;" ..
-         "Selector.SetPosition,8,8;" ..
-         "Selector.SetSize,200,80;" ..
-         "Selector.Add,Back to the title,back_to_title;" ..
-         "Selector.Show;" ..
+  return "Exec,back_menu;" ..
          "Renderer.SetBackColor,0.25,0.35,0.5,1;" ..
          "Static.Grid.Show,1,0;" ..
          "Camera.SetAngleOfView,0.35;" ..

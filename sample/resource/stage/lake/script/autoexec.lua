@@ -7,11 +7,7 @@
 -- A one-row menu in the corner (Enter) goes back to the title.
 
 function OnLoad()
-  return "Selector.Clear;" ..
-         "Selector.SetPosition,8,8;" ..
-         "Selector.SetSize,200,80;" ..
-         "Selector.Add,Back to the title,back_to_title;" ..
-         "Selector.Show;" ..
+  return "Exec,back_menu;" ..
          "Renderer.SetBackColor,0.3,0.5,0.8,1;" ..
          "Camera.SetPosition,0,3,-12,0;" ..
          "Camera.SetFrontByTarget,0,1.5,0,0;" ..

@@ -4,11 +4,7 @@
 -- A one-row menu in the corner (Enter) goes back to the title.
 
 function OnLoad()
-  return "Selector.Clear;" ..
-         "Selector.SetPosition,8,8;" ..
-         "Selector.SetSize,200,80;" ..
-         "Selector.Add,Back to the title,back_to_title;" ..
-         "Selector.Show;" ..
+  return "Exec,back_menu;" ..
          "exec,demo_renderer.txt;" ..
          "exec,demo_actors.txt;" ..
          "exec,demo_drawing.txt;" ..
