@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/d3dx/ShaderAssembler.h"
+#include "platform/gfx/FormatInfo.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/gl/GlVideoMemory.h"
 #include "tests/support/GfxTestDevice.h"
@@ -552,6 +553,47 @@ class FixedFunctionGl : public TexturedGl {
     d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(TwoSetVertex));
   }
 };
+
+TEST_F(FixedFunctionGl, EachTextureFormatReadsItsChannelsThroughAShader) {
+  // What a pixel shader's "tex t0" reads of one texel: the colour through
+  // "mov r0, t0", the alpha through "mov r0, t0.a" (as the texture fonts'
+  // A8 glyphs are drawn). A format GL lacks reads through its swizzle, a
+  // missing colour as black and a missing alpha as 1.
+  gfx::PixelShader* colour = nullptr;
+  gfx::PixelShader* alpha = nullptr;
+  ASSERT_EQ(d->CreatePixelShader(Assemble("ps_1_1\ntex t0\nmov r0, t0\n"), &colour), gfx::kOk);
+  ASSERT_EQ(d->CreatePixelShader(Assemble("ps_1_1\ntex t0\nmov r0, t0.a\n"), &alpha), gfx::kOk);
+  const struct {
+    gfx::Format format;
+    uint32_t bytes;  // little-endian, the texel's first bytes
+    uint32_t size;
+    uint32_t rgb, a;
+  } cases[] = {
+      {gfx::Format::A8, 0x80, 1, 0x000000, 0x80},
+      {gfx::Format::L8, 0x64, 1, 0x646464, 0xFF},
+      {gfx::Format::A8L8, 0x8064, 2, 0x646464, 0x80},
+      {gfx::Format::A8R8G8B8, 0x80102030, 4, 0x102030, 0x80},
+      {gfx::Format::X8R8G8B8, 0x00345678, 4, 0x345678, 0xFF},
+  };
+  for (const auto& c : cases) {
+    const char* name = gfx::FindFormat(c.format)->name;
+    gfx::Texture* t = Texel(c.format, &c.bytes, c.size);
+    d->SetTexture(0, t);
+    d->SetPixelShader(colour);
+    ClearTo(kBlack);
+    TexturedQuad(kWhite);
+    EXPECT_TRUE(ColorNear(At(32, 32), c.rgb)) << name << " colour " << std::hex << At(32, 32);
+    d->SetPixelShader(alpha);
+    ClearTo(kBlack);
+    TexturedQuad(kWhite);
+    EXPECT_TRUE(ColorNear(At(32, 32), c.a * 0x010101u)) << name << " alpha " << std::hex << At(32, 32);
+    d->SetTexture(0, nullptr);
+    t->Release();
+  }
+  d->SetPixelShader(nullptr);
+  colour->Release();
+  alpha->Release();
+}
 
 TEST_F(FixedFunctionGl, BumpEnvironmentMappingMovesTheNextStagesLookup) {
   const uint32_t map[2] = {kRed, kGreen};

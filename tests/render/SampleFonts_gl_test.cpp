@@ -18,6 +18,7 @@
 #include "render/RenderContext.h"
 #include "render/RendererEngineHooks.h"
 #include "render/SpriteRequest.h"
+#include "render/TextureFontGlyph.h"
 #include "resources/RendererResourceLookup.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
@@ -74,6 +75,16 @@ class SampleFontsGl : public ::testing::Test {
   uint32_t At(int x, int y) { return kelvo_test::SurfacePixel(bc->GetDevice(), x, y) & 0x00FFFFFF; }
   // Pixels of a rectangle brighter than mid-grey in every channel.
   int Ink(int x0, int y0, int x1, int y1) { return kelvo_test::BrightPixels(bc->GetDevice(), x0, y0, x1, y1); }
+  // Pixels of a rectangle darker than a quarter in every channel.
+  int Background(int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const uint32_t c = At(x, y);
+        if ((c >> 16 & 0xFF) < 0x40 && (c >> 8 & 0xFF) < 0x40 && (c & 0xFF) < 0x40) ++n;
+      }
+    return n;
+  }
   template <class F>
   void Frame(F&& overlay) {
     bc->SetBackColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -146,6 +157,37 @@ TEST_F(SampleFontsGl, TheTextureFontCoversKanaKanjiAndAscii) {
   // (64, 64) virtual is (40, 40) on screen; the line is 16 pixels high.
   EXPECT_GT(Ink(40, 40, 40 + 96, 40 + 20), 60);
   EXPECT_EQ(Ink(160, 40, 400, 60), 0);
+}
+
+TEST_F(SampleFontsGl, AGlyphIsInkOnBackgroundInsideItsCell) {
+  // Each glyph alone: its cell on the screen holds both the strokes and the
+  // background between them (a glyph whose texture alpha reads 1 everywhere
+  // comes out as a filled box).
+  const struct {
+    const char* utf8;
+    const char* what;
+  } glyphs[] = {{"A", "a letter"}, {"サ", "a katakana"}, {"漢", "a kanji"}};
+  for (const auto& c : glyphs) {
+    const std::string text = platform::os::Utf8ToCp932(c.utf8);
+    uint32_t code = static_cast<unsigned char>(text[0]);
+    if (text.size() == 2) code = code * 256 + static_cast<unsigned char>(text[1]);
+    TextureFontGlyph g;
+    ASSERT_TRUE(LookupTextureFontGlyph(0, code, g)) << c.what;
+    ASSERT_GT(g.width * g.height, 0) << c.what;
+    TextRequest request;
+    request.x = 64;
+    request.y = 64;
+    request.text = text.c_str();
+    request.font = 0;
+    Frame([&] { bc->DrawText(&request); });
+    // (64, 64) virtual is (40, 40) on screen; glyphs are drawn pixel for pixel.
+    const int x0 = 40 + g.xOffset, y0 = 40 + g.yOffset, x1 = x0 + g.width, y1 = y0 + g.height;
+    const int area = g.width * g.height;
+    const int ink = Ink(x0, y0, x1, y1), background = Background(x0, y0, x1, y1);
+    EXPECT_GT(ink * 10, area) << c.what << ": " << ink << " ink pixels of " << area;
+    EXPECT_GT(background * 5, area) << c.what << ": " << background << " background pixels of " << area;
+    EXPECT_EQ(Ink(x1 + 2, y0, x1 + 40, y1), 0) << c.what << ": ink beside the cell";
+  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace gfx::gl {
 
 namespace {
 
-constexpr GLint kIdentity[4] = {0, 0, 0, 0};
+constexpr GLint kIdentity[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
 constexpr GLint kOpaque[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ONE};
 constexpr GLint kAlphaOnly[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
 constexpr GLint kLuminance[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
@@ -16,19 +16,23 @@ constexpr GLint kBumpNoLuminance[4] = {GL_RED, GL_GREEN, GL_ONE, GL_ONE};
 
 GlFormat Make(Format f, GLenum internal, GLenum format, GLenum type, const GLint (&swizzle)[4], bool renderable,
               uint8_t converted = 0) {
-  GlFormat g{f, internal, format, type, false, renderable, false, false, {0, 0, 0, 0}, converted};
+  GlFormat g{f, internal, format, type, false, renderable, false, false, {}, converted};
   std::memcpy(g.swizzle, swizzle, sizeof g.swizzle);
   return g;
 }
 
 GlFormat Compressed(Format f, GLenum internal) {
-  return GlFormat{f, internal, 0, 0, true, false, false, false, {0, 0, 0, 0}, 0};
+  GlFormat g = Make(f, internal, 0, 0, kIdentity, false);
+  g.compressed = true;
+  return g;
 }
 
 GlFormat Depth(Format f, GLenum internal, bool stencil) {
-  return GlFormat{f,     internal, stencil ? GLenum(GL_DEPTH_STENCIL) : GLenum(GL_DEPTH_COMPONENT),
-                  stencil ? GLenum(GL_UNSIGNED_INT_24_8) : GLenum(GL_UNSIGNED_INT), false, true, true, stencil,
-                  {0, 0, 0, 0}, 0};
+  GlFormat g = Make(f, internal, stencil ? GLenum(GL_DEPTH_STENCIL) : GLenum(GL_DEPTH_COMPONENT),
+                    stencil ? GLenum(GL_UNSIGNED_INT_24_8) : GLenum(GL_UNSIGNED_INT), kIdentity, true);
+  g.depth = true;
+  g.stencil = stencil;
+  return g;
 }
 
 const std::vector<GlFormat>& Table() {

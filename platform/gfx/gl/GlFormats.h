@@ -19,7 +19,8 @@ struct GlFormat {
   bool renderable;
   bool depth;
   bool stencil;
-  // GL_RED .. GL_ALPHA, GL_ZERO, GL_ONE per channel; all 0 keeps identity.
+  // What each channel reads (GL_RED .. GL_ALPHA, GL_ZERO, GL_ONE), set on
+  // every texture of the format; identity is spelled out, as GL_ZERO is 0.
   GLint swizzle[4];
   // Bytes per pixel of the converted upload; 0 when uploaded as stored.
   uint8_t convertedBytes;

@@ -47,7 +47,7 @@ Result GlTextureStore::Create(GlDevice& device, uint32_t faces, uint32_t width, 
                   static_cast<GLsizei>(height));
   glTexParameteri(target_, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(target_, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
-  if (gl_->swizzle[0]) glTexParameteriv(target_, GL_TEXTURE_SWIZZLE_RGBA, gl_->swizzle);
+  glTexParameteriv(target_, GL_TEXTURE_SWIZZLE_RGBA, gl_->swizzle);
   GLenum err = glGetError();
   glBindTexture(target_, 0);
   Touched();
