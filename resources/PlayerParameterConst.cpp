@@ -90,7 +90,7 @@ class RecordReader {
   }
 
   CProfilerXML& xml_;
-  const std::string& source_;
+  const std::string source_;  // kept by value: the caller builds the path for the call
 };
 
 CMesh* FindMesh(const std::string& name) {
