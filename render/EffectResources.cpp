@@ -17,12 +17,6 @@ CMesh* FindEffectMesh(const char* name) {
   return dynamic_cast<CMesh*>(g_pResourceController->GetResource(RESOURCE_MESH, name));
 }
 
-float FadeFraction(const CObjectBase& object) {
-  if (object.m_State == OBJECT_ENDING && object.m_FadeLength != 0)
-    return static_cast<float>(object.m_FadeCount) / static_cast<float>(object.m_FadeLength);
-  return 1.0f;
-}
-
 void SetUnitVertexScale() {
   if (!g_pRenderContext || !g_pRenderContext->m_pDevice) return;
   const float one[4] = {1.0f, 1.0f, 1.0f, 1.0f};

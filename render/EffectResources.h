@@ -10,10 +10,6 @@ class CTexture;
 CTexture* FindEffectTexture(const char* name);
 CMesh* FindEffectMesh(const char* name);
 
-// Fade counter over fade length while ending (and the length is not 0),
-// else 1: it runs from 1 down to 0 during the fade.
-float FadeFraction(const CObjectBase& object);
-
 // Vertex shader register 47 := (1, 1, 1, 1): the "noop" vertex shader scales
 // positions by it, and a register keeps whatever the last draw left there.
 void SetUnitVertexScale();

@@ -22,7 +22,7 @@ void CLineParticle::Draw() {
   CBitmapControler* bc = g_pBitmapControler;
   CTexture* spark = g_pResourceController ? g_pResourceController->GetCommonResources().Texture("spark") : nullptr;
   if (!bc || !spark) return;
-  const float f = FadeFraction(*this);
+  const float f = EndingShare();
   const d3dx::Vector3 start = m_Position;
   const d3dx::Vector3 end = m_Trail.empty() ? m_Position : m_Trail.back();
   bc->DrawBeam(spark->GetTexture(), start, end, f * 0.015f, f, 1.0f, 1.0f, 0.75f);

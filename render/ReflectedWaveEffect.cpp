@@ -28,7 +28,7 @@ void CReflectedWaveEffect::Draw() {
     g_pRenderContext->m_pDevice->SetVertexShaderConstantF(47, c, 1);
   }
   SetWorldTransform();
-  const float alpha = FadeFraction(*this);
+  const float alpha = EndingShare();
   // Added over the scene, depth tested without writing, so it shows as a
   // glowing shell and hides nothing behind it.
   m_pMesh->Draw(14, 0.0f, alpha, nullptr, 1, 1, 2, 0.0f, 0.0f, 0.0, &GetWorldPosition()->x, 0, 0.0f, 0, 0, m_Size);

@@ -12,12 +12,12 @@ int32_t CShockWave::Update() {
   return m_State;
 }
 
-float CShockWave::QuadSide() const { return (1.0f - FadeFraction(*this)) * m_Size; }
+float CShockWave::QuadSide() const { return (1.0f - EndingShare()) * m_Size; }
 
 void CShockWave::Render() {
   if (IsDead() || !m_pTexture) return;
   SetBillboardTransform(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-  const float t = FadeFraction(*this);
+  const float t = EndingShare();
   const float s = QuadSide();
   UseFixedFunction();
   m_pTexture->DrawQuad3D(1, 2, 0, 0, 0.0f, 0.0f, s, s, 1.0f, t, t, t, 0.0f, 0.0f, 1.0f, 1.0f, 0, 0);

@@ -19,7 +19,7 @@ CSlashWave::CSlashWave(const d3dx::Vector3& position, float height, float width,
 CSlashWave::~CSlashWave() = default;
 
 void CSlashWave::QuadSize(float& width, float& height) const {
-  const float t = FadeFraction(*this);
+  const float t = EndingShare();
   width = m_Shrink ? m_Width * (1.0f - t) : m_Width * t;
   height = m_Height * t;
 }
