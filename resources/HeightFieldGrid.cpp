@@ -28,6 +28,11 @@ bool HeightFieldGrid::CreateFromBox(const int32_t box[6]) {
     if (box[i] == INT32_MIN || box[i + 1] == INT32_MAX) return false;
   }
   if (!Create(box[0] - 1, box[1] + 1, box[2] - 1, box[3] + 1, box[4] - 1, box[5] + 1)) return false;
+  // An axis without cells leaves nothing to block; the other two may still
+  // span billions of indices, which the walk below must not visit.
+  for (int i = 0; i < 6; i += 2) {
+    if (box[i] > box[i + 1]) return true;
+  }
   for (int64_t y = box[2]; y <= box[3]; ++y)
     for (int64_t z = box[4]; z <= box[5]; ++z)
       for (int64_t x = box[0]; x <= box[1]; ++x)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,22 @@ TEST(HeightFieldGridTest, PicturePitchIsHonoured) {
   EXPECT_FALSE(grid.Get(3, 1, 2)->blocked) << "no third texel";
   grid.FillLayer(1, bits, 4, 2, 12);  // a pitch too small for the width is refused
   EXPECT_FALSE(grid.Get(3, 1, 2)->blocked);
+}
+
+}  // namespace
+
+namespace {
+
+// A box empty along x but spanning most of the 32-bit range along y and z
+// makes a grid with no cells to block: it comes back at once instead of
+// walking every (y, z) pair.
+TEST(HeightFieldGridTest, ABoxEmptyAlongOneAxisIsNotWalked) {
+  HeightFieldGrid grid;
+  const int32_t box[6] = {2, -212, -2147483531, 2147480000, -5, 2147480000};
+  const auto start = std::chrono::steady_clock::now();
+  grid.CreateFromBox(box);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(grid.CellCount(), 0u);
 }
 
 }  // namespace
