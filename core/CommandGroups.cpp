@@ -26,6 +26,7 @@ void RegisterMouseCursorCommands(CCommandTable& table);
 void RegisterBGCommands(CCommandTable& table);
 void RegisterUILoginCommands(CCommandTable& table);
 void RegisterEffectCommands(CCommandTable& table);
+void RegisterRendererFeatureCommands(CCommandTable& table);
 void RegisterSkyBoxCommands(CCommandTable& table);
 void RegisterHexaSkyBoxCommands(CCommandTable& table);
 void RegisterWaterCommands(CCommandTable& table);
@@ -70,6 +71,7 @@ void RegisterCommandGroups(CCommandTable& table) {
   RegisterBGCommands(table);
   RegisterUILoginCommands(table);
   RegisterEffectCommands(table);
+  RegisterRendererFeatureCommands(table);
   RegisterSkyBoxCommands(table);
   RegisterHexaSkyBoxCommands(table);
   RegisterWaterCommands(table);

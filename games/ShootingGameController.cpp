@@ -337,12 +337,8 @@ void CShootingGameController::DrawIndicator() {
 
 namespace {
 
-void Execute(const char* line) {
-  if (g_pSceneAssembleror) g_pSceneAssembleror->ExecuteStatement(line, nullptr, nullptr);
-}
-
-void Show(const CommandStatement&) { Execute("GC.Setup, Shooting"); }
-void Hide(const CommandStatement&) { Execute("GC.Setup, NULL"); }
+void Show(const CommandStatement&) { ExecuteGameSetup("Shooting"); }
+void Hide(const CommandStatement&) { ExecuteGameSetup("NULL"); }
 
 template <uint8_t CShootingGameController::*Flag>
 void SetFlag(const CommandStatement& s) {
@@ -396,8 +392,18 @@ void RegisterShootingGameCommands(CCommandTable& table) {
       .Add("SGC.SetBackFireVisible", SetFlag<&C::m_BackFireVisible>)
       .Add("SGC.SetLockonSiteVisible", SetFlag<&C::m_LockonSiteVisible>)
       .Add("SGC.SetSelfVisible", SetFlag<&C::m_SelfVisible>)
-      .Add("SGC.SetSidePictureVisible", SetFlag<&C::m_SidePictureVisible>)
-      .Add("SGC.Parameter", SetParameter);
+      .Add("SGC.SetSidePictureVisible", SetFlag<&C::m_SidePictureVisible>);
+  // The slash-hit tuning: one row per value, each handing the statement to
+  // the parameter record, which reads argument 1 in the form it needs.
+  for (const char* row : {"SGC.Parameter.Effect.SlashHit.LineParticle.SetCount",
+                          "SGC.Parameter.Effect.SlashHit.Wave.SetDyingCount",
+                          "SGC.Parameter.Effect.SlashHit.Wave.SetWidth",
+                          "SGC.Parameter.Effect.SlashHit.Wave.SetDepth",
+                          "SGC.Parameter.Effect.SlashHit.Wave.SetDamegeEffectRadianMultiplyingFactor",
+                          "SGC.Parameter.Effect.SlashHit.Wave.SetDamegeEffectDyingCount",
+                          "SGC.Parameter.Effect.SlashHit.Wave.SetDamegeEffectWidth",
+                          "SGC.Parameter.Effect.SlashHit.Wave.SetDamegeEffectDepth"})
+    table.Group("System").Add(row, SetParameter);
   table.Path("Enemy.Add", AddEnemy);
   table.Path("EnemyGroup.Add", AddEnemyGroup);
 }

@@ -1,11 +1,14 @@
 // The "SFX" rows that make scene effects: beam and cross glares, the
 // full-screen flash, reflected waves, light particles and bombs. Every
 // effect made here goes to the engine's temporary objects (the bomb to the
-// bomb manager). Times in seconds become frames, truncated.
+// bomb manager). Times in seconds become frames, truncated. The colour bias
+// and the raster effects ("ColorBias", "Raster") are the renderer's screen
+// effects: nothing happens while no renderer exists.
 #include "core/CommandStatement.h"
 #include "core/CommandTable.h"
 #include "core/Engine.h"
 #include "core/Frames.h"
+#include "render/BitmapControler.h"
 #include "render/BeamGlareEffect.h"
 #include "render/Bombs.h"
 #include "render/CrossGlare.h"
@@ -85,6 +88,27 @@ void AddBomb(const Statement& s) {
   if (g_pBombs) g_pBombs->AddBombAt(PlainVector(s, 1), diameter);
 }
 
+// Every argument is read (a missing one reported) before the renderer is
+// asked for.
+void SetupColorBias(const Statement& s) {
+  const d3dx::Vector3 color = ReportedVector(s, 1);
+  const bool alpha = s.ReportedBool(4, false);
+  const int32_t frames = Frames(s.ReportedFloat(5, 0.0f));
+  if (g_pBitmapControler) g_pBitmapControler->StartColorBias(color.x, color.y, color.z, alpha ? 1 : 0, frames);
+}
+
+void StartTilt(const Statement& s) {
+  const float amplitude = s.ReportedFloat(1, 0.0f);
+  const int32_t frames = Frames(s.ReportedFloat(2, 0.0f));
+  const bool fade = s.ReportedInt(3, 0) != 0;
+  if (g_pBitmapControler) g_pBitmapControler->m_Tilt.Start(amplitude, frames, fade, 1);
+}
+
+void StartDistortion(const Statement& s) {
+  const int32_t frames = Frames(s.ReportedFloat(1, 0.0f));
+  if (g_pBitmapControler) g_pBitmapControler->m_RasterEffect.Start(1, frames, 1.0f, 0.0f, 0, 0);
+}
+
 }  // namespace
 
 void RegisterEffectCommands(CCommandTable& table) {
@@ -95,5 +119,8 @@ void RegisterEffectCommands(CCommandTable& table) {
       .Add("ReflectedWave.Add", AddReflectedWave)
       .Add("FullScreenGammaEffect.Start", StartFullScreenGamma)
       .Add("LightParticle.Add", AddLightParticles)
+      .Add("ColorBias.Setup", SetupColorBias)
+      .Add("Raster.Tilt.Start", StartTilt)
+      .Add("Raster.Distortion.Start", StartDistortion)
       .Add("Bomb.Add", AddBomb);
 }

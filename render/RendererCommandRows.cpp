@@ -168,12 +168,7 @@ void RegisterRendererCommands(CCommandTable& table) {
   RegisterCameraCommands(table);
 
   // The features and screen effects of the renderer.
-  table.AddGroup(4, "Blur").Add("", Forward);
-  table.AddGroup(4, "DoF").Add("", Forward);
-  table.AddGroup(5, "DynamicReflection").Add("", Forward);
-  table.AddGroup(5, "DynamicShadow").Add("", Forward);
   table.AddGroup(5, "Light").Add("SetColor", Forward);
-  table.AddGroup(9, "SFX").Add("ColorBias", Forward).Add("Raster", Forward);
   table.AddGroup(9, "PDB").Add("Reset", Reload<11>);
 
   // Full paths matched before the group.

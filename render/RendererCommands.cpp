@@ -5,7 +5,6 @@
 
 #include "foundation/StringToken.h"
 #include "render/BitmapControler.h"
-#include "render/RenderContext.h"
 
 namespace {
 
@@ -13,11 +12,6 @@ using Args = RendererCommandArgs;
 
 int32_t Int(const Args& a, size_t i) { return i < a.size() ? std::atoi(a[i].c_str()) : 0; }
 float Real(const Args& a, size_t i) { return i < a.size() ? static_cast<float>(std::atof(a[i].c_str())) : 0.0f; }
-// A real number of seconds in frames, truncated.
-int32_t Seconds(const Args& a, size_t i) {
-  const int32_t rate = g_pRenderContext ? g_pRenderContext->m_FrameRate : 60;
-  return static_cast<int32_t>(Real(a, i) * static_cast<float>(rate));
-}
 
 CBitmapControler* R() { return g_pBitmapControler; }
 
@@ -28,24 +22,6 @@ struct Row {
 
 
 const Row kRows[] = {
-    // Blur and depth of field.
-    {"Blur.Start", [](const Args& a) { if (R()) R()->StartBlur(Int(a, 0), Int(a, 1), 0xFFFF0000u, 1); }},
-    {"Blur.Stop", [](const Args&) { if (R()) R()->StopBlur(); }},
-    {"Blur.Enable", [](const Args&) { if (R()) R()->SetBlurMode(1, 1); }},
-    {"Blur.Disable", [](const Args&) { if (R()) R()->SetBlurMode(0, 1); }},
-    {"Blur.SetMode", [](const Args& a) { if (R()) R()->SetBlurMode(Int(a, 0), 1); }},
-    {"DoF.Enable", [](const Args&) { if (R()) R()->SetDoFMode(1); }},
-    {"DoF.Disable", [](const Args&) { if (R()) R()->SetDoFMode(0); }},
-    // Reflection and shadows.
-    {"DynamicReflection.Enable", [](const Args&) { if (R()) R()->SetReflectMode(1); }},
-    {"DynamicReflection.Disable", [](const Args&) { if (R()) R()->SetReflectMode(0); }},
-    {"DynamicShadow.Enable", [](const Args&) { if (R()) R()->SetShadowMode(2); }},
-    {"DynamicShadow.Disable", [](const Args&) { if (R()) R()->SetShadowMode(0); }},
-    {"DynamicShadow.SetMode", [](const Args& a) { if (R()) R()->SetShadowMode(Int(a, 0)); }},
-    {"DynamicShadow.SetShadowBufferFarClip",
-     [](const Args& a) { g_RendererEngineSettings.shadowBufferFarClip = Real(a, 0); }},
-    {"DynamicShadow.SetShadowBufferNearClip",
-     [](const Args& a) { g_RendererEngineSettings.shadowBufferNearClip = Real(a, 0); }},
     // Renderer features and colours.
     {"Renderer.SetDynamicShadowMode", [](const Args& a) { if (R()) R()->SetShadowMode(Int(a, 0) == 1 ? 2 : 0); }},
     {"Renderer.SetEnvMapMode", [](const Args& a) { if (R()) R()->SetEnvMapMode(Int(a, 0) == 1 ? 2 : 1); }},
@@ -62,13 +38,6 @@ const Row kRows[] = {
     {"Renderer.SetAspectRatioType", [](const Args& a) { if (R()) R()->m_AspectRatioType = Int(a, 0); }},
     {"Renderer.BeginUpdate", [](const Args&) { if (R()) R()->BeginUpdate(); }},
     {"Renderer.EndUpdate", [](const Args&) { if (R()) R()->EndUpdate(); }},
-    // Screen effects.
-    {"SFX.ColorBias.Setup",
-     [](const Args& a) { if (R()) R()->StartColorBias(Real(a, 0), Real(a, 1), Real(a, 2), Int(a, 3), Seconds(a, 4)); }},
-    {"SFX.Raster.Distortion.Start",
-     [](const Args& a) { if (R()) R()->m_RasterEffect.Start(1, Seconds(a, 0), 1.0f, 0.0f, 0, 0); }},
-    {"SFX.Raster.Tilt.Start",
-     [](const Args& a) { if (R()) R()->m_Tilt.Start(Real(a, 0), Seconds(a, 1), Int(a, 2) != 0, 1); }},
     {"Light.SetColor",
      [](const Args& a) { if (R()) R()->m_Light.SetColor(Real(a, 0), Real(a, 1), Real(a, 2), Real(a, 3)); }},
 };

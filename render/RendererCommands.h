@@ -1,11 +1,13 @@
 #pragma once
-// The command rows that drive the renderer's features and screen effects
-// ("Blur.Start", "Renderer.SetGlareMode", "SFX.ColorBias.Setup" ...). The
-// feature permissions and buffer sizes are the "Parameter" rows of the
-// interpreter, which write g_RendererEngineSettings. The command interpreter
-// hands a statement whose path it finds here to ExecuteRendererCommand;
-// arguments are plain reads (a missing one reads as 0), and seconds are
-// multiplied by the frame rate and truncated.
+// The command rows that switch the renderer's features and colours
+// ("Renderer.SetGlareMode", "Light.SetColor" ...). The scene features
+// ("Blur", "DoF", "DynamicReflection", "DynamicShadow") are rows of
+// render/FeatureCommands.cpp, the screen effects ("SFX.ColorBias",
+// "SFX.Raster") of render/EffectCommands.cpp. The feature permissions and
+// buffer sizes are the "Parameter" rows of the interpreter, which write
+// g_RendererEngineSettings. The command interpreter hands a statement whose
+// path it finds here to ExecuteRendererCommand; arguments are plain reads (a
+// missing one reads as 0).
 #include <string>
 #include <vector>
 

@@ -29,7 +29,8 @@ void ShowMusicTitle(const char* name) {
   g_pSimpleTextures2DFront->AddTexture(&position, texture, 360, 480, 360);
 }
 
-void PlayEffect(const CommandStatement& s) { PlaySoundDirect(FindSound(RESOURCE_SOUND_EFFECT, s.Text(1))); }
+// A missing name is reported ("GetValue - Invalid ID") and plays nothing.
+void PlayEffect(const CommandStatement& s) { PlaySoundDirect(FindSound(RESOURCE_SOUND_EFFECT, s.ReportedText(1))); }
 
 // The argument is read and not used.
 void ResetEffects(const CommandStatement& s) {
@@ -60,7 +61,8 @@ void StopAmbience(const CommandStatement&) {
 }
 
 void SetIgnoreDistanceMode(const CommandStatement& s) {
-  if (g_pAudioControler) g_pAudioControler->m_IgnoreDistance = s.Bool(1);
+  const bool ignore = s.ReportedBool(1, false);
+  if (g_pAudioControler) g_pAudioControler->m_IgnoreDistance = ignore;
 }
 
 }  // namespace

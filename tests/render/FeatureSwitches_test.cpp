@@ -22,9 +22,11 @@ class FeatureSwitches : public ::testing::Test {
     ASSERT_TRUE(r.Create());
   }
   void TearDown() override { g_pBitmapControler = nullptr; }
-  // The renderer's own rows; the "Parameter" rows through the interpreter.
+  // The renderer's own rows; the others (the "Parameter" rows, the scene
+  // features and the screen effects) through the interpreter.
   void Run(const char* statement) {
-    if (std::string(statement).rfind("Parameter.", 0) == 0) {
+    const std::string line(statement);
+    if (!IsRendererCommand(line.substr(0, line.find(',')))) {
       interpreter.ExecuteStatement(statement, nullptr, nullptr);
       return;
     }

@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
+#include "core/SceneAssembleror.h"
 #include "foundation/StdUtils.h"
 #include "render/BitmapControler.h"
 #include "render/RenderContext.h"
-#include "render/RendererCommands.h"
 #include "tests/support/GlRenderer.h"
 #include "tests/support/GfxTestDevice.h"
 #include "tests/support/TempFolder.h"
@@ -33,7 +33,8 @@ class RendererEffectsGl : public ::testing::Test {
     ASSERT_NE(bc->Shaders().PixelShader(PS_NOOP_DIFFUSEBIAS), nullptr) << "the sample shaders are needed";
   }
 
-  void Run(const char* statement) { ASSERT_TRUE(ExecuteRendererStatement(statement)) << statement; }
+  // The scene features and screen effects are rows of the interpreter.
+  void Run(const char* statement) { interpreter.ExecuteStatement(statement, nullptr, nullptr); }
 
   // The renderer's calls of one engine frame around a scene of one green
   // stripe (x 200 to 440, full height) drawn into the intermediate target.
@@ -72,6 +73,7 @@ class RendererEffectsGl : public ::testing::Test {
   kelvo_test::TempGameFolder folder;
   kelvo_test::GlRenderer gl;
   CBitmapControler* bc = nullptr;
+  CSceneAssembleror interpreter;
 };
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
