@@ -3,6 +3,8 @@
 // skills' shots and rays, the controls, targeting and the camera rig.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,15 @@ namespace {
 
 using d3dx::Vector3;
 using Game = CPFShootingGameController;
+
+// Values as one line of text, separated by spaces ("%g" for reals).
+std::string Text(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+std::string Text(double a, double b) { return Text(a) + " " + Text(b); }
+std::string Text(const Vector3& v) { return Text(v.x, v.y) + " " + Text(v.z); }
 
 class ArenaWorld : public ::testing::Test {
  protected:
@@ -454,6 +465,57 @@ TEST_F(ArenaWorld, ADashPushesAlongTheStickAndLeavesAnAfterImage) {
 TEST_F(ArenaWorld, TheOverlayCountsMinutesSecondsAndFrames) {
   EXPECT_EQ(Game::SurvivalText(7384), "2:3:4");
   EXPECT_EQ(Game::SurvivalText(0), "0:0:0");
+}
+
+// Every "PFSGC" row with its arguments, then again once the game is no
+// longer current, when it changes nothing.
+TEST_F(ArenaWorld, EachRowSetsItsValue) {
+  CCommandTable table;
+  RegisterPFShootingGameCommands(table);
+  auto run = [&](const std::string& line) {
+    CommandStatement s(line.c_str(), line.size(), nullptr, nullptr, nullptr);
+    return table.Dispatch(s);
+  };
+  Game& g = game;
+  const struct {
+    const char* statement;
+    std::function<std::string()> value;
+    const char* expected;
+  } cases[] = {
+      {"PFSGC.SetShootingDownCountMax,12", [&] { return Text(g.m_ShootingDownCountMax, g.m_ShootingDownCount); },
+       "12 0"},
+      {"PFSGC.ResetShootingDownCount", [&] { return Text(g.m_ShootingDownCount); }, "0"},
+      {"PFSGC.SetAngleOfView,0.375", [&] { return Text(g.m_AngleOfView); }, "0.375"},
+      {"PFSGC.SetAltitude,2.5", [&] { return Text(g.m_GroundHeight); }, "2.5"},
+      {"PFSGC.SetCameraOffset[0],1,2,3,0", [&] { return Text(g.m_CameraOffsets[0].m_Position); }, "1 2 3"},
+      {"PFSGC.SetCameraOffset,4,5,6,0", [&] { return Text(g.m_CameraOffsets[0].m_Position); }, "4 5 6"},
+      {"PFSGC.SetCameraOffset[1],7,8,9,0", [&] { return Text(g.m_CameraOffsets[1].m_Position); }, "7 8 9"},
+      {"PFSGC.SetCameraPosition,1,10,2,0", [&] { return Text(g.m_FreeCamera.m_Position); }, "1 10 2"},
+      {"PFSGC.SetCameraFront,0,-1,1,0", [&] { return Text(g.m_FreeCamera.m_Target); }, "0 -1 1"},
+      {"PFSGC.SetPlayer[0]Position,3,0,-3,0", [&] { return Text(player.m_Position); }, "3 0 -3"},
+      {"PFSGC.SetCheckOoBMode,5", [&] { return Text(int(g.m_ClampToArea)); }, "1"},
+      {"PFSGC.SetAutomaticCameraMode,0", [&] { return Text(int(g.m_AutomaticCamera)); }, "0"},
+      {"PFSGC.SetEnemySpawnLevel,3", [&] { return Text(g.m_EnemySpawnLevel); }, "3"},
+      {"PFSGC.SetEnemyActionLevel,4", [&] { return Text(g.m_EnemyActionLevel); }, "4"},
+      {"PFSGC.SetEnemyCountMax,9", [&] { return Text(g.m_EnemyCountMax); }, "9"},
+      {"PFSGC.SetEnemySpawnCount,2", [&] { return Text(g.m_EnemySpawnCount); }, "2"},
+      {"PFSGC.SetEnemySpawnInterval,0.5", [&] { return Text(g.m_WaveInterval, g.m_WaveCountdown); }, "30 30"},
+  };
+  g.m_ShootingDownCount = 5;
+  for (const auto& c : cases) {
+    EXPECT_TRUE(run(c.statement)) << c.statement;
+    EXPECT_EQ(c.value(), c.expected) << c.statement;
+  }
+  ReleaseGameController();
+  g.m_ShootingDownCount = 5;
+  for (const auto& c : cases) {
+    const std::string before = c.value();
+    std::string changed = c.statement;
+    for (size_t i = changed.find(','); i < changed.size(); ++i)
+      if (changed[i] >= '0' && changed[i] <= '9') changed[i] = '7';
+    run(changed);
+    EXPECT_EQ(c.value(), before) << changed;
+  }
 }
 
 TEST_F(ArenaWorld, RowsActOnlyWhileTheGameIsCurrent) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -262,13 +263,40 @@ TEST_F(ShootingGameTest, RowsSetTheFlagsAndTheSlashHitValuesAndSelectTheGame) {
     Run(std::string(c.row) + ",0");
     EXPECT_EQ(*c.flag, 0) << c.row;
   }
-  Run("System.SGC.Parameter.Effect.SlashHit.Wave.SetWidth,2.5");
-  Run("System.SGC.Parameter.Effect.SlashHit.Wave.SetDyingCount,2.5");
-  EXPECT_EQ(game->m_SlashHitParameter.m_WaveWidth, 2.5f);
-  EXPECT_EQ(game->m_SlashHitParameter.m_WaveDyingCount, 2);
+  // Each slash-hit value takes argument 1 in its own form: 2.5 is 2 for a
+  // count. A further value name changes nothing.
+  CSlashHitParameter& p = game->m_SlashHitParameter;
+  const struct {
+    const char* value;
+    std::function<float()> read;
+    float expected;
+  } values[] = {
+      {"LineParticle.SetCount", [&] { return float(p.m_LineParticleCount); }, 2.0f},
+      {"Wave.SetDyingCount", [&] { return float(p.m_WaveDyingCount); }, 2.0f},
+      {"Wave.SetWidth", [&] { return p.m_WaveWidth; }, 2.5f},
+      {"Wave.SetDepth", [&] { return p.m_WaveDepth; }, 2.5f},
+      {"Wave.SetDamegeEffectRadianMultiplyingFactor", [&] { return p.m_DamegeEffectRadianMultiplyingFactor; }, 2.5f},
+      {"Wave.SetDamegeEffectDyingCount", [&] { return float(p.m_DamegeEffectDyingCount); }, 2.0f},
+      {"Wave.SetDamegeEffectWidth", [&] { return p.m_DamegeEffectWidth; }, 2.5f},
+      {"Wave.SetDamegeEffectDepth", [&] { return p.m_DamegeEffectDepth; }, 2.5f},
+  };
+  for (const auto& v : values) {
+    Run(std::string("System.SGC.Parameter.Effect.SlashHit.") + v.value + ",2.5");
+    EXPECT_EQ(v.read(), v.expected) << v.value;
+  }
+  const CSlashHitParameter before = p;
+  Run("System.SGC.Parameter.Effect.SlashHit.Wave.SetDamage,9");
+  Run("System.SGC.Parameter.Effect.SlashHit.Wave,9");
+  EXPECT_EQ(p.m_WaveWidth, before.m_WaveWidth);
+  EXPECT_EQ(p.m_LineParticleCount, before.m_LineParticleCount);
 
+  for (const char* on : {"System.SGC.Show", "System.SGC.Enable"}) {
+    Run(on);
+    EXPECT_EQ(GetCurrentGameController(), game.get()) << on;
+    Run("System.SGC.Hide");
+    EXPECT_EQ(GetCurrentGameController(), nullptr);
+  }
   Run("System.SGC.Show");
-  EXPECT_EQ(GetCurrentGameController(), game.get());
   Run("System.SGC.Disable");
   EXPECT_EQ(GetCurrentGameController(), nullptr);
   Run("GC.Setup, Shooting");
