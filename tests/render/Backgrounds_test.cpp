@@ -222,6 +222,13 @@ TEST_F(BackgroundTest, LoopAndControllerRowsSetTheirFields) {
     Run(c.line);
     EXPECT_EQ((*loop).*c.field, c.value) << c.line;
   }
+  // "Load" is the other spelling of "SetMesh"; a name no mesh has clears.
+  for (const char* row : {"BGLoop.Load", "BGLoop.SetMesh"}) {
+    Run(std::string(row) + ",floor");
+    EXPECT_EQ(loop->m_pMesh, floor) << row;
+    Run(std::string(row) + ",nothing");
+    EXPECT_EQ(loop->m_pMesh, nullptr) << row;
+  }
   Run("BGLoop.SetLoopStride,10,0,20");
   EXPECT_EQ(loop->m_CellSize, d3dx::Vector3(10, 0, 20));
   Run("BGLoop.SetCellSize,30,0,40");

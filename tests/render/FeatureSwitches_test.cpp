@@ -91,6 +91,38 @@ TEST_F(FeatureSwitches, EachSwitchIsRefusedWithoutItsPermission) {
   }
 }
 
+// The scene-feature rows in turn, each from the state the row before left:
+// the mode each asks for, a missing argument read as 0.
+TEST_F(FeatureSwitches, SceneFeatureRowsAskForTheirModes) {
+  bc().m_Settings.permissions.blur = bc().m_Settings.permissions.depthOfField = true;
+  bc().m_Settings.permissions.dynamicShadow = true;
+  const struct {
+    const char* statement;
+    int32_t CBitmapControler::*state;
+    int32_t value;
+  } cases[] = {
+      {"Blur.Enable", &CBitmapControler::m_BlurState, 1},
+      {"Blur.SetMode, 3", &CBitmapControler::m_BlurState, 3},
+      {"Blur.SetMode", &CBitmapControler::m_BlurState, 0},
+      {"Blur.Start, 2, 45", &CBitmapControler::m_BlurState, 2},
+      {"Blur.Stop", &CBitmapControler::m_BlurState, 0},
+      {"Blur.Start", &CBitmapControler::m_FlashFramesLeft, 0},
+      {"DoF.Enable", &CBitmapControler::m_DoFState, 1},
+      {"DoF.Disable", &CBitmapControler::m_DoFState, 0},
+      {"DynamicShadow.SetMode, 2", &CBitmapControler::m_ShadowState, 2},
+      {"DynamicShadow.SetMode", &CBitmapControler::m_ShadowState, 0},
+      {"DynamicShadow.Enable", &CBitmapControler::m_ShadowState, 2},
+      {"DynamicShadow.Disable", &CBitmapControler::m_ShadowState, 0},
+  };
+  for (const auto& c : cases) {
+    Run(c.statement);
+    EXPECT_EQ(bc().*c.state, c.value) << c.statement;
+  }
+  Run("Blur.Start, 2, 45");
+  EXPECT_EQ(bc().m_FlashFramesLeft, 45);
+  EXPECT_EQ(bc().m_FlashColor, 0xFFFF0000u);
+}
+
 TEST_F(FeatureSwitches, ReflectionNeedsItsPermissionFromTheStart) {
   // Off at start-up: the command changes nothing until permitted.
   Run("DynamicReflection.Enable");
