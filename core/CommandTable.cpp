@@ -161,7 +161,7 @@ bool CCommandTable::Takes(const Entry& e, const CommandStatement& statement) con
   return SameCommandName(statement.Path(), e.key);
 }
 
-bool CCommandTable::Dispatch(const CommandStatement& statement) const {
+const CCommandTable::Entry* CCommandTable::Taker(const CommandStatement& statement) const {
   // The candidates of the statement's bucket and those tried everywhere,
   // merged back into matching order.
   static const std::vector<uint32_t> kNone;
@@ -181,12 +181,21 @@ bool CCommandTable::Dispatch(const CommandStatement& statement) const {
     const Entry& e = m_Entries[i];
     // A group listed under the statement's first component is keyed by it.
     if (!(listed && e.group) && !Takes(e, statement)) continue;
-    if (e.group) {
-      if (CommandHandler handler = e.group->Find(statement, e.component + 1)) handler(statement);
-    } else {
-      e.handler(statement);
-    }
-    return true;
+    return &e;
   }
-  return false;
+  return nullptr;
+}
+
+CommandHandler CCommandTable::Resolve(const CommandStatement& statement, Key* taker) const {
+  const Entry* e = Taker(statement);
+  if (taker) *taker = e ? Key{e->level, e->key, e->group == nullptr} : Key{0, std::string(), false};
+  if (!e) return nullptr;
+  return e->group ? e->group->Find(statement, e->component + 1) : e->handler;
+}
+
+bool CCommandTable::Dispatch(const CommandStatement& statement) const {
+  const Entry* e = Taker(statement);
+  if (!e) return false;
+  if (CommandHandler handler = e->group ? e->group->Find(statement, e->component + 1) : e->handler) handler(statement);
+  return true;
 }

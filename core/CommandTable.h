@@ -181,6 +181,12 @@ class CCommandTable {
     std::string key;
     bool fullPath;
   };
+  // The handler Dispatch would run for the statement, without running it:
+  // null when no key takes it and when the group that takes it has no row
+  // for it. `taker`, when given, receives the key that took the statement
+  // (level 0 when none did).
+  CommandHandler Resolve(const CommandStatement& statement, Key* taker = nullptr) const;
+
   std::vector<Key> Keys() const;
 
  private:
@@ -194,6 +200,8 @@ class CCommandTable {
   void Insert(Entry entry);
   bool ValidLevel(int level, const char* key) const;
   bool Takes(const Entry& entry, const CommandStatement& statement) const;
+  // The entry that takes the statement, or null.
+  const Entry* Taker(const CommandStatement& statement) const;
   void BuildIndex();
 
   std::vector<Entry> m_Entries;  // by level, then in the order added
