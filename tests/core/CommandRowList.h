@@ -511,34 +511,7 @@ inline constexpr CommandRowEntry kCommandRows[] = {
 // that has been registered since, so that it is taken off this list.
 // Keep this list last in the file, one path a line.
 //
-// These are reached today only through a handler that takes every method
-// of its group and sorts the method itself (the renderer's effect rows
-// forwarded by path, the side shooter's "Parameter" rows), so the table
-// cannot tell them from a misspelt name.
+// An empty text stands for none: every row is registered.
 inline constexpr const char* kCommandRowsExpectedMissing[] = {
-    "Blur.Start",
-    "Blur.Stop",
-    "Blur.Enable",
-    "Blur.Disable",
-    "Blur.SetMode",
-    "DoF.Enable",
-    "DoF.Disable",
-    "DynamicReflection.Enable",
-    "DynamicReflection.Disable",
-    "DynamicShadow.Enable",
-    "DynamicShadow.Disable",
-    "DynamicShadow.SetMode",
-    "DynamicShadow.SetShadowBufferFarClip",
-    "DynamicShadow.SetShadowBufferNearClip",
-    "SFX.ColorBias.Setup",
-    "SFX.Raster.Tilt.Start",
-    "SFX.Raster.Distortion.Start",
-    "System.SGC.Parameter.Effect.SlashHit.LineParticle.SetCount",
-    "System.SGC.Parameter.Effect.SlashHit.Wave.SetDyingCount",
-    "System.SGC.Parameter.Effect.SlashHit.Wave.SetWidth",
-    "System.SGC.Parameter.Effect.SlashHit.Wave.SetDepth",
-    "System.SGC.Parameter.Effect.SlashHit.Wave.SetDamegeEffectRadianMultiplyingFactor",
-    "System.SGC.Parameter.Effect.SlashHit.Wave.SetDamegeEffectDyingCount",
-    "System.SGC.Parameter.Effect.SlashHit.Wave.SetDamegeEffectWidth",
-    "System.SGC.Parameter.Effect.SlashHit.Wave.SetDamegeEffectDepth",
+    "",
 };
