@@ -166,6 +166,28 @@ TEST_F(RendererCommandsTest, UpdatesHeldBetweenBeginAndEndResetOnce) {
   EXPECT_EQ(r.device().Params().backBufferWidth, 800u);
 }
 
+// The two width rows take 800 or 1024, and 640 for any other width.
+TEST_F(RendererCommandsTest, WidthRowsTakeThreeWidths) {
+  const struct {
+    const char* statement;
+    int32_t ScreenMetrics::*width;
+    int32_t expected;
+  } cases[] = {
+      {"Renderer.SetResolutionMax,1024", &ScreenMetrics::maxRenderWidth, 1024},
+      {"Renderer.SetResolutionMax,1280", &ScreenMetrics::maxRenderWidth, 640},
+      {"Renderer.SetResolutionMax,800", &ScreenMetrics::maxRenderWidth, 800},
+      {"Renderer.SetResolutionMax", &ScreenMetrics::maxRenderWidth, 640},
+      {"Renderer.SetVirtualResolution,800", &ScreenMetrics::virtualWidth, 800},
+      {"Renderer.SetVirtualResolution,1024", &ScreenMetrics::virtualWidth, 1024},
+      {"Renderer.SetVirtualResolution,-1", &ScreenMetrics::virtualWidth, 640},
+  };
+  for (const auto& c : cases) {
+    Run(c.statement);
+    EXPECT_EQ(g_ScreenMetrics.*c.width, c.expected) << c.statement;
+  }
+  EXPECT_EQ(g_ScreenMetrics.virtualHeight, 480);
+}
+
 TEST_F(RendererCommandsTest, FramePacingRows) {
   Run("Renderer.SetFrameRateLimiter,0");
   EXPECT_EQ(g_FrameSettings.frameRateLimiter, 0);
