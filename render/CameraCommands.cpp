@@ -77,6 +77,10 @@ void SetLightFront(CObject& o, const Statement& s) { o.SetTarget(Vector(s), Fram
 // The light points at the world point: the direction from its place, at
 // once.
 void SetLightFrontByTarget(CObject& o, const Statement& s) { o.SetTarget(Vector(s) - o.m_Position, 0); }
+// Kept by the light and loaded into its vertex shader constant.
+void SetLightColor(const Statement& s) {
+  if (g_pBitmapControler) g_pBitmapControler->m_Light.SetColor(s.Float(1), s.Float(2), s.Float(3), s.Float(4));
+}
 
 }  // namespace
 
@@ -100,5 +104,6 @@ void RegisterCameraCommands(CCommandTable& table) {
       .Add("SetPosition", OnLight<SetPosition>)
       .Add("SetExtra", OnLight<SetExtra>)
       .Add("SetFront", OnLight<SetLightFront>)
-      .Add("SetFrontByTarget", OnLight<SetLightFrontByTarget>);
+      .Add("SetFrontByTarget", OnLight<SetLightFrontByTarget>)
+      .Add("SetColor", SetLightColor);
 }

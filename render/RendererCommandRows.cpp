@@ -10,7 +10,6 @@
 #include "render/BitmapControler.h"
 #include "render/Camera.h"
 #include "render/RenderContext.h"
-#include "render/RendererCommands.h"
 #include "render/RendererEngineHooks.h"
 #include "render/RendererScreenCommands.h"
 #include "resources/Mesh.h"
@@ -25,19 +24,6 @@ namespace {
 using Statement = CommandStatement;
 
 CBitmapControler* R() { return g_pBitmapControler; }
-
-// The renderer's row of the statement's path (its components joined by
-// "."), with the arguments as texts.
-void Forward(const Statement& s) {
-  std::string path;
-  for (size_t i = 0; i < s.ComponentCount(); ++i) {
-    if (i) path += '.';
-    path += s.Component(i);
-  }
-  RendererCommandArgs args;
-  for (size_t i = 1; i <= s.ArgumentCount(); ++i) args.emplace_back(s.Text(i));
-  ExecuteRendererCommand(path, args);
-}
 
 // Screen, window and resolution.
 void SetScreenMode(const Statement& s) { SetRendererScreenMode(s.Int(1)); }
@@ -110,6 +96,24 @@ void SetEdgeColor(const Statement& s) {
   for (size_t i = 0; i < 4; ++i) c[i] = s.ReportedFloat(i + 1, 0.0f);
   if (R()) R()->SetEdgeColor(c[0], c[1], c[2], c[3]);
 }
+void SetEdgeDetectionMode(const Statement& s) {
+  if (R()) R()->SetEdgeBufferMode(s.Int(1));
+}
+void SetGlareMode(const Statement& s) {
+  if (R()) R()->SetGlareMode(s.Int(1) != 0 ? 1 : 0);
+}
+void SetDynamicShadowMode(const Statement& s) {
+  if (R()) R()->SetShadowMode(s.Int(1) == 1 ? 2 : 0);
+}
+void SetEnvMapMode(const Statement& s) {
+  if (R()) R()->SetEnvMapMode(s.Int(1) == 1 ? 2 : 1);
+}
+void SetIntermediateMode(const Statement& s) {
+  if (R()) R()->SetIntermediateMode(s.Int(1));
+}
+void SetBackColor(const Statement& s) {
+  if (R()) R()->SetBackColor(s.Float(1), s.Float(2), s.Float(3), s.Float(4));
+}
 void SetBGGlareMode(const Statement& s) {
   if (g_pEngine) g_pEngine->m_BGController.m_GlareMode = s.Int(1) != 0 ? 1 : 0;
 }
@@ -168,7 +172,6 @@ void RegisterRendererCommands(CCommandTable& table) {
   RegisterCameraCommands(table);
 
   // The features and screen effects of the renderer.
-  table.AddGroup(5, "Light").Add("SetColor", Forward);
   table.AddGroup(9, "PDB").Add("Reset", Reload<11>);
 
   // Full paths matched before the group.
@@ -192,16 +195,16 @@ void RegisterRendererCommands(CCommandTable& table) {
       .Add("SetTextureWidthMax", SetTextureWidthMax)
       .Add("SetEdgeDrawingMode", SetEdgeDrawingMode)
       .Add("SetEdgeBufferMode", SetEdgeBufferMode)
-      .Add("SetEdgeDetectionMode", Forward)
+      .Add("SetEdgeDetectionMode", SetEdgeDetectionMode)
       .Add("SetEdgeColor", SetEdgeColor)
       .Add("SetSoftShadowMode", SetSoftShadowMode)
-      .Add("SetGlareMode", Forward)
+      .Add("SetGlareMode", SetGlareMode)
       .Add("SetBGGlareMode", SetBGGlareMode)
-      .Add("SetDynamicShadowMode", Forward)
-      .Add("SetEnvMapMode", Forward)
-      .Add("SetIntermediateMode", Forward)
+      .Add("SetDynamicShadowMode", SetDynamicShadowMode)
+      .Add("SetEnvMapMode", SetEnvMapMode)
+      .Add("SetIntermediateMode", SetIntermediateMode)
       .Add("SetEnvMapCameraPosition", SetEnvMapCameraPosition)
-      .Add("SetBackColor", Forward)
+      .Add("SetBackColor", SetBackColor)
       .Add("SetClearZBufferBeforeDrawFront", SetClearZBufferBeforeDrawFront)
       .Add("SetFogRange", SetFogRange)
       .Add("SetFrameRateLimiter", SetFrameRateLimiter)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Object.h"
+#include "core/Script.h"
 #include "tests/core/AssemblerorTestSupport.h"
 
 namespace {
@@ -65,6 +66,57 @@ TEST_F(ScriptCommandsTest, WithoutOwnerOrScriptNothingHappens) {
   RunOwned("lib.ChangeVectorLength,r0,r0,2");
   EXPECT_EQ(owner.m_Position, Vector3(1, 1, 1));
   EXPECT_FALSE(owner.IsDead());
+}
+
+// The register rows on the calling script's registers: each case starts
+// from r1 = (3, 0, 4, 9), r2 = (0, 0, 0, 0), the owner at (1, 1, 1) and its
+// target at (4, 5, 6); the register is read back after the statement.
+TEST_F(ScriptCommandsTest, RegisterRowsReadAndWriteTheCallingScriptsRegisters) {
+  CScript script;
+  CObject target;
+  target.m_Position = Vector3(4, 5, 6);
+  const struct {
+    const char* statement;
+    int32_t reg;
+    d3dx::Vector4 expected;
+  } cases[] = {
+      {"lib.ChangeVectorLength,r1,r2,10", 2, {6, 0, 8, 1}},
+      {"lib.ChangeVectorLength,r1,-r2,10", 2, {-6, 0, -8, 1}},  // the minus of the target negates
+      {"lib.ChangeVectorLength,-r1,r2,10", 2, {6, 0, 8, 1}},    // the source's has no effect
+      {"lib.ChangeVectorLength,r1,r1,5", 1, {3, 0, 4, 1}},      // in place
+      {"lib.ChangeVectorLength,r1,r9,5", 1, {3, 0, 4, 9}},      // no register 9: nothing changes
+      {"lib.ChangeVectorLength,r9,r2,5", 2, {0, 0, 0, 1}},      // no source: a zero vector
+      {"lib.Other,r1,r2", 2, {0, 0, 0, 0}},
+      {"this.GetVectorOwnerToTarget,r2", 2, {3, 4, 5, 1}},
+      {"this.GetVectorOwnerToTarget,-r2", 2, {3, 4, 5, 1}},
+      {"this.GetVectorOwnerToTarget,x", 2, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    script.SetRegister(1, 3, 0, 4, 9);
+    script.SetRegister(2, 0, 0, 0, 0);
+    owner.m_Position = Vector3(1, 1, 1);
+    owner.m_pTargetObject = &target;
+    interpreter.ExecuteStatement(c.statement, &script, &owner);
+    d3dx::Vector4 v;
+    ASSERT_TRUE(script.GetRegister(c.reg, v, false));
+    EXPECT_NEAR(v.x, c.expected.x, 1e-5f) << c.statement;
+    EXPECT_NEAR(v.y, c.expected.y, 1e-5f) << c.statement;
+    EXPECT_NEAR(v.z, c.expected.z, 1e-5f) << c.statement;
+    EXPECT_NEAR(v.w, c.expected.w, 1e-5f) << c.statement;
+  }
+  // Without a target object the register stays.
+  owner.m_pTargetObject = nullptr;
+  script.SetRegister(2, 7, 7, 7, 7);
+  interpreter.ExecuteStatement("this.GetVectorOwnerToTarget,r2", &script, &owner);
+  d3dx::Vector4 v;
+  script.GetRegister(2, v, false);
+  EXPECT_EQ(v.x, 7.0f);
+
+  // The register form of the owner's velocity: the register's x, y, z.
+  script.SetRegister(3, 1, 2, 3, 4);
+  interpreter.ExecuteStatement("owner.SetPositionVector,-r3,0", &script, &owner);
+  EXPECT_EQ(owner.m_Velocity, Vector3(1, 2, 3));
+  EXPECT_FALSE(Logged("Invalid Command"));
 }
 
 }  // namespace

@@ -166,6 +166,28 @@ TEST_F(RendererCommandsTest, UpdatesHeldBetweenBeginAndEndResetOnce) {
   EXPECT_EQ(r.device().Params().backBufferWidth, 800u);
 }
 
+// The two width rows take 800 or 1024, and 640 for any other width.
+TEST_F(RendererCommandsTest, WidthRowsTakeThreeWidths) {
+  const struct {
+    const char* statement;
+    int32_t ScreenMetrics::*width;
+    int32_t expected;
+  } cases[] = {
+      {"Renderer.SetResolutionMax,1024", &ScreenMetrics::maxRenderWidth, 1024},
+      {"Renderer.SetResolutionMax,1280", &ScreenMetrics::maxRenderWidth, 640},
+      {"Renderer.SetResolutionMax,800", &ScreenMetrics::maxRenderWidth, 800},
+      {"Renderer.SetResolutionMax", &ScreenMetrics::maxRenderWidth, 640},
+      {"Renderer.SetVirtualResolution,800", &ScreenMetrics::virtualWidth, 800},
+      {"Renderer.SetVirtualResolution,1024", &ScreenMetrics::virtualWidth, 1024},
+      {"Renderer.SetVirtualResolution,-1", &ScreenMetrics::virtualWidth, 640},
+  };
+  for (const auto& c : cases) {
+    Run(c.statement);
+    EXPECT_EQ(g_ScreenMetrics.*c.width, c.expected) << c.statement;
+  }
+  EXPECT_EQ(g_ScreenMetrics.virtualHeight, 480);
+}
+
 TEST_F(RendererCommandsTest, FramePacingRows) {
   Run("Renderer.SetFrameRateLimiter,0");
   EXPECT_EQ(g_FrameSettings.frameRateLimiter, 0);
@@ -277,6 +299,43 @@ TEST_F(RendererCommandsTest, FeatureRowsFollowThePermissionsOfTheEngine) {
   EXPECT_EQ(r.renderer->m_EnvMapState, 1);
   Run("Renderer.SetEnvMapMode,1");
   EXPECT_EQ(r.renderer->m_EnvMapState, 2);
+}
+
+// With every feature permitted: the mode each feature row asks for, from
+// its plain-read argument (a missing one reads as 0).
+TEST_F(RendererCommandsTest, FeatureRowsMapTheirValues) {
+  for (const char* p : {"EdgeDetection", "IntermediateBuffer", "DynamicGlare", "DynamicShadow", "EnvMap"})
+    Run(std::string("Parameter.Renderer.SetCanUse") + p + ",1");
+  const struct {
+    const char* statement;
+    int32_t CBitmapControler::*state;
+    int32_t expected;
+  } cases[] = {
+      {"Renderer.SetEdgeDetectionMode,2", &CBitmapControler::m_EdgeBufferState, 2},
+      {"Renderer.SetEdgeDetectionMode", &CBitmapControler::m_EdgeBufferState, 0},
+      {"Renderer.SetIntermediateMode,0", &CBitmapControler::m_IntermediateState, 0},
+      {"Renderer.SetIntermediateMode,1", &CBitmapControler::m_IntermediateState, 1},
+      {"Renderer.SetGlareMode,5", &CBitmapControler::m_GlareState, 1},
+      {"Renderer.SetGlareMode", &CBitmapControler::m_GlareState, 0},
+      {"Renderer.SetDynamicShadowMode,2", &CBitmapControler::m_ShadowState, 0},  // only 1 asks for it
+      {"Renderer.SetDynamicShadowMode,1", &CBitmapControler::m_ShadowState, 2},
+      {"Renderer.SetDynamicShadowMode", &CBitmapControler::m_ShadowState, 0},
+      {"Renderer.SetEnvMapMode,7", &CBitmapControler::m_EnvMapState, 1},
+      {"Renderer.SetEnvMapMode,1", &CBitmapControler::m_EnvMapState, 2},
+  };
+  for (const auto& c : cases) {
+    Run(c.statement);
+    EXPECT_EQ(r.renderer.get()->*c.state, c.expected) << c.statement;
+  }
+  Run("Renderer.SetBackColor,0.5,0.25,1,1");
+  EXPECT_EQ(r.renderer->GetBackColorRGBA()[0], 0.5f);
+  EXPECT_EQ(r.renderer->GetBackColorRGBA()[1], 0.25f);
+  EXPECT_EQ(r.renderer->GetBackColorRGBA()[3], 1.0f);
+  Run("Renderer.SetBackColor");
+  EXPECT_EQ(r.renderer->GetBackColorRGBA()[0], 0.0f);
+  EXPECT_EQ(r.renderer->GetBackColorRGBA()[3], 0.0f);
+  EXPECT_EQ(r.Log().find("Invalid ID"), std::string::npos);
+  EXPECT_EQ(r.Log().find("can't Use"), std::string::npos);
 }
 
 TEST_F(RendererCommandsTest, ABufferWidthRowRemakesTheBufferAtOnce) {
