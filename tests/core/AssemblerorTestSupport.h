@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/CommandHooks.h"
 #include "core/Engine.h"
@@ -48,6 +49,20 @@ class InterpreterTest : public ::testing::Test {
     return all.size() > mark_ ? all.substr(mark_) : std::string();
   }
   bool Logged(const std::string& line) const { return NewLog().find(line) != std::string::npos; }
+  // The reports one statement writes, in order (their messages only); the
+  // log and console from the statement on stay readable afterwards.
+  std::vector<std::string> ReportsOf(const std::string& statement) {
+    Mark();
+    Run(statement);
+    std::vector<std::string> out;
+    const std::string log = NewLog();
+    const std::string tag = "Report: ";
+    for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) {
+      const size_t end = log.find_first_of("\t<", at);
+      out.push_back(log.substr(at + tag.size(), end - at - tag.size()));
+    }
+    return out;
+  }
 
  private:
   static void Defaults() {

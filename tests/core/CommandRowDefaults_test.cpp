@@ -25,20 +25,6 @@ constexpr const char* kText = "GetValue - Invalid ID";
 
 class CommandRowDefaultsTest : public InterpreterTest {
  protected:
-  // The getters reported by one statement, in order.
-  std::vector<std::string> ReportsOf(const std::string& statement) {
-    Mark();
-    Run(statement);
-    std::vector<std::string> out;
-    const std::string log = NewLog();
-    const std::string tag = "Report: ";
-    for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) {
-      const size_t end = log.find_first_of("\t<", at);
-      out.push_back(log.substr(at + tag.size(), end - at - tag.size()));
-    }
-    return out;
-  }
-
   void RunArea(const char* area, const Reports& reported) {
     size_t rows = 0;
     for (const CommandRowEntry& row : kCommandRows) {

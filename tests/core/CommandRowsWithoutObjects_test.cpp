@@ -44,21 +44,13 @@ class RowsWithoutObjects : public assembleror_test::InterpreterTest {
     g_FrameSettings = savedFrame_;
     InterpreterTest::TearDown();
   }
-  // The reports one statement writes, in order, and whether it wrote
-  // anything else that matters (a caution, a console line).
-  std::vector<std::string> ReportsOf(const std::string& statement) {
-    Mark();
-    Run(statement);
+  // The reports of one statement; it writes no caution and no console line.
+  std::vector<std::string> Quietly(const std::string& statement) {
+    const std::vector<std::string> reports = ReportsOf(statement);
     const std::string log = NewLog();
     EXPECT_EQ(log.find("Caution"), std::string::npos) << log;
     EXPECT_TRUE(console.lines.empty()) << console.lines.front();
-    std::vector<std::string> out;
-    const std::string tag = "Report: ";
-    for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) {
-      const size_t end = log.find_first_of("\t<", at);
-      out.push_back(log.substr(at + tag.size(), end - at - tag.size()));
-    }
-    return out;
+    return reports;
   }
   // Every listed row of the family has its arguments here, and nothing
   // here is a row the list does not have.
@@ -71,8 +63,8 @@ class RowsWithoutObjects : public assembleror_test::InterpreterTest {
       const auto it = rows.find(row.path);
       ASSERT_NE(it, rows.end()) << "no arguments for this row";
       const std::vector<std::string> expected(it->second.reports.begin(), it->second.reports.end());
-      EXPECT_EQ(ReportsOf(row.path), expected);
-      EXPECT_EQ(ReportsOf(std::string(row.path) + "," + it->second.full), std::vector<std::string>());
+      EXPECT_EQ(Quietly(row.path), expected);
+      EXPECT_EQ(Quietly(std::string(row.path) + "," + it->second.full), std::vector<std::string>());
     }
     EXPECT_EQ(listed, rows.size());
   }
