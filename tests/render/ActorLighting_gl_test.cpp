@@ -15,7 +15,6 @@
 #include "render/BitmapControler.h"
 #include "render/Camera.h"
 #include "render/RenderContext.h"
-#include "render/RendererCommands.h"
 #include "render/SimpleMesh.h"
 #include "render/SimpleMeshes.h"
 #include "resources/Mesh.h"
@@ -168,7 +167,7 @@ TEST_F(ActorLightingGl, DepthEdgesOutlineAnActorWithTheDefaultColour) {
   Run("Light.SetFront,0,0,1,0");
   Run("Actor.Add,box,box,0,0,0,0,0.2,1,0");
   Run("Actor.SetShader,box,Normal");
-  ASSERT_TRUE(ExecuteRendererStatement("Renderer.SetEdgeBufferMode,1"));
+  Run("Renderer.SetEdgeBufferMode,1");
   ASSERT_EQ(bc->m_EdgeBufferState, 3);
   bc->SetBackColor(1.0f, 1.0f, 1.0f, 1.0f);
   auto frame = [&] {

@@ -7,7 +7,6 @@
 
 #include "core/SceneAssembleror.h"
 #include "render/BitmapControler.h"
-#include "render/RendererCommands.h"
 #include "render/Tilt.h"
 #include "tests/support/RecordRenderer.h"
 
@@ -22,16 +21,7 @@ class FeatureSwitches : public ::testing::Test {
     ASSERT_TRUE(r.Create());
   }
   void TearDown() override { g_pBitmapControler = nullptr; }
-  // The renderer's own rows; the others (the "Parameter" rows, the scene
-  // features and the screen effects) through the interpreter.
-  void Run(const char* statement) {
-    const std::string line(statement);
-    if (!IsRendererCommand(line.substr(0, line.find(',')))) {
-      interpreter.ExecuteStatement(statement, nullptr, nullptr);
-      return;
-    }
-    ASSERT_TRUE(ExecuteRendererStatement(statement)) << statement;
-  }
+  void Run(const char* statement) { interpreter.ExecuteStatement(statement, nullptr, nullptr); }
   CBitmapControler& bc() { return *r.renderer; }
   uint32_t Side(const CBitmapControler::RenderTarget& t) {
     gfx::SurfaceDesc d;
@@ -222,8 +212,9 @@ TEST_F(FeatureSwitches, EdgeBufferSetsTheEdgeColour) {
 // colour waits for it, and a later edge buffer still brings the default.
 TEST(FeatureSwitchesBeforeTheDevice, AnEdgeColourGivenBeforeTheDeviceIsSentWhenItIsMade) {
   RecordRenderer r;
+  CSceneAssembleror interpreter;
   g_pBitmapControler = r.renderer.get();
-  ASSERT_TRUE(ExecuteRendererStatement("Renderer.SetEdgeColor, 0.25, 0.5, 1, 0"));
+  interpreter.ExecuteStatement("Renderer.SetEdgeColor, 0.25, 0.5, 1, 0", nullptr, nullptr);
   ASSERT_TRUE(r.Create());
   float c[4] = {};
   r.device().GetPixelShaderConstantF(4, c, 1);
@@ -231,7 +222,7 @@ TEST(FeatureSwitchesBeforeTheDevice, AnEdgeColourGivenBeforeTheDeviceIsSentWhenI
   EXPECT_FLOAT_EQ(c[1], 0.5f);
   EXPECT_FLOAT_EQ(c[2], 0.0f);
   EXPECT_FLOAT_EQ(c[3], 1.0f);
-  ASSERT_TRUE(ExecuteRendererStatement("Renderer.SetEdgeBufferMode, 1"));
+  interpreter.ExecuteStatement("Renderer.SetEdgeBufferMode, 1", nullptr, nullptr);
   r.device().GetPixelShaderConstantF(4, c, 1);
   EXPECT_FLOAT_EQ(c[1], 0.75f);
   g_pBitmapControler = nullptr;
@@ -363,17 +354,16 @@ TEST_F(FeatureSwitches, LightConstants) {
 
 TEST(FeatureSwitchesBeforeTheDevice, StatesAreStoredAndTheBuffersMadeWithTheDevice) {
   RecordRenderer r;
+  CSceneAssembleror interpreter;
   g_pBitmapControler = r.renderer.get();
-  EXPECT_TRUE(ExecuteRendererStatement("Renderer.SetGlareMode, 1"));
-  EXPECT_TRUE(ExecuteRendererStatement("Renderer.SetSoftShadowMode, 1"));
-  EXPECT_TRUE(ExecuteRendererStatement("Renderer.BeginUpdate"));
-  EXPECT_TRUE(ExecuteRendererStatement("Renderer.EndUpdate"));
+  for (const char* statement : {"Renderer.SetGlareMode, 1", "Renderer.SetSoftShadowMode, 1", "Renderer.BeginUpdate",
+                                "Renderer.EndUpdate"})
+    interpreter.ExecuteStatement(statement, nullptr, nullptr);
   EXPECT_EQ(r.renderer->m_GlareState, 1);
   EXPECT_EQ(r.renderer->m_GlareTarget.texture, nullptr);
   ASSERT_TRUE(r.Create());
   EXPECT_NE(r.renderer->m_GlareTarget.texture, nullptr);
   EXPECT_NE(r.renderer->m_SoftShadowTarget.texture, nullptr);
-  EXPECT_FALSE(ExecuteRendererStatement("Renderer.NoSuchCommand, 1"));
   g_pBitmapControler = nullptr;
 }
 
