@@ -26,6 +26,7 @@ CommandGroup& CommandGroup::Add(const char* method, CommandHandler handler) {
 }
 
 void CommandGroup::BuildIndex() {
+  CommandPathCache::VocabularyChanged();
   m_ByFirst.clear();
   m_TakeAll.clear();
   for (uint32_t i = 0; i < m_Rows.size(); ++i) {
@@ -100,6 +101,7 @@ void CCommandTable::Insert(Entry entry) {
 }
 
 void CCommandTable::BuildIndex() {
+  CommandPathCache::VocabularyChanged();
   m_ByFirst.clear();
   m_Everywhere.clear();
   for (uint32_t i = 0; i < m_Entries.size(); ++i) {
@@ -162,6 +164,13 @@ bool CCommandTable::Takes(const Entry& e, const CommandStatement& statement) con
 }
 
 bool CCommandTable::Dispatch(const CommandStatement& statement) const {
+  // A path matched before goes straight to its command. The result is
+  // copied out first: the command may run statements that fill the slot.
+  CommandPathCache::Result seen;
+  if (m_Seen.Find(statement.Path(), seen)) {
+    if (seen.handler) seen.handler(statement);
+    return seen.taken;
+  }
   // The candidates of the statement's bucket and those tried everywhere,
   // merged back into matching order.
   static const std::vector<uint32_t> kNone;
@@ -181,12 +190,11 @@ bool CCommandTable::Dispatch(const CommandStatement& statement) const {
     const Entry& e = m_Entries[i];
     // A group listed under the statement's first component is keyed by it.
     if (!(listed && e.group) && !Takes(e, statement)) continue;
-    if (e.group) {
-      if (CommandHandler handler = e.group->Find(statement, e.component + 1)) handler(statement);
-    } else {
-      e.handler(statement);
-    }
+    const CommandHandler handler = e.group ? e.group->Find(statement, e.component + 1) : e.handler;
+    m_Seen.Store(statement.Path(), CommandPathCache::Result{true, handler});
+    if (handler) handler(statement);
     return true;
   }
+  m_Seen.Store(statement.Path(), CommandPathCache::Result{false, nullptr});
   return false;
 }
