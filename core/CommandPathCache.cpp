@@ -1,14 +1,6 @@
 #include "core/CommandPathCache.h"
 
-#include <atomic>
-
-namespace {
 // Starts at 1, so that a slot never filled (0) never matches.
-std::atomic<uint32_t> g_Generation{1};
-}  // namespace
+std::atomic<uint32_t> CommandPathCache::s_Generation{1};
 
-void CommandPathCache::VocabularyChanged() {
-  g_Generation.fetch_add(1, std::memory_order_relaxed);
-}
-
-uint32_t CommandPathCache::Generation() { return g_Generation.load(std::memory_order_relaxed); }
+void CommandPathCache::VocabularyChanged() { s_Generation.fetch_add(1, std::memory_order_relaxed); }

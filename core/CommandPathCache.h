@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -54,7 +55,8 @@ class CommandPathCache {
     char path[47];
     Result result{};
   };
-  static uint32_t Generation();
+  static uint32_t Generation() { return s_Generation.load(std::memory_order_relaxed); }
+  static std::atomic<uint32_t> s_Generation;
   static size_t SlotOf(std::string_view p) {
     const size_t n = p.size();
     if (n == 0) return 0;

@@ -11,6 +11,11 @@
 
 namespace {
 
+inline void TrimSpan(const char* text, size_t& b, size_t& e) {
+  while (b < e && StdUtils::IsTrimSpace(text[b])) ++b;
+  while (e > b && StdUtils::IsTrimSpace(text[e - 1])) --e;
+}
+
 // What a byte means to the splitter: nothing, a separator, or the lead
 // byte of a double-byte character (whose trail byte is never a separator).
 enum ByteClass : uint8_t { kPlain = 0, kComma = 1, kLead = 2, kDot = 4 };
@@ -26,11 +31,6 @@ struct ByteClasses {
   }
 };
 const ByteClasses kByteClasses;
-
-inline void TrimSpan(const char* text, size_t& b, size_t& e) {
-  while (b < e && StdUtils::IsTrimSpace(text[b])) ++b;
-  while (e > b && StdUtils::IsTrimSpace(text[e - 1])) --e;
-}
 
 }  // namespace
 

@@ -17,7 +17,10 @@ int32_t Int(const char* s, const char* end) {
   while (s < end && IsCSpace(*s)) ++s;
   bool negative = false;
   if (s < end && (*s == '+' || *s == '-')) negative = *s++ == '-';
+  // Up to 18 digits cannot overflow.
   uint64_t value = 0;
+  const char* quick = end - s > 18 ? s + 18 : end;
+  for (; s < quick && IsDigit(*s); ++s) value = value * 10 + static_cast<uint64_t>(*s - '0');
   bool over = false;
   for (; s < end && IsDigit(*s); ++s) {
     const uint64_t digit = static_cast<uint64_t>(*s - '0');
