@@ -97,10 +97,12 @@ class CommandStatement {
   };
   std::string_view Piece(const Span& s) const { return std::string_view(m_Line + s.begin, s.length); }
   void Report(const char* message) const;
+  // The copy with its NULs, made when a text is first read.
+  void MakePieces() const;
 
   const char* m_Line;    // the statement, as given
-  char m_Inline[256];
-  char* m_Pieces;        // a copy with a NUL after every trimmed argument
+  mutable char m_Inline[256];
+  mutable char* m_Pieces = nullptr;  // a copy with a NUL after every trimmed argument
   size_t m_Length;
   InlineList<Span, 12> m_Tokens;     // path, then the arguments
   InlineList<Span, 8> m_Components;  // of the path

@@ -26,6 +26,7 @@ CommandGroup& CommandGroup::Add(const char* method, CommandHandler handler) {
 }
 
 void CommandGroup::BuildIndex() {
+  CommandPathCache::VocabularyChanged();
   m_ByFirst.clear();
   m_TakeAll.clear();
   for (uint32_t i = 0; i < m_Rows.size(); ++i) {
@@ -100,6 +101,7 @@ void CCommandTable::Insert(Entry entry) {
 }
 
 void CCommandTable::BuildIndex() {
+  CommandPathCache::VocabularyChanged();
   m_ByFirst.clear();
   m_Everywhere.clear();
   for (uint32_t i = 0; i < m_Entries.size(); ++i) {
@@ -194,8 +196,15 @@ CommandHandler CCommandTable::Resolve(const CommandStatement& statement, Key* ta
 }
 
 bool CCommandTable::Dispatch(const CommandStatement& statement) const {
-  const Entry* e = Taker(statement);
-  if (!e) return false;
-  if (CommandHandler handler = e->group ? e->group->Find(statement, e->component + 1) : e->handler) handler(statement);
-  return true;
+  // A path matched before goes straight to its command. The result is a
+  // copy: the command may run statements that refill the slot.
+  CommandPathCache::Result seen;
+  if (!m_Seen.Find(statement.Path(), seen)) {
+    const Entry* e = Taker(statement);
+    seen = e ? CommandPathCache::Result{true, e->group ? e->group->Find(statement, e->component + 1) : e->handler}
+             : CommandPathCache::Result{false, nullptr};
+    m_Seen.Store(statement.Path(), seen);
+  }
+  if (seen.handler) seen.handler(statement);
+  return seen.taken;
 }

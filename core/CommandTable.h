@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/CommandPathCache.h"
+
 class CommandStatement;
 
 // The vocabulary of the command language and its matching order.
@@ -74,7 +76,6 @@ class CommandStatement;
 // declared and called once in core/CommandGroups.cpp, which the interpreter
 // runs when it is built. Several files may add rows to one group: AddGroup
 // with a key already at that level gives the same group.
-using CommandHandler = void (*)(const CommandStatement& statement);
 
 // Names to values, found by exact name: a fixed number of buckets chosen
 // by a hash of a few bytes (names are short and differ at the ends), each
@@ -213,4 +214,6 @@ class CCommandTable {
   // otherwise) are tried for every statement.
   CommandNameMap<std::vector<uint32_t>, 256> m_ByFirst;
   std::vector<uint32_t> m_Everywhere;
+  // Paths matched before, with what took them.
+  mutable CommandPathCache m_Seen;
 };

@@ -1,5 +1,6 @@
 #include "core/Console.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -13,6 +14,13 @@ std::vector<std::string> ConsoleLineQueue;
 bool g_immediate = true;
 bool g_echo = true;
 ConsoleSink* g_sink = nullptr;
+// No echo, no console and nothing queued: a line goes nowhere, and is
+// dropped without taking the lock. Set with the lock held.
+std::atomic<bool> g_nowhere{false};
+
+void UpdateNowhereLocked() {
+  g_nowhere.store(!g_echo && !g_sink && g_immediate && ConsoleLineQueue.empty(), std::memory_order_relaxed);
+}
 
 void FlushLocked() {
   if (g_sink && !ConsoleLineQueue.empty()) {
@@ -20,11 +28,12 @@ void FlushLocked() {
     g_sink->RefreshConsole();
   }
   ConsoleLineQueue.clear();
+  UpdateNowhereLocked();
 }
 }  // namespace
 
 void OutputConsoleLine(const char* line) {
-  if (!line) return;
+  if (!line || g_nowhere.load(std::memory_order_relaxed)) return;
   std::lock_guard<std::mutex> lock(ConsoleQueueLock);
   if (g_echo) {
     std::string shown = platform::os::Cp932ToUtf8(line);
@@ -64,6 +73,7 @@ void ExecuteConsoleLine(const char* line) {
 void SetConsoleImmediateOutput(bool on) {
   std::lock_guard<std::mutex> lock(ConsoleQueueLock);
   g_immediate = on;
+  UpdateNowhereLocked();
 }
 
 bool IsConsoleImmediateOutput() {
@@ -74,11 +84,13 @@ bool IsConsoleImmediateOutput() {
 void SetConsoleSink(ConsoleSink* sink) {
   std::lock_guard<std::mutex> lock(ConsoleQueueLock);
   g_sink = sink;
+  UpdateNowhereLocked();
 }
 
 void SetConsoleEcho(bool on) {
   std::lock_guard<std::mutex> lock(ConsoleQueueLock);
   g_echo = on;
+  UpdateNowhereLocked();
 }
 
 std::vector<std::string> PendingConsoleLines() {

@@ -104,19 +104,23 @@ void CSceneAssembleror::Run(const CommandStatement& statement) {
   if (path.size() >= 2 && path[0] == '/' && path[1] == '/') return;
 
   CStdUtils& log = GetStdUtils();
-  std::string period;
-  if (log.IsEnabled()) {
-    period = CutConsoleText(std::string("[ ") + statement.Line() + " ]", kPeriodNameLimit);
-    log.BeginPeriod(period.c_str());
+  if (!log.IsEnabled()) {
+    // No period to name: the statement goes straight to its command.
+    if (!m_Table.Dispatch(statement)) ReportInvalid(statement);
+    return;
   }
-  const bool taken = m_Table.Dispatch(statement);
-  if (!taken && statement.Component(0) != "Renderer") {
-    const std::string message =
-        CutConsoleText(std::string("Invalid Command: [ ") + statement.Line() + " ]", kInvalidMessageLimit);
-    GetStdUtils().Report(message.c_str());
-    ConsoleOutput(message.c_str());
-  }
-  if (!period.empty()) log.EndPeriod(period.c_str());
+  const std::string period = CutConsoleText(std::string("[ ") + statement.Line() + " ]", kPeriodNameLimit);
+  log.BeginPeriod(period.c_str());
+  if (!m_Table.Dispatch(statement)) ReportInvalid(statement);
+  log.EndPeriod(period.c_str());
+}
+
+void CSceneAssembleror::ReportInvalid(const CommandStatement& statement) {
+  if (statement.Component(0) == "Renderer") return;
+  const std::string message =
+      CutConsoleText(std::string("Invalid Command: [ ") + statement.Line() + " ]", kInvalidMessageLimit);
+  GetStdUtils().Report(message.c_str());
+  ConsoleOutput(message.c_str());
 }
 
 void CSceneAssembleror::ExecuteBatchFile(const char* name) {

@@ -56,6 +56,9 @@ class CSceneAssembleror : public CAssembleror {
 
  private:
   void Run(const CommandStatement& statement);
+  // "Invalid Command: [ %s ]" to the log and the console, unless the first
+  // component is "Renderer".
+  static void ReportInvalid(const CommandStatement& statement);
 
   CCommandTable m_Table;
   int m_BatchDepth = 0;

@@ -10,10 +10,11 @@
 namespace StdUtils {
 namespace {
 
-std::string TrimmedPiece(const std::string& text, size_t begin, size_t end) {
-  std::string piece = text.substr(begin, end - begin);
-  Trim(piece);
-  return piece;
+// The piece [begin, end) of the text, trimmed, added as a token.
+void AddTrimmed(std::vector<std::string>& tokens, const char* text, size_t begin, size_t end) {
+  while (begin < end && IsTrimSpace(text[begin])) ++begin;
+  while (end > begin && IsTrimSpace(text[end - 1])) --end;
+  tokens.emplace_back(text + begin, end - begin);
 }
 
 }  // namespace
@@ -22,24 +23,45 @@ uint32_t CStringToken::Tokenize(const char* text, const char* delimiter, bool, b
   m_Tokens.clear();
   if (!text) return 0;
   m_Source = text;
+  const char* const source = m_Source.data();
   const size_t len = m_Source.size();
   const size_t dlen = delimiter ? std::strlen(delimiter) : 0;
   size_t start = 0;
   size_t i = 0;
-  if (dlen > 0) {
+  if (dlen == 1) {
+    // One delimiter byte, never the trail byte of a double-byte character.
+    const char d = delimiter[0];
+    // Room for every token at once: there are at most one more than the
+    // delimiter bytes.
+    size_t count = 1;
+    for (const char* at = source; (at = static_cast<const char*>(std::memchr(at, d, len - (at - source)))); ++at) {
+      ++count;
+    }
+    m_Tokens.reserve(count);
     while (i < len) {
-      if (i + dlen <= len && std::memcmp(m_Source.data() + i, delimiter, dlen) == 0) {
-        m_Tokens.push_back(TrimmedPiece(m_Source, start, i));
+      const char c = source[i];
+      if (c == d) {
+        AddTrimmed(m_Tokens, source, start, i);
+        start = ++i;
+      } else {
+        i += platform::os::IsCp932LeadByte(static_cast<unsigned char>(c)) ? 2 : 1;
+      }
+    }
+  } else if (dlen > 1) {
+    while (i < len) {
+      if (i + dlen <= len && std::memcmp(source + i, delimiter, dlen) == 0) {
+        AddTrimmed(m_Tokens, source, start, i);
         i += dlen;
         start = i;
-      } else if (platform::os::IsCp932LeadByte(static_cast<unsigned char>(m_Source[i]))) {
+      } else if (platform::os::IsCp932LeadByte(static_cast<unsigned char>(source[i]))) {
         i += 2;
       } else {
         ++i;
       }
     }
   }
-  m_Tokens.push_back(TrimmedPiece(m_Source, start, len));
+  // A lead byte at the very end steps past it.
+  AddTrimmed(m_Tokens, source, start < len ? start : len, len);
   return static_cast<uint32_t>(m_Tokens.size());
 }
 

@@ -99,6 +99,13 @@ CResourceProbeScope::~CResourceProbeScope() {
 }
 
 size_t EngineFolderLength(const std::string& enginePath) {
+  // Plain ASCII, the usual path: the last separator.
+  bool ascii = true;
+  for (const char c : enginePath) ascii &= static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    const size_t last = enginePath.find_last_of("\\/");
+    return last == std::string::npos ? 0 : last + 1;
+  }
   size_t cut = 0;
   for (size_t i = 0; i < enginePath.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(enginePath[i]);
@@ -128,6 +135,8 @@ bool CResourceFolder::Find(const std::string& name, std::string& hostPath) const
   if (m_pListing) return FindIn(*m_pListing, name, hostPath);
   return FindOnDisk(m_Folder + name, hostPath);
 }
+
+bool CResourceFolder::IsKnownEmpty() const { return m_pListing && m_pListing->byLowerName.empty(); }
 
 void* ReadResourceFile(const std::string& hostPath, size_t* outSize) {
   if (outSize) *outSize = 0;

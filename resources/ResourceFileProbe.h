@@ -41,6 +41,9 @@ class CResourceFolder {
 
   // FindResourceFile of the folder followed by the name.
   bool Find(const std::string& name, std::string& hostPath) const;
+  // True when the pass listed the folder and found nothing in it (or no
+  // such folder): no name needs to be asked about.
+  bool IsKnownEmpty() const;
 
  private:
   std::string m_Folder;

@@ -103,6 +103,7 @@ bool CResourceStream::OpenLooseFile() {
     // Every name tried for a base lies in one folder.
     const size_t cut = EngineFolderLength(bases[b]);
     const CResourceFolder folder(bases[b].substr(0, cut));
+    if (folder.IsKnownEmpty()) continue;
     const std::string stem = bases[b].substr(cut);
     for (int id = 0; id < GetResolutionIDCount(); ++id) {
       for (const std::string& ext : extensions) {

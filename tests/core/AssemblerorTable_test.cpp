@@ -79,6 +79,33 @@ TEST(CommandTable, RowsMatchComponentByComponentInTheOrderAdded) {
   for (const auto& c : cases) EXPECT_EQ(Reach(table, c.statement), c.reached) << c.statement;
 }
 
+// A path matched once is remembered; a key or a row added later is found
+// all the same, and a path taken by a later key goes there.
+TEST(CommandTable, WhatIsAddedLaterIsFound) {
+  CCommandTable table;
+  CommandGroup& debug = table.AddGroup(4, "Debug").Add("A", Record<1>);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Reach(table, "Debug.A"), "1:Debug.A");
+    EXPECT_EQ(Reach(table, "Debug.B,1"), "");
+    EXPECT_EQ(Reach(table, "Jump,1"), "-");
+  }
+  debug.Add("B", Record<2>);
+  table.AddGroup(4, "Jump").Add("", Record<3>);
+  EXPECT_EQ(Reach(table, "Debug.B,1"), "2:Debug.B");
+  EXPECT_EQ(Reach(table, "Jump,1"), "3:Jump");
+  table.AddPath(2, "Debug.A", Record<4>);  // an earlier level
+  EXPECT_EQ(Reach(table, "Debug.A"), "4:Debug.A");
+  // Paths too long to remember, and many paths landing on the same places.
+  const std::string longPath = "Debug.B." + std::string(80, 'x');
+  for (int round = 0; round < 2; ++round) EXPECT_EQ(Reach(table, longPath.c_str()), "2:" + longPath);
+  for (int i = 0; i < 3000; ++i) {
+    const std::string path = "Debug.B.c" + std::to_string(i);
+    ASSERT_EQ(Reach(table, path.c_str()), "2:" + path);
+    ASSERT_EQ(Reach(table, ("Nothing" + std::to_string(i)).c_str()), "-");
+  }
+  EXPECT_EQ(Reach(table, "Debug.A"), "4:Debug.A");
+}
+
 TEST(CommandTable, KeysOutsideTheTenLevelsAreIgnored) {
   CCommandTable table;
   table.AddPath(0, "Zero", Record<1>);
@@ -136,6 +163,13 @@ TEST(CommandStatementParse, PlainReads) {
   EXPECT_FALSE(s.ReportedBool(3, true));
   EXPECT_EQ(s.Int(99), 0);
   EXPECT_FLOAT_EQ(s.Float(99), 0.0f);
+  // Numbers with an exponent or in hexadecimal, read before any text is.
+  const std::string more = "P,2e2,0x10,1.5s";
+  CommandStatement m(more.c_str(), more.size(), nullptr, nullptr, nullptr);
+  EXPECT_FLOAT_EQ(m.Float(1), 200.0f);
+  EXPECT_FLOAT_EQ(m.Float(2), 16.0f);
+  EXPECT_FLOAT_EQ(m.Float(3), 1.5f);
+  EXPECT_EQ(m.Int(2), 0);
   EXPECT_FALSE(s.Bool(99));
 }
 

@@ -1,0 +1,69 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+class CommandStatement;
+using CommandHandler = void (*)(const CommandStatement& statement);
+
+// What the command table made of a path it has matched before: whether a
+// key took it and the row's command (null when the group had none). The
+// matching order depends on the path alone, so a path seen again goes
+// straight to the same command; any change to the vocabulary (a key or a
+// row added anywhere) forgets everything.
+//
+// A fixed number of slots, each chosen by a few bytes of the path; a path
+// that lands on a slot holding another path takes it over. Paths longer
+// than a slot's text are never kept.
+class CommandPathCache {
+ public:
+  struct Result {
+    bool taken;
+    CommandHandler handler;
+  };
+
+  // True with the result when the path was matched since the vocabulary
+  // last changed.
+  bool Find(std::string_view path, Result& result) const {
+    const Slot& slot = m_Slots[SlotOf(path)];
+    if (slot.generation != Generation() || slot.length != path.size() || path.empty() ||
+        std::memcmp(slot.path, path.data(), path.size()) != 0) {
+      return false;
+    }
+    result = slot.result;
+    return true;
+  }
+  void Store(std::string_view path, const Result& result) {
+    if (path.empty() || path.size() > sizeof(Slot::path)) return;
+    Slot& slot = m_Slots[SlotOf(path)];
+    std::memcpy(slot.path, path.data(), path.size());
+    slot.length = static_cast<uint8_t>(path.size());
+    slot.result = result;
+    slot.generation = Generation();
+  }
+
+  // Called by the table and its groups whenever a key or a row is added.
+  static void VocabularyChanged();
+
+ private:
+  static constexpr size_t kSlots = 512;
+  struct Slot {
+    uint32_t generation = 0;  // 0: never filled
+    uint8_t length = 0;
+    char path[47];
+    Result result{};
+  };
+  static uint32_t Generation() { return s_Generation.load(std::memory_order_relaxed); }
+  static std::atomic<uint32_t> s_Generation;
+  static size_t SlotOf(std::string_view p) {
+    const size_t n = p.size();
+    if (n == 0) return 0;
+    const auto at = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(p[i])); };
+    return (n * 131u + at(0) * 31u + at(n / 2) * 7u + at(n - 1) * 3u + at(n - 2 < n ? n - 2 : 0) * 17u +
+            at((n * 3) / 4)) &
+           (kSlots - 1);
+  }
+  Slot m_Slots[kSlots];
+};
