@@ -209,12 +209,15 @@ TEST_F(RendererText, StatisticsLinesAreComposedOncePerChangeAndDrawnAsOneSprite)
   // draw nothing), then one outlined sprite: four outline passes and the text.
   constexpr size_t kGlyphs = 5 + 11 + 7 + 7;
   ASSERT_EQ(draws().size(), kGlyphs + 5);
-  // The sprite ends at 1012 virtual (632 pixels), where each right-aligned
-  // line ends, and begins where the widest line (12 cells of 6) begins.
+  // Its pieces are the lines' rectangles, two triangles each, ending at 1012
+  // virtual (632 pixels) where each right-aligned line ends.
+  ASSERT_EQ(draws().back().vertices.size(), 4 * 6 * sizeof(QuadVertex));
   const auto s = VerticesOf<QuadVertex>(draws().back());
-  EXPECT_EQ(s[3].x, 632.0f);
-  EXPECT_EQ(s[0].x, 632.0f - 72.0f);
+  EXPECT_EQ(s[0].x, 632.0f - 30.0f);  // "60fps", 5 cells of 6
+  EXPECT_EQ(s[1].x, 632.0f);
   EXPECT_EQ(s[0].y, 6.0f);  // 11 virtual
+  EXPECT_EQ(s[6].x, 632.0f - 72.0f);  // "VideoRAM 0kb"
+  EXPECT_EQ(s[6].y, 18.0f);  // 30 virtual
   EXPECT_EQ(bc().m_StatsCompositions, 1);
   // The same figures: the composed picture is drawn again, nothing composed.
   EXPECT_EQ(bc().DrawStats(), 0);
