@@ -2,8 +2,9 @@
 // under SDL's offscreen driver) and measures what a player sees: the time
 // from the start of the process to the first frame of the main loop, the
 // loading frames drawn before it, and over the next SECONDS (default 20)
-// the work of each frame (engine frame and input step), the interval between
-// frame starts and the frames skipped (run late: updated, not drawn).
+// the work of each frame that drew (engine frame and input step), the
+// interval between frame starts and the frames skipped (run late: updated,
+// not drawn).
 // The build puts it beside the executable, so its program folder is the
 // game folder.
 //
@@ -31,7 +32,7 @@ struct Run {
   uint32_t loadingFrames = 0;
   double seconds = 20.0;
   bool quitSent = false;
-  std::vector<double> workMs;
+  std::vector<double> workMs;  // of the frames that drew
   std::vector<int64_t> starts;
   int skipped = 0;
 };
@@ -45,7 +46,8 @@ void OnFrame(int64_t start, int64_t end, bool late) {
     // Every frame counted before the loop's first one was a loading frame.
     r.loadingFrames = g_FrameCounter > 0 ? g_FrameCounter - 1 : 0;
   }
-  r.workMs.push_back(static_cast<double>(end - start) / 1e6);
+  // A skipped frame only updates: its work says nothing of drawing.
+  if (!late) r.workMs.push_back(static_cast<double>(end - start) / 1e6);
   r.starts.push_back(start);
   if (late) ++r.skipped;
   if (static_cast<double>(start - r.firstFrame) / 1e9 >= r.seconds) {
@@ -96,7 +98,7 @@ int main(int argc, char** argv) {
   std::printf("first frame after start: %.0f ms, loading frames before it: %u\n",
               static_cast<double>(r.firstFrame - r.processStart) / 1e6, r.loadingFrames);
   std::printf("frames: %zu, skipped frames: %d\n", r.starts.size(), r.skipped);
-  std::printf("frame work median %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(r.workMs, 0.5),
+  std::printf("frame work (frames drawn) median %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(r.workMs, 0.5),
               Percentile(r.workMs, 0.99), Percentile(r.workMs, 1.0));
   std::printf("frame interval median %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(intervals, 0.5),
               Percentile(intervals, 0.99), Percentile(intervals, 1.0));
