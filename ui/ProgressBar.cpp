@@ -41,6 +41,8 @@ void CProgressBar::SetRange(int32_t current, int32_t maximum, const char* captio
   if (subCaption1) m_SubCaption1 = subCaption1;
   if (subCaption2) m_SubCaption2 = subCaption2;
   Revive();
+  // A new range is a new load: its first loading frame is always drawn.
+  m_LoadingFrameDrawn = false;
   m_FlashCounter = 0;
   m_FlashLength = 0;
   m_Maximum = maximum;
