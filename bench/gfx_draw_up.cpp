@@ -1,10 +1,11 @@
 // Draw calls from user memory per second: the same small pre-transformed
 // quads drawn through the device (DrawPrimitiveUP with the generated
 // fixed-function shaders) and with raw GL calls (one upload and one draw per
-// quad, a minimal shader), in one run on one context. The raw side is timed
-// with two upload methods, sub-data into a buffer orphaned when full (the
-// device's own way) and a persistently mapped buffer written in place and
-// fenced when it wraps; the ratio is against the faster of the two.
+// quad, a minimal shader, the vertex layout set once and each draw naming
+// its first vertex), in one run on one context. The raw side is timed with
+// the two good upload methods: buffers appended to through unsynchronized
+// maps and orphaned when full, and a persistently mapped ring fenced by
+// segment; the ratio is against the faster of the two.
 //
 //   SDL_VIDEODRIVER=offscreen build/bench/bench_gfx_draw_up [draws]
 #include <SDL.h>
@@ -59,9 +60,8 @@ double DeviceRun(gfx::Device* d, const std::vector<QuadVertex>& quads, int draws
 }
 
 struct RawGl {
-  GLuint program = 0, vao = 0, buffer = 0, fbo = 0, target = 0;
+  GLuint program = 0, vao = 0, fbo = 0, target = 0;
   GLint viewport = -1;
-  uint32_t size = 4u << 20, offset = 0;
 };
 
 GLuint Compile(GLenum stage, const char* text) {
@@ -92,10 +92,15 @@ RawGl SetUpRaw() {
   gl.AttachShader(r.program, Compile(GL_FRAGMENT_SHADER, fs));
   gl.LinkProgram(r.program);
   r.viewport = gl.GetUniformLocation(r.program, "viewport");
+  // The vertex layout is set once; each draw names its first vertex.
   gl.GenVertexArrays(1, &r.vao);
-  gl.GenBuffers(1, &r.buffer);
-  gl.BindBuffer(GL_ARRAY_BUFFER, r.buffer);
-  gl.BufferData(GL_ARRAY_BUFFER, r.size, nullptr, GL_STREAM_DRAW);
+  gl.BindVertexArray(r.vao);
+  gl.EnableVertexAttribArray(0);
+  gl.EnableVertexAttribArray(1);
+  gl.VertexAttribFormat(0, 4, GL_FLOAT, GL_FALSE, 0);
+  gl.VertexAttribFormat(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 16);
+  gl.VertexAttribBinding(0, 0);
+  gl.VertexAttribBinding(1, 0);
   glGenTextures(1, &r.target);
   glBindTexture(GL_TEXTURE_2D, r.target);
   gl.TexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kSize, kSize);
@@ -117,89 +122,102 @@ void PrepareRaw(RawGl& r, GLuint buffer) {
   gl.UseProgram(r.program);
   gl.Uniform4fv(r.viewport, 1, std::vector<float>{0, 0, kSize, kSize}.data());
   gl.BindVertexArray(r.vao);
-  gl.EnableVertexAttribArray(0);
-  gl.EnableVertexAttribArray(1);
-  gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
+  gl.BindVertexBuffer(0, buffer, 0, sizeof(QuadVertex));
   glClear(GL_COLOR_BUFFER_BIT);
   glFinish();
 }
 
-// One quad whose vertices lie at `at` in the bound buffer.
-void DrawQuadAt(uint32_t at) {
-  gfx::gl::Api& gl = gfx::gl::GL();
-  gl.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<const void*>(uintptr_t{at}));
-  gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
-                         reinterpret_cast<const void*>(uintptr_t{at + 16}));
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+constexpr uint32_t kRingBytes = 8u << 20;
+constexpr uint32_t kQuadBytes = 4 * sizeof(QuadVertex);
+// Whole quads, so that a quad's place is a vertex index.
+constexpr uint32_t kRingQuads = kRingBytes / kQuadBytes;
+
+const QuadVertex* QuadOf(const std::vector<QuadVertex>& quads, int i) {
+  return &quads[static_cast<size_t>(i % 1024) * 4];
 }
 
-double RawRun(RawGl& r, const std::vector<QuadVertex>& quads, int draws) {
+// Orphaned buffers: each quad is appended through an unsynchronized map
+// (nothing queued reads that range), and a full buffer is orphaned, so the
+// driver hands out fresh storage while queued draws keep the old one.
+struct Orphaned {
+  PFNGLUNMAPBUFFERPROC UnmapBuffer = nullptr;
+  GLuint buffer = 0;
+  uint32_t quad = 0;
+};
+
+void SetUpOrphaned(Orphaned& o) {
   gfx::gl::Api& gl = gfx::gl::GL();
-  PrepareRaw(r, r.buffer);
-  const uint32_t bytes = 4 * sizeof(QuadVertex);
+  o.UnmapBuffer = reinterpret_cast<PFNGLUNMAPBUFFERPROC>(SDL_GL_GetProcAddress("glUnmapBuffer"));
+  gl.GenBuffers(1, &o.buffer);
+  gl.BindBuffer(GL_ARRAY_BUFFER, o.buffer);
+  gl.BufferData(GL_ARRAY_BUFFER, kRingBytes, nullptr, GL_STREAM_DRAW);
+}
+
+double OrphanedRun(RawGl& r, Orphaned& o, const std::vector<QuadVertex>& quads, int draws) {
+  gfx::gl::Api& gl = gfx::gl::GL();
+  PrepareRaw(r, o.buffer);
+  gl.BindBuffer(GL_ARRAY_BUFFER, o.buffer);
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < draws; ++i) {
-    uint32_t at = (r.offset + 15u) & ~15u;
-    if (at + bytes > r.size) {
-      gl.BufferData(GL_ARRAY_BUFFER, r.size, nullptr, GL_STREAM_DRAW);
-      at = 0;
+    if (o.quad == kRingQuads) {
+      gl.BufferData(GL_ARRAY_BUFFER, kRingBytes, nullptr, GL_STREAM_DRAW);
+      o.quad = 0;
     }
-    gl.BufferSubData(GL_ARRAY_BUFFER, at, bytes, &quads[static_cast<size_t>(i % 1024) * 4]);
-    r.offset = at + bytes;
-    DrawQuadAt(at);
+    void* to = gl.MapBufferRange(GL_ARRAY_BUFFER, o.quad * kQuadBytes, kQuadBytes,
+                                 GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    std::memcpy(to, QuadOf(quads, i), kQuadBytes);
+    o.UnmapBuffer(GL_ARRAY_BUFFER);
+    glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(o.quad * 4), 4);
+    ++o.quad;
   }
   glFinish();
   return Seconds(start, std::chrono::steady_clock::now());
 }
 
-// The persistently mapped ring: GL 4.4 entry points, loaded here so that the
-// device's own table stays as it is.
+// A persistently mapped ring written in place, in four segments: each is
+// fenced when the writer leaves it and waited on when the writer comes back
+// a lap later.
 struct Persistent {
-  PFNGLBUFFERSTORAGEPROC BufferStorage = nullptr;
-  PFNGLMAPBUFFERRANGEPROC MapBufferRange = nullptr;
-  PFNGLFENCESYNCPROC FenceSync = nullptr;
-  PFNGLCLIENTWAITSYNCPROC ClientWaitSync = nullptr;
-  PFNGLDELETESYNCPROC DeleteSync = nullptr;
+  static constexpr uint32_t kSegments = 4;
   GLuint buffer = 0;
   uint8_t* mapped = nullptr;
-  GLsync fence = nullptr;
-  uint32_t offset = 0;
+  GLsync fences[kSegments] = {};
+  uint32_t quad = 0;
 };
 
-bool SetUpPersistent(RawGl& r, Persistent& p) {
-  p.BufferStorage = reinterpret_cast<PFNGLBUFFERSTORAGEPROC>(SDL_GL_GetProcAddress("glBufferStorage"));
-  p.MapBufferRange = reinterpret_cast<PFNGLMAPBUFFERRANGEPROC>(SDL_GL_GetProcAddress("glMapBufferRange"));
-  p.FenceSync = reinterpret_cast<PFNGLFENCESYNCPROC>(SDL_GL_GetProcAddress("glFenceSync"));
-  p.ClientWaitSync = reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(SDL_GL_GetProcAddress("glClientWaitSync"));
-  p.DeleteSync = reinterpret_cast<PFNGLDELETESYNCPROC>(SDL_GL_GetProcAddress("glDeleteSync"));
-  if (!p.BufferStorage || !p.MapBufferRange || !p.FenceSync || !p.ClientWaitSync || !p.DeleteSync) return false;
+bool SetUpPersistent(Persistent& p) {
   gfx::gl::Api& gl = gfx::gl::GL();
   gl.GenBuffers(1, &p.buffer);
   gl.BindBuffer(GL_ARRAY_BUFFER, p.buffer);
   const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
-  p.BufferStorage(GL_ARRAY_BUFFER, r.size, nullptr, flags);
-  p.mapped = static_cast<uint8_t*>(p.MapBufferRange(GL_ARRAY_BUFFER, 0, r.size, flags));
+  gl.BufferStorage(GL_ARRAY_BUFFER, kRingBytes, nullptr, flags);
+  p.mapped = static_cast<uint8_t*>(gl.MapBufferRange(GL_ARRAY_BUFFER, 0, kRingBytes, flags));
   return p.mapped != nullptr;
 }
 
 double PersistentRun(RawGl& r, Persistent& p, const std::vector<QuadVertex>& quads, int draws) {
+  gfx::gl::Api& gl = gfx::gl::GL();
   PrepareRaw(r, p.buffer);
-  const uint32_t bytes = 4 * sizeof(QuadVertex);
+  constexpr uint32_t kSegmentQuads = kRingQuads / Persistent::kSegments;
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < draws; ++i) {
-    uint32_t at = (p.offset + 15u) & ~15u;
-    if (at + bytes > r.size) {
-      // The draws of the last lap must be done before it is written again.
-      if (p.fence) {
-        p.ClientWaitSync(p.fence, GL_SYNC_FLUSH_COMMANDS_BIT, ~0ull);
-        p.DeleteSync(p.fence);
+    if (p.quad % kSegmentQuads == 0) {
+      const uint32_t entering = (p.quad / kSegmentQuads) % Persistent::kSegments;
+      const uint32_t leaving = (entering + Persistent::kSegments - 1) % Persistent::kSegments;
+      if (p.quad != 0 || p.fences[leaving]) {
+        if (p.fences[leaving]) gl.DeleteSync(p.fences[leaving]);
+        p.fences[leaving] = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
       }
-      p.fence = p.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-      at = 0;
+      if (GLsync& f = p.fences[entering]; f && entering != leaving) {
+        gl.ClientWaitSync(f, GL_SYNC_FLUSH_COMMANDS_BIT, ~GLuint64{0});
+        gl.DeleteSync(f);
+        f = nullptr;
+      }
+      if (p.quad == kSegmentQuads * Persistent::kSegments) p.quad = 0;
     }
-    std::memcpy(p.mapped + at, &quads[static_cast<size_t>(i % 1024) * 4], bytes);
-    p.offset = at + bytes;
-    DrawQuadAt(at);
+    std::memcpy(p.mapped + p.quad * kQuadBytes, QuadOf(quads, i), kQuadBytes);
+    glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(p.quad * 4), 4);
+    ++p.quad;
   }
   glFinish();
   return Seconds(start, std::chrono::steady_clock::now());
@@ -231,16 +249,18 @@ int main(int argc, char** argv) {
 
   DeviceRun(device, quads, draws / 10);  // warm-up: shaders compiled, buffers grown
   RawGl raw = SetUpRaw();
-  RawRun(raw, quads, draws / 10);
+  Orphaned orphaned;
+  SetUpOrphaned(orphaned);
+  OrphanedRun(raw, orphaned, quads, draws / 10);
   Persistent persistent;
-  const bool hasPersistent = SetUpPersistent(raw, persistent);
+  const bool hasPersistent = SetUpPersistent(persistent);
   if (hasPersistent) PersistentRun(raw, persistent, quads, draws / 10);
   // The sides alternate, round by round; the best round of each counts.
   double bestDevice = 1e30, bestOrphaned = 1e30, bestPersistent = 1e30;
   for (int round = 0; round < 5; ++round) {
     double t = DeviceRun(device, quads, draws);
     if (t < bestDevice) bestDevice = t;
-    t = RawRun(raw, quads, draws);
+    t = OrphanedRun(raw, orphaned, quads, draws);
     if (t < bestOrphaned) bestOrphaned = t;
     if (hasPersistent) {
       t = PersistentRun(raw, persistent, quads, draws);

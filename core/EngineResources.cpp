@@ -10,6 +10,7 @@
 #include "core/EngineSubsystemHooks.h"
 #include "core/Form.h"
 #include "core/NewSingleton.h"
+#include "platform/os/Clock.h"
 #include "resources/RendererResourceLookup.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceHooks.h"
@@ -59,12 +60,22 @@ void EndProgress() {
   if (g_pProgressBar) g_pProgressBar->Kill();
 }
 
+// A loading frame only when the bar would show something new (see
+// CProgressBar::LoadingFrameDue): most files load faster than a refresh,
+// and redrawing the same picture for each made loading mostly redrawing.
+void DrawLoadingFrameWhenDue() {
+  const int64_t now = platform::os::GetClock().Counter();
+  if (g_pProgressBar && !g_pProgressBar->LoadingFrameDue(now)) return;
+  Draw_2();
+  if (g_pProgressBar) g_pProgressBar->NoteLoadingFrame(now);
+}
+
 void CreateResourceController() {
   ResourceHooks& hooks = g_ResourceHooks;
   hooks.archives = g_pEngine ? g_pEngine->m_pArchiveManager : nullptr;
   hooks.GetResourceDirectoryPath = ResourceDirectory;
   hooks.GetGameDirectoryPath = GameDirectory;
-  hooks.DrawLoadingFrame = Draw_2;
+  hooks.DrawLoadingFrame = DrawLoadingFrameWhenDue;
   hooks.SetProgressRange = SetProgressRange;
   hooks.StepProgress = StepProgress;
   hooks.EndProgress = EndProgress;

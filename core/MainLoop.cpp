@@ -4,6 +4,8 @@
 #include "core/FrameSettings.h"
 #include "platform/os/Clock.h"
 
+void (*CMainLoop::s_FrameProbe)(int64_t, int64_t, bool) = nullptr;
+
 CMainLoop::CMainLoop(Host& host, CFPSCounter& counter, const FrameSettings& settings)
     : m_Host(host), m_Counter(counter), m_Settings(settings) {}
 
@@ -35,7 +37,10 @@ bool CMainLoop::Pass() {
     } else {
       m_Counter.m_Deadline += m_Counter.m_TicksPerFrame;
     }
+    const bool late = m_Host.IsLateFrame();
+    const int64_t start = s_FrameProbe ? clock.Counter() : 0;
     m_Host.RunFrame();
+    if (s_FrameProbe) s_FrameProbe(start, clock.Counter(), late);
     if (m_Settings.frameDropMethod == 1) {
       m_Host.SetLateFrame(false);
       m_Counter.CountDrawn();

@@ -39,6 +39,11 @@ class CMainLoop {
   // For tests and the benchmark: whether the last pass ran a frame.
   bool LastPassRanFrame() const { return m_RanFrame; }
 
+  // For the sample benchmark: told after every frame its start and end on
+  // the clock and whether it ran late (updated without drawing). Null (the
+  // default) tells nobody.
+  static void (*s_FrameProbe)(int64_t start, int64_t end, bool late);
+
  private:
   Host& m_Host;
   CFPSCounter& m_Counter;

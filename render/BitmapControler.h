@@ -274,6 +274,16 @@ class CBitmapControler final {
   void DrawRectangleOutline2D(int32_t x, int32_t y, int32_t width, int32_t height, float angle, float alpha,
                               float red, float green, float blue, int32_t centred);
   void DrawSprite(const SpriteRequest* request);
+  // A piece of a sprite: its four corners in render pixels (top-left,
+  // top-right, bottom-left, bottom-right) and their texture coordinates.
+  struct SpritePiece {
+    int32_t x[4] = {}, y[4] = {};
+    float u[4] = {}, v[4] = {};
+  };
+  // The sprite's passes (outline, drop shadow, the picture) over each of the
+  // pieces, one draw per pass; the request gives texture, states, colour,
+  // flags and shader.
+  void DrawSpritePieces(const SpriteRequest& request, const SpritePiece* pieces, size_t count);
   // The message window's background: the rectangle, four 4-pixel rims and
   // the rounded corners of "windowedge".
   void DrawFrameRect(int32_t x, int32_t y, int32_t width, int32_t height, float alpha, float red, float green,
@@ -320,9 +330,17 @@ class CBitmapControler final {
                      int32_t outline, int32_t font);
   int32_t DrawAsciiTextAt(int32_t x, int32_t y, const char* text, float alpha, float red, float green, float blue,
                           int32_t font);
-  // One line of the statistics overlay through the renderer's DrawAsciiText
-  // (the function for g_RendererHooks.DrawAsciiText); nothing without one.
-  static void DrawTextLine(const RendererTextLine& line);
+  // The statistics overlay's lines as one sprite (the function for
+  // g_RendererHooks.DrawStatsText); nothing without a renderer.
+  static void DrawStatsTextOf(const std::vector<RendererTextLine>& lines);
+  // The lines are composed with the bitmap font, as DrawAsciiText would
+  // draw each, into a target of their own, and that picture is drawn as one
+  // outlined sprite; the lines are composed again only when a text, a place,
+  // a colour or a font differs from the last composed ones. False when
+  // there was nothing to draw or no target.
+  bool DrawStatsText(const std::vector<RendererTextLine>& lines);
+  // How often the statistics lines were composed.
+  int32_t m_StatsCompositions = 0;
   // Whether a text pair shows its Japanese text.
   static bool ShowsJapanese(int32_t language, uint8_t rightCtrlHeld);
   // The scaler the 2D drawers map with; null takes the engine's.
@@ -447,6 +465,31 @@ class CBitmapControler final {
   // text into the double buffer.
   void DrawQuad(const QuadVertex quad[4]);
   bool BeginCompose(gfx::Surface*& remembered);
+  bool BeginComposeInto(gfx::Texture* buffer, gfx::Surface*& remembered);
+  // The bitmap font of the current render width and its atlas.
+  const BitmapFont& AsciiFont(int32_t font) const;
+  gfx::BaseTexture* AsciiAtlas(const BitmapFont& font) const;
+  // The glyphs of a text into the target being composed, the first cell at
+  // (x, y) pixels (after the mapping of the origin), tinted with the
+  // request's colour; a null atlas only measures. Returns the width.
+  int32_t ComposeAsciiGlyphs(const char* text, const BitmapFont& font, gfx::BaseTexture* atlas, int32_t x, int32_t y,
+                             const TextRequest& colour);
+  // The statistics picture: where each line lies in render pixels, with
+  // what it is drawn; equal layouts give equal pictures.
+  struct StatsLine {
+    std::string text;
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    gfx::BaseTexture* atlas = nullptr;
+    int32_t font = 0;
+    float color[4] = {};
+    bool operator==(const StatsLine&) const = default;
+  };
+  bool ComposeStats(const std::vector<StatsLine>& layout, int32_t left, int32_t top, int32_t width, int32_t height);
+  void ReleaseStatsTarget();
+  RenderTarget m_StatsTarget;
+  uint32_t m_StatsTargetWidth = 0, m_StatsTargetHeight = 0;
+  std::vector<StatsLine> m_StatsComposed;
+  int32_t m_StatsLeft = 0, m_StatsTop = 0, m_StatsWidth = 0, m_StatsHeight = 0;
   void EndCompose(gfx::Surface* remembered);
   void DrawComposed(const TextRequest& request, int32_t offset, int32_t width, int32_t lineHeight, float red,
                     float green, float blue, float alpha, int32_t flags, int32_t pixelShaderKind);

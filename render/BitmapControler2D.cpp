@@ -3,6 +3,7 @@
 // window's rounded background and the nine-slice window frame.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/Engine.h"
 #include "core/ScreenScaler.h"
@@ -120,7 +121,6 @@ void CBitmapControler::DrawRectangleOutline2D(int32_t x, int32_t y, int32_t widt
 void CBitmapControler::DrawSprite(const SpriteRequest* request) {
   if (!request || !request->texture) return;
   const SpriteRequest& r = *request;
-  ApplyRenderState(r.states);
 
   // A texture without a size samples at its origin rather than at infinity.
   const float itw = r.textureWidth != 0 ? 1.0f / static_cast<float>(r.textureWidth) : 0.0f;
@@ -144,30 +144,52 @@ void CBitmapControler::DrawSprite(const SpriteRequest* request) {
   }
   if (!r.sizeInPixels) w = MapX(w), h = MapY(h);
 
-  SetVertexFormat(2);
-  static const int32_t kShaderOfKind[3] = {PS_NOOP_COPYV0T0, PS_NOOP_COPYV0RGBV0T0A, PS_NOOP_COPYV0T0A};
-  if (r.pixelShaderKind >= 0 && r.pixelShaderKind <= 2)
-    SetShaders(nullptr, m_Shaders.PixelShader(kShaderOfKind[r.pixelShaderKind]));
-  SetTexture(r.texture, 1, 1);
-
-  int32_t cx[4], cy[4];
+  SpritePiece piece;
   if (r.rotation != 0.0f) {
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     d3dx::Vector2 c[4] = {{-fw / 2, -fh / 2}, {fw / 2, -fh / 2}, {-fw / 2, fh / 2}, {fw / 2, fh / 2}};
     const float mx = static_cast<float>(px) + fw / 2, my = static_cast<float>(py) + fh / 2;
     for (int i = 0; i < 4; ++i) {
       RotateVector2D(c[i], r.rotation);
-      cx[i] = static_cast<int32_t>(c[i].x + mx), cy[i] = static_cast<int32_t>(c[i].y + my);
+      piece.x[i] = static_cast<int32_t>(c[i].x + mx), piece.y[i] = static_cast<int32_t>(c[i].y + my);
     }
   } else {
-    cx[0] = cx[2] = px, cx[1] = cx[3] = px + w;
-    cy[0] = cy[1] = py, cy[2] = cy[3] = py + h;
+    piece.x[0] = piece.x[2] = px, piece.x[1] = piece.x[3] = px + w;
+    piece.y[0] = piece.y[1] = py, piece.y[2] = piece.y[3] = py + h;
   }
   const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
+  for (int i = 0; i < 4; ++i) piece.u[i] = us[i], piece.v[i] = vs[i];
+  DrawSpritePieces(r, &piece, 1);
+}
+
+void CBitmapControler::DrawSpritePieces(const SpriteRequest& r, const SpritePiece* pieces, size_t count) {
+  if (!r.texture || !pieces || count == 0) return;
+  ApplyRenderState(r.states);
+  SetVertexFormat(2);
+  static const int32_t kShaderOfKind[3] = {PS_NOOP_COPYV0T0, PS_NOOP_COPYV0RGBV0T0A, PS_NOOP_COPYV0T0A};
+  if (r.pixelShaderKind >= 0 && r.pixelShaderKind <= 2)
+    SetShaders(nullptr, m_Shaders.PixelShader(kShaderOfKind[r.pixelShaderKind]));
+  SetTexture(r.texture, 1, 1);
+
+  // One piece is a strip of four vertices; several are one list of two
+  // triangles each, so every pass is one draw whatever the count.
+  std::vector<QuadVertex> list;
   auto draw = [&](int32_t dx, int32_t dy, uint32_t diffuse) {
-    QuadVertex q[4];
-    for (int i = 0; i < 4; ++i) q[i] = MakeQuadVertex(cx[i] + dx, cy[i] + dy, diffuse, us[i], vs[i]);
-    DrawStrip(q, sizeof(QuadVertex), 2);
+    if (count == 1) {
+      QuadVertex q[4];
+      for (int i = 0; i < 4; ++i)
+        q[i] = MakeQuadVertex(pieces->x[i] + dx, pieces->y[i] + dy, diffuse, pieces->u[i], pieces->v[i]);
+      DrawStrip(q, sizeof(QuadVertex), 2);
+      return;
+    }
+    list.clear();
+    for (size_t p = 0; p < count; ++p)
+      for (int i : {0, 1, 2, 2, 1, 3})
+        list.push_back(MakeQuadVertex(pieces[p].x[i] + dx, pieces[p].y[i] + dy, diffuse, pieces[p].u[i],
+                                      pieces[p].v[i]));
+    if (m_pDevice)
+      m_pDevice->DrawPrimitiveUP(gfx::PrimitiveType::TriangleList, static_cast<uint32_t>(2 * count), list.data(),
+                                 sizeof(QuadVertex));
   };
   constexpr uint32_t kBlack = 0xFF000000u;
   if (r.flags & kSpriteOutline) {

@@ -96,9 +96,7 @@ std::vector<RendererTextLine> CBitmapControler::BuildStatsLines() const {
 
 int32_t CBitmapControler::DrawStats() {
   if (!m_pDevice || IsLateFrame()) return 1;
-  if (!g_RendererHooks.DrawAsciiText) return 0;
-  for (const RendererTextLine& line : BuildStatsLines())
-    if (!line.text.empty()) g_RendererHooks.DrawAsciiText(line);
+  if (g_RendererHooks.DrawStatsText) g_RendererHooks.DrawStatsText(BuildStatsLines());
   return 0;
 }
 

@@ -142,6 +142,7 @@ void CBitmapControler::ReleaseDoubleBufferTexture() {
 
 void CBitmapControler::ReleaseBuffers() {
   ReleaseDoubleBufferTexture();
+  ReleaseStatsTarget();
   ReleaseGlareBuffer();
   ReleaseEdgeBuffer();
   ReleaseEnvMapBuffer();

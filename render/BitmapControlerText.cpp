@@ -79,8 +79,11 @@ gfx::Texture* CBitmapControler::DoubleBuffer(uint32_t* width, uint32_t* height) 
 }
 
 bool CBitmapControler::BeginCompose(gfx::Surface*& remembered) {
+  return BeginComposeInto(DoubleBuffer(nullptr, nullptr), remembered);
+}
+
+bool CBitmapControler::BeginComposeInto(gfx::Texture* buffer, gfx::Surface*& remembered) {
   remembered = nullptr;
-  gfx::Texture* buffer = DoubleBuffer(nullptr, nullptr);
   if (!buffer || !m_pDevice) return false;
   gfx::Surface* surface = nullptr;
   if (gfx::Failed(buffer->GetSurfaceLevel(0, &surface)) || !surface) return false;
@@ -138,20 +141,37 @@ int32_t CBitmapControler::DrawAsciiText(const TextRequest* request) {
 
   gfx::Surface* remembered = nullptr;
   const bool composing = BeginCompose(remembered);
-  const int32_t type = WidthType(RenderWidth());
-  const BitmapFont& font = type >= 0 ? GetBitmapFont(request->font, type) : GetBitmapFont(-1, 0);
-  const int32_t cw = font.glyphWidth, ch = font.glyphHeight;
+  const BitmapFont& font = AsciiFont(request->font);
   const int32_t length = static_cast<int32_t>(std::strlen(text));
-  const int32_t offset = request->alignment == 1 ? -(cw * length) : 0;
+  const int32_t offset = request->alignment == 1 ? -(font.glyphWidth * length) : 0;
+  const int32_t running =
+      ComposeAsciiGlyphs(text, font, composing ? AsciiAtlas(font) : nullptr, 0, 0, *request);
+  if (composing) {
+    EndCompose(remembered);
+    DrawComposed(*request, offset, running, font.glyphHeight, 1.0f, 1.0f, 1.0f, 1.0f, kSpriteOutline, 0);
+  }
+  return running;
+}
 
+const CBitmapControler::BitmapFont& CBitmapControler::AsciiFont(int32_t font) const {
+  const int32_t type = WidthType(RenderWidth());
+  return type >= 0 ? GetBitmapFont(font, type) : GetBitmapFont(-1, 0);
+}
+
+gfx::BaseTexture* CBitmapControler::AsciiAtlas(const BitmapFont& font) const { return TextureOf(font.texture); }
+
+int32_t CBitmapControler::ComposeAsciiGlyphs(const char* text, const BitmapFont& font, gfx::BaseTexture* atlas,
+                                             int32_t x, int32_t y, const TextRequest& colour) {
+  const int32_t cw = font.glyphWidth, ch = font.glyphHeight;
   SpriteRequest glyph;
-  glyph.texture = composing ? TextureOf(font.texture) : nullptr;
+  glyph.texture = atlas;
   TextureSize(glyph.texture, glyph.textureWidth, glyph.textureHeight);
   glyph.sizeInPixels = 1;
   glyph.width = cw, glyph.height = ch;
-  glyph.red = request->red, glyph.green = request->green, glyph.blue = request->blue, glyph.alpha = request->alpha;
+  glyph.red = colour.red, glyph.green = colour.green, glyph.blue = colour.blue, glyph.alpha = colour.alpha;
   glyph.states = MakeStates(0, 0, 1, 0, 0, 0);
   glyph.pixelShaderKind = 2;
+  glyph.yOffset = y;
   int32_t running = 0;
   for (const char* p = text; *p; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
@@ -159,15 +179,11 @@ int32_t CBitmapControler::DrawAsciiText(const TextRequest* request) {
     // A byte the atlas has no cell for (controls, the upper half) shows
     // nothing but keeps its place.
     if (c != ' ' && glyph.texture && CellOf(c, column, row)) {
-      glyph.xOffset = running;
+      glyph.xOffset = x + running;
       glyph.source = gfx::Rect{column * cw, row * ch, column * cw + cw, row * ch + ch};
       DrawSprite(&glyph);
     }
     running += cw;
-  }
-  if (composing) {
-    EndCompose(remembered);
-    DrawComposed(*request, offset, running, ch, 1.0f, 1.0f, 1.0f, 1.0f, kSpriteOutline, 0);
   }
   return running;
 }
@@ -188,19 +204,6 @@ int32_t CBitmapControler::DrawAsciiTextAt(int32_t x, int32_t y, const char* text
   request.font = font;
   request.alignment = 0;
   return DrawAsciiText(&request);
-}
-
-void CBitmapControler::DrawTextLine(const RendererTextLine& line) {
-  if (!g_pBitmapControler) return;
-  TextRequest request;
-  request.x = line.x, request.y = line.y;
-  request.alpha = line.color[0], request.red = line.color[1], request.green = line.color[2];
-  request.blue = line.color[3];
-  request.flags = line.flags;
-  request.text = line.text.c_str();
-  request.font = line.font;
-  request.alignment = line.alignment;
-  g_pBitmapControler->DrawAsciiText(&request);
 }
 
 // ---------------------------------------------------------------------------

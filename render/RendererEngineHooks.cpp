@@ -222,7 +222,7 @@ void InstallRendererEngineHooks() {
   h.SetScreenMetrics = SetScreenMetrics;
   g_CommandHooks.ReapplyFeatures = ReapplyFeatures;
   g_CommandHooks.GetDeviceInfo = GetDeviceInfo;
-  g_RendererHooks.DrawAsciiText = CBitmapControler::DrawTextLine;
+  g_RendererHooks.DrawStatsText = CBitmapControler::DrawStatsTextOf;
   SyncRendererEngineSettings();
 }
 
@@ -230,7 +230,7 @@ void RemoveRendererEngineHooks() {
   g_EngineRendererHooks = EngineRendererHooks{};
   g_CommandHooks.ReapplyFeatures = nullptr;
   g_CommandHooks.GetDeviceInfo = nullptr;
-  g_RendererHooks.DrawAsciiText = nullptr;
+  g_RendererHooks.DrawStatsText = nullptr;
   g_RendererEngineSettings.framesPerSecond = nullptr;
   g_RendererEngineSettings.drawnMeshes = nullptr;
   g_RendererEngineSettings.culledMeshes = nullptr;

@@ -5,6 +5,7 @@
 // hook does nothing.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // One line of text as the renderer hands it to the bitmap-font drawing:
 // x and y on the virtual screen, colour as alpha, red, green, blue.
@@ -22,8 +23,9 @@ struct RendererHooks {
   // CSkyBox::BuildCube when the sky box exists and is alive: copies its
   // faces into the renderer's new environment cube.
   void (*BuildSkyBoxCube)() = nullptr;
-  // CBitmapControler::DrawAsciiText of one line.
-  void (*DrawAsciiText)(const RendererTextLine& line) = nullptr;
+  // The statistics overlay's lines, top to bottom, drawn with the bitmap
+  // font (CBitmapControler::DrawStatsText).
+  void (*DrawStatsText)(const std::vector<RendererTextLine>& lines) = nullptr;
   // PlaySoundDirect of a sound effect by name ("menu_cancel").
   void (*PlaySound)(const char* name) = nullptr;
 };

@@ -41,6 +41,8 @@ void CProgressBar::SetRange(int32_t current, int32_t maximum, const char* captio
   if (subCaption1) m_SubCaption1 = subCaption1;
   if (subCaption2) m_SubCaption2 = subCaption2;
   Revive();
+  // A new range is a new load: its first loading frame is always drawn.
+  m_LoadingFrameDrawn = false;
   m_FlashCounter = 0;
   m_FlashLength = 0;
   m_Maximum = maximum;
@@ -89,6 +91,39 @@ void CProgressBar::FlashColor(float& r, float& g, float& b) const {
   r += c * (1.0f - r);
   g += c * (1.0f - g);
   b += c * (1.0f - b);
+}
+
+CProgressBar::Look CProgressBar::CurrentLook() const {
+  Look look;
+  look.state = const_cast<CProgressBar*>(this)->GetState();
+  const float fraction = FillFraction();
+  if (const CBitmapControler* renderer = g_pBitmapControler) {
+    look.x = renderer->MapX(m_Rect.m_X), look.y = renderer->MapY(m_Rect.m_Y);
+    look.width = renderer->MapX(m_Rect.m_Width), look.height = renderer->MapY(m_Rect.m_Height);
+    look.fill = renderer->MapX(static_cast<int32_t>(static_cast<float>(m_Rect.m_Width) * fraction));
+  } else {
+    look.x = m_Rect.m_X, look.y = m_Rect.m_Y, look.width = m_Rect.m_Width, look.height = m_Rect.m_Height;
+    look.fill = static_cast<int32_t>(static_cast<float>(m_Rect.m_Width) * fraction);
+  }
+  look.caption = m_Caption;
+  look.subCaption = m_SubCaption1;
+  FlashColor(look.r, look.g, look.b);
+  look.a = m_Color.a;
+  return look;
+}
+
+bool CProgressBar::LoadingFrameDue(int64_t nowNs) const {
+  if (!m_LoadingFrameDrawn) return true;
+  constexpr int64_t kRefreshNs = 1000000000 / 60;
+  if (nowNs - m_LoadingFrameTime < kRefreshNs) return false;
+  const bool moving = m_FlashLength > 0 || const_cast<CProgressBar*>(this)->GetState() == OBJECT_ENDING;
+  return moving || !(CurrentLook() == m_DrawnLook);
+}
+
+void CProgressBar::NoteLoadingFrame(int64_t nowNs) {
+  m_DrawnLook = CurrentLook();
+  m_LoadingFrameTime = nowNs;
+  m_LoadingFrameDrawn = true;
 }
 
 void CProgressBar::Draw2D() {

@@ -38,6 +38,14 @@ class CProgressBar : public CObject {
   float FillFraction() const;
   void FlashColor(float& r, float& g, float& b) const;
 
+  // The loading frames: one is worth drawing when the bar would look other
+  // than in the last one drawn (its fill in pixels, captions, colour or
+  // place; shown or not) and a display refresh (1/60 s) has passed since
+  // that one; a flash or fade moves every frame. A loading frame drawn
+  // sooner would be replaced before the screen shows it.
+  bool LoadingFrameDue(int64_t nowNs) const;
+  void NoteLoadingFrame(int64_t nowNs);
+
   int32_t m_Value = 0;
   int32_t m_Maximum = 0;
   std::string m_Caption;
@@ -48,6 +56,19 @@ class CProgressBar : public CObject {
   CPosition2D m_Rect;  // the bar in virtual screen pixels
 
  private:
+  // What a loading frame shows of the bar.
+  struct Look {
+    int32_t state = -1;
+    int32_t x = 0, y = 0, width = 0, height = 0, fill = 0;
+    std::string caption, subCaption;
+    float r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Look&) const = default;
+  };
+  Look CurrentLook() const;
+  Look m_DrawnLook;
+  int64_t m_LoadingFrameTime = 0;
+  bool m_LoadingFrameDrawn = false;
+
   void CheckFull();
   void DrawBar(float fraction, float r, float g, float b);
 };

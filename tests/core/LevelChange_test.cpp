@@ -65,7 +65,7 @@ TEST_F(LevelTest, ChangingToTheSameLevelReloadsIt) {
   EXPECT_NE(scene.back(), '\\');
 }
 
-TEST_F(LevelTest, EachLevelResourceLoadsUnderALoadingFrame) {
+TEST_F(LevelTest, EachLevelResourceLoadsAndTheLoadDrawsItsBar) {
   NotingLevel("alpha", "a");
   game_.Write("resource/scene/alpha/script/second.lua", "");
   game_.Write("resource/scene/alpha/plaintext/notes.txt", "text");
@@ -73,7 +73,10 @@ TEST_F(LevelTest, EachLevelResourceLoadsUnderALoadingFrame) {
   NotingLevel("beta", "b");
   const uint32_t before = g_FrameCounter;
   ASSERT_TRUE(lc_->ChangeLevel("alpha", 0.0f));
-  EXPECT_EQ(g_FrameCounter - before, 3u);
+  // The first loading frame of the load is drawn; the others only when the
+  // bar looks new a refresh later, so at most one a file.
+  EXPECT_GE(g_FrameCounter - before, 1u);
+  EXPECT_LE(g_FrameCounter - before, 3u);
   EXPECT_NE(LevelScript("second"), nullptr);
   EXPECT_NE(g_pResourceController->FindResource(RESOURCE_PLAIN_TEXT, RESOURCE_LEVEL, "notes"), nullptr);
   EXPECT_EQ(g_pResourceController->GetCount(RESOURCE_SCRIPT, RESOURCE_LEVEL), 2);

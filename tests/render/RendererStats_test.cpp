@@ -66,15 +66,19 @@ TEST(RendererStats, DrawStatsHandsTheLinesToTheTextDrawing) {
   RecordRenderer r;
   static std::vector<std::string> drawn;
   drawn.clear();
-  g_RendererHooks.DrawAsciiText = [](const RendererTextLine& line) { drawn.push_back(line.text); };
+  g_RendererHooks.DrawStatsText = [](const std::vector<RendererTextLine>& lines) {
+    for (const RendererTextLine& line : lines) drawn.push_back(line.text);
+  };
   EXPECT_EQ(r.renderer->DrawStats(), 1);  // no device
   ASSERT_TRUE(r.Create());
   r.renderer->m_PerformanceCounters.Add(Counter(5, "skipped", 0, 0, ""));
   EXPECT_EQ(r.renderer->DrawStats(), 0);
-  EXPECT_EQ(drawn, (std::vector<std::string>{"0fps", "VideoRAM 0kb", "Object 0", "Culled 0"}));
+  // The fifth counter's kind shows nothing: its line is empty.
+  EXPECT_EQ(drawn, (std::vector<std::string>{"0fps", "VideoRAM 0kb", "Object 0", "Culled 0", ""}));
   r.context.m_LateFrame = true;
   EXPECT_EQ(r.renderer->DrawStats(), 1);
-  EXPECT_EQ(drawn.size(), 4u);
+  EXPECT_EQ(drawn.size(), 5u);
+  g_RendererHooks.DrawStatsText = nullptr;
 }
 
 TEST(RendererStats, RemovingACounter) {

@@ -198,20 +198,37 @@ TEST_F(RendererText, PairsFollowTheLanguageAndTheRightCtrlKey) {
   EXPECT_EQ(bc().DrawText(&t), 16);
 }
 
-TEST_F(RendererText, StatisticsLinesGoThroughTheBitmapFont) {
+TEST_F(RendererText, StatisticsLinesAreComposedOncePerChangeAndDrawnAsOneSprite) {
   CBitmapControler* previous = g_pBitmapControler;
   g_pBitmapControler = &bc();
-  g_RendererHooks.DrawAsciiText = CBitmapControler::DrawTextLine;
+  g_RendererHooks.DrawStatsText = CBitmapControler::DrawStatsTextOf;
   int32_t fps = 60;
   bc().m_Settings.framesPerSecond = &fps;
   EXPECT_EQ(bc().DrawStats(), 0);
+  // The glyphs of "60fps", "VideoRAM 0kb", "Object 0" and "Culled 0" (spaces
+  // draw nothing), then one outlined sprite: four outline passes and the text.
+  constexpr size_t kGlyphs = 5 + 11 + 7 + 7;
+  ASSERT_EQ(draws().size(), kGlyphs + 5);
+  // Its pieces are the lines' rectangles, two triangles each, ending at 1012
+  // virtual (632 pixels) where each right-aligned line ends.
+  ASSERT_EQ(draws().back().vertices.size(), 4 * 6 * sizeof(QuadVertex));
+  const auto s = VerticesOf<QuadVertex>(draws().back());
+  EXPECT_EQ(s[0].x, 632.0f - 30.0f);  // "60fps", 5 cells of 6
+  EXPECT_EQ(s[1].x, 632.0f);
+  EXPECT_EQ(s[0].y, 6.0f);  // 11 virtual
+  EXPECT_EQ(s[6].x, 632.0f - 72.0f);  // "VideoRAM 0kb"
+  EXPECT_EQ(s[6].y, 18.0f);  // 30 virtual
+  EXPECT_EQ(bc().m_StatsCompositions, 1);
+  // The same figures: the composed picture is drawn again, nothing composed.
+  EXPECT_EQ(bc().DrawStats(), 0);
+  EXPECT_EQ(draws().size(), kGlyphs + 10);
+  EXPECT_EQ(bc().m_StatsCompositions, 1);
+  fps = 59;
+  EXPECT_EQ(bc().DrawStats(), 0);
+  EXPECT_EQ(bc().m_StatsCompositions, 2);
+  EXPECT_EQ(draws().size(), 2 * kGlyphs + 15);
+  g_RendererHooks.DrawStatsText = nullptr;
   g_pBitmapControler = previous;
-  // "60fps" right-aligned at 1012 virtual (632 pixels): five glyphs, then the
-  // sprite ending at the right edge.
-  ASSERT_GE(draws().size(), 10u);
-  const auto s = VerticesOf<QuadVertex>(draws()[9]);
-  EXPECT_EQ(s[3].x, 632.0f);
-  EXPECT_EQ(s[3].x - s[0].x, 30.0f);
 }
 
 TEST_F(RendererText, WindowFrameComposesNinePiecesAndItsTexts) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/DrawGuard.h"
 #include "core/ScreenScaler.h"
@@ -124,6 +126,73 @@ TEST_F(SampleFontsGl, TheStatisticsOverlayShowsInTheTopRightCorner) {
   Frame([&] { bc->DrawStats(); });
   EXPECT_GT(Ink(480, 0, 640, 60), 40);
   EXPECT_EQ(Ink(0, 0, 320, 60), 0);
+}
+
+// The back buffer's pixels, top row first.
+std::vector<uint32_t> BackBufferPixels(gfx::Device* device) {
+  std::vector<uint32_t> pixels;
+  gfx::Surface* back = nullptr;
+  if (gfx::Failed(device->GetBackBuffer(0, 0, &back)) || !back) return pixels;
+  const gfx::SurfaceDesc desc = back->GetDesc();
+  gfx::LockedRect locked;
+  if (gfx::Succeeded(back->LockRect(locked, nullptr, gfx::kLockReadOnly))) {
+    pixels.resize(static_cast<size_t>(desc.width) * desc.height);
+    for (uint32_t y = 0; y < desc.height; ++y)
+      std::memcpy(pixels.data() + static_cast<size_t>(y) * desc.width,
+                  static_cast<const uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch, desc.width * 4);
+    back->UnlockRect();
+  }
+  back->Release();
+  return pixels;
+}
+
+TEST_F(SampleFontsGl, TheStatisticsPictureIsTheOneOfItsLinesDrawnOneByOne) {
+  int32_t fps = 60, drawn = 1234, culled = 56;
+  bc->m_Settings.framesPerSecond = &fps;
+  bc->m_Settings.drawnMeshes = &drawn;
+  bc->m_Settings.culledMeshes = &culled;
+  auto* counter = new PerformanceCounter;
+  counter->kind = PerformanceCounter::KIND_FLOAT;
+  counter->label = "Speed ";
+  counter->floatValue = 12.5f;
+  bc->m_PerformanceCounters.Add(counter);
+  auto* hidden = new PerformanceCounter;
+  hidden->kind = 7;  // shows nothing, keeps its place
+  bc->m_PerformanceCounters.Add(hidden);
+  auto* text = new PerformanceCounter;
+  text->kind = PerformanceCounter::KIND_TEXT;
+  text->label = "Phase ";
+  text->textValue = "run {x}";
+  bc->m_PerformanceCounters.Add(text);
+  // Each line on its own through the bitmap-font drawer.
+  Frame([&] {
+    for (const RendererTextLine& line : bc->BuildStatsLines()) {
+      if (line.text.empty()) continue;
+      TextRequest request;
+      request.x = line.x, request.y = line.y;
+      request.alpha = line.color[0], request.red = line.color[1], request.green = line.color[2];
+      request.blue = line.color[3];
+      request.flags = line.flags;
+      request.text = line.text.c_str();
+      request.font = line.font;
+      request.alignment = line.alignment;
+      bc->DrawAsciiText(&request);
+    }
+  });
+  const std::vector<uint32_t> oneByOne = BackBufferPixels(bc->GetDevice());
+  ASSERT_FALSE(oneByOne.empty());
+  EXPECT_GT(Ink(400, 0, 640, 100), 100);
+  // The overlay itself, composed, then drawn again from what it composed.
+  for (int frame = 0; frame < 2; ++frame) {
+    Frame([&] { bc->DrawStats(); });
+    const std::vector<uint32_t> overlay = BackBufferPixels(bc->GetDevice());
+    ASSERT_EQ(overlay.size(), oneByOne.size());
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < overlay.size(); ++i)
+      if ((overlay[i] & 0xFFFFFF) != (oneByOne[i] & 0xFFFFFF) && differing++ == 0) first = i;
+    EXPECT_EQ(differing, 0u) << "frame " << frame << ", first at (" << first % 640 << ", " << first / 640 << ")";
+  }
+  EXPECT_EQ(bc->m_StatsCompositions, 1);
 }
 
 TEST_F(SampleFontsGl, TheTextureFontCoversKanaKanjiAndAscii) {

@@ -77,3 +77,33 @@ TEST(ProgressBar, TheFillStaysInsideTheBar) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgressBar, ALoadingFrameIsDueOnlyForANewLookAfterARefresh) {
+  constexpr int64_t kMs = 1000000;
+  CProgressBar bar;
+  bar.m_Rect.m_X = 16, bar.m_Rect.m_Y = 744, bar.m_Rect.m_Width = 896, bar.m_Rect.m_Height = 8;
+  bar.SetRange(0, 1000, nullptr);
+  EXPECT_TRUE(bar.LoadingFrameDue(0));  // nothing drawn yet
+  bar.NoteLoadingFrame(0);
+  // One step of a thousand over 896 pixels leaves the fill where it was.
+  bar.Step(nullptr);
+  EXPECT_FALSE(bar.LoadingFrameDue(100 * kMs));
+  bar.Step(nullptr);  // now the fill moves by a pixel
+  EXPECT_FALSE(bar.LoadingFrameDue(10 * kMs));  // within a refresh of the last frame
+  EXPECT_TRUE(bar.LoadingFrameDue(17 * kMs));
+  bar.NoteLoadingFrame(17 * kMs);
+  EXPECT_FALSE(bar.LoadingFrameDue(40 * kMs));
+  // A new caption is a new look.
+  bar.Step("texture\\");
+  bar.m_Value = 2;
+  EXPECT_TRUE(bar.LoadingFrameDue(40 * kMs));
+  bar.NoteLoadingFrame(40 * kMs);
+  // The completion flash moves every frame.
+  bar.SetRange(5, 5, "texture\\");
+  bar.NoteLoadingFrame(60 * kMs);
+  EXPECT_TRUE(bar.LoadingFrameDue(80 * kMs));
+}
+
+}  // namespace

@@ -77,7 +77,13 @@ namespace gfx::gl {
   X(PFNGLSTENCILOPSEPARATEPROC, StencilOpSeparate)                      \
   X(PFNGLSTENCILMASKSEPARATEPROC, StencilMaskSeparate)                  \
   X(PFNGLPROVOKINGVERTEXPROC, ProvokingVertex)                          \
-  X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex)
+  X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex)          \
+  X(PFNGLBINDBUFFERRANGEPROC, BindBufferRange)                          \
+  X(PFNGLBUFFERSTORAGEPROC, BufferStorage)                              \
+  X(PFNGLMAPBUFFERRANGEPROC, MapBufferRange)                            \
+  X(PFNGLFENCESYNCPROC, FenceSync)                                      \
+  X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                            \
+  X(PFNGLDELETESYNCPROC, DeleteSync)
 
 struct Api {
 #define KELVO_GL_MEMBER(type, name) type name = nullptr;

@@ -43,24 +43,18 @@ bool GlDevice::Initialize() {
   gl.GenFramebuffers(1, &fbo_);
   gl.GenFramebuffers(1, &readFbo_);
   gl.GenFramebuffers(1, &copyFbo_);
-  auto ubo = [&](GLuint& name, GLsizeiptr size, GLuint binding) {
-    gl.GenBuffers(1, &name);
-    gl.BindBuffer(GL_UNIFORM_BUFFER, name);
-    gl.BufferData(GL_UNIFORM_BUFFER, size, nullptr, GL_DYNAMIC_DRAW);
-    gl.BindBufferBase(GL_UNIFORM_BUFFER, binding, name);
-  };
-  ubo(fixedUbo_, sizeof(FixedBlock), kFixedBinding);
   gl.GenSamplers(kMaxTextureStages, samplers_);
   for (uint32_t i = 0; i < kMaxTextureStages; ++i) gl.BindSampler(i, samplers_[i]);
-  ringVertexSize_ = 4u << 20;
-  ringIndexSize_ = 1u << 20;
-  gl.GenBuffers(1, &ringVertices_);
-  gl.BindBuffer(GL_COPY_WRITE_BUFFER, ringVertices_);
-  gl.BufferData(GL_COPY_WRITE_BUFFER, ringVertexSize_, nullptr, GL_STREAM_DRAW);
-  gl.GenBuffers(1, &ringIndices_);
-  gl.BindBuffer(GL_COPY_WRITE_BUFFER, ringIndices_);
-  gl.BufferData(GL_COPY_WRITE_BUFFER, ringIndexSize_, nullptr, GL_STREAM_DRAW);
-  gl.BindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  GLint uniformAlignment = 0;
+  glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &uniformAlignment);
+  uint32_t fixedAlignment = 16;
+  while (fixedAlignment < static_cast<uint32_t>(uniformAlignment)) fixedAlignment *= 2;
+  if (!ringVertices_.Create(GL_ARRAY_BUFFER, 8u << 20, 16) ||
+      !ringIndices_.Create(GL_ELEMENT_ARRAY_BUFFER, 2u << 20, 16) ||
+      !ringFixed_.Create(GL_UNIFORM_BUFFER, 16u << 20, fixedAlignment)) {
+    Warn("the upload rings could not be mapped");
+    return false;
+  }
 
   GLint maxTexture = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
@@ -149,9 +143,9 @@ GlDevice::~GlDevice() {
     gl.DeleteFramebuffers(1, &fbo_);
     gl.DeleteFramebuffers(1, &readFbo_);
     gl.DeleteFramebuffers(1, &copyFbo_);
-    gl.DeleteBuffers(1, &fixedUbo_);
-    gl.DeleteBuffers(1, &ringVertices_);
-    gl.DeleteBuffers(1, &ringIndices_);
+    ringVertices_.Destroy();
+    ringIndices_.Destroy();
+    ringFixed_.Destroy();
     gl.DeleteSamplers(kMaxTextureStages, samplers_);
     gl.DeleteVertexArrays(1, &vao_);
   }

@@ -14,6 +14,7 @@
 #include "platform/gfx/gl/FixedFunction.h"
 #include "platform/gfx/gl/GlApi.h"
 #include "platform/gfx/gl/GlContext.h"
+#include "platform/gfx/gl/StreamRing.h"
 
 namespace gfx::gl {
 
@@ -193,8 +194,6 @@ class GlDevice : public Device {
   // Values that translated shaders read changed.
   void ParamsChanged() { ++paramSerial_; }
   Program* FindProgram(GLuint vs, GLuint fs);
-  uint32_t UploadRing(GLuint& buffer, uint32_t& size, uint32_t& offset, GLenum target, const void* data,
-                      uint32_t bytes);
   Result CheckDraw(PrimitiveType type, uint32_t count, GLenum& mode, uint32_t& vertices);
 
   std::unique_ptr<GlContext> context_;
@@ -219,10 +218,9 @@ class GlDevice : public Device {
   GlIndexBuffer* indices_ = nullptr;
 
   GLuint vao_ = 0, fbo_ = 0, readFbo_ = 0, copyFbo_ = 0;
-  GLuint fixedUbo_ = 0;
   GLuint samplers_[kMaxTextureStages] = {};
-  GLuint ringVertices_ = 0, ringIndices_ = 0;
-  uint32_t ringVertexSize_ = 0, ringVertexOffset_ = 0, ringIndexSize_ = 0, ringIndexOffset_ = 0;
+  // Vertices and indices drawn from memory, and the fixed-function block.
+  StreamRing ringVertices_, ringIndices_, ringFixed_;
 
   uint32_t dirty_ = kDirtyAll;
   uint32_t textureDirty_ = ~0u;

@@ -114,26 +114,6 @@ std::string KeyBytes(const T& key) {
 
 }  // namespace
 
-uint32_t GlDevice::UploadRing(GLuint& buffer, uint32_t& size, uint32_t& offset, GLenum, const void* data,
-                              uint32_t bytes) {
-  Api& gl = GL();
-  gl.BindBuffer(GL_COPY_WRITE_BUFFER, buffer);
-  uint32_t at = (offset + 15u) & ~15u;
-  if (bytes > size) {
-    while (size < bytes) size *= 2;
-    gl.BufferData(GL_COPY_WRITE_BUFFER, size, nullptr, GL_STREAM_DRAW);
-    at = 0;
-  } else if (at + bytes > size) {
-    // Orphan the full buffer; the driver keeps the old storage for the
-    // draws still reading it.
-    gl.BufferData(GL_COPY_WRITE_BUFFER, size, nullptr, GL_STREAM_DRAW);
-    at = 0;
-  }
-  gl.BufferSubData(GL_COPY_WRITE_BUFFER, at, bytes, data);
-  offset = at + bytes;
-  return at;
-}
-
 // ---------------------------------------------------------------------------
 // State application
 
@@ -614,9 +594,10 @@ void GlDevice::ApplyFixedBlock() {
   b.pixelOffset[0] = kPixelOffset / b.viewport[2];
   b.pixelOffset[1] = -kPixelOffset / b.viewport[3];
   b.alphaRef[0] = static_cast<float>(R(RenderState::AlphaRef) & 0xFF);
-  Api& gl = GL();
-  gl.BindBuffer(GL_UNIFORM_BUFFER, fixedUbo_);
-  gl.BufferSubData(GL_UNIFORM_BUFFER, 0, sizeof b, &b);
+  // A fresh place in the ring each time: draws already queued keep reading
+  // the block they were given.
+  const uint32_t at = ringFixed_.Write(&b, sizeof b);
+  GL().BindBufferRange(GL_UNIFORM_BUFFER, kFixedBinding, ringFixed_.buffer(), at, sizeof b);
   dirty_ &= ~kDirtyFixed;
 }
 
@@ -749,7 +730,7 @@ bool GlDevice::PrepareDraw() {
 void GlDevice::BindStreams(uint32_t ringOffset, uint32_t ringStride) {
   Api& gl = GL();
   if (ringStride) {
-    gl.BindVertexBuffer(0, ringVertices_, ringOffset, static_cast<GLsizei>(ringStride));
+    gl.BindVertexBuffer(0, ringVertices_.buffer(), ringOffset, static_cast<GLsizei>(ringStride));
     return;
   }
   for (uint32_t s = 0; s < kMaxStreams; ++s)
@@ -817,7 +798,7 @@ Result GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t count, const void*
   if (!vertices || stride == 0) return kInvalidCall;
   if (n == 0) return kOk;
   if (!PrepareDraw()) return kInvalidCall;
-  uint32_t at = UploadRing(ringVertices_, ringVertexSize_, ringVertexOffset_, GL_ARRAY_BUFFER, vertices, n * stride);
+  uint32_t at = ringVertices_.Write(vertices, n * stride);
   BindStreams(at, stride);
   glDrawArrays(mode, 0, static_cast<GLsizei>(n));
   return kOk;
@@ -836,12 +817,10 @@ Result GlDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, u
   if (n == 0) return kOk;
   if (!PrepareDraw()) return kInvalidCall;
   const bool wide = indexFormat == IndexFormat::Index32;
-  uint32_t at = UploadRing(ringVertices_, ringVertexSize_, ringVertexOffset_, GL_ARRAY_BUFFER, vertices,
-                           (minIndex + numVertices) * stride);
-  uint32_t indexAt =
-      UploadRing(ringIndices_, ringIndexSize_, ringIndexOffset_, GL_ELEMENT_ARRAY_BUFFER, indices, n * (wide ? 4 : 2));
+  uint32_t at = ringVertices_.Write(vertices, (minIndex + numVertices) * stride);
+  uint32_t indexAt = ringIndices_.Write(indices, n * (wide ? 4 : 2));
   BindStreams(at, stride);
-  GL().BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ringIndices_);
+  GL().BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ringIndices_.buffer());
   glDrawElements(mode, static_cast<GLsizei>(n), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                  reinterpret_cast<const void*>(static_cast<uintptr_t>(indexAt)));
   return kOk;

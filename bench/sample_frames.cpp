@@ -1,0 +1,108 @@
+// Runs the engine on the sample game folder as the executable does (headless
+// under SDL's offscreen driver) and measures what a player sees: the time
+// from the start of the process to the first frame of the main loop, the
+// loading frames drawn before it, and over the next SECONDS (default 20)
+// the work of each frame that drew (engine frame and input step), the
+// interval between frame starts and the frames skipped (run late: updated,
+// not drawn).
+// The build puts it beside the executable, so its program folder is the
+// game folder.
+//
+//   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/bench_sample_frames [seconds]
+#include <signal.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/Application.h"
+#include "core/Engine.h"
+#include "core/Entry.h"
+#include "core/MainLoop.h"
+#include "platform/os/Clock.h"
+
+namespace {
+
+struct Run {
+  int64_t processStart = 0;
+  int64_t firstFrame = -1;
+  uint32_t loadingFrames = 0;
+  double seconds = 20.0;
+  bool quitSent = false;
+  std::vector<double> workMs;  // of the frames that drew
+  std::vector<int64_t> starts;
+  int skipped = 0;
+};
+Run g_run;
+
+void OnFrame(int64_t start, int64_t end, bool late) {
+  Run& r = g_run;
+  if (r.quitSent) return;
+  if (r.firstFrame < 0) {
+    r.firstFrame = start;
+    // Every frame counted before the loop's first one was a loading frame.
+    r.loadingFrames = g_FrameCounter > 0 ? g_FrameCounter - 1 : 0;
+  }
+  // A skipped frame only updates: its work says nothing of drawing.
+  if (!late) r.workMs.push_back(static_cast<double>(end - start) / 1e6);
+  r.starts.push_back(start);
+  if (late) ++r.skipped;
+  if (static_cast<double>(start - r.firstFrame) / 1e9 >= r.seconds) {
+    r.quitSent = true;
+    raise(SIGTERM);  // closes the engine like its window's close button
+  }
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+// As in the executable: built before main runs, destroyed after it.
+static CApplication theApplication;
+static CEngine theEngine;
+
+int main(int argc, char** argv) {
+  g_run.processStart = platform::os::GetClock().Counter();
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  if (argc > 1) g_run.seconds = std::atof(argv[1]);
+  CMainLoop::s_FrameProbe = OnFrame;
+  const double cpu0 = CpuSeconds();
+  KelvoMain("");
+  const double cpu = CpuSeconds() - cpu0;
+  CMainLoop::s_FrameProbe = nullptr;
+
+  const Run& r = g_run;
+  if (r.starts.size() < 2) {
+    std::fprintf(stderr, "bench_sample_frames: the main loop ran no frames\n");
+    return 1;
+  }
+  std::vector<double> intervals;
+  for (size_t i = 1; i < r.starts.size(); ++i)
+    intervals.push_back(static_cast<double>(r.starts[i] - r.starts[i - 1]) / 1e6);
+  const double span = static_cast<double>(r.starts.back() - r.starts.front()) / 1e9;
+  std::printf("sample folder, %.0f s of frames after the first\n", r.seconds);
+  std::printf("first frame after start: %.0f ms, loading frames before it: %u\n",
+              static_cast<double>(r.firstFrame - r.processStart) / 1e6, r.loadingFrames);
+  std::printf("frames: %zu, skipped frames: %d\n", r.starts.size(), r.skipped);
+  std::printf("frame work (frames drawn) median %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(r.workMs, 0.5),
+              Percentile(r.workMs, 0.99), Percentile(r.workMs, 1.0));
+  std::printf("frame interval median %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(intervals, 0.5),
+              Percentile(intervals, 0.99), Percentile(intervals, 1.0));
+  std::printf("process CPU %.2f s over the run (%.0f%% of one core while framing %.1f s)\n", cpu,
+              100.0 * cpu / (span + static_cast<double>(r.firstFrame - r.processStart) / 1e9), span);
+  return 0;
+}

@@ -1,0 +1,93 @@
+#include "platform/gfx/gl/StreamRing.h"
+
+#include <cstring>
+
+namespace gfx::gl {
+
+namespace {
+
+constexpr GLbitfield kStorage = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+
+uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+
+}  // namespace
+
+bool StreamRing::Create(GLenum target, uint32_t size, uint32_t alignment) {
+  Destroy();
+  Api& gl = GL();
+  target_ = target;
+  alignment_ = alignment ? alignment : 16;
+  segment_ = AlignUp((size + kSegments - 1) / kSegments, alignment_);
+  size_ = segment_ * kSegments;
+  gl.GenBuffers(1, &buffer_);
+  gl.BindBuffer(GL_COPY_WRITE_BUFFER, buffer_);
+  gl.BufferStorage(GL_COPY_WRITE_BUFFER, size_, nullptr, kStorage);
+  mapped_ = static_cast<uint8_t*>(gl.MapBufferRange(GL_COPY_WRITE_BUFFER, 0, size_, kStorage));
+  gl.BindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  offset_ = current_ = 0;
+  if (!mapped_) {
+    Destroy();
+    return false;
+  }
+  return true;
+}
+
+void StreamRing::Destroy() {
+  Api& gl = GL();
+  for (GLsync& f : fences_) {
+    if (f && gl.DeleteSync) gl.DeleteSync(f);
+    f = nullptr;
+  }
+  // Deleting unmaps; draws still queued keep the storage until they are done.
+  if (buffer_ && gl.DeleteBuffers) gl.DeleteBuffers(1, &buffer_);
+  buffer_ = 0;
+  mapped_ = nullptr;
+  size_ = 0;
+}
+
+void StreamRing::Enter(uint32_t segment) {
+  GLsync& f = fences_[segment];
+  if (!f) return;
+  Api& gl = GL();
+  // Set a lap ago: almost always passed already.
+  if (gl.ClientWaitSync(f, 0, 0) == GL_TIMEOUT_EXPIRED) {
+    ++stalls_;
+    gl.ClientWaitSync(f, GL_SYNC_FLUSH_COMMANDS_BIT, ~GLuint64{0});
+  }
+  gl.DeleteSync(f);
+  f = nullptr;
+}
+
+void StreamRing::Leave(uint32_t segment) {
+  Api& gl = GL();
+  GLsync& f = fences_[segment];
+  if (f) gl.DeleteSync(f);
+  f = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+uint32_t StreamRing::Write(const void* data, uint32_t bytes) {
+  if (bytes > size_ / 2) {
+    uint32_t grown = size_ ? size_ : 1u << 16;
+    while (grown / 2 < bytes) grown *= 2;
+    if (!Create(target_, grown, alignment_)) return 0;
+  }
+  if (!mapped_) return 0;
+  uint32_t at = AlignUp(offset_, alignment_);
+  if (at + bytes > size_) {
+    Leave(current_);
+    current_ = 0;
+    Enter(0);
+    at = 0;
+  }
+  // Every segment the block reaches into is entered in turn.
+  const uint32_t last = bytes ? (at + bytes - 1) / segment_ : at / segment_;
+  while (current_ < last) {
+    Leave(current_);
+    Enter(++current_);
+  }
+  if (bytes) std::memcpy(mapped_ + at, data, bytes);
+  offset_ = at + bytes;
+  return at;
+}
+
+}  // namespace gfx::gl

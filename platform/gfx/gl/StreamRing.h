@@ -1,0 +1,53 @@
+#pragma once
+// The device's upload ring for data that lives one draw: vertices and
+// indices drawn from user memory and the fixed-function constants. One
+// persistently mapped buffer, written in place and cut into segments; each
+// segment is fenced when the writer leaves it, and the writer waits on that
+// fence only when it comes back to the segment a whole lap later. So a draw
+// never waits on the draws just before it, and nothing that queued draws
+// still read is written over. Include only inside the GL backend.
+#include <cstdint>
+
+#include "platform/gfx/gl/GlApi.h"
+
+namespace gfx::gl {
+
+class StreamRing {
+ public:
+  static constexpr uint32_t kSegments = 4;
+
+  StreamRing() = default;
+  StreamRing(const StreamRing&) = delete;
+  StreamRing& operator=(const StreamRing&) = delete;
+  ~StreamRing() { Destroy(); }
+
+  // A ring of `size` bytes (rounded up to a whole number of aligned
+  // segments) bound to `target` for its creation; offsets are multiples of
+  // `alignment` (a power of two). False when GL gave no mapped storage.
+  bool Create(GLenum target, uint32_t size, uint32_t alignment);
+  void Destroy();
+
+  // Copies the bytes into the ring and returns their offset in buffer().
+  // A block larger than half the ring grows it first (the old storage stays
+  // with the draws that read it).
+  uint32_t Write(const void* data, uint32_t bytes);
+
+  GLuint buffer() const { return buffer_; }
+  uint32_t size() const { return size_; }
+  // For tests: fences waited on that were not yet signalled.
+  uint32_t stalls() const { return stalls_; }
+
+ private:
+  void Enter(uint32_t segment);
+  void Leave(uint32_t segment);
+
+  GLenum target_ = 0;
+  GLuint buffer_ = 0;
+  uint8_t* mapped_ = nullptr;
+  uint32_t size_ = 0, segment_ = 0, alignment_ = 16;
+  uint32_t offset_ = 0, current_ = 0;
+  GLsync fences_[kSegments] = {};
+  uint32_t stalls_ = 0;
+};
+
+}  // namespace gfx::gl
