@@ -181,7 +181,9 @@ bool CompileHlslVertexShader(std::string_view source, const HlslCompileOptions& 
                                        includer);
     std::string badName, problem;
     int badLine = 0;
-    if (FindBadGlobal(done ? std::string_view(preprocessed) : std::string_view(text), badName, badLine, problem)) {
+    if (FindBadNumber(text, badName, badLine)) problem = "bad number";
+    if (!problem.empty() ||
+        FindBadGlobal(done ? std::string_view(preprocessed) : std::string_view(text), badName, badLine, problem)) {
       messages += name + "(" + std::to_string(badLine) + "): error: '" + badName + "' : " + problem + "\n";
       return false;
     }

@@ -28,6 +28,15 @@ std::vector<Token> Tokens(std::string_view s) {
       ++i;
     } else if (std::isspace(static_cast<unsigned char>(c))) {
       ++i;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
+      while (i < s.size() && s[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+      i += 2;
+      while (i < s.size() && !(s[i] == '*' && i + 1 < s.size() && s[i + 1] == '/')) {
+        if (s[i] == '\n') ++line;
+        ++i;
+      }
+      i = i < s.size() ? i + 2 : s.size();
     } else if (c == '#') {
       // A directive the preprocessor left (#line, #pragma): to the end of
       // the line.
@@ -41,9 +50,14 @@ std::vector<Token> Tokens(std::string_view s) {
       while (j < s.size() && IsWordChar(s[j])) ++j;
       out.push_back({s.substr(i, j - i), line, true});
       i = j;
-    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+    } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+               (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
       size_t j = i;
-      while (j < s.size() && (IsWordChar(s[j]) || s[j] == '.')) ++j;
+      while (j < s.size() && (IsWordChar(s[j]) || s[j] == '.' ||
+                              ((s[j] == '+' || s[j] == '-') && (s[j - 1] == 'e' || s[j - 1] == 'E') &&
+                               !(j - i > 1 && (s[i + 1] == 'x' || s[i + 1] == 'X'))))) {
+        ++j;
+      }
       out.push_back({s.substr(i, j - i), line, false});
       i = j;
     } else {
@@ -52,6 +66,41 @@ std::vector<Token> Tokens(std::string_view s) {
     }
   }
   return out;
+}
+
+// A number as HLSL writes them: decimal or hexadecimal integers, floats
+// with a fraction and an exponent, and their suffixes.
+bool IsNumber(std::string_view n) {
+  size_t i = 0;
+  auto digits = [&](bool hex) {
+    const size_t from = i;
+    while (i < n.size() && (hex ? std::isxdigit(static_cast<unsigned char>(n[i]))
+                                : std::isdigit(static_cast<unsigned char>(n[i])))) {
+      ++i;
+    }
+    return i > from;
+  };
+  auto suffix = [&](std::string_view allowed) {
+    while (i < n.size() && allowed.find(n[i]) != std::string_view::npos) ++i;
+    return i == n.size();
+  };
+  if (n.size() > 2 && n[0] == '0' && (n[1] == 'x' || n[1] == 'X')) {
+    i = 2;
+    return digits(true) && suffix("uUlL");
+  }
+  const bool whole = digits(false);
+  bool fraction = false;
+  if (i < n.size() && n[i] == '.') {
+    ++i;
+    fraction = digits(false);
+  }
+  if (!whole && !fraction) return false;
+  if (i < n.size() && (n[i] == 'e' || n[i] == 'E')) {
+    ++i;
+    if (i < n.size() && (n[i] == '+' || n[i] == '-')) ++i;
+    if (!digits(false)) return false;
+  }
+  return suffix("uUlLfFhH");
 }
 
 // Words that may stand before the type of a global declaration.
@@ -65,8 +114,27 @@ bool IsQualifier(std::string_view w) {
 
 }  // namespace
 
+bool FindBadNumber(std::string_view source, std::string& number, int& line) {
+  for (const Token& token : Tokens(source)) {
+    const char first = token.text.empty() ? 0 : token.text[0];
+    if (token.word || token.text.size() < 2 || !(first == '.' || std::isdigit(static_cast<unsigned char>(first)))) {
+      continue;
+    }
+    if (!IsNumber(token.text)) {
+      number = std::string(token.text);
+      line = token.line;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::string& problem) {
   const std::vector<Token> t = Tokens(source);
+  if (FindBadNumber(source, name, line)) {
+    problem = "bad number";
+    return true;
+  }
   std::set<std::string_view> voidTypes = {"void"};
   std::map<std::string_view, std::string> globals;  // name -> type as written
   size_t i = 0;

@@ -183,6 +183,7 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
       {"#define V void\nV x;", "'x' : illegal use of type 'void'"},
       {"float e; int e;", "memory(1): error: 'e' : redefinition with another type"},
       {"float4 a, b;\nfloat b;", "memory(2): error: 'b' : redefinition with another type"},
+      {"float m[4m", "memory(1): error: '4m' : bad number"},
   };
   for (const Row& r : rows) {
     d3dx::ShaderProgram program;
@@ -195,7 +196,8 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
   std::string name, problem;
   int line = 0;
   for (const char* ok : {"void f() {}\nvoid g(float x);", "void;", "float e; float e;", "static const float4 k = 1;",
-                         "struct S { float a; };\nS s;"}) {
+                         "struct S { float a; };\nS s;",
+                         "float4 k = float4(0x1Fu, 1.5e-3f, .5h, 2e+2);"}) {
     EXPECT_FALSE(d3dx::FindBadGlobal(ok, name, line, problem)) << ok << ": " << name << " " << problem;
   }
 }
