@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,16 +11,15 @@
 
 #include "core/AppVersion.h"
 #include "core/Application.h"
+#include "core/CommandFileReader.h"
 #include "core/CommandHooks.h"
 #include "core/CommandStatement.h"
 #include "core/Console.h"
 #include "core/ConsoleText.h"
-#include "core/FrameSettings.h"
 #include "foundation/StdUtils.h"
 #include "foundation/StringUtils.h"
 #include "platform/os/HostPath.h"
 #include "platform/window/Window.h"
-#include "render/RenderContext.h"
 
 CSceneAssembleror* g_pSceneAssembleror = nullptr;
 
@@ -155,66 +153,13 @@ void CSceneAssembleror::ExecuteBatchFile(const char* name) {
   const int fd = ::open(platform::os::HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
   ++m_BatchDepth;
-  // One pass over the file in large reads; each line is handed on in place.
-  // A line of any length is one statement: the buffer grows to hold it.
-  std::vector<char> buffer(kBatchReadSize + 1);
-  size_t begin = 0;   // of the next line
-  size_t filled = 0;  // bytes in the buffer
-  bool atEnd = false;
-  while (!m_BatchStopped && !platform::window::QuitSignalled()) {
-    char* text = buffer.data();
-    const char* feed = static_cast<const char*>(std::memchr(text + begin, '\n', filled - begin));
-    size_t lineEnd;
-    if (feed) {
-      lineEnd = static_cast<size_t>(feed - text) + 1;
-    } else if (!atEnd) {
-      // The partial line moves to the front and more is read after it.
-      std::memmove(text, text + begin, filled - begin);
-      filled -= begin;
-      begin = 0;
-      if (filled == buffer.size() - 1) buffer.resize(buffer.size() * 2);
-      const ssize_t n = ::read(fd, buffer.data() + filled, buffer.size() - 1 - filled);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        atEnd = true;
-      } else {
-        filled += static_cast<size_t>(n);
-      }
-      continue;
-    } else if (begin < filled) {
-      lineEnd = filled;  // the last line, without a line feed
-    } else {
-      break;
-    }
-    size_t b = begin;
-    size_t e = lineEnd;
-    begin = lineEnd;
-    while (b < e && StdUtils::IsTrimSpace(text[b])) ++b;
-    while (e > b && StdUtils::IsTrimSpace(text[e - 1])) --e;
-    if (e > b && text[e - 1] == ';') --e;
-    if (e == b) continue;
-    text[e] = '\0';
-    ConsoleCommand(text + b);
-  }
+  ReadCommandLines(fd, kBatchReadSize, [](void* self, char* line) {
+    if (static_cast<CSceneAssembleror*>(self)->m_BatchStopped || platform::window::QuitSignalled()) return false;
+    ConsoleCommand(line);
+    return true;
+  }, this);
   ::close(fd);
   --m_BatchDepth;
-}
-
-int32_t CSceneAssembleror::ParseFrameCount(const char* text) {
-  if (!text || !*text) return 0;
-  if (text[std::strlen(text) - 1] != 's') return std::atoi(text);
-  const int rate = g_pRenderContext ? g_pRenderContext->m_FrameRate : FrameSettings::kFrameRate;
-  return static_cast<int32_t>(std::atof(text) * rate);
-}
-
-int32_t CSceneAssembleror::ParseRegister(const char* text, bool* negate) {
-  if (!text) return -1;
-  if (text[0] == '-' && text[1] == 'r') {
-    if (negate) *negate = true;
-    return std::atoi(text + 2);
-  }
-  if (text[0] == 'r') return std::atoi(text + 1);
-  return -1;
 }
 
 void CSceneAssembleror::ReplaceTextVariables(std::string& text) {

@@ -4,6 +4,7 @@
 
 #include "core/ScreenMetrics.h"
 #include "games/RunGameController.h"
+#include "games/RunRankingRows.h"
 #include "online/PacketData.h"
 #include "online/PacketThreadParameters.h"
 #include "online/UILogin.h"
@@ -51,32 +52,10 @@ void CUIRunReplay::PrepareSave(int32_t raceTime, int32_t userNumber) {
 }
 
 int32_t CUIRunReplay::ApplyGroups(const CPacketData& reply, size_t first) {
-  int32_t filled = 0;
-  for (size_t at = first; at + 4 <= reply.Count(); at += 4) {
-    int32_t slot = 0, time = 0;
-    std::string note, runner;
-    if (!reply.GetInt(at, slot) || !reply.GetInt(at + 1, time) || !reply.GetString(at + 2, note) ||
-        !reply.GetString(at + 3, runner)) {
-      continue;
-    }
-    if (slot < 0 || slot >= kSlotCount) continue;
-    CInputRecordFileHeader& row = m_Rows[slot];
-    row.m_TableA[0] = time;
-    row.m_Note = note;
-    row.m_Runner = runner;
-    ++filled;
-  }
-  return filled;
+  return ApplyRankingGroups(reply, first, m_Rows);
 }
 
-uint32_t CUIRunReplay::PersonalBest(const std::string& runner) const {
-  uint32_t best = 65535;
-  for (const CInputRecordFileHeader& row : m_Rows) {
-    const int32_t t = RowTime(row);
-    if (row.m_Runner == runner && t > 0 && t < 65535 && static_cast<uint32_t>(t) < best) best = static_cast<uint32_t>(t);
-  }
-  return best;
-}
+uint32_t CUIRunReplay::PersonalBest(const std::string& runner) const { return RankingPersonalBest(m_Rows, runner); }
 
 bool CUIRunReplay::IsUnused(int32_t slot) const {
   if (slot < 0 || slot >= kSlotCount) return true;

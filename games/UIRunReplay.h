@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "games/RunRankingRows.h"
 #include "ui/InputRecordFileHeader.h"
 #include "ui/UISelector.h"
 
@@ -15,7 +16,7 @@ class CRunGameController;
 class CUIRunReplay : public CUISelector {
  public:
   enum { kLoad = 0, kSave = 1 };
-  static constexpr int32_t kSlotCount = 5;
+  static constexpr int32_t kSlotCount = kRunRankingSlots;
   static constexpr int32_t kPanelWidth = 768;
   static constexpr int32_t kPanelHeight = 256;
 
@@ -34,13 +35,9 @@ class CUIRunReplay : public CUISelector {
   // user number; save mode and the open sound "menu_open".
   void PrepareSave(int32_t raceTime, int32_t userNumber);
 
-  // The groups of four elements (slot, time, note, runner) from `first` on:
-  // each complete group whose elements have the right types and whose slot
-  // is 0..4 fills that slot's row; any other group is skipped, and an
-  // incomplete group at the end is left alone. Returns the rows filled.
+  // The rows of a reply's groups from `first` on (ApplyRankingGroups).
   int32_t ApplyGroups(const CPacketData& reply, size_t first);
-  // The smallest row time t, 0 < t < 65535, among the rows of that runner
-  // (byte for byte); 65535 when there is none.
+  // RankingPersonalBest of the rows.
   uint32_t PersonalBest(const std::string& runner) const;
   // A row with an empty note and an all-zero local time.
   bool IsUnused(int32_t slot) const;

@@ -1,12 +1,9 @@
 #include "resources/StringResource.h"
 
-#include <vector>
-
-#include "foundation/FieldReader.h"
 #include "foundation/StdUtils.h"
 #include "resources/ResourceKinds.h"
 #include "resources/ResourceStream.h"
-#include "resources/TextLines.h"
+#include "resources/StringTableReader.h"
 
 CStringResource::CStringResource() = default;
 
@@ -19,18 +16,7 @@ int CStringResource::Load() {
   CStdUtils& log = GetStdUtils();
   log.BeginPeriod(period.c_str());
   if (stream.Open()) {
-    std::vector<std::string> lines;
-    SplitTextLines(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetSize()), lines);
-    for (const std::string& line : lines) {
-      FieldReader fields(line.c_str(), line.size(), ',');
-      std::string key;
-      fields.ReadString(key);
-      auto pair = std::make_unique<TextPair>();
-      // A line reads key, English text, Japanese text; further fields are
-      // ignored.
-      if (fields.ReadString(pair->second)) fields.ReadString(pair->first);
-      m_Table[key] = std::move(pair);
-    }
+    ReadStringTable(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetSize()), m_Table);
   }
   stream.Close();
   log.EndPeriod(period.c_str());

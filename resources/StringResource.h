@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "resources/Resource.h"
-#include "resources/TextPair.h"
+#include "resources/StringTableReader.h"
 
 // A string table (kind 17, folder "string"): lines of a key, the English
 // text and the Japanese text, separated by ",". The table owns its records.
@@ -25,5 +25,5 @@ class CStringResource : public CResource {
   size_t GetCount() const { return m_Table.size(); }
 
  private:
-  std::unordered_map<std::string, std::unique_ptr<TextPair>> m_Table;
+  StringTable m_Table;
 };

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "foundation/StdUtils.h"
-#include "foundation/StringToken.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
 #include "resources/ResourceStream.h"
 #include "resources/Texture.h"
+#include "resources/TextureFontDefinition.h"
 
 CTextureFont::CTextureFont() = default;
 CTextureFont::~CTextureFont() = default;
@@ -21,21 +21,13 @@ int CTextureFont::Load() {
   CStdUtils& log = GetStdUtils();
   log.BeginPeriod(label.c_str(), nullptr);
   if (stream.Open() && stream.GetData()) {
-    StdUtils::CStringToken lines;
-    lines.TokenizeBuffer(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetSize()),
-                         "\n");
-    for (uint32_t i = 0; i < lines.Count(); ++i) {
-      StdUtils::CStringToken fields;
-      fields.Tokenize(lines.GetString(i).c_str(), ",");
-      const std::string keyword = fields.GetString(0);
-      if (keyword == "DefineTexture") {
-        const char* name = fields.GetValue(1, nullptr);
-        if (!name) continue;
-        CResource* found = g_pResourceController ? g_pResourceController->GetResource(RESOURCE_TEXTURE, name) : nullptr;
-        if (auto* texture = dynamic_cast<CTexture*>(found)) m_Textures.push_back(texture);
-      } else if (keyword == "DefinePitch") {
-        m_Pitch = fields.GetValueInt(1, 0);
-      }
+    std::vector<std::string> names;
+    ReadTextureFontDefinition(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetSize()),
+                              names, m_Pitch);
+    for (const std::string& name : names) {
+      CResource* found = g_pResourceController ? g_pResourceController->GetResource(RESOURCE_TEXTURE, name.c_str())
+                                               : nullptr;
+      if (auto* texture = dynamic_cast<CTexture*>(found)) m_Textures.push_back(texture);
     }
   }
   log.EndPeriod(label.c_str(), nullptr);

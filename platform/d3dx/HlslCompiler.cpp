@@ -5,6 +5,8 @@
 #include <glslang/SPIRV/GlslangToSpv.h>
 #include <spirv_cross/spirv_cross_c.h>
 
+#include "platform/d3dx/HlslSourceCheck.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -163,6 +165,29 @@ bool CompileHlslVertexShader(std::string_view source, const HlslCompileOptions& 
   shader.setAutoMapLocations(true);
   shader.setAutoMapBindings(true);
   const EShMessages msgs = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgSpvRules);
+  {
+    // The HLSL front end crashes on a global of type void, or one declared
+    // again with another type, instead of refusing it: such a source is
+    // refused here, after its macros.
+    glslang::TShader first(EShLangVertex);
+    first.setStringsWithLengthsAndNames(strings, lengths, names, 1);
+    first.setEntryPoint(options.entryPoint.c_str());
+    first.setEnvInput(glslang::EShSourceHlsl, EShLangVertex, glslang::EShClientOpenGL, 100);
+    first.setEnvClient(glslang::EShClientOpenGL, glslang::EShTargetOpenGL_450);
+    first.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+    std::string preprocessed;
+    glslang::TShader::ForbidIncluder includer;
+    const bool done = first.preprocess(GetDefaultResources(), 100, ENoProfile, false, false, msgs, &preprocessed,
+                                       includer);
+    std::string badName, problem;
+    int badLine = 0;
+    if (FindBadNumber(text, badName, badLine)) problem = "bad number";
+    if (!problem.empty() ||
+        FindBadGlobal(done ? std::string_view(preprocessed) : std::string_view(text), badName, badLine, problem)) {
+      messages += name + "(" + std::to_string(badLine) + "): error: '" + badName + "' : " + problem + "\n";
+      return false;
+    }
+  }
   bool parsed = shader.parse(GetDefaultResources(), 100, false, msgs);
   messages += ConvertLog(shader.getInfoLog(), name);
   if (!parsed) {

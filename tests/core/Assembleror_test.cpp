@@ -143,6 +143,9 @@ TEST(InterpreterArguments, TimeArgumentsAreFramesOrSeconds) {
   } cases[] = {
       {"90", 90}, {"1.5s", 90}, {"2s", 120}, {"0.01s", 0}, {"0.5s", 30}, {"-1s", -60},
       {"word", 0}, {"", 0},     {"s", 0},    {"12x", 12},  {nullptr, 0},
+      // Seconds past the frame counter's range, and not a number, count as
+      // none (a fuzz find: the conversion was undefined).
+      {"-1e39s", 0}, {"1e39s", 0}, {"35791394s", 2147483640}, {"35791395s", 0}, {"nans", 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CSceneAssembleror::ParseFrameCount(c.text), c.frames) << (c.text ? c.text : "null");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/d3dx/HlslCompiler.h"
+#include "platform/d3dx/HlslSourceCheck.h"
 
 namespace {
 
@@ -166,6 +167,38 @@ TEST(HlslCompiler, ErrorsComeBackAsTextAndKeepTheOldTable) {
     EXPECT_FALSE(d3dx::CompileHlslVertexShader(r.source, r.options, program, table, messages)) << r.source;
     EXPECT_NE(messages.find(r.expect), std::string::npos) << "messages: " << messages;
     EXPECT_EQ(table.Constants().size(), before);
+  }
+}
+
+// Sources the HLSL front end crashed on instead of refusing them (fuzz
+// finds): each is refused with a line of its own.
+TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
+  struct Row {
+    const char* source;
+    const char* expect;
+  } rows[] = {
+      {"void", "memory(1): error: '' : illegal use of type 'void'"},
+      {"float4 p;\nuniform void x[2];", "memory(2): error: 'x' : illegal use of type 'void'"},
+      {"typedef void V; V x;", "'x' : illegal use of type 'void'"},
+      {"#define V void\nV x;", "'x' : illegal use of type 'void'"},
+      {"float e; int e;", "memory(1): error: 'e' : redefinition with another type"},
+      {"float4 a, b;\nfloat b;", "memory(2): error: 'b' : redefinition with another type"},
+      {"float m[4m", "memory(1): error: '4m' : bad number"},
+  };
+  for (const Row& r : rows) {
+    d3dx::ShaderProgram program;
+    d3dx::HlslConstantTable table;
+    std::string messages;
+    EXPECT_FALSE(d3dx::CompileHlslVertexShader(r.source, {}, program, table, messages)) << r.source;
+    EXPECT_NE(messages.find(r.expect), std::string::npos) << r.source << "\nmessages: " << messages;
+  }
+  // What stays legal: functions of type void, "void;", the same type twice.
+  std::string name, problem;
+  int line = 0;
+  for (const char* ok : {"void f() {}\nvoid g(float x);", "void;", "float e; float e;", "static const float4 k = 1;",
+                         "struct S { float a; };\nS s;",
+                         "float4 k = float4(0x1Fu, 1.5e-3f, .5h, 2e+2);"}) {
+    EXPECT_FALSE(d3dx::FindBadGlobal(ok, name, line, problem)) << ok << ": " << name << " " << problem;
   }
 }
 

@@ -1,0 +1,228 @@
+#include "platform/d3dx/HlslSourceCheck.h"
+
+#include <cctype>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace d3dx {
+namespace {
+
+struct Token {
+  std::string_view text;
+  int line;
+  bool word;
+};
+
+bool IsWordStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+std::vector<Token> Tokens(std::string_view s) {
+  std::vector<Token> out;
+  int line = 1;
+  size_t i = 0;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == '\n') {
+      ++line;
+      ++i;
+    } else if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
+      while (i < s.size() && s[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+      i += 2;
+      while (i < s.size() && !(s[i] == '*' && i + 1 < s.size() && s[i + 1] == '/')) {
+        if (s[i] == '\n') ++line;
+        ++i;
+      }
+      i = i < s.size() ? i + 2 : s.size();
+    } else if (c == '#') {
+      // A directive the preprocessor left (#line, #pragma): to the end of
+      // the line.
+      while (i < s.size() && s[i] != '\n') ++i;
+    } else if (c == '"') {
+      size_t j = i + 1;
+      while (j < s.size() && s[j] != '"' && s[j] != '\n') j += s[j] == '\\' ? 2 : 1;
+      i = j < s.size() ? j + 1 : s.size();
+    } else if (IsWordStart(c)) {
+      size_t j = i;
+      while (j < s.size() && IsWordChar(s[j])) ++j;
+      out.push_back({s.substr(i, j - i), line, true});
+      i = j;
+    } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+               (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+      size_t j = i;
+      while (j < s.size() && (IsWordChar(s[j]) || s[j] == '.' ||
+                              ((s[j] == '+' || s[j] == '-') && (s[j - 1] == 'e' || s[j - 1] == 'E') &&
+                               !(j - i > 1 && (s[i + 1] == 'x' || s[i + 1] == 'X'))))) {
+        ++j;
+      }
+      out.push_back({s.substr(i, j - i), line, false});
+      i = j;
+    } else {
+      out.push_back({s.substr(i, 1), line, false});
+      ++i;
+    }
+  }
+  return out;
+}
+
+// A number as HLSL writes them: decimal or hexadecimal integers, floats
+// with a fraction and an exponent, and their suffixes.
+bool IsNumber(std::string_view n) {
+  size_t i = 0;
+  auto digits = [&](bool hex) {
+    const size_t from = i;
+    while (i < n.size() && (hex ? std::isxdigit(static_cast<unsigned char>(n[i]))
+                                : std::isdigit(static_cast<unsigned char>(n[i])))) {
+      ++i;
+    }
+    return i > from;
+  };
+  auto suffix = [&](std::string_view allowed) {
+    while (i < n.size() && allowed.find(n[i]) != std::string_view::npos) ++i;
+    return i == n.size();
+  };
+  if (n.size() > 2 && n[0] == '0' && (n[1] == 'x' || n[1] == 'X')) {
+    i = 2;
+    return digits(true) && suffix("uUlL");
+  }
+  const bool whole = digits(false);
+  bool fraction = false;
+  if (i < n.size() && n[i] == '.') {
+    ++i;
+    fraction = digits(false);
+  }
+  if (!whole && !fraction) return false;
+  if (i < n.size() && (n[i] == 'e' || n[i] == 'E')) {
+    ++i;
+    if (i < n.size() && (n[i] == '+' || n[i] == '-')) ++i;
+    if (!digits(false)) return false;
+  }
+  return suffix("uUlLfFhH");
+}
+
+// Words that may stand before the type of a global declaration.
+bool IsQualifier(std::string_view w) {
+  static const std::set<std::string_view> kWords = {
+      "uniform", "extern", "shared", "volatile", "row_major", "column_major", "precise", "groupshared",
+      "nointerpolation", "linear", "centroid", "noperspective", "sample", "static", "const", "inline",
+      "snorm", "unorm", "globallycoherent", "in", "out", "inout"};
+  return kWords.count(w) != 0;
+}
+
+}  // namespace
+
+bool FindBadNumber(std::string_view source, std::string& number, int& line) {
+  for (const Token& token : Tokens(source)) {
+    const char first = token.text.empty() ? 0 : token.text[0];
+    if (token.word || token.text.size() < 2 || !(first == '.' || std::isdigit(static_cast<unsigned char>(first)))) {
+      continue;
+    }
+    if (!IsNumber(token.text)) {
+      number = std::string(token.text);
+      line = token.line;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::string& problem) {
+  const std::vector<Token> t = Tokens(source);
+  if (FindBadNumber(source, name, line)) {
+    problem = "bad number";
+    return true;
+  }
+  std::set<std::string_view> voidTypes = {"void"};
+  std::map<std::string_view, std::string> globals;  // name -> type as written
+  size_t i = 0;
+  while (i < t.size()) {
+    // One statement at global scope: its leading words, then on to its end.
+    const size_t start = i;
+    bool isTypedef = false;
+    while (i < t.size() && t[i].word && (IsQualifier(t[i].text) || t[i].text == "typedef")) {
+      isTypedef = isTypedef || t[i].text == "typedef";
+      ++i;
+    }
+    if (i < t.size() && t[i].word && t[i].text != "struct" && t[i].text != "cbuffer" && t[i].text != "tbuffer") {
+      const Token& type = t[i];
+      // The type as written, with its template arguments.
+      std::string typeText(type.text);
+      size_t j = i + 1;
+      if (j < t.size() && t[j].text == "<") {
+        int angle = 0;
+        for (; j < t.size(); ++j) {
+          typeText += t[j].text;
+          if (t[j].text == "<") ++angle;
+          if (t[j].text == ">" && --angle == 0) {
+            ++j;
+            break;
+          }
+          if (t[j].text == ";" || t[j].text == "{") break;
+        }
+      }
+      const Token* next = j < t.size() ? &t[j] : nullptr;
+      const Token* after = j + 1 < t.size() ? &t[j + 1] : nullptr;
+      const bool isVoid = voidTypes.count(type.text) != 0;
+      const bool isFunction = next && next->word && after && after->text == "(";
+      if (isTypedef) {
+        if (isVoid && next && next->word) voidTypes.insert(next->text);
+      } else if (isVoid && next && next->text == ";") {
+        // "void;" declares nothing.
+      } else if (isVoid && !isFunction) {
+        name = next && next->word ? std::string(next->text) : std::string();
+        line = next ? next->line : type.line;
+        problem = "illegal use of type 'void'";
+        return true;
+      } else if (!isFunction && next && next->word) {
+        // Every name of the declaration, up to its ";" or an initializer.
+        int depth = 0;
+        bool expectName = true;
+        for (size_t k = j; k < t.size(); ++k) {
+          const std::string_view x = t[k].text;
+          if (x == "(" || x == "[" || x == "{") ++depth;
+          if ((x == ")" || x == "]" || x == "}") && depth > 0) --depth;
+          if (depth == 0 && (x == ";" || x == "=")) break;
+          if (depth == 0 && x == ",") expectName = true;
+          if (depth == 0 && expectName && t[k].word) {
+            expectName = false;
+            auto [at, added] = globals.emplace(x, typeText);
+            if (!added && at->second != typeText) {
+              name = std::string(x);
+              line = t[k].line;
+              problem = "redefinition with another type";
+              return true;
+            }
+          }
+        }
+      }
+    }
+    // On to the end of the statement: a ";" outside brackets, or the "}"
+    // that closes a body begun in it.
+    if (i == start && i < t.size() && (t[i].text == ";" || t[i].text == "}")) {
+      ++i;
+      continue;
+    }
+    int depth = 0;
+    for (; i < t.size(); ++i) {
+      const std::string_view x = t[i].text;
+      if (x == "{" || x == "(" || x == "[") {
+        ++depth;
+      } else if (x == "}" || x == ")" || x == "]") {
+        if (depth > 0) --depth;
+        if (x == "}" && depth == 0) {
+          ++i;
+          break;
+        }
+      } else if (x == ";" && depth == 0) {
+        ++i;
+        break;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace d3dx

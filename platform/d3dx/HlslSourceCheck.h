@@ -1,0 +1,22 @@
+#pragma once
+// Checks on HLSL source that the compiler underneath does not make itself.
+#include <string>
+#include <string_view>
+
+namespace d3dx {
+
+// Finds a global declaration that the HLSL front end does not refuse but
+// crashes on: a variable of type void (directly or through a typedef of
+// void: "void x;", "uniform void x[2];", "typedef void V; V x;", a lone
+// "void" at the end), or a variable declared again with another type
+// ("float e; int e;"), or a malformed number ("float m[4m];"). Functions
+// are not variables. `source` is
+// preprocessed (comments and macros gone). True with the name (empty for a
+// declaration without one), the 1-based line and what is wrong.
+bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::string& problem);
+
+// Finds a malformed number ("4m") outside comments and directives; the
+// preprocessor splits one, so this also reads the source as written.
+bool FindBadNumber(std::string_view source, std::string& number, int& line);
+
+}  // namespace d3dx

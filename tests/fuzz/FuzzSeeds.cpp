@@ -1,0 +1,276 @@
+// Writes the seed inputs of the fuzz targets that take a seed folder, one
+// folder per target below the folder given: pictures written the way the
+// image tests write them, the sample's shaders, definitions, tables and
+// command files, a replay recorded by the engine's recorder and server
+// replies encoded by the engine's packet writer. Run as the CTest fixture
+// the fuzz tests start from:
+//   kelvo_fuzz_seeds <out folder> <sample folder>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "online/PacketData.h"
+#include "platform/os/ProgramFolder.h"
+#include "tests/platform/ImageTestFiles.h"
+#include "ui/InputRecorder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using image_test::Bytes;
+
+fs::path g_Out;
+fs::path g_Sample;
+
+void Put(const std::string& target, const std::string& name, const std::string& bytes) {
+  fs::create_directories(g_Out / target);
+  std::ofstream(g_Out / target / name, std::ios::binary) << bytes;
+}
+void Put(const std::string& target, const std::string& name, const Bytes& bytes) {
+  Put(target, name, std::string(bytes.begin(), bytes.end()));
+}
+
+// A sample file, or its first `lines` lines.
+std::string Sample(const std::string& relative, size_t lines = 0) {
+  std::ifstream in(g_Sample / relative, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  std::string text = all.str();
+  if (lines == 0) return text;
+  size_t at = 0;
+  for (size_t n = 0; n < lines && at != std::string::npos; ++n) {
+    at = text.find('\n', at);
+    if (at != std::string::npos) ++at;
+  }
+  return at == std::string::npos ? text : text.substr(0, at);
+}
+
+void SampleFolder(const std::string& target, const std::string& folder, size_t limit) {
+  std::error_code ec;
+  size_t n = 0;
+  for (const auto& entry : fs::directory_iterator(g_Sample / folder, ec)) {
+    if (!entry.is_regular_file() || n++ >= limit) continue;
+    Put(target, entry.path().filename().string(), Sample(folder + "/" + entry.path().filename().string()));
+  }
+}
+
+void Images() {
+  using namespace image_test;
+  const d3dx::ArgbImage picture = Picture(3, 2, {0xFF102030, 0x80FFFFFF, 0x00000000, 0xFF00FF00, 0x7F0000FF, 0xFFFF0000});
+  const d3dx::ArgbImage flat = Flat(5, 4, 0xFF336699);
+  Put("image", "rgba.png", WritePng(picture, 4));
+  Put("image", "grey.png", WritePng(flat, 1));
+  Put("image", "grey_alpha.png", WritePng(picture, 2));
+  Put("image", "rgb.bmp", WriteBmp(picture));
+  Put("image", "rgba.tga", WriteTga(flat));
+  Put("image", "rgb.jpg", WriteJpg(flat));
+  Bytes texels;
+  for (int i = 0; i < 4 * 4 + 2 * 2 + 1; ++i) {
+    for (uint8_t b : {uint8_t(i), uint8_t(40 + i), uint8_t(200 - i), uint8_t(255)}) texels.push_back(b);
+  }
+  Put("image", "mips.dds", MakeDds(Argb32Header(4, 4, 3), texels));
+}
+
+void Shaders() {
+  SampleFolder("shader_asm", "resource/kelvo/vsh", 12);
+  SampleFolder("shader_asm", "resource/kelvo/psh", 12);
+  Put("shader_asm", "tools.vsh",
+      "VS.1.1 // version\n#define WVP c0\n/* block\n comment */ dcl_position v0\nDCL_TEXCOORD0 V1 ; texture set\n"
+      "m4x4 oPos, v0, WVP\nmov a0.x, c4.x\nmov oT0, c[ a0.x + 10 ]\nmov oT1, c[10+a0.x]\n");
+  Put("shader_asm", "phase.psh",
+      "ps.1.4\ndef c0, 2.5, -3, 0.5f, 1\ntexld r0, t0_dz.xyz\ntexcrd r1.rgb, t1.xyw_dw\nphase\nmov r0, r0\n");
+  Put("shader_asm", "ps20.psh",
+      "ps_2_0\ndcl t0\ndcl_2d s0\ntexld r0, t0, s0\nmul r0, r0, c0\nmov oC0, r0\n");
+  Put("hlsl", "bumpmap_hlsl.vsh", Sample("resource/kelvo/vsh/bumpmap_hlsl.vsh"));
+  Put("hlsl", "table.vsh", R"(
+float4x4 mTransfer;
+float4x3 mColumns;
+row_major float4x4 mRows;
+float4 FogParameter : register(c33);
+float4 vLight;
+float fScale;
+float4 aPalette[3];
+struct VS_OUTPUT {
+  float4 Pos : POSITION;
+  float4 Diffuse : COLOR0;
+  float4 Tex : TEXCOORD1;
+  float Fog : FOG;
+};
+VS_OUTPUT main(float4 Pos : POSITION, float3 Normal : NORMAL, float2 Tex : TEXCOORD0) {
+  VS_OUTPUT o;
+  o.Pos = mul(Pos, mTransfer) + mul(Pos, mRows) * 0;
+  o.Diffuse = vLight * fScale + aPalette[1] + float4(mul(Pos, mColumns), 0);
+  o.Tex = float4(Tex, Normal.x, 1);
+  o.Fog = FogParameter.x;
+  return o;
+}
+)");
+  Put("hlsl", "skin.vsh",
+      "float4x4 m[4];\nfloat4 main(float4 p : POSITION, float4 w : BLENDWEIGHT, int4 i : BLENDINDICES) : POSITION {\n"
+      "  return mul(p, m[i.x]) * w.x + mul(p, m[i.y]) * w.y;\n}\n");
+}
+
+void Definitions() {
+  Put("texture_def", "font_jp16_0.txt", "\1" + Sample("resource/kelvo/texture/font_jp16_0.txt", 40));
+  Put("texture_def", "rects.txt",
+      "SetRect,button,0,0,64,32\nDefineRect,face,64,0,32,32\r\nSetRect,button,1,2,3,4\n,,\nDefineRect\n");
+  Put("texture_def", "glyphs.txt",
+      "\1DefineCodeStart,32\nDefineCodeEnd,33088\nDefineFixedPitch,16\nDefineGlyph,65,9,0,8,16,0.25,0.5,1,2\n"
+      "DefineGlyph,33088,16,0,16,16,0.5,0.5,0,0\n");
+  Put("texture_def", "font_jp16.txt", Sample("resource/kelvo/texturefont/font_jp16.txt"));
+  Put("texture_def", "font_jp32.txt", Sample("resource/kelvo/texturefont/font_jp32.txt"));
+}
+
+void Tables() {
+  Put("text_table", "eroge_sample.txt", Sample("resource/sample/scenario/eroge_sample.txt"));
+  Put("text_table", "uilogin.txt", Sample("resource/kelvo/string/uilogin.txt"));
+  SampleFolder("text_table", "resource/sample/string", 4);
+  Put("text_table", "pairs.txt", "key,English,\x93\xfa\x96\x7b\x8c\xea\n  spaced , a ,b,extra\nonly\n\nkey,again\n");
+}
+
+void Commands() {
+  for (const char* name : {"autoexec.txt", "demo_actors.txt", "demo_drawing.txt", "demo_effects.txt",
+                           "demo_level.txt", "demo_renderer.txt", "useredit.txt"}) {
+    Put("command", name, "\x40" + Sample(name));
+  }
+  Put("command", "forms.txt",
+      "\x03System.RPCServer.SetHostName, 127.0.0.1 ;\n  Renderer . SetScreenMode ,-1\n//comment\n/system x\n"
+      "Camera.Set,1.5s,r3,-r4,true\nCall,a,,b\nTransition.Fadeout.Start,,0,0,60,1,0,0,0\n");
+}
+
+std::string Deflate(const std::string& plain) {
+  uLongf size = compressBound(plain.size());
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(plain.data()), plain.size(),
+            Z_DEFAULT_COMPRESSION);
+  out.resize(size);
+  return out;
+}
+
+std::string Inflate(const std::string& packed) {
+  z_stream z{};
+  inflateInit(&z);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  z.avail_in = static_cast<uInt>(packed.size());
+  std::string out;
+  char buf[4096];
+  int r;
+  do {
+    z.next_out = reinterpret_cast<Bytef*>(buf);
+    z.avail_out = sizeof buf;
+    r = inflate(&z, Z_NO_FLUSH);
+    out.append(buf, sizeof buf - z.avail_out);
+  } while (r == Z_OK);
+  inflateEnd(&z);
+  return out;
+}
+
+void Replays() {
+  const fs::path folder = fs::temp_directory_path() / ("kelvo-fuzz-seeds-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  platform::os::SetProgramFolderOverride(folder.string());
+  {
+    CInputRecorder recorder;
+    recorder.m_Header.m_TableA[0] = 612;
+    recorder.m_Header.m_Strings[0] = "note";
+    if (recorder.Begin("seed.ksr", "kelvo", "runner", 3, 22)) {
+      for (int i = 0; i < 6; ++i) {
+        CInputState state;
+        state.m_X = i - 3;
+        state.m_MouseDX = 7 * i;
+        state.m_Buttons[i % CInputState::kButtonCount] = 1;
+        recorder.WriteFrame(state);
+      }
+      recorder.End();
+    }
+  }
+  std::ifstream in(folder / "seed.ksr", std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  const std::string file = all.str();
+  fs::remove_all(folder);
+  // The target takes a file after an odd byte and an inflated replay after
+  // an even one.
+  Put("replay", "recorded.ksr", "\1" + file);
+  Put("replay", "recorded_inflated.bin", "\6" + Inflate(file));
+  Put("replay", "short.ksr", "\1" + Deflate("KSR_"));
+}
+
+std::string Encoded(CPacketData& packet) {
+  uint32_t length = 0;
+  const uint8_t* body = packet.Encode(&length);
+  return body ? std::string(reinterpret_cast<const char*>(body), length) : std::string();
+}
+
+void Replies() {
+  CPacketData login;
+  login.m_PacketType = 2;
+  login.AddString("OK");
+  login.AddInt(7);
+  login.AddString("alice");
+  login.AddInt(0);
+  login.AddInt(612);
+  for (int slot = 0; slot < 5; ++slot) {
+    login.AddInt(slot);
+    login.AddInt(600 + slot * 11);
+    login.AddString(slot % 2 ? "note" : "");
+    login.AddString(slot % 2 ? "alice" : "bob");
+  }
+  Put("ranking", "login.bin", Encoded(login));
+  CPacketData upload;
+  upload.m_PacketType = 3;
+  upload.AddString("OK");
+  upload.AddInt(9);
+  upload.AddInt(500);
+  upload.AddString("best run");
+  upload.AddString("alice");
+  Put("ranking", "upload.bin", Encoded(upload));
+  CPacketData session;
+  session.m_PacketType = 1;
+  session.AddString("OK");
+  session.AddInt(42);
+  session.AddString("3f2a");
+  Put("ranking", "session.bin", Encoded(session));
+  CPacketData expired;
+  expired.m_PacketType = 2;
+  expired.AddString("");
+  Put("ranking", "expired.bin", Encoded(expired));
+  CPacketData download;
+  download.m_PacketType = 4;
+  download.AddString("OK");
+  auto blob = std::make_unique<CPacketElement>();
+  const std::string replay = Deflate("KSR_");
+  blob->SetBlob(reinterpret_cast<const uint8_t*>(replay.data()), static_cast<uint32_t>(replay.size()));
+  download.AddElement(std::move(blob));
+  Put("ranking", "download.bin", Encoded(download));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s <out folder> <sample folder>\n", argv[0]);
+    return 2;
+  }
+  g_Out = argv[1];
+  g_Sample = argv[2];
+  Images();
+  Shaders();
+  Definitions();
+  Tables();
+  Commands();
+  Replays();
+  Replies();
+  for (const char* target : {"image", "shader_asm", "hlsl", "texture_def", "text_table", "command", "replay", "ranking"}) {
+    if (fs::is_empty(g_Out / target)) {
+      std::fprintf(stderr, "no seeds for %s\n", target);
+      return 1;
+    }
+  }
+  return 0;
+}
