@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -67,11 +68,23 @@ int EngineProcess::Wait(int timeoutMs) {
     pid_t r = waitpid(pid_, &status, WNOHANG);
     if (r == pid_) {
       pid_ = -1;
+      ShowSanitizerReport();
       return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return -1;
+}
+
+void EngineProcess::ShowSanitizerReport() const {
+  std::ifstream in(folder_ + "stderr.txt", std::ios::binary);
+  if (!in) return;
+  std::stringstream content;
+  content << in.rdbuf();
+  const std::string err = content.str();
+  if (err.find("Sanitizer") != std::string::npos || err.find("runtime error:") != std::string::npos) {
+    std::fprintf(stderr, "The engine's stderr.txt:\n%s\n", err.c_str());
+  }
 }
 
 int EngineProcess::StopWith(int signal, int timeoutMs) {
