@@ -18,6 +18,18 @@
 
 namespace kelvo_test {
 
+namespace {
+
+// A sanitizer build runs the engine several times slower:
+// KELVO_TEST_TIME_SCALE (scripts/sanitizer-env) stretches every wait.
+int Scaled(int ms) {
+  const char* scale = std::getenv("KELVO_TEST_TIME_SCALE");
+  const int factor = scale ? std::atoi(scale) : 1;
+  return factor > 1 ? ms * factor : ms;
+}
+
+}  // namespace
+
 EngineProcess::EngineProcess(const std::string& gameFolder) : folder_(gameFolder) {}
 
 EngineProcess::~EngineProcess() {
@@ -62,7 +74,7 @@ bool EngineProcess::Start(const std::vector<std::string>& args) {
 
 int EngineProcess::Wait(int timeoutMs) {
   if (pid_ <= 0) return -1;
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Scaled(timeoutMs));
   while (std::chrono::steady_clock::now() < end) {
     int status = 0;
     pid_t r = waitpid(pid_, &status, WNOHANG);
@@ -94,7 +106,7 @@ int EngineProcess::StopWith(int signal, int timeoutMs) {
 }
 
 bool EngineProcess::WaitForText(const std::string& relative, const std::string& text, int timeoutMs) const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Scaled(timeoutMs));
   while (std::chrono::steady_clock::now() < deadline) {
     std::ifstream in(folder_ + relative, std::ios::binary);
     if (in) {
@@ -108,7 +120,7 @@ bool EngineProcess::WaitForText(const std::string& relative, const std::string& 
 }
 
 int ConnectWhenReady(const std::string& path, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Scaled(timeoutMs));
   while (std::chrono::steady_clock::now() < end) {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
