@@ -7,6 +7,11 @@ if(NOT KELVO_SANITIZE)
   return()
 endif()
 set(KELVO_SANITIZE_FLAGS -fsanitize=${KELVO_SANITIZE} -fno-omit-frame-pointer)
+# Undefined behaviour stops the process at its first report, so that the
+# test or the engine run it happens in fails.
+if(KELVO_SANITIZE MATCHES "undefined")
+  list(APPEND KELVO_SANITIZE_FLAGS -fno-sanitize-recover=undefined)
+endif()
 foreach(lib kelvo_platform kelvo_engine)
   target_compile_options(${lib} PUBLIC ${KELVO_SANITIZE_FLAGS})
   target_link_options(${lib} PUBLIC -fsanitize=${KELVO_SANITIZE})

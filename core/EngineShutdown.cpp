@@ -84,6 +84,11 @@ void CEngine::Shutdown() {
   if (m_ShutDown) return;
   m_ShutDown = true;
   EngineSubsystemHooks& hooks = g_EngineSubsystemHooks;
+  // The effects still running own nothing the engine needs: they go first,
+  // while everything they were made with is still there.
+  ClearTemporaryObjects();
+  for (CObject* object : LiveObjectList) delete object;
+  LiveObjectList.clear();
   DeleteSingleton(g_pUISystemDialog);          // 1
   DeleteSingleton(g_pUILogin);                 // 2
   DeleteSingleton(g_pParticleEffects);         // 3

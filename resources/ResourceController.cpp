@@ -21,6 +21,9 @@ CResourceController::CResourceController() {
 }
 
 CResourceController::~CResourceController() {
+  // The maps own their resources: level ones still registered (the engine
+  // ended inside a level) go first, then the primary ones.
+  UnloadLevelResources();
   for (int kind = 0; kind < kResourceKindCount; ++kind) UnloadKind(kind, RESOURCE_PRIMARY);
   ReleaseStripQuads();
   m_ExternalPaths.clear();

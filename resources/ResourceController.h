@@ -23,8 +23,9 @@ class CResourceController {
   // loading them). Without the primary folder and its archive the program
   // ends with the assertion "Missed to Primary Resource".
   CResourceController();
-  // Deletes every primary resource and the strip quads. Level resources
-  // still registered and run-time resources are not deleted here.
+  // Deletes every resource of the maps (level ones first, then primary
+  // ones) and the strip quads. Run-time resources are their owners' and are
+  // not deleted here.
   virtual ~CResourceController();
   CResourceController(const CResourceController&) = delete;
   CResourceController& operator=(const CResourceController&) = delete;

@@ -16,11 +16,20 @@ bool Covers(FcPattern* match, bool japanese) {
   return !japanese || (FcCharSetHasChar(cs, 0x3042) && FcCharSetHasChar(cs, 0x6F22));
 }
 
+// fontconfig's configuration and caches, loaded by the first match, are
+// given back when the process ends: fontconfig keeps a block of them where
+// no pointer of the program's reaches, which the leak check at exit would
+// report.
+struct FontconfigEnd {
+  ~FontconfigEnd() { FcFini(); }
+};
+
 }  // namespace
 
 FontFile MatchFontFile(const FontRequest& request) {
   static std::mutex lock;
   std::lock_guard<std::mutex> guard(lock);
+  static FontconfigEnd end;
   if (!FcInit()) return FontFile();
   FcConfig* config = FcConfigGetCurrent();
   FcPattern* pat = FcPatternCreate();

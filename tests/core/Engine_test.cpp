@@ -217,9 +217,13 @@ TEST_F(EngineTest, ShutDownDeletesInItsOrderAndLeavesTheRest) {
   trace_.clear();
   CPlayer* players[CPlayer::kSlotCount];
   std::copy(std::begin(g_pPlayers), std::end(g_pPlayers), players);
+  // Effects still running when the program ends.
+  TemporaryObjectList.push_back(new kelvo_test::Traced<CObject>("glare"));
+  LiveObjectList.push_back(new kelvo_test::Traced<CObject>("windowLive"));
 
   engine_->Shutdown();
   const std::vector<std::string> expected = {
+      "~glare",       "~windowLive",
       "~dialog",      "~login",      "~particles",  "~balloon",   "~debugger",  "~status",     "~rectShadow",
       "~textTexture", "~progress",   "S:~queue",    "~water",     "~bgloop",    "~bg",         "~textures3d",
       "~textTextures2d",                                                         // 15; 16 the scaler
@@ -239,6 +243,8 @@ TEST_F(EngineTest, ShutDownDeletesInItsOrderAndLeavesTheRest) {
   EXPECT_EQ(g_pInputController, nullptr);
   EXPECT_EQ(g_pAudioControler, nullptr);
   EXPECT_EQ(g_pFPSCounter, nullptr);
+  EXPECT_TRUE(TemporaryObjectList.empty());
+  EXPECT_TRUE(LiveObjectList.empty());
   // The players and the two windows stay where they are.
   EXPECT_TRUE(std::equal(std::begin(players), std::end(players), std::begin(g_pPlayers)));
   EXPECT_NE(g_pSkillWindow, nullptr);

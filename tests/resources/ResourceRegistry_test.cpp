@@ -166,6 +166,38 @@ TEST_F(ResourceRegistry, DeletedRuntimeResourceLeavesTheManager) {
   delete window;
 }
 
+// A resource that counts its deletions.
+class CountedResource : public CResource {
+ public:
+  explicit CountedResource(int& deleted) : deleted_(deleted) {}
+  ~CountedResource() override { ++deleted_; }
+  int Load() override { return 0; }
+  void Unload() override {}
+
+ private:
+  int& deleted_;
+};
+
+TEST(ResourceControllerEnd, DeletesTheResourcesOfBothLifetimesButNotTheRuntimeOnes) {
+  ResourceGameFolder folder;
+  folder.Write("resource/kelvo/readme.txt", "no kind folder above this file\n");
+  int deleted = 0;
+  int runtimeDeleted = 0;
+  auto* runtime = new CountedResource(runtimeDeleted);
+  {
+    CResourceController c;
+    // Still registered when the manager goes, as when the engine ends
+    // inside a level.
+    ASSERT_TRUE(c.AddResource(RESOURCE_PARAMETER, RESOURCE_LEVEL, "enemy", new CountedResource(deleted)));
+    ASSERT_TRUE(c.AddResource(RESOURCE_SCRIPT, RESOURCE_LEVEL, "stage", new CountedResource(deleted)));
+    ASSERT_TRUE(c.AddResource(RESOURCE_PARAMETER, RESOURCE_PRIMARY, "craft", new CountedResource(deleted)));
+    c.AddRuntimeResource(1, runtime);
+  }
+  EXPECT_EQ(deleted, 3);
+  EXPECT_EQ(runtimeDeleted, 0) << "a run-time resource is its owner's";
+  delete runtime;
+}
+
 TEST_F(ResourceRegistry, CommonResourcesAreBoundByNameAndMissingOnesStayNull) {
   CResourceController& c = *controller_;
   auto* login = new CStringResource();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,18 @@
 #include <thread>
 
 namespace kelvo_test {
+
+namespace {
+
+// A sanitizer build runs the engine several times slower:
+// KELVO_TEST_TIME_SCALE (scripts/sanitizer-env) stretches every wait.
+int Scaled(int ms) {
+  const char* scale = std::getenv("KELVO_TEST_TIME_SCALE");
+  const int factor = scale ? std::atoi(scale) : 1;
+  return factor > 1 ? ms * factor : ms;
+}
+
+}  // namespace
 
 EngineProcess::EngineProcess(const std::string& gameFolder) : folder_(gameFolder) {}
 
@@ -61,17 +74,29 @@ bool EngineProcess::Start(const std::vector<std::string>& args) {
 
 int EngineProcess::Wait(int timeoutMs) {
   if (pid_ <= 0) return -1;
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Scaled(timeoutMs));
   while (std::chrono::steady_clock::now() < end) {
     int status = 0;
     pid_t r = waitpid(pid_, &status, WNOHANG);
     if (r == pid_) {
       pid_ = -1;
+      ShowSanitizerReport();
       return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return -1;
+}
+
+void EngineProcess::ShowSanitizerReport() const {
+  std::ifstream in(folder_ + "stderr.txt", std::ios::binary);
+  if (!in) return;
+  std::stringstream content;
+  content << in.rdbuf();
+  const std::string err = content.str();
+  if (err.find("Sanitizer") != std::string::npos || err.find("runtime error:") != std::string::npos) {
+    std::fprintf(stderr, "The engine's stderr.txt:\n%s\n", err.c_str());
+  }
 }
 
 int EngineProcess::StopWith(int signal, int timeoutMs) {
@@ -81,7 +106,7 @@ int EngineProcess::StopWith(int signal, int timeoutMs) {
 }
 
 bool EngineProcess::WaitForText(const std::string& relative, const std::string& text, int timeoutMs) const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Scaled(timeoutMs));
   while (std::chrono::steady_clock::now() < deadline) {
     std::ifstream in(folder_ + relative, std::ios::binary);
     if (in) {
@@ -95,7 +120,7 @@ bool EngineProcess::WaitForText(const std::string& relative, const std::string& 
 }
 
 int ConnectWhenReady(const std::string& path, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Scaled(timeoutMs));
   while (std::chrono::steady_clock::now() < end) {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};

@@ -30,6 +30,11 @@ class EngineProcess {
   pid_t Pid() const { return pid_; }
 
  private:
+  // In a sanitizer build a report of the engine's ends in its stderr.txt,
+  // in the game folder that the test removes: it is copied to the test's
+  // own output once the engine ended.
+  void ShowSanitizerReport() const;
+
   std::string folder_;
   pid_t pid_ = -1;
 };
