@@ -201,21 +201,27 @@ INTO_HOUSE = (4.0, FLOOR + 0.009, 2.6)
 INTO_YARD = (6.0, FLOOR + 0.009, 8.6)
 
 
+# The yard, where the game starts, says how to leave it.
+HINT = '\n         "Caption.Setup,Backspace: back to the title,180,;" ..'
+
+
 def level_script(level, scene, text):
     return """-- %s
+-- Backspace goes back to the title.
 -- Made by tools/make_tps_scene.py.
 
 function OnLoad()
   return "Renderer.SetBackColor,0.45,0.6,0.8,1;" ..
          "GC.Setup,TPS;" ..
          "TPSGC.Load,%s;" ..
+         "Input.Keyboard.BindCall,14,back_to_title;" ..%s
          "System.SetWindowText,Kelvo Engine - third-person game"
 end
 
 function OnUnload()
   return "System.SetWindowText,Kelvo Engine"
 end
-""" % (text, scene)
+""" % (text, scene, HINT if level == "yard" else "")
 
 
 def unit_record():
