@@ -214,7 +214,7 @@ function OnLoad()
   return "Renderer.SetBackColor,0.45,0.6,0.8,1;" ..
          "GC.Setup,TPS;" ..
          "TPSGC.Load,%s;" ..
-         "Input.Keyboard.BindCall,14,back_to_title;" ..%s
+         "Input.Keyboard.BindExec,14,back_to_title;" ..%s
          "System.SetWindowText,Kelvo Engine - third-person game"
 end
 

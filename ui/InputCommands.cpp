@@ -26,11 +26,11 @@ void Bind(const CommandStatement& s) {
   if (g_pInputController) g_pInputController->SetKeyAssign(Device, s.Int(1), s.Int(2));
 }
 
-// "Input.Keyboard.BindCall", key code, script name: the key calls the
-// script while the level lasts; no name unbinds the key.
-void BindCall(const CommandStatement& s) {
+// "Input.Keyboard.BindExec", key code, script name: the key runs the
+// script (as "Exec") while the level lasts; no name unbinds the key.
+void BindExec(const CommandStatement& s) {
   const int32_t code = s.ReportedInt(1, 0);
-  if (g_pInputController) g_pInputController->SetKeyCall(code, s.Text(2));
+  if (g_pInputController) g_pInputController->SetKeyExec(code, s.Text(2));
 }
 
 // Every argument is read (and a missing one reported) before anything is set.
@@ -65,7 +65,7 @@ void RegisterInputCommands(CCommandTable& table) {
       .Add("Keyboard.Bind", Bind<kKeyboard>)
       .Add("KeyBoard.Bind", Bind<kKeyboard>)
       .Add("Pad.Bind", Bind<kGamePad>)
-      .Add("Keyboard.BindCall", BindCall)
+      .Add("Keyboard.BindExec", BindExec)
       .Add("Calibration.Axis.Setup", SetupAxisCalibration)
       .Add("SetNormalAxisMode", BeginNormalAxisMode)
       .Add("BeginNormalAxisMode", BeginNormalAxisMode)

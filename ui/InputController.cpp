@@ -206,7 +206,7 @@ void CInputController::Dispatch() {
     for (CObject* l : level) {
       if (l) l->OnInput(this);
     }
-    RunKeyCalls();
+    RunKeyExecs();
   }
   for (CObject* l : fixed) {
     if (l) l->OnInput(this);
@@ -216,29 +216,29 @@ void CInputController::Dispatch() {
 void CInputController::Reset() {
   m_NormalAxisCount = 0;
   m_LevelListeners.clear();
-  m_KeyCalls.clear();
+  m_KeyExecs.clear();
 }
 
-void CInputController::SetKeyCall(int32_t code, const std::string& scriptName) {
+void CInputController::SetKeyExec(int32_t code, const std::string& scriptName) {
   if (!IsKeyCode(code)) return;
-  for (auto it = m_KeyCalls.begin(); it != m_KeyCalls.end(); ++it) {
+  for (auto it = m_KeyExecs.begin(); it != m_KeyExecs.end(); ++it) {
     if (it->first != code) continue;
     if (scriptName.empty()) {
-      m_KeyCalls.erase(it);
+      m_KeyExecs.erase(it);
     } else {
       it->second = scriptName;
     }
     return;
   }
-  if (!scriptName.empty()) m_KeyCalls.emplace_back(code, scriptName);
+  if (!scriptName.empty()) m_KeyExecs.emplace_back(code, scriptName);
 }
 
-void CInputController::RunKeyCalls() {
-  for (const auto& [code, name] : m_KeyCalls) {
+void CInputController::RunKeyExecs() {
+  for (const auto& [code, name] : m_KeyExecs) {
     if (!IsKeyPushed(code)) continue;
     // One call a frame, by a copy: the script may change the level, which
     // clears the list.
-    const std::string statement = "Call," + name;
+    const std::string statement = "Exec," + name;
     if (g_pSceneAssembleror) g_pSceneAssembleror->ExecuteStatement(statement.c_str(), nullptr, nullptr);
     return;
   }

@@ -19,7 +19,7 @@ function OnLoad()
          "System.DGC.Load,dungeon;" ..
          "System.DGC.SetPosition,1,-1,-7;" ..
          "System.DGC.SetDirection,1;" ..
-         "Input.Keyboard.BindCall,14,back_to_title;" ..
+         "Input.Keyboard.BindExec,14,back_to_title;" ..
          "SimpleText.Add,dungeon_keys,16,16,640,56;" ..
          "SimpleText.BeginTextUpdate,dungeon_keys;" ..
          "SimpleText.DrawText,dungeon_keys,0,0,16,Up / Down: step    Left / Right: turn;" ..

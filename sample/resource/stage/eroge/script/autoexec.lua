@@ -16,7 +16,7 @@ function OnLoad()
          "Actor.SetMotion,kelvo,stand,1;" ..
          "GC.Setup, Eroge;" ..
          "EroGC.Load,eroge_sample;" ..
-         "Input.Keyboard.BindCall,14,back_to_title;" ..
+         "Input.Keyboard.BindExec,14,back_to_title;" ..
          "Caption.Setup,Backspace: back to the title,180,;" ..
          "System.SetWindowText,Kelvo Engine - message game"
 end

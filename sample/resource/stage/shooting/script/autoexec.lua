@@ -38,7 +38,7 @@ function OnLoad()
          "System.SGC.SetLockonSiteVisible,1;" ..
          "System.SGC.SetSidePictureVisible,1;" ..
          "System.SGC.SetIndicatorVisible,1;" ..
-         "Input.Keyboard.BindCall,14,back_to_title;" ..
+         "Input.Keyboard.BindExec,14,back_to_title;" ..
          "Caption.Setup,Backspace: back to the title,180,;" ..
          "System.SetWindowText,Kelvo Engine - 2D shooter"
 end

@@ -6,7 +6,7 @@ function OnLoad()
   return "Renderer.SetBackColor,0.45,0.6,0.8,1;" ..
          "GC.Setup,TPS;" ..
          "TPSGC.Load,yard;" ..
-         "Input.Keyboard.BindCall,14,back_to_title;" ..
+         "Input.Keyboard.BindExec,14,back_to_title;" ..
          "Caption.Setup,Backspace: back to the title,180,;" ..
          "System.SetWindowText,Kelvo Engine - third-person game"
 end
