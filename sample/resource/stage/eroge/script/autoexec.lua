@@ -17,7 +17,6 @@ function OnLoad()
          "GC.Setup, Eroge;" ..
          "EroGC.Load,eroge_sample;" ..
          "Input.Keyboard.BindExec,14,back_to_title;" ..
-         "Caption.Setup,Backspace: back to the title,180,;" ..
          "System.SetWindowText,Kelvo Engine - message game"
 end
 

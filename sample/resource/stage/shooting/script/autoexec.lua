@@ -39,7 +39,6 @@ function OnLoad()
          "System.SGC.SetSidePictureVisible,1;" ..
          "System.SGC.SetIndicatorVisible,1;" ..
          "Input.Keyboard.BindExec,14,back_to_title;" ..
-         "Caption.Setup,Backspace: back to the title,180,;" ..
          "System.SetWindowText,Kelvo Engine - 2D shooter"
 end
 

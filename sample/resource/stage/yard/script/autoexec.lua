@@ -7,7 +7,6 @@ function OnLoad()
          "GC.Setup,TPS;" ..
          "TPSGC.Load,yard;" ..
          "Input.Keyboard.BindExec,14,back_to_title;" ..
-         "Caption.Setup,Backspace: back to the title,180,;" ..
          "System.SetWindowText,Kelvo Engine - third-person game"
 end
 
