@@ -17,6 +17,7 @@
 #include "core/ScreenMetrics.h"
 #include "foundation/FileUtils.h"
 #include "foundation/StdUtils.h"
+#include "platform/input/InputScript.h"
 #include "platform/window/Window.h"
 #include "render/BitmapControler.h"
 #include "render/RenderContext.h"
@@ -60,6 +61,8 @@ class EngineLoopHost : public CMainLoop::Host {
 
   void RunFrame() override {
     std::lock_guard<std::mutex> lock(*g_pApplication->m_pFrameLock);
+    // Headless runs may be played by a key script (KELVO_INPUT_SCRIPT).
+    platform::input::InputScript::Step(m_Form.Window().Id());
     g_pEngine->Frame();
     g_pEngine->ProcessInput();
     FlushConsoleOutput();

@@ -9,6 +9,22 @@
 namespace {
 
 constexpr float kSecondsPerFrame = 0.016666668f;
+// The ranking's time for "no run" (a row time counts only below it).
+constexpr uint32_t kNoRankedTime = 65535;
+// Bitmap font 1 (the large number font) is 18 x 27 render pixels in every
+// width, while the places are virtual-screen coordinates: the lines are set
+// a glyph height and a gap apart, and the values after the widest label
+// ("Personal Best:", 14 glyphs) and one glyph of space, both measured in
+// render pixels and taken back to the virtual screen.
+constexpr int32_t kLinePixels = 27 + 5;
+constexpr int32_t kValuePixels = 15 * 18;
+
+// The virtual length that covers `pixels` render pixels, given the render
+// length of 1000 virtual units.
+int32_t VirtualLength(int32_t pixels, int32_t renderOf1000) {
+  if (renderOf1000 <= 0) return pixels;
+  return (pixels * 1000 + renderOf1000 - 1) / renderOf1000;
+}
 
 }  // namespace
 
@@ -29,6 +45,11 @@ std::string CRunSpeedGauge::TimeText(uint32_t frames) {
   char text[64];
   std::snprintf(text, sizeof text, "%.4f (sec)", static_cast<double>(static_cast<float>(frames) * kSecondsPerFrame));
   return text;
+}
+
+std::string CRunSpeedGauge::BestText(uint32_t frames) {
+  if (frames >= kNoRankedTime) return "-";
+  return TimeText(frames);
 }
 
 std::string CRunSpeedGauge::SpeedText(float speed) {
@@ -56,24 +77,27 @@ void CRunSpeedGauge::Draw2D() {
   renderer->SetTexture(nullptr, -1, -1);
   DrawGaugeBar(renderer, m_Rect.m_X, m_Rect.m_Y, m_Rect.m_Width, m_Rect.m_Height, ratio, 0.5f, r, g, b);
 
-  const int32_t x = m_Rect.m_X, y = m_Rect.m_Y, vx = x + 148;
+  const int32_t pitch = VirtualLength(kLinePixels, renderer->MapY(1000));
+  const int32_t x = m_Rect.m_X, y = m_Rect.m_Y, vx = x + VirtualLength(kValuePixels, renderer->MapX(1000));
   auto line = [renderer](int32_t at, int32_t lineY, const std::string& text, float alpha, int32_t font) {
     renderer->DrawAsciiTextAt(at, lineY, text.c_str(), alpha, 1.0f, 1.0f, 1.0f, font);
   };
-  line(x, y - 24, "Best:", 1.0f, 1);
-  line(vx, y - 24, TimeText(owner->m_Best), 1.0f, 1);
-  line(x, y - 48, "Personal Best:", 1.0f, 1);
-  line(vx, y - 48, TimeText(owner->m_PersonalBest), 1.0f, 1);
-  line(x, y - 72, "Time:", 1.0f, 1);
+  // Upwards from the bar: one line a pitch above the other.
+  auto row = [y, pitch](int32_t n) { return y - n * pitch; };
+  line(x, row(1), "Best:", 1.0f, 1);
+  line(vx, row(1), BestText(owner->m_Best), 1.0f, 1);
+  line(x, row(2), "Personal Best:", 1.0f, 1);
+  line(vx, row(2), BestText(owner->m_PersonalBest), 1.0f, 1);
+  line(x, row(3), "Time:", 1.0f, 1);
   const int32_t phase = owner->m_Phase;
   const int32_t fps = CRunGameController::Fps();
   const int32_t half = static_cast<int32_t>(static_cast<float>(fps) * 0.5f);
   const int32_t quarter = static_cast<int32_t>(static_cast<float>(fps) * 0.25f);
   const bool dim = phase == CRunGameController::kFinished && half > 0 && m_Age % half < quarter;
-  line(vx, y - 72, TimeText(owner->m_RaceTime), dim ? 0.2f : 1.0f, dim ? 0 : 1);
+  line(vx, row(3), TimeText(owner->m_RaceTime), dim ? 0.2f : 1.0f, dim ? 0 : 1);
   if (phase == CRunGameController::kRunning || phase == CRunGameController::kFinished) {
-    line(x, y - 96, "Speed:", 1.0f, 1);
-    line(vx, y - 96, SpeedText(speed.m_Speed), 1.0f, 1);
-    line(x, y - 120, ReactionText(owner->m_ReactionTime), 1.0f, 1);
+    line(x, row(4), "Speed:", 1.0f, 1);
+    line(vx, row(4), SpeedText(speed.m_Speed), 1.0f, 1);
+    line(x, row(5), ReactionText(owner->m_ReactionTime), 1.0f, 1);
   }
 }

@@ -47,6 +47,10 @@ def title_script():
         '         "SimpleText.DrawText,title_text,0,0,20,%s;" ..' % JAPANESE,
         '         "SimpleText.DrawText,title_text,0,28,20,Choose a game: arrow keys and Enter;" ..',
         '         "SimpleText.EndTextUpdate,title_text;" ..',
+        # Enter chooses (logical button 0); a game that moved the button
+        # (the run puts it on Z) and was left without its OnUnload, by
+        # "Call,back_to_title" from the console, gets it back here.
+        '         "Input.Keyboard.Bind,0,28;" ..',
         '         "Selector.Clear;" ..',
         '         "Selector.SetPosition,368,190;" ..',
         # The menu draws its rows 19 pixels apart from 52 pixels below its top.

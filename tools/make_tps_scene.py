@@ -203,12 +203,14 @@ INTO_YARD = (6.0, FLOOR + 0.009, 8.6)
 
 def level_script(level, scene, text):
     return """-- %s
+-- Backspace goes back to the title.
 -- Made by tools/make_tps_scene.py.
 
 function OnLoad()
   return "Renderer.SetBackColor,0.45,0.6,0.8,1;" ..
          "GC.Setup,TPS;" ..
          "TPSGC.Load,%s;" ..
+         "Input.Keyboard.BindExec,14,back_to_title;" ..
          "System.SetWindowText,Kelvo Engine - third-person game"
 end
 
@@ -376,8 +378,8 @@ def picture_with_text(path, width, height, lines, scale, margin, background, ink
 
 def main():
     character(os.path.join(GAME, "mesh", "kelvo.x"), os.path.join(GAME, "mesh", "kelvo.txt"))
-    picture_with_text(os.path.join(GAME, "texture", "manual.png"), 256, 96,
-                      ["ARROWS: RUN", "X: JUMP", "C: CAMERA BEHIND", "MOUSE: LOOK AROUND"], 2, 8,
+    picture_with_text(os.path.join(GAME, "texture", "manual.png"), 256, 112,
+                      ["ARROWS: RUN", "X: JUMP", "C: CAMERA BEHIND", "MOUSE: LOOK AROUND", "BACKSPACE: TITLE"], 2, 8,
                       (20, 30, 50, 170), (255, 255, 255, 255))
     picture_with_text(os.path.join(GAME, "texture", "shirokuma_string.png"), 256, 64,
                       ["SHIROKUMA", "WALK"], 3, 10, (240, 245, 255, 150), (30, 60, 120, 255))

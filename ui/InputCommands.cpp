@@ -26,6 +26,13 @@ void Bind(const CommandStatement& s) {
   if (g_pInputController) g_pInputController->SetKeyAssign(Device, s.Int(1), s.Int(2));
 }
 
+// "Input.Keyboard.BindExec", key code, script name: the key runs the
+// script (as "Exec") while the level lasts; no name unbinds the key.
+void BindExec(const CommandStatement& s) {
+  const int32_t code = s.ReportedInt(1, 0);
+  if (g_pInputController) g_pInputController->SetKeyExec(code, s.Text(2));
+}
+
 // Every argument is read (and a missing one reported) before anything is set.
 void SetupAxisCalibration(const CommandStatement& s) {
   const int32_t deadX = s.ReportedInt(1, 0);
@@ -58,6 +65,7 @@ void RegisterInputCommands(CCommandTable& table) {
       .Add("Keyboard.Bind", Bind<kKeyboard>)
       .Add("KeyBoard.Bind", Bind<kKeyboard>)
       .Add("Pad.Bind", Bind<kGamePad>)
+      .Add("Keyboard.BindExec", BindExec)
       .Add("Calibration.Axis.Setup", SetupAxisCalibration)
       .Add("SetNormalAxisMode", BeginNormalAxisMode)
       .Add("BeginNormalAxisMode", BeginNormalAxisMode)

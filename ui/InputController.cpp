@@ -5,6 +5,7 @@
 
 #include "core/Application.h"
 #include "core/Object.h"
+#include "core/SceneAssembleror.h"
 #include "foundation/StdUtils.h"
 #include "platform/input/InputDevices.h"
 #include "platform/input/KeyCodes.h"
@@ -205,6 +206,7 @@ void CInputController::Dispatch() {
     for (CObject* l : level) {
       if (l) l->OnInput(this);
     }
+    RunKeyExecs();
   }
   for (CObject* l : fixed) {
     if (l) l->OnInput(this);
@@ -214,6 +216,32 @@ void CInputController::Dispatch() {
 void CInputController::Reset() {
   m_NormalAxisCount = 0;
   m_LevelListeners.clear();
+  m_KeyExecs.clear();
+}
+
+void CInputController::SetKeyExec(int32_t code, const std::string& scriptName) {
+  if (!IsKeyCode(code)) return;
+  for (auto it = m_KeyExecs.begin(); it != m_KeyExecs.end(); ++it) {
+    if (it->first != code) continue;
+    if (scriptName.empty()) {
+      m_KeyExecs.erase(it);
+    } else {
+      it->second = scriptName;
+    }
+    return;
+  }
+  if (!scriptName.empty()) m_KeyExecs.emplace_back(code, scriptName);
+}
+
+void CInputController::RunKeyExecs() {
+  for (const auto& [code, name] : m_KeyExecs) {
+    if (!IsKeyPushed(code)) continue;
+    // One call a frame, by a copy: the script may change the level, which
+    // clears the list.
+    const std::string statement = "Exec," + name;
+    if (g_pSceneAssembleror) g_pSceneAssembleror->ExecuteStatement(statement.c_str(), nullptr, nullptr);
+    return;
+  }
 }
 
 void CInputController::InjectState(int32_t playerSlot, const CInputState* state) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/input/DeviceStates.h"
@@ -79,6 +81,14 @@ class CInputController {
   void RemoveModal(CObject* panel);
   bool IsModalStackEmpty() const { return m_ModalStack.empty(); }
 
+  // A key of the level: when it is pushed while no panel holds the input,
+  // the script of that name runs ("Exec": its OnLoad, whose text is run as
+  // commands; the level script stays, so a level change from it still
+  // raises the level's own OnUnload). Binding a key again replaces its
+  // script; an empty name unbinds it. The level change forgets them all.
+  void SetKeyExec(int32_t code, const std::string& scriptName);
+  size_t KeyExecCount() const { return m_KeyExecs.size(); }
+
   bool IsKeyDown(int32_t code) const;
   bool IsKeyPushed(int32_t code) const;
   bool IsKeyHeld(int32_t code) const;
@@ -97,6 +107,7 @@ class CInputController {
   std::vector<CObject*> m_ModalStack;
   std::vector<CObject*> m_Listeners;
   std::vector<CObject*> m_LevelListeners;
+  std::vector<std::pair<int32_t, std::string>> m_KeyExecs;  // key code, script name
   CPosition3D m_DeadZone;  // x, y, z: dead zone per axis
   CPosition3D m_AxisRange;  // x, y, z: range per axis
   uint8_t m_PrevKeys[platform::input::kKeyCount] = {};
@@ -122,6 +133,7 @@ class CInputController {
   void ReadKeyboard();
   void ReadGameController(CInputState& state);
   void Dispatch();
+  void RunKeyExecs();
 
   std::unique_ptr<platform::input::InputSystem> m_pInput;
   std::unique_ptr<platform::input::Mouse> m_pMouse;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/input/InputFeed.h"
+#include "platform/input/InputScript.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/window/Window.h"
 
@@ -73,8 +74,9 @@ bool Keyboard::GetState(uint8_t (&keys)[kKeyCount]) {
   std::memset(keys, 0, kKeyCount);
   int count = 0;
   const Uint8* sdl = SDL_GetKeyboardState(&count);
-  for (int sc = 0; sc < count; ++sc) {
-    if (!sdl[sc]) continue;
+  // Keys held by the input script count as pressed, as a person's would.
+  for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+    if (!(sc < count && sdl[sc]) && !InputScript::IsHeld(sc)) continue;
     if (int key = KeyCodeFromScancode(sc)) keys[key] = kPressed;
   }
   return true;

@@ -305,8 +305,11 @@ TEST(RunHud, TimesSpeedsColoursAndReactionClasses) {
   EXPECT_EQ(CRunSpeedGauge::TimeText(600), "10.0000 (sec)");
   EXPECT_EQ(CRunSpeedGauge::TimeText(0), "0.0000 (sec)");
   EXPECT_EQ(CRunSpeedGauge::TimeText(1), "0.0167 (sec)");
-  // Nothing timed yet: the largest count, as seconds.
-  EXPECT_EQ(CRunSpeedGauge::TimeText(0xFFFFFFFFu).substr(0, 9), "71582792.");
+  // No best yet (never run, or no ranked run of this runner): a dash.
+  EXPECT_EQ(CRunSpeedGauge::BestText(CRunGameController::kNoTime), "-");
+  EXPECT_EQ(CRunSpeedGauge::BestText(65535), "-");
+  EXPECT_EQ(CRunSpeedGauge::BestText(65534), CRunSpeedGauge::TimeText(65534));
+  EXPECT_EQ(CRunSpeedGauge::BestText(600), "10.0000 (sec)");
   EXPECT_EQ(CRunSpeedGauge::SpeedText(0.5f), "108.00km/h");
   EXPECT_EQ(CRunSpeedGauge::SpeedText(0.1f), "21.60km/h");
 

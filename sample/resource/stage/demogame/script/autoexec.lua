@@ -12,6 +12,8 @@ function OnLoad()
 end
 
 function OnButtonPressed(button)
+  -- The engine hands the number over as text.
+  button = tonumber(button)
   if button == 0 then
     return "Caption.Setup,Button 0: the demo goes on,120,beep"
   end

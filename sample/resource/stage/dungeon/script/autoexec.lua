@@ -4,8 +4,8 @@
 -- step one cell forward or back, Left and Right turn by a quarter. The
 -- stair north of the first corridor climbs to a walkway on the walls; the
 -- hole in the middle drops into the basement, whose stair leads back up.
--- The walk has no button of its own to leave by, so a line on the screen
--- says how the console changes back to the title.
+-- Backspace goes back to the title (a menu would take the arrow keys from
+-- the walk); a line on the screen says so.
 -- The land map and its meshes are written by tools/make_dungeon.py, the
 -- sounds "step" and "stair" by tools/make_menu_sounds.sh.
 
@@ -19,10 +19,11 @@ function OnLoad()
          "System.DGC.Load,dungeon;" ..
          "System.DGC.SetPosition,1,-1,-7;" ..
          "System.DGC.SetDirection,1;" ..
+         "Input.Keyboard.BindExec,14,back_to_title;" ..
          "SimpleText.Add,dungeon_keys,16,16,640,56;" ..
          "SimpleText.BeginTextUpdate,dungeon_keys;" ..
          "SimpleText.DrawText,dungeon_keys,0,0,16,Up / Down: step    Left / Right: turn;" ..
-         "SimpleText.DrawText,dungeon_keys,0,22,16,Leave: Esc opens the console - type ChangeLevel and title with a comma between;" ..
+         "SimpleText.DrawText,dungeon_keys,0,22,16,Backspace: back to the title;" ..
          "SimpleText.EndTextUpdate,dungeon_keys;" ..
          "System.SetWindowText,Kelvo Engine - dungeon"
 end

@@ -1,7 +1,7 @@
 -- The message game level. Load it from the console with "ChangeLevel,eroge":
 -- the scenario "eroge_sample" types its pages out in the window at the
 -- bottom and then over the whole screen; Enter (logical button 0) goes on
--- once a page is typed. The message game fixes the camera on the character
+-- once a page is typed; Backspace goes back to the title. The message game fixes the camera on the character
 -- "kelvo5a", shown here as an actor where the game stands its own model.
 -- The model, the cursor and the frame pictures are written by
 -- tools/make_message_game_assets.py.
@@ -16,6 +16,7 @@ function OnLoad()
          "Actor.SetMotion,kelvo,stand,1;" ..
          "GC.Setup, Eroge;" ..
          "EroGC.Load,eroge_sample;" ..
+         "Input.Keyboard.BindExec,14,back_to_title;" ..
          "System.SetWindowText,Kelvo Engine - message game"
 end
 

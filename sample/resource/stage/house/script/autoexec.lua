@@ -1,10 +1,12 @@
 -- The house of the third-person game; its door leads back to the yard.
+-- Backspace goes back to the title.
 -- Made by tools/make_tps_scene.py.
 
 function OnLoad()
   return "Renderer.SetBackColor,0.45,0.6,0.8,1;" ..
          "GC.Setup,TPS;" ..
          "TPSGC.Load,house;" ..
+         "Input.Keyboard.BindExec,14,back_to_title;" ..
          "System.SetWindowText,Kelvo Engine - third-person game"
 end
 

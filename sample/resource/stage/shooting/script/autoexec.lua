@@ -3,8 +3,9 @@
 -- craft; the green lock-on site ahead of it locks every enemy it touches
 -- (one lock per hit the enemy can take, eight at most, shown by the
 -- indicator at the top left); Z, Enter or the left mouse button fires one
--- homing ray at each lock. Everything here is written by
--- tools/make_shooting_level.py and tools/make_menu_sounds.sh.
+-- homing ray at each lock; Backspace goes back to the title. Everything
+-- here is written by tools/make_shooting_level.py and
+-- tools/make_menu_sounds.sh.
 
 -- A wave every second and a half for ten minutes.
 for f = 60, 36000, 90 do
@@ -37,6 +38,7 @@ function OnLoad()
          "System.SGC.SetLockonSiteVisible,1;" ..
          "System.SGC.SetSidePictureVisible,1;" ..
          "System.SGC.SetIndicatorVisible,1;" ..
+         "Input.Keyboard.BindExec,14,back_to_title;" ..
          "System.SetWindowText,Kelvo Engine - 2D shooter"
 end
 

@@ -13,6 +13,7 @@ function OnLoad()
          "SimpleText.DrawText,title_text,0,0,20,タイトル画面：遊ぶゲームを選んでください;" ..
          "SimpleText.DrawText,title_text,0,28,20,Choose a game: arrow keys and Enter;" ..
          "SimpleText.EndTextUpdate,title_text;" ..
+         "Input.Keyboard.Bind,0,28;" ..
          "Selector.Clear;" ..
          "Selector.SetPosition,368,190;" ..
          "Selector.SetSize,288,349;" ..
