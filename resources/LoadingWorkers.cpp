@@ -13,8 +13,9 @@ namespace {
 int g_workerCount = 0;
 
 // How long the main thread waits for a job before it draws another loading
-// frame: one frame at 60 Hz.
-constexpr std::chrono::milliseconds kFrameWait{16};
+// frame: the bar moves at 20 frames a second, and the frames take little
+// from the workers that are decoding.
+constexpr std::chrono::milliseconds kFrameWait{50};
 
 }  // namespace
 

@@ -34,8 +34,8 @@ class CLoadingWorkers {
   void Add(CResource* resource, CThreadElement* job);
   // Whether the resource has a job here that Finish has not completed.
   bool Has(const CResource* resource) const;
-  // Waits for the resource's job, calling `waiting` (when not null) about
-  // once a frame meanwhile, writes the lines it logged and completes the
+  // Waits for the resource's job, calling `waiting` (when not null) every
+  // 50 ms meanwhile, writes the lines it logged and completes the
   // load with FinishLoad (job). False when the resource has no job here.
   bool Finish(CResource* resource, void (*waiting)());
 

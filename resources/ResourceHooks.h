@@ -20,7 +20,7 @@ struct ResourceHooks {
   // Draw_2: one loading frame (scene begin, the bar, end, present).
   void (*DrawLoadingFrame)() = nullptr;
   // A loading frame drawn while the main thread waits for a loading worker,
-  // about once a frame (Draw_2 again); null: it just waits.
+  // every 50 ms (Draw_2 again); null: it just waits.
   void (*DrawWaitingFrame)() = nullptr;
   // CProgressBar::SetRange (current, maximum) with no captions.
   void (*SetProgressRange)(int current, int maximum) = nullptr;
