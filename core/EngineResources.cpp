@@ -4,13 +4,16 @@
 // kind reload of the debug keys.
 #include "core/EngineResources.h"
 
+#include <algorithm>
 #include <string>
+#include <thread>
 
 #include "core/Engine.h"
 #include "core/EngineSubsystemHooks.h"
 #include "core/Form.h"
 #include "core/NewSingleton.h"
 #include "platform/os/Clock.h"
+#include "resources/LoadingWorkers.h"
 #include "resources/RendererResourceLookup.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceHooks.h"
@@ -76,6 +79,11 @@ void CreateResourceController() {
   hooks.GetResourceDirectoryPath = ResourceDirectory;
   hooks.GetGameDirectoryPath = GameDirectory;
   hooks.DrawLoadingFrame = DrawLoadingFrameWhenDue;
+  hooks.DrawWaitingFrame = Draw_2;
+  // The loading passes decode on workers beside the main thread: one per
+  // spare core, at most three.
+  const unsigned cores = std::thread::hardware_concurrency();
+  SetLoadingWorkerCount(cores > 1 ? static_cast<int>(std::min(cores - 1, 3u)) : 1);
   hooks.SetProgressRange = SetProgressRange;
   hooks.StepProgress = StepProgress;
   hooks.EndProgress = EndProgress;

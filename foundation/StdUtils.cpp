@@ -25,6 +25,13 @@ namespace {
 
 CStdUtils* g_current = nullptr;
 
+// The open capture of this thread: whose lines and where they go.
+struct LogCapture {
+  const CStdUtils* owner = nullptr;
+  std::string* out = nullptr;
+};
+thread_local LogCapture t_capture;
+
 bool Empty(const char* s) { return s == nullptr || *s == '\0'; }
 
 // Reads one small text file whole, without its trailing newline.
@@ -94,6 +101,10 @@ std::string CStdUtils::FormatLine(const char* category, const char* message, con
 }
 
 void CStdUtils::AppendLine(const std::string& line) {
+  if (t_capture.owner == this && t_capture.out) {
+    t_capture.out->append(line);
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(m_Lock);
     if (m_LogFile >= 0) {
@@ -130,7 +141,32 @@ void CStdUtils::Caution(const char* message, const char* detail) {
   platform::os::ShowMessageBox("Caution", text, platform::os::MessageBoxIcon::Warning);
 }
 
+void CStdUtils::BeginCapture(std::string* out) {
+  t_capture.owner = out ? this : nullptr;
+  t_capture.out = out;
+}
+
+void CStdUtils::EndCapture() {
+  if (t_capture.owner == this) t_capture = LogCapture{};
+}
+
+void CStdUtils::WriteCaptured(const std::string& lines) {
+  if (!lines.empty()) AppendLine(lines);
+}
+
+std::deque<uint32_t>& CStdUtils::PeriodStack() {
+  std::lock_guard<std::mutex> lock(m_PeriodLock);
+  // Elements of an unordered_map keep their address while others come and go.
+  return PeriodCounterST[std::this_thread::get_id()];
+}
+
 void CStdUtils::Assert(const char* message, const char* detail) {
+  // The lines of an open capture go to the file before the end.
+  if (t_capture.owner == this && t_capture.out) {
+    std::string* captured = t_capture.out;
+    EndCapture();
+    WriteCaptured(*captured);
+  }
   AppendLine(FormatLine("Assert", message, detail, nullptr));
   std::string text = platform::os::Utf8ToCp932("問題解決のため、kelvolog.htmlのアップロードにご協力下さい。");
   text += '\n';
@@ -146,14 +182,15 @@ void CStdUtils::Assert(const char* message, const char* detail) {
 void CStdUtils::BeginPeriod(const char* name, const char* detail) {
   if (!m_Enable) return;
   Log("BeginPeriod", name, detail, nullptr);
-  PeriodCounterST.push_back(platform::os::GetClock().TickMs());
+  PeriodStack().push_back(platform::os::GetClock().TickMs());
 }
 
 int32_t CStdUtils::EndPeriod(const char* name, const char* detail) {
   if (!m_Enable) return 0;
-  if (PeriodCounterST.empty()) Assert("PeriodCounterST.size()==0", nullptr);
-  uint32_t start = PeriodCounterST.back();
-  PeriodCounterST.pop_back();
+  std::deque<uint32_t>& stack = PeriodStack();
+  if (stack.empty()) Assert("PeriodCounterST.size()==0", nullptr);
+  uint32_t start = stack.back();
+  stack.pop_back();
   uint32_t diff = platform::os::GetClock().TickMs() - start;
   char buf[32];
   std::snprintf(buf, sizeof buf, "%dms", static_cast<int>(diff));

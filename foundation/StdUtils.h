@@ -3,6 +3,8 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 // The one log and file-utility object of the engine. It writes the HTML log
@@ -45,6 +47,15 @@ class CStdUtils {
   static float Saturate(float v);
   static uint32_t PackColor(float a, float r, float g, float b);
 
+  // While a capture is open on a thread, the lines that thread logs go to
+  // `out` instead of the file, in order; an Assert writes them first, then
+  // its own line. The loading workers capture each job's lines so that the
+  // main thread writes them where a load on the main thread would have.
+  void BeginCapture(std::string* out);
+  void EndCapture();
+  // Appends lines captured earlier (already formatted) to the log file.
+  void WriteCaptured(const std::string& lines);
+
   bool IsEnabled() const { return m_Enable != 0; }
   void SetEnabled(bool on) { m_Enable = on ? 1 : 0; }
   const std::string& ProgramFolder() const { return m_ProgramFolder; }
@@ -63,7 +74,11 @@ class CStdUtils {
   uint8_t m_Enable = 0;
   std::string m_ProgramFolder;
   std::mutex m_Lock;
-  std::deque<uint32_t> PeriodCounterST;
+  // One period stack per thread: a worker's periods nest among themselves
+  // and never close one the main thread opened.
+  std::deque<uint32_t>& PeriodStack();
+  std::mutex m_PeriodLock;
+  std::unordered_map<std::thread::id, std::deque<uint32_t>> PeriodCounterST;
   bool m_LogFileOk = false;
   int m_LogFile = -1;  // the log, open for appending
   CStdUtils* m_Previous = nullptr;

@@ -85,13 +85,18 @@ void CMesh::ResetFields() {
 
 bool CMesh::IsLoaded() const { return (m_Kind == 0 && m_pMesh) || (m_Kind == 1 && m_pHierarchy); }
 
-int CMesh::Load() {
+CThreadElement* CMesh::BeginLoad() {
   Unload();
   m_pTextures = std::make_unique<CMeshTexture>();
   m_pVertexCache = std::make_unique<CMeshVertexCache>();
   m_Job.ClearResults();
   m_Job.Set(m_Path.c_str(), m_Root.c_str(), this, &CMesh::LoadJob);
   m_Job.m_pTextureTable = m_pTextures.get();
+  return &m_Job;
+}
+
+int CMesh::Load() {
+  BeginLoad();
   if (g_ThreadedLoading && g_pThreadElementQueue) {
     g_pThreadElementQueue->Push(1, &m_Job);
   } else {

@@ -59,6 +59,8 @@ class CMesh : public CResource {
   // 0 when the data of its kind is there afterwards, -1 otherwise.
   int Load() override;
   void Unload() override;
+  // What Load does before the file work; the mesh's job.
+  CThreadElement* BeginLoad() override;
   void FinishLoad(CThreadElement* job) override;
   // The worker of a load (may run on the loading thread).
   static unsigned LoadJob(CThreadElement* job);

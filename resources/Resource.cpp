@@ -15,4 +15,6 @@ void CResource::SetPath(const char* path, const char* root) {
 
 void CResource::FinishLoad(CThreadElement*) {}
 
+CThreadElement* CResource::BeginLoad() { return nullptr; }
+
 void CResource::Release() { delete this; }

@@ -25,6 +25,13 @@ class CResource {
   // The main-thread completion of a loading job of type 1 (meshes, height
   // fields); nothing for the other kinds.
   virtual void FinishLoad(CThreadElement* job);
+  // A load in two halves, for the loading passes: BeginLoad does on the
+  // main thread what Load does before its file work and returns the job
+  // whose function reads and decodes the file without touching the device
+  // (so a loading worker may run it); FinishLoad (job) then makes the
+  // device objects on the main thread. Together they do what Load does.
+  // Null (the default): the kind has no such split, and the pass calls Load.
+  virtual CThreadElement* BeginLoad();
   // The manager's way of deleting a resource it unregistered. A resource in
   // use on the call stack (a script whose event is running) may put its
   // deletion off until that use ends.

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "resources/ResourceKinds.h"
 #include "resources/StripQuad.h"
 
+class CLoadingWorkers;
 class CResource;
 
 // The one resource manager. It holds every resource in one name map per kind
@@ -124,6 +126,10 @@ class CResourceController {
                     std::unordered_map<std::string, std::string>& seen);
   void WalkDevice(bool lost);
   void LinkMeshVariants(int lifetime);
+  // Begins every load of the lifetime's maps that has a file half and hands
+  // those to loading workers, in the order the pass completes them; null
+  // when the passes use no workers.
+  std::unique_ptr<CLoadingWorkers> StartWorkers(int lifetime);
   void ReleaseStripQuads();
 
   void* m_StripQuads[kStripQuadGroups * kStripQuadFrames] = {};
@@ -131,6 +137,8 @@ class CResourceController {
   CCommonResources m_CommonResources{this};
   std::deque<CResource*> m_Runtime[2];
   NameMap m_Maps[kResourceKindCount * kResourceLifetimeCount];
+  // The workers of the pass in progress (Load, LoadLevelKinds), or null.
+  CLoadingWorkers* m_pWorkers = nullptr;
 };
 
 // The one manager, created and deleted by the engine object.

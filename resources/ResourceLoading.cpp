@@ -6,6 +6,7 @@
 #include "core/Script.h"
 #include "foundation/FileUtils.h"
 #include "foundation/StdUtils.h"
+#include "resources/LoadingWorkers.h"
 #include "resources/Mesh.h"
 #include "resources/Resource.h"
 #include "resources/ResourceController.h"
@@ -34,12 +35,16 @@ void CResourceController::Load() {
   const int total = TotalCount(*this, RESOURCE_PRIMARY);
   if (g_ResourceHooks.SetProgressRange) g_ResourceHooks.SetProgressRange(0, total);
   log.EndPeriod("CResourceController::Load::SetupProgressBar");
+  std::unique_ptr<CLoadingWorkers> workers = StartWorkers(RESOURCE_PRIMARY);
+  m_pWorkers = workers.get();
   for (int kind = 0; kind < kResourceKindCount; ++kind) {
     const std::string period = "CResourceController::Load_core (Type: " + std::to_string(kind) + ")";
     log.BeginPeriod(period.c_str());
     Load_core(kind, RESOURCE_PRIMARY);
     log.EndPeriod(period.c_str());
   }
+  m_pWorkers = nullptr;
+  workers.reset();
   CreateStripQuads();
   // The lookup resets the script.
   if (auto* autoexec = dynamic_cast<CScript*>(GetResource(RESOURCE_SCRIPT, "autoexec"))) {
@@ -72,9 +77,23 @@ void CResourceController::Load_core(int kind, int lifetime) {
     if (g_ResourceHooks.DrawLoadingFrame) g_ResourceHooks.DrawLoadingFrame();
     log.EndPeriod("CResourceController::Load_core::Draw_2");
 
-    resource->Load();
+    // A load whose file half a worker ran (or runs) completes here, in
+    // the same place as a whole load.
+    if (!m_pWorkers || !m_pWorkers->Finish(resource, g_ResourceHooks.DrawWaitingFrame)) resource->Load();
   }
   if (kind == RESOURCE_MESH) LinkMeshVariants(lifetime);
+}
+
+std::unique_ptr<CLoadingWorkers> CResourceController::StartWorkers(int lifetime) {
+  const int count = GetLoadingWorkerCount();
+  if (count <= 0) return nullptr;
+  auto workers = std::make_unique<CLoadingWorkers>(count);
+  for (int kind = 0; kind < kResourceKindCount; ++kind) {
+    for (CResource* resource : Map(kind, lifetime).order) {
+      if (CThreadElement* job = resource->BeginLoad()) workers->Add(resource, job);
+    }
+  }
+  return workers;
 }
 
 void CResourceController::LinkMeshVariants(int lifetime) {
@@ -105,7 +124,11 @@ void CResourceController::LinkMeshVariants(int lifetime) {
 void CResourceController::LoadLevelKinds() {
   const int total = TotalCount(*this, RESOURCE_LEVEL);
   if (g_ResourceHooks.SetProgressRange) g_ResourceHooks.SetProgressRange(0, total);
+  std::unique_ptr<CLoadingWorkers> workers = StartWorkers(RESOURCE_LEVEL);
+  m_pWorkers = workers.get();
   for (int kind = 0; kind < kResourceKindCount; ++kind) Load_core(kind, RESOURCE_LEVEL);
+  m_pWorkers = nullptr;
+  workers.reset();
   if (g_ResourceHooks.EndProgress) g_ResourceHooks.EndProgress();
 }
 

@@ -139,12 +139,16 @@ CPosition2D* CTexture::FindRect(const char* name) const {
 // ---------------------------------------------------------------------------
 // Loading
 
-int CTexture::Load() {
-  Unload();
-  struct Procedure {
-    const char* name;
-    void (*make)(CTexture& t);
-  };
+namespace {
+
+struct Procedure {
+  const char* name;
+  void (*make)(CTexture& t);
+};
+
+// The procedural maker of a path, compared whole and case-sensitively; null
+// for a file texture.
+const Procedure* FindProcedure(const std::string& path) {
   static const Procedure kProcedures[] = {
       {"procedure\\noise", [](CTexture& t) { t.CreateNoiseTexture(512, 512); }},
       {"procedure\\embm", [](CTexture& t) { t.CreateEMBMTexture(256, 256); }},
@@ -154,22 +158,36 @@ int CTexture::Load() {
       {"procedure\\doublebuffer", [](CTexture& t) { t.CreateDoubleBufferTexture(t.m_Width, t.m_Height); }},
   };
   for (const Procedure& p : kProcedures) {
-    if (m_Path == p.name) {
-      p.make(*this);
-      return 0;
-    }
+    if (path == p.name) return &p;
   }
+  return nullptr;
+}
 
-  if (IsFontFile(m_Path)) {
-    m_pFontInfo = std::make_unique<CFontTextureInfo>();
-    m_pFontInfo->AllocateTable();
-  }
+}  // namespace
+
+CThreadElement* CTexture::BeginLoad() {
+  if (FindProcedure(m_Path)) return nullptr;
+  Unload();
   // The job is reused: one still queued or running for this texture is
   // taken back (waiting for its worker) before it is set anew.
   CancelLoadingJobs(this);
   m_Job.Set(m_Path.c_str(), m_Root.c_str(), this, &CTexture::LoadJob);
   m_Job.m_Format = m_Format;
   m_Job.m_Pool = m_Pool;
+  return &m_Job;
+}
+
+void CTexture::FinishLoad(CThreadElement* job) {
+  if (job) TakeJob(static_cast<CTextureThreadElement*>(job));
+}
+
+int CTexture::Load() {
+  if (const Procedure* procedure = FindProcedure(m_Path)) {
+    Unload();
+    procedure->make(*this);
+    return 0;
+  }
+  BeginLoad();
   if (g_ThreadedLoading && g_pThreadElementQueue) {
     g_pThreadElementQueue->Push(0, &m_Job);
     return 0;
@@ -187,8 +205,12 @@ unsigned CTexture::LoadJob(CThreadElement* element) {
   job->m_Image = d3dx::Image{};
   job->m_Found = false;
   job->m_Decoded = false;
-  job->m_HasDefinition = false;
-  job->m_Definition.clear();
+  job->m_Rects.clear();
+  job->m_pFontInfo.reset();
+  if (IsFontFile(job->m_Path)) {
+    job->m_pFontInfo = std::make_unique<CFontTextureInfo>();
+    job->m_pFontInfo->AllocateTable();
+  }
 
   CStdUtils& log = GetStdUtils();
   log.BeginPeriod(path, "Texture Loading");
@@ -231,8 +253,7 @@ unsigned CTexture::LoadJob(CThreadElement* element) {
       const char* text = reinterpret_cast<const char*>(stream.GetData());
       const size_t length =
           stream.GetSize() > 0 ? strnlen(text, static_cast<size_t>(stream.GetSize())) : std::strlen(text);
-      job->m_Definition.assign(text, length);
-      job->m_HasDefinition = true;
+      ReadTextureDefinition(text, length, job->m_Rects, job->m_pFontInfo.get());
     }
   }
   log.EndPeriod(path, VramLine("Texture Loaded, VRAM Remain %d").c_str());
@@ -264,9 +285,10 @@ void CTexture::TakeJob(CTextureThreadElement* job) {
   job->m_pTexture = nullptr;
   m_ResolutionVariant = job->m_ResolutionVariant;
   AttachSurface(static_cast<int32_t>(job->m_ImageInfo.width), static_cast<int32_t>(job->m_ImageInfo.height));
-  if (job->m_HasDefinition) ReadDefinition(job->m_Definition.data(), job->m_Definition.size());
-  job->m_Definition.clear();
-  job->m_HasDefinition = false;
+  if (job->m_pFontInfo) m_pFontInfo = std::move(job->m_pFontInfo);
+  // A later rectangle of the same name replaces the earlier one.
+  for (auto& rect : job->m_Rects) m_Rects[rect.first] = std::move(rect.second);
+  job->m_Rects.clear();
 }
 
 void CTexture::FinishLoad(CTextureThreadElement* job) {

@@ -91,13 +91,15 @@ class CTextureThreadElement : public CThreadElement {
   int32_t m_Pool = 0;
 
   // Worker outputs handed to the main thread: the decoded levels (when
-  // m_Decoded), whether a file was found, and the definition text found
-  // beside the image (when m_HasDefinition).
+  // m_Decoded) and whether a file was found.
   d3dx::Image m_Image;
   bool m_Found = false;
   bool m_Decoded = false;
-  bool m_HasDefinition = false;
-  std::string m_Definition;
+  // The definition text beside the image, read on the worker too: the
+  // glyph table of a "font_" image (made for every font image, found or
+  // not) and the named rectangles, handed to the texture when it completes.
+  std::unique_ptr<CFontTextureInfo> m_pFontInfo;
+  std::unordered_map<std::string, std::unique_ptr<CPosition2D>> m_Rects;
 };
 
 // The texture resource (kind 0): an image file found by the resource stream
@@ -117,6 +119,12 @@ class CTexture : public CResource {
   ~CTexture() override;
 
   int Load() override;
+  // The main-thread start of a file texture's load (what Load does before
+  // the file work): null for a procedural texture, which Load makes whole.
+  CThreadElement* BeginLoad() override;
+  // The main-thread end of a load whose job ran elsewhere: makes the device
+  // texture from the decoded levels and takes the job's results.
+  void FinishLoad(CThreadElement* job) override;
   // Drops the glyph table and the named rectangles and releases the surface
   // and the texture. Sizes, format, pool and flags stay.
   void Unload() override;

@@ -70,6 +70,17 @@ void RefreshListener(ps::Listener* listener, CCamera* camera) {
 
 }  // namespace
 
+CSoundThreadElement::CSoundThreadElement() = default;
+
+CSoundThreadElement::~CSoundThreadElement() = default;
+
+void CSoundThreadElement::ClearResults() {
+  m_Found = false;
+  m_Ogg = false;
+  m_pReader.reset();
+  m_Decoded = sslib2::DecodedSound{};
+}
+
 CSound::CSound() = default;
 
 CSound::~CSound() {
@@ -139,6 +150,58 @@ int CSound::Load() {
   }
   if (!IsStreamed()) m_pStream.reset();
   return 0;
+}
+
+CThreadElement* CSound::BeginLoad() {
+  if (!g_pAudioControler || !g_pAudioControler->m_DeviceReady) return nullptr;
+  // The 3D kinds fall back to their 2D kind, never to a streamed one.
+  if (IsStreamed()) return nullptr;
+  Unload();
+  SetKind();
+  m_Job.ClearResults();
+  m_Job.Set(m_Path.c_str(), m_Root.c_str(), this, &CSound::LoadJob);
+  return &m_Job;
+}
+
+unsigned CSound::LoadJob(CThreadElement* element) {
+  auto* job = static_cast<CSoundThreadElement*>(element);
+  job->ClearResults();
+  CResourceStream stream;
+  stream.SetSource(kSoundStreamKind, job->m_Path.c_str(), job->m_Root.empty() ? nullptr : job->m_Root.c_str());
+  if (!stream.Open()) return 0;
+  job->m_Found = true;
+  // A loose file's count includes the NUL the stream adds after its bytes.
+  size_t size = stream.GetSize();
+  if (stream.GetOrigin() == 0 && size > 0) --size;
+  auto reader = std::make_unique<sslib2::COggFileReader>();
+  if (!reader->OpenMemory(stream.GetData(), size)) return 0;
+  job->m_Ogg = true;
+  sslib2::CStaticSoundBuffer::Decode(reader.get(), job->m_Decoded);
+  // Every sample is decoded: the reader stays only for its loop count, and
+  // the bytes it read from go with the stream.
+  reader->Close();
+  job->m_pReader = std::move(reader);
+  return 0;
+}
+
+void CSound::FinishLoad(CThreadElement* element) {
+  auto* job = static_cast<CSoundThreadElement*>(element);
+  if (!job) return;
+  if (!job->m_Found) {
+    GetStdUtils().Report("CSound::Load - sound file not found", m_Path.c_str());
+  } else if (!job->m_Ogg) {
+    GetStdUtils().Report("CSound::Load - not an Ogg Vorbis sound", m_Path.c_str());
+    Unload();
+  } else {
+    m_pReader = std::move(job->m_pReader);
+    bool made = false;
+    if (m_pStaticBuffer) {
+      made = m_pStaticBuffer->Create(SoundDevice(), m_pReader.get(), job->m_Decoded);
+      if (made) m_pMaster->m_pBuffer.reset(m_pStaticBuffer->GetBuffer());
+    }
+    if (!made) GetStdUtils().Report("CSound::Load - no sound buffer made", m_Path.c_str());
+  }
+  job->ClearResults();
 }
 
 void CSound::Unload() {

@@ -3,6 +3,8 @@
 
 #include "platform/d3dx/Math.h"
 #include "resources/Resource.h"
+#include "resources/ThreadElement.h"
+#include "sound/sslib2/StaticSoundBuffer.h"
 
 class CResourceStream;
 class CSoundShard;
@@ -18,6 +20,21 @@ class CStreamSoundBuffer;
 //
 // Buffer kinds: 0 static 2D, 1 stream 2D, 2 static 3D, 3 stream 3D; the 3D
 // kinds fall back to their 2D kind when the audio controller has no 3D.
+// The loading job of a sound effect: the file found and its Ogg Vorbis data
+// decoded whole, without the sound device, for the main thread to make the
+// buffer from.
+class CSoundThreadElement : public CThreadElement {
+ public:
+  CSoundThreadElement();
+  ~CSoundThreadElement() override;
+  void ClearResults();
+
+  bool m_Found = false;
+  bool m_Ogg = false;
+  std::unique_ptr<sslib2::COggFileReader> m_pReader;  // closed once decoded
+  sslib2::DecodedSound m_Decoded;
+};
+
 class CSound : public CResource {
  public:
   enum { kStatic2D = 0, kStream2D = 1, kStatic3D = 2, kStream3D = 3 };
@@ -26,6 +43,11 @@ class CSound : public CResource {
   int Load() override;
   void Unload() override;
   ~CSound() override;
+  // A sound effect loads in halves (the file and its decoding in the job);
+  // music streams from its file and loads whole: null.
+  CThreadElement* BeginLoad() override;
+  void FinishLoad(CThreadElement* job) override;
+  static unsigned LoadJob(CThreadElement* job);
 
   // Stores the path and the root when they are not null, and the buffer kind.
   void SetSource(int bufferKind, const char* path, const char* root);
@@ -59,4 +81,5 @@ class CSound : public CResource {
   std::unique_ptr<sslib2::CStreamSoundBuffer> m_pStreamBuffer;
   std::unique_ptr<sslib2::CStaticSoundBuffer> m_pStaticBuffer;
   std::unique_ptr<sslib2::COggFileReader> m_pReader;
+  CSoundThreadElement m_Job;
 };

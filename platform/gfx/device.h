@@ -14,6 +14,7 @@
 // - Colour words are 0xAARRGGBB, stored in memory as the bytes B, G, R, A.
 // - Texture row 0 is the top row, texture v = 0 the top edge.
 // - Calls return a Result; no exception leaves the device.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -507,18 +508,24 @@ struct Caps {
 // ---------------------------------------------------------------------------
 // Objects. Every object is reference counted: creation hands out one
 // reference, Get* calls that return an object add one, Release drops one.
+// The count is atomic: a loading worker takes and drops references (a mesh
+// made off the main thread holds the device) while the main thread does.
+// Which thread may delete an object is the object's own rule: device
+// objects are made and freed on the main thread only.
 
 class Object {
  public:
   // A child object (a texture's surface) counts on its owner's count, as
   // the owner keeps it for its own lifetime.
-  virtual uint32_t AddRef() { return ++refs_; }
+  virtual uint32_t AddRef() { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
   virtual uint32_t Release() {
-    uint32_t left = --refs_;
+    // Release order: whatever this thread wrote to the object happens
+    // before another thread's delete.
+    const uint32_t left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0) delete this;
     return left;
   }
-  uint32_t RefCount() const { return refs_; }
+  uint32_t RefCount() const { return refs_.load(std::memory_order_relaxed); }
 
  protected:
   Object() = default;
@@ -527,7 +534,7 @@ class Object {
   Object& operator=(const Object&) = delete;
 
  private:
-  uint32_t refs_ = 1;
+  std::atomic<uint32_t> refs_{1};
 };
 
 struct SurfaceDesc {

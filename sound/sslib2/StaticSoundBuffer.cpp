@@ -1,5 +1,6 @@
 #include "sound/sslib2/StaticSoundBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/StdUtils.h"
@@ -20,10 +21,27 @@ CStaticSoundBuffer::~CStaticSoundBuffer() {
 
 bool CStaticSoundBuffer::Create(Device* device, CWaveReader* reader) {
   if (!device || !reader) return false;
-  WaveFormat format;
-  reader->GetFormat(format);
-  const unsigned long long size = static_cast<unsigned long long>(reader->GetTotalSamples()) * format.blockAlign;
+  DecodedSound decoded;
+  Decode(reader, decoded);
+  return Create(device, reader, decoded);
+}
+
+void CStaticSoundBuffer::Decode(CWaveReader* reader, DecodedSound& out) {
+  out = DecodedSound{};
+  if (!reader) return;
+  reader->GetFormat(out.format);
+  out.size = static_cast<unsigned long long>(reader->GetTotalSamples()) * out.format.blockAlign;
+  if (out.size == 0 || out.size > kBufferSizeMax) return;
+  out.samples.resize(static_cast<size_t>(out.size));
+  out.ok = reader->Read(out.samples.data(), static_cast<unsigned>(out.size), &out.got);
+  if (out.got > out.size) out.got = static_cast<unsigned>(out.size);
+}
+
+bool CStaticSoundBuffer::Create(Device* device, CWaveReader* reader, const DecodedSound& decoded) {
+  if (!device || !reader) return false;
+  const unsigned long long size = decoded.size;
   if (size == 0 || size > kBufferSizeMax) return false;
+  WaveFormat format = decoded.format;
 
   BufferDesc desc;
   desc.flags = kBufferLocSoftware | kBufferCtrlFrequency | kBufferCtrlVolume | kBufferGlobalFocus |
@@ -36,8 +54,9 @@ bool CStaticSoundBuffer::Create(Device* device, CWaveReader* reader) {
   void* part = nullptr;
   uint32_t bytes = 0;
   if (!buffer->Lock(0, desc.bufferBytes, &part, &bytes, nullptr, nullptr, 0)) return false;
-  unsigned got = 0;
-  const bool ok = reader->Read(part, bytes, &got);
+  const bool ok = decoded.ok;
+  const unsigned got = std::min<unsigned>(decoded.got, bytes);
+  if (got > 0) std::memcpy(part, decoded.samples.data(), got);
   // Whatever the reader could not give stays silent.
   if (ok && got < bytes) GetStdUtils().Report("CStaticSoundBuffer::Create - the sound data ends before its length");
   if (got < bytes) std::memset(static_cast<char*>(part) + got, format.bitsPerSample == 8 ? 0x80 : 0, bytes - got);

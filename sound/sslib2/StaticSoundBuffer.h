@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "platform/sound/SoundTypes.h"
 #include "sound/sslib2/SoundBuffer.h"
 
 namespace platform::sound {
@@ -10,6 +13,17 @@ class Device;
 namespace sslib2 {
 
 class CWaveReader;
+
+// A reader's whole PCM, decoded without a device (a loading worker may do
+// it): the format, the byte count the buffer is made with (0 or too large:
+// no buffer, nothing read), the bytes read and whether the read succeeded.
+struct DecodedSound {
+  platform::sound::WaveFormat format;
+  unsigned long long size = 0;
+  std::vector<uint8_t> samples;
+  unsigned got = 0;
+  bool ok = false;
+};
 
 // A sound decoded whole into one device buffer when it is created. It
 // plays once, or loops the whole buffer for ever when the reader's loop
@@ -24,6 +38,11 @@ class CStaticSoundBuffer : public CSoundBuffer {
   // is kept for its loop count (its owner keeps it alive). A reader whose
   // data ends before its announced length leaves the rest silent.
   bool Create(platform::sound::Device* device, CWaveReader* reader);
+  // The same in two halves: Decode reads the reader's whole PCM; Create
+  // then makes and fills the buffer from it (the reader is kept for its
+  // loop count, as above).
+  static void Decode(CWaveReader* reader, DecodedSound& out);
+  bool Create(platform::sound::Device* device, CWaveReader* reader, const DecodedSound& decoded);
 
   bool Play(bool rewind) override;
   bool Stop() override;

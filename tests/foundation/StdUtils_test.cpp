@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/os/Clock.h"
 #include "tests/support/TempFolder.h"
@@ -129,6 +130,65 @@ TEST(StdUtilsPeriods, NestLikeBrackets) {
             "EndPeriod: 5ms\tB\tdetail<br>\n"
             "EndPeriod: 42ms\tA<br>\n"
             "EndPeriod: 3ms\tquiet<br>\n");
+}
+
+TEST(StdUtilsPeriods, EachThreadHasItsOwnStack) {
+  TempGameFolder dir;
+  platform::os::ManualClock clock(1000);
+  platform::os::SetClock(&clock);
+  CStdUtils log;
+  log.SetEnabled(true);
+  log.BeginPeriod("main");
+  clock.Advance(10);
+  // A worker's periods nest among themselves: its unmatched end asserts on
+  // its own empty stack instead of closing the main thread's period.
+  int32_t worker = -1;
+  std::thread t([&] {
+    log.BeginPeriod("worker");
+    clock.Advance(4);
+    worker = log.EndPeriod("worker");
+  });
+  t.join();
+  clock.Advance(6);
+  EXPECT_EQ(worker, 4);
+  EXPECT_EQ(log.EndPeriod("main"), 20);
+  platform::os::SetClock(nullptr);
+  EXPECT_EXIT(
+      {
+        std::thread other([&] { log.EndPeriod("unmatched on the worker"); });
+        other.join();
+      },
+      ::testing::ExitedWithCode(3), "");
+}
+
+TEST(StdUtilsLog, CapturedLinesWaitUntilWrittenAndAnAssertWritesThemFirst) {
+  TempGameFolder dir;
+  CStdUtils log;
+  log.SetEnabled(true);
+  std::string held;
+  std::thread t([&] {
+    log.BeginCapture(&held);
+    log.Report("decoded", "texture\\a");
+    log.BeginPeriod("texture\\a", "Texture Loading");
+    log.EndCapture();
+    log.Report("after the capture");
+  });
+  t.join();
+  log.Report("main");
+  EXPECT_EQ(AfterStartup(dir), "Report: after the capture<br>\nReport: main<br>\n");
+  log.WriteCaptured(held);
+  EXPECT_EQ(AfterStartup(dir),
+            "Report: after the capture<br>\nReport: main<br>\n"
+            "Report: decoded\ttexture\\a<br>\nBeginPeriod: texture\\a\tTexture Loading<br>\n");
+  EXPECT_EXIT(
+      {
+        std::string lines;
+        log.BeginCapture(&lines);
+        log.Report("held back");
+        log.Assert("broken");
+      },
+      ::testing::ExitedWithCode(3), "");
+  EXPECT_NE(dir.Read("kelvolog.html").find("Report: held back<br>\nAssert: broken<br>\n"), std::string::npos);
 }
 
 TEST(StdUtilsDeathTest, AssertEndsWithExitCodeThree) {

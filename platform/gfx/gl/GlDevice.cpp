@@ -22,6 +22,7 @@ void GlDevice::Warn(const std::string& text) {
 
 bool GlDevice::Initialize() {
   context_->MakeCurrent();
+  glThread_ = std::this_thread::get_id();
   Api& gl = GL();
   const char* missing = nullptr;
   if (!gl.Load(&missing)) {
@@ -211,9 +212,12 @@ Result GlDevice::EndScene() {
 // What the driver reports, capped at the largest 32-bit figure; 0 when it
 // reports nothing (the caller says so in its log).
 uint32_t GlDevice::GetAvailableTextureMem() {
+  if (std::this_thread::get_id() != glThread_) return availableTextureMem_.load(std::memory_order_relaxed);
   uint64_t bytes = 0;
-  if (!QueryVideoMemory(bytes)) return 0;
-  return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
+  const uint32_t figure =
+      !QueryVideoMemory(bytes) ? 0 : bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
+  availableTextureMem_.store(figure, std::memory_order_relaxed);
+  return figure;
 }
 
 Result GlDevice::SetDialogBoxMode(bool) { return kOk; }

@@ -3,10 +3,12 @@
 // blitted to the window at Present; fixed-function processing is generated
 // GLSL keyed by the states that shape it; states reach GL only when they
 // changed, at the next draw or clear.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gfx/DeviceState.h"
@@ -197,6 +199,11 @@ class GlDevice : public Device {
   Result CheckDraw(PrimitiveType type, uint32_t count, GLenum& mode, uint32_t& vertices);
 
   std::unique_ptr<GlContext> context_;
+  // The thread whose GL context this is, and the figure it last read for
+  // GetAvailableTextureMem: other threads (a loading worker's log line)
+  // get that figure, as they may not call GL.
+  std::thread::id glThread_ = std::this_thread::get_id();
+  std::atomic<uint32_t> availableTextureMem_{0};
   Caps caps_;
   PresentParameters params_;
   MessageSink sink_;
