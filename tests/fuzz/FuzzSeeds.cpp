@@ -16,6 +16,7 @@
 
 #include "online/PacketData.h"
 #include "platform/os/ProgramFolder.h"
+#include "tests/platform/HlslTestFiles.h"
 #include "tests/platform/ImageTestFiles.h"
 #include "ui/InputRecorder.h"
 
@@ -87,29 +88,7 @@ void Shaders() {
   Put("shader_asm", "ps20.psh",
       "ps_2_0\ndcl t0\ndcl_2d s0\ntexld r0, t0, s0\nmul r0, r0, c0\nmov oC0, r0\n");
   Put("hlsl", "bumpmap_hlsl.vsh", Sample("resource/kelvo/vsh/bumpmap_hlsl.vsh"));
-  Put("hlsl", "table.vsh", R"(
-float4x4 mTransfer;
-float4x3 mColumns;
-row_major float4x4 mRows;
-float4 FogParameter : register(c33);
-float4 vLight;
-float fScale;
-float4 aPalette[3];
-struct VS_OUTPUT {
-  float4 Pos : POSITION;
-  float4 Diffuse : COLOR0;
-  float4 Tex : TEXCOORD1;
-  float Fog : FOG;
-};
-VS_OUTPUT main(float4 Pos : POSITION, float3 Normal : NORMAL, float2 Tex : TEXCOORD0) {
-  VS_OUTPUT o;
-  o.Pos = mul(Pos, mTransfer) + mul(Pos, mRows) * 0;
-  o.Diffuse = vLight * fScale + aPalette[1] + float4(mul(Pos, mColumns), 0);
-  o.Tex = float4(Tex, Normal.x, 1);
-  o.Fog = FogParameter.x;
-  return o;
-}
-)");
+  Put("hlsl", "table.vsh", kelvo_test::kHlslTableShader);
   Put("hlsl", "skin.vsh",
       "float4x4 m[4];\nfloat4 main(float4 p : POSITION, float4 w : BLENDWEIGHT, int4 i : BLENDINDICES) : POSITION {\n"
       "  return mul(p, m[i.x]) * w.x + mul(p, m[i.y]) * w.y;\n}\n");
