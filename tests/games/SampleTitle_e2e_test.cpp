@@ -54,6 +54,17 @@ size_t WaitAfter(const TempFolder& game, const std::string& file, const std::str
   return std::string::npos;
 }
 
+// Ends the run by the console's "exit": exit code 0, and no Caution, Assert
+// or "Invalid Command" in the log.
+void ExpectCleanExit(EngineProcess& engine, const std::string& socket, const TempFolder& game) {
+  ASSERT_TRUE(SendCommandLine(socket, "exit\n"));
+  EXPECT_EQ(engine.Wait(30000), 0);
+  const std::string log = game.Read("kelvolog.html");
+  EXPECT_EQ(log.find("Caution:"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Assert: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("Invalid Command"), std::string::npos) << log;
+}
+
 TEST(SampleTitleE2E, EveryMenuEntryStartsItsLevelAndComesBackToTheTitle) {
   const auto menu = TitleMenu();
   ASSERT_GE(menu.size(), 3u);
@@ -84,13 +95,7 @@ TEST(SampleTitleE2E, EveryMenuEntryStartsItsLevelAndComesBackToTheTitle) {
     at = WaitAfter(game, "stdout.txt", "::ChangeLevel(title)\n", at, 30000);
     ASSERT_NE(at, std::string::npos) << caption << "\n" << game.Read("stdout.txt");
   }
-  ASSERT_TRUE(SendCommandLine(socket, "exit\n"));
-  EXPECT_EQ(engine.Wait(30000), 0);
-
-  const std::string log = game.Read("kelvolog.html");
-  EXPECT_EQ(log.find("Caution:"), std::string::npos) << log;
-  EXPECT_EQ(log.find("Assert: "), std::string::npos) << log;
-  EXPECT_EQ(log.find("Invalid Command"), std::string::npos) << log;
+  ExpectCleanExit(engine, socket, game);
 }
 
 // A key script for the engine: taps and holds at frames counted from the
@@ -220,12 +225,7 @@ TEST(SampleTitleE2E, EveryEntryIsPlayedByKeysAndLeftForTheTitle) {
     at = WaitAfter(game, "stdout.txt", "::ChangeLevel(title)\n", at, 30000);
     ASSERT_NE(at, std::string::npos) << caption << " did not go back to the title\n" << game.Read("stdout.txt");
   }
-  ASSERT_TRUE(SendCommandLine(socket, "exit\n"));
-  EXPECT_EQ(engine.Wait(30000), 0);
-  const std::string log = game.Read("kelvolog.html");
-  EXPECT_EQ(log.find("Caution:"), std::string::npos) << log;
-  EXPECT_EQ(log.find("Assert: "), std::string::npos) << log;
-  EXPECT_EQ(log.find("Invalid Command"), std::string::npos) << log;
+  ExpectCleanExit(engine, socket, game);
 }
 
 }  // namespace
