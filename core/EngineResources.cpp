@@ -79,7 +79,7 @@ void CreateResourceController() {
   hooks.GetResourceDirectoryPath = ResourceDirectory;
   hooks.GetGameDirectoryPath = GameDirectory;
   hooks.DrawLoadingFrame = DrawLoadingFrameWhenDue;
-  hooks.DrawWaitingFrame = Draw_2;
+  hooks.DrawWaitingFrame = DrawLoadingFrameWhenDue;
   // The loading passes decode on workers beside the main thread: one per
   // spare core, at most three.
   const unsigned cores = std::thread::hardware_concurrency();

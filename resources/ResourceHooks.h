@@ -19,8 +19,9 @@ struct ResourceHooks {
   void (*GetGameDirectoryPath)(std::string& out, bool trailingBackslash) = nullptr;
   // Draw_2: one loading frame (scene begin, the bar, end, present).
   void (*DrawLoadingFrame)() = nullptr;
-  // A loading frame drawn while the main thread waits for a loading worker,
-  // every 50 ms (Draw_2 again); null: it just waits.
+  // Asked every 50 ms while the main thread waits for a loading worker: the
+  // same rule as DrawLoadingFrame (a frame only when the bar would look
+  // different); null: it just waits.
   void (*DrawWaitingFrame)() = nullptr;
   // CProgressBar::SetRange (current, maximum) with no captions.
   void (*SetProgressRange)(int current, int maximum) = nullptr;
