@@ -54,7 +54,10 @@ bool CommandSocket::Open(const std::string& hostPath, std::string& error) {
   int bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   int bindErr = errno;
   umask(old);
-  if (bound != 0 || listen(fd, static_cast<int>(kMaxPeers)) != 0) {
+  // The kernel keeps connections (and the line each sent) until the next
+  // poll: a long frame, a level loading, must not make a sender's connect
+  // fail. The system caps the queue at its own limit.
+  if (bound != 0 || listen(fd, SOMAXCONN) != 0) {
     error = std::strerror(bound != 0 ? bindErr : errno);
     close(fd);
     if (bound == 0) unlink(hostPath.c_str());
@@ -79,7 +82,9 @@ void CommandSocket::Close() {
 }
 
 void CommandSocket::Accept(std::vector<std::string>& notes) {
-  for (;;) {
+  // With every slot taken the rest wait in the kernel's queue, lines and
+  // all, until a peer is done: a connection is never closed unread.
+  while (peers_.size() < kMaxPeers) {
     int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
     ucred cred{};
@@ -91,11 +96,6 @@ void CommandSocket::Accept(std::vector<std::string>& notes) {
     }
     if (!IsPeerUserAllowed(cred.uid, geteuid())) {
       notes.push_back("Connection Refused (uid " + std::to_string(cred.uid) + ")");
-      close(fd);
-      continue;
-    }
-    if (peers_.size() >= kMaxPeers) {
-      notes.push_back("Connection Refused (too many connections)");
       close(fd);
       continue;
     }

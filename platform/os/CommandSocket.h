@@ -19,6 +19,10 @@ bool IsPeerUserAllowed(uid_t peerUid, uid_t ownUid);
 // taken up to its first NUL byte. A line longer than kMaxMessage bytes is
 // discarded whole; the bytes left when a peer closes without a last line
 // feed are one message, bounded by what it sent.
+//
+// At most kMaxPeers connections are open at once; later ones wait in the
+// listening queue (as long as the system's limit on it) until a slot is
+// free, so a line sent while the engine is busy is read later, not lost.
 class CommandSocket {
  public:
   static constexpr size_t kMaxMessage = 8192;

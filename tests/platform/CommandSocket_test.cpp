@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -120,15 +121,53 @@ TEST_F(CommandSocketTest, AnUnterminatedLastLineEndsWithItsConnection) {
   EXPECT_EQ(messages, Texts{"From.A"}) << "an over-long remainder is not run either";
 }
 
-TEST_F(CommandSocketTest, PeersBeyondTheLimitAreRefused) {
+// A connect that does not wait: it fails at once when the listening queue
+// is full, as a sender with a time-out does.
+int ConnectNoWait(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST_F(CommandSocketTest, PeersBeyondTheLimitWaitForASlotAndAreReadThen) {
   std::vector<int> fds;
   for (size_t i = 0; i < CommandSocket::kMaxPeers + 2; ++i) {
     fds.push_back(Connect(path));
+    ASSERT_GE(fds.back(), 0);
     server.Poll(messages, notes);
   }
-  EXPECT_EQ(notes.size(), 2u);
-  for (const std::string& n : notes) EXPECT_NE(n.find("too many"), std::string::npos) << n;
-  for (int fd : fds) close(fd);
+  Send(fds.back(), "Last\n");
+  PollFor(1);
+  EXPECT_TRUE(messages.empty()) << "the last peer waits while every slot is taken";
+  EXPECT_TRUE(notes.empty());
+  close(fds[0]);
+  close(fds[1]);
+  PollFor(1);
+  EXPECT_EQ(messages, Texts{"Last"});
+  EXPECT_TRUE(notes.empty());
+  for (size_t i = 2; i < fds.size(); ++i) close(fds[i]);
+}
+
+TEST_F(CommandSocketTest, LinesSentWhileTheServerIsBusyAreAllRead) {
+  // Many senders of one line each while nobody polls (a level loading):
+  // every connect succeeds and every line arrives, in order.
+  constexpr int kSenders = 100;
+  for (int i = 0; i < kSenders; ++i) {
+    int fd = ConnectNoWait(path);
+    ASSERT_GE(fd, 0) << "sender " << i << " was refused: " << std::strerror(errno);
+    Send(fd, "Line," + std::to_string(i) + "\n");
+    close(fd);
+  }
+  PollFor(kSenders);
+  ASSERT_EQ(messages.size(), static_cast<size_t>(kSenders));
+  for (int i = 0; i < kSenders; ++i) EXPECT_EQ(messages[i], "Line," + std::to_string(i));
+  EXPECT_TRUE(notes.empty());
 }
 
 TEST_F(CommandSocketTest, AnotherUsersConnectionIsRefused) {
