@@ -5,6 +5,7 @@
 #include "core/Application.h"
 #include "core/Engine.h"
 #include "core/Entry.h"
+#include "platform/os/Memory.h"
 #include "platform/window/Window.h"
 
 // Constructed in this order before main runs, destroyed in reverse after.
@@ -12,6 +13,7 @@ static CApplication theApplication;
 static CEngine theEngine;
 
 int main(int argc, char** argv) {
+  platform::os::TuneAllocator();
   platform::window::InstallQuitSignals();
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {

@@ -18,6 +18,7 @@
 #include "foundation/StdUtils.h"
 #include "games/Player.h"
 #include "online/UILogin.h"
+#include "platform/os/Memory.h"
 #include "render/BG.h"
 #include "render/BGLoop.h"
 #include "render/Balloon.h"
@@ -191,6 +192,9 @@ bool CLevelControler::RunChangeLevel(const CChangeLevelParameters request) {
   // which has no way out, would hold all input from here on.
   if (g_pUILogin && g_pUILogin->IsDead() && !LoginHeld() && ServerConfigured()) g_pUILogin->Open();
   m_PendingRequest.Reset();
+  // The old level's resources and the loading's buffers are gone: their
+  // pages go back to the system instead of staying with the process.
+  if (changed) platform::os::ReleaseFreedMemory();
   return changed;
 }
 

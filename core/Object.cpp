@@ -17,7 +17,6 @@ void CObject::Reset() {
   m_pHistory = std::make_unique<CHistory_Vector>();
   m_pParent = nullptr;
   m_pFocusWatcher = nullptr;
-  m_pTargetObject = nullptr;
   m_TargetMode = TARGET_DIRECTION;
   m_HistoryFlag = 0;
   m_EulerMode = 1;

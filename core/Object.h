@@ -33,7 +33,7 @@ class CObject : public CObjectBase {
 
   // Countdown step, then the motion of one frame.
   void OnUpdate() override;
-  // New empty history; no parent, focus watcher or target object; direction
+  // New empty history; no parent or focus watcher; direction
   // target mode, history off, Euler orientation; revived; age -1 and every
   // countdown and length 0; motion values 0 and target (0, 0, 1). Running
   // tweens, the brake and the colour are left as they are.
@@ -63,6 +63,12 @@ class CObject : public CObjectBase {
   virtual void Translate(float x, float y, float z);
   virtual void Translate(const d3dx::Vector3& v);
   virtual void OnTargetChanged() {}
+  // The object this one aims at (the games' current target of a unit), or
+  // null. Never kept as a bare pointer, which a deleted target (a unit that
+  // died, a level changed) would leave dangling: a unit answers from its
+  // weak reference, so a deleted target reads as none. The base aims at
+  // nothing.
+  virtual CObject* GetTargetObject() const { return nullptr; }
   virtual void OnPositionChanged() {}
   // Guarded callers.
   virtual void RenderAfterWorld();
@@ -148,7 +154,6 @@ class CObject : public CObjectBase {
   int32_t m_HitAllowance = 1;           // for subclasses; 1 after reset
   uint8_t m_UserFlag = 0;               // for subclasses; cleared by reset
   int32_t m_TargetMode = TARGET_DIRECTION;
-  CObject* m_pTargetObject = nullptr;   // for the games; not owned
   uint8_t m_UserFlag2 = 0;              // for subclasses; cleared by reset
   CBrake m_Brake;
   d3dx::Vector3 m_LastPosition;         // the position at the end of the last update

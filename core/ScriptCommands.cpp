@@ -59,8 +59,9 @@ void Die(const CommandStatement& s) {
 // Register = target position - owner position, w 1.
 void GetVectorOwnerToTarget(const CommandStatement& s) {
   CObject* owner = s.Owner();
-  if (!s.Script() || !owner || !owner->m_pTargetObject) return;
-  const Vector3 d = owner->m_pTargetObject->m_Position - owner->m_Position;
+  CObject* target = owner ? owner->GetTargetObject() : nullptr;
+  if (!s.Script() || !target) return;
+  const Vector3 d = target->m_Position - owner->m_Position;
   SetRegister(s.Script(), s.Register(1), Vector4(d.x, d.y, d.z, 1.0f));
 }
 

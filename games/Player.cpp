@@ -58,6 +58,8 @@ CPlayer::~CPlayer() {
   m_pSkill.reset();
 }
 
+CObject* CPlayer::GetTargetObject() const { return m_TargetUnit.Get(); }
+
 void CPlayer::Reset() {
   CObject::Reset();
   // The meshes and sounds of the last record may have gone with the level

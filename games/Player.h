@@ -124,6 +124,8 @@ class CPlayer : public CPlayerBase {
   // been deleted.
   CPlayer* GetTargetUnit() const { return m_TargetUnit.Get(); }
   void SetTargetUnit(CPlayer* unit) { m_TargetUnit = unit; }
+  // The object's target is the target unit ("this.GetVectorOwnerToTarget").
+  CObject* GetTargetObject() const override;
   uint64_t GetHandle() const { return m_Handle; }
 
   d3dx::Vector3 m_SecondTarget;

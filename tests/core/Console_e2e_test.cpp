@@ -26,7 +26,7 @@ TEST(ConsoleE2E, OtherProgramsCommandsRunAndTheSettingsFilesOutliveTheRun) {
   ASSERT_TRUE(engine.Start({"-debug"}));
 
   // A sanitizer build on a loaded machine takes a while to start.
-  int fd = ConnectWhenReady(game.Path() + "temp/kelvo.sock", 30000);
+  int fd = ConnectWhenReady(game.Path() + "temp/kelvo.sock", kelvo_test::kStartUpWaitMs);
   ASSERT_GE(fd, 0) << "the command socket never opened";
   const std::string sent = "Remote.First,1;Remote.Second,2\nreload:42\n";
   ASSERT_EQ(write(fd, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));

@@ -125,7 +125,6 @@ TEST(ObjectPasses, ResetKeepsTweensBrakeAndColour) {
   o.m_Color = {0.5f, 0.5f, 0.5f, 1.0f};
   o.m_pParent = &parent;
   o.m_pFocusWatcher = &watcher;
-  o.m_pTargetObject = &watcher;
   o.m_HistoryFlag = 1;
   o.m_pHistory->Resize(4, nullptr);
   o.m_HitAllowance = 0;
@@ -146,7 +145,6 @@ TEST(ObjectPasses, ResetKeepsTweensBrakeAndColour) {
   EXPECT_EQ(o.m_FadeLength, 0);
   EXPECT_EQ(o.m_pParent, nullptr);
   EXPECT_EQ(o.m_pFocusWatcher, nullptr);
-  EXPECT_EQ(o.m_pTargetObject, nullptr);
   EXPECT_EQ(o.m_HistoryFlag, 0);
   EXPECT_TRUE(o.m_pHistory->m_Points.empty());
   EXPECT_EQ(o.m_HitAllowance, 1);

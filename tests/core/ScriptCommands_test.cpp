@@ -11,9 +11,15 @@ namespace {
 using assembleror_test::InterpreterTest;
 using d3dx::Vector3;
 
+// An owner that aims at a plain object.
+struct AimingObject : CObject {
+  CObject* target = nullptr;
+  CObject* GetTargetObject() const override { return target; }
+};
+
 class ScriptCommandsTest : public InterpreterTest {
  protected:
-  CObject owner;
+  AimingObject owner;
   void RunOwned(const std::string& statement) { interpreter.ExecuteStatement(statement.c_str(), nullptr, &owner); }
 };
 
@@ -61,7 +67,7 @@ TEST_F(ScriptCommandsTest, WithoutOwnerOrScriptNothingHappens) {
   // the "this" and "lib" rows.
   owner.m_Position = Vector3(1, 1, 1);
   CObject target;
-  owner.m_pTargetObject = &target;
+  owner.target = &target;
   RunOwned("this.GetVectorOwnerToTarget,r0");
   RunOwned("lib.ChangeVectorLength,r0,r0,2");
   EXPECT_EQ(owner.m_Position, Vector3(1, 1, 1));
@@ -95,7 +101,7 @@ TEST_F(ScriptCommandsTest, RegisterRowsReadAndWriteTheCallingScriptsRegisters) {
     script.SetRegister(1, 3, 0, 4, 9);
     script.SetRegister(2, 0, 0, 0, 0);
     owner.m_Position = Vector3(1, 1, 1);
-    owner.m_pTargetObject = &target;
+    owner.target = &target;
     interpreter.ExecuteStatement(c.statement, &script, &owner);
     d3dx::Vector4 v;
     ASSERT_TRUE(script.GetRegister(c.reg, v, false));
@@ -105,7 +111,7 @@ TEST_F(ScriptCommandsTest, RegisterRowsReadAndWriteTheCallingScriptsRegisters) {
     EXPECT_NEAR(v.w, c.expected.w, 1e-5f) << c.statement;
   }
   // Without a target object the register stays.
-  owner.m_pTargetObject = nullptr;
+  owner.target = nullptr;
   script.SetRegister(2, 7, 7, 7, 7);
   interpreter.ExecuteStatement("this.GetVectorOwnerToTarget,r2", &script, &owner);
   d3dx::Vector4 v;

@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "core/Script.h"
 #include "games/Player.h"
 #include "resources/PlayerParameterConst.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
+#include "tests/core/AssemblerorTestSupport.h"
 #include "tests/resources/ResourceTestSupport.h"
 
 namespace {
@@ -27,6 +29,33 @@ TEST(UnitRef, ADeletedUnitReadsNullNotAStalePointer) {
   // A new unit never takes the old one's handle.
   CPlayer fresh;
   EXPECT_EQ(copy.Get(), nullptr);
+}
+
+// A unit's script reads the unit's target unit by
+// "this.GetVectorOwnerToTarget"; once that unit is deleted (it died, its
+// level ended) the unit aims at nothing and the register stays.
+class UnitTargetTest : public assembleror_test::InterpreterTest {};
+
+TEST_F(UnitTargetTest, TheScriptReadsTheTargetUnitAndNothingOnceItIsDeleted) {
+  CScript script;
+  CPlayer unit;
+  unit.m_Position = d3dx::Vector3(1, 1, 1);
+  auto* target = new CPlayer();
+  target->m_Position = d3dx::Vector3(4, 5, 6);
+  unit.SetTargetUnit(target);
+  EXPECT_EQ(unit.GetTargetObject(), target);
+  interpreter.ExecuteStatement("this.GetVectorOwnerToTarget,r2", &script, &unit);
+  d3dx::Vector4 v;
+  ASSERT_TRUE(script.GetRegister(2, v, false));
+  EXPECT_EQ(v, d3dx::Vector4(3, 4, 5, 1));
+
+  delete target;
+  EXPECT_EQ(unit.GetTargetObject(), nullptr);
+  script.SetRegister(2, 7, 7, 7, 7);
+  interpreter.ExecuteStatement("this.GetVectorOwnerToTarget,r2", &script, &unit);
+  ASSERT_TRUE(script.GetRegister(2, v, false));
+  EXPECT_EQ(v, d3dx::Vector4(7, 7, 7, 7));
+  EXPECT_FALSE(Logged("Invalid Command"));
 }
 
 TEST(UnitRef, TargetPointsPassAlongARingOfAttachedUnitsAndResetClears) {

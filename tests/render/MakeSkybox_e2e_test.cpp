@@ -37,7 +37,7 @@ int RunMakeSkybox(bool withMesh) {
   EngineProcess engine(game.Path());
   EXPECT_TRUE(engine.Start({"-debug"}));
   const std::string socket = game.Path() + "temp/kelvo.sock";
-  if (ConnectWhenReady(socket, 30000) < 0) return -1;
+  if (ConnectWhenReady(socket, kelvo_test::kStartUpWaitMs) < 0) return -1;
   // The scratch folder is emptied at start-up: the picture goes in now.
   fs::copy_file(game.Path() + "resource/sample/texture/skybox_front.png", game.Path() + "temp/skysphere.png", ec);
   EXPECT_FALSE(ec) << ec.message();

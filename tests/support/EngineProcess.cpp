@@ -7,14 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace kelvo_test {
 
@@ -28,6 +31,38 @@ int Scaled(int ms) {
   return factor > 1 ? ms * factor : ms;
 }
 
+// The running engines by game folder, so that a wait on one of their files
+// or sockets can end as soon as that engine has ended.
+std::mutex g_runningLock;
+std::vector<std::pair<std::string, pid_t>> g_running;
+
+void Enter(const std::string& folder, pid_t pid) {
+  std::lock_guard<std::mutex> lock(g_runningLock);
+  g_running.emplace_back(folder, pid);
+}
+
+void Leave(pid_t pid) {
+  std::lock_guard<std::mutex> lock(g_runningLock);
+  std::erase_if(g_running, [pid](const auto& e) { return e.second == pid; });
+}
+
+// The engine whose game folder holds the path, or -1.
+pid_t EngineOf(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_runningLock);
+  for (const auto& [folder, pid] : g_running) {
+    if (path.compare(0, folder.size(), folder) == 0) return pid;
+  }
+  return -1;
+}
+
+// True once the process has ended; it is left to be reaped by Wait.
+bool HasEnded(pid_t pid) {
+  if (pid <= 0) return false;
+  siginfo_t info{};
+  if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno == ECHILD;
+  return info.si_pid == pid;
+}
+
 }  // namespace
 
 EngineProcess::EngineProcess(const std::string& gameFolder) : folder_(gameFolder) {}
@@ -36,6 +71,7 @@ EngineProcess::~EngineProcess() {
   if (pid_ > 0) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
+    Leave(pid_);
   }
 }
 
@@ -69,6 +105,7 @@ bool EngineProcess::Start(const std::vector<std::string>& args) {
     execv(exe.c_str(), argv.data());
     _exit(127);
   }
+  Enter(folder_, pid_);
   return true;
 }
 
@@ -79,6 +116,7 @@ int EngineProcess::Wait(int timeoutMs) {
     int status = 0;
     pid_t r = waitpid(pid_, &status, WNOHANG);
     if (r == pid_) {
+      Leave(pid_);
       pid_ = -1;
       ShowSanitizerReport();
       return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -108,12 +146,15 @@ int EngineProcess::StopWith(int signal, int timeoutMs) {
 bool EngineProcess::WaitForText(const std::string& relative, const std::string& text, int timeoutMs) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Scaled(timeoutMs));
   while (std::chrono::steady_clock::now() < deadline) {
+    // Read once more after the end: the engine may have written it last.
+    const bool ended = HasEnded(pid_);
     std::ifstream in(folder_ + relative, std::ios::binary);
     if (in) {
       std::stringstream content;
       content << in.rdbuf();
       if (content.str().find(text) != std::string::npos) return true;
     }
+    if (ended) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
@@ -121,7 +162,10 @@ bool EngineProcess::WaitForText(const std::string& relative, const std::string& 
 
 int ConnectWhenReady(const std::string& path, int timeoutMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Scaled(timeoutMs));
+  const pid_t engine = EngineOf(path);
   while (std::chrono::steady_clock::now() < end) {
+    // An engine that has ended will never accept: no need to wait on.
+    if (HasEnded(engine)) return -1;
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;

@@ -25,7 +25,7 @@ class EngineProcess {
   // Waits until the file of the game folder (the log, "stdout.txt") holds
   // the text; false when it did not within the time. Tests use it instead
   // of fixed sleeps, so a slow start-up on a loaded machine does not make
-  // them fail.
+  // them fail. It ends early, false, once the engine has ended without it.
   bool WaitForText(const std::string& relative, const std::string& text, int timeoutMs) const;
   pid_t Pid() const { return pid_; }
 
@@ -39,19 +39,26 @@ class EngineProcess {
   pid_t pid_ = -1;
 };
 
+// How long a test waits for a started engine to open its command socket. The
+// sample takes a few seconds alone and far longer on a machine loaded by
+// parallel builds and tests; the waits end at once when the engine ends.
+constexpr int kStartUpWaitMs = 120000;
+
 // Connects to the engine's command socket at that path once it accepts;
-// the descriptor, or -1 when it did not within the time.
+// the descriptor, or -1 when it did not within the time or the engine
+// started in that game folder has ended.
 int ConnectWhenReady(const std::string& path, int timeoutMs);
 
-// Connects as ConnectWhenReady (a loaded machine may take a while to start
-// the engine) and writes the command lines; false when that failed.
-bool SendCommandLines(const std::string& path, const std::string& lines, int timeoutMs = 30000);
+// Connects as ConnectWhenReady and writes the command lines; false when that
+// failed.
+bool SendCommandLines(const std::string& path, const std::string& lines, int timeoutMs = kStartUpWaitMs);
 
 // Copies the shipped sample folder (KELVO_SAMPLE_DIR) into `to`; false
 // without it or when the copy failed.
 bool CopySampleFolder(const std::string& to);
 // Sends one command line (with its line feed) on a connection of its own,
-// waiting up to 30 s for the engine to accept; false when it could not.
+// waiting as SendCommandLines for the engine to accept; false when it could
+// not.
 bool SendCommandLine(const std::string& socketPath, const std::string& line);
 
 }  // namespace kelvo_test

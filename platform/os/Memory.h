@@ -1,0 +1,22 @@
+#pragma once
+
+namespace platform::os {
+
+// The C library's allocator, for a program that makes and frees large
+// blocks (decoded pictures, texture copies, file images, sound data) again
+// at every level change.
+//
+// By default the allocator raises the size from which it maps blocks of
+// their own each time such a block is freed; from then on blocks of a few
+// megabytes come from the shared heap, and after every level the freed ones
+// sit between the new level's small blocks: the resident memory grows with
+// every level visited although the blocks in use do not. Fixed, a large
+// block always has its own pages and gives them back when freed.
+// Called first thing in main.
+void TuneAllocator();
+
+// Gives the pages of freed blocks back to the system (after a level change,
+// when the old level's resources are gone and the new one's are loaded).
+void ReleaseFreedMemory();
+
+}  // namespace platform::os
