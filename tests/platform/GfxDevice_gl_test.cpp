@@ -8,6 +8,7 @@
 #include "platform/d3dx/ShaderAssembler.h"
 #include "platform/gfx/FormatInfo.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/gl/GlDevice.h"
 #include "platform/gfx/gl/GlVideoMemory.h"
 #include "tests/support/GfxTestDevice.h"
 
@@ -522,6 +523,36 @@ TEST_F(GfxDeviceGl, TranslatedShadersShareTheConstantRegisters) {
   d->SetPixelShader(nullptr);
   vsh->Release();
   psh->Release();
+}
+
+// A released shader takes its linked programs with it: the device keeps no
+// program of a shader that is gone, however many levels make and release
+// their shaders, and a shader made later (GL may give it the old name) draws
+// with its own code.
+TEST_F(GfxDeviceGl, AReleasedShaderTakesItsProgramsWithIt) {
+  auto* device = static_cast<gfx::gl::GlDevice*>(d);
+  const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+  d->SetPixelShaderConstantF(0, red, 1);
+  d->SetPixelShaderConstantF(1, green, 1);
+  const size_t programs = device->ProgramCount();
+  for (int round = 0; round < 3; ++round) {
+    const struct {
+      const char* source;
+      uint32_t color;
+    } shaders[] = {{"ps_1_1\nmov r0, c0\n", 0xFF0000}, {"ps_1_1\nmov r0, c1\n", 0x00FF00}};
+    for (const auto& s : shaders) {
+      gfx::PixelShader* ps = nullptr;
+      ASSERT_EQ(d->CreatePixelShader(Assemble(s.source), &ps), gfx::kOk);
+      d->SetPixelShader(ps);
+      ClearTo(kBlack);
+      gpu.FillRect(0, 0, 64, 64, 0xFFFFFFFF);
+      EXPECT_TRUE(ColorNear(At(32, 32), s.color)) << s.source << " round " << round << std::hex << " " << At(32, 32);
+      EXPECT_EQ(device->ProgramCount(), programs + 1);
+      d->SetPixelShader(nullptr);
+      ps->Release();
+      EXPECT_EQ(device->ProgramCount(), programs) << s.source;
+    }
+  }
 }
 
 }  // namespace

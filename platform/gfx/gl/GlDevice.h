@@ -41,6 +41,10 @@ class GlDevice : public Device {
   void Forget(GlResource* r) { live_.erase(r); }
   void Warn(const std::string& text);
   GLuint CompileShader(GLenum stage, const std::string& source, const char* what);
+  // A shader's GL object is about to go: the programs linked with it go
+  // too (GL may give its name to the next shader, which must not find them).
+  void ForgetProgramsOf(GLuint shader);
+  size_t ProgramCount() const { return programs_.size(); }
   // Reads a surface's pixels (colour surfaces backed by a GL texture).
   bool ReadSurface(GlSurface& surface, uint8_t* out, uint32_t pitch);
   // A texture just changed in GL behind the stage bindings.

@@ -437,6 +437,23 @@ void GlDevice::BuildKeys(VertexKey& vk, PixelKey& pk) const {
   }
 }
 
+void GlDevice::ForgetProgramsOf(GLuint shader) {
+  if (!shader) return;
+  Api& gl = GL();
+  for (auto it = programs_.begin(); it != programs_.end();) {
+    if (it->first.first != shader && it->first.second != shader) {
+      ++it;
+      continue;
+    }
+    if (program_ == &it->second) {
+      program_ = nullptr;
+      dirty_ |= kDirtyProgram;
+    }
+    if (it->second.name && gl.DeleteProgram) gl.DeleteProgram(it->second.name);
+    it = programs_.erase(it);
+  }
+}
+
 GlDevice::Program* GlDevice::FindProgram(GLuint vs, GLuint fs) {
   auto key = std::make_pair(vs, fs);
   auto it = programs_.find(key);

@@ -443,6 +443,7 @@ GlShaderCode::GlShaderCode(GlDevice* device, GLenum stage, d3dx::ShaderProgram p
 GlShaderCode::~GlShaderCode() { DropGlObjects(); }
 
 void GlShaderCode::DropGlObjects() {
+  if (shader_ && device_) device_->ForgetProgramsOf(shader_);
   if (shader_) GL().DeleteShader(shader_);
   shader_ = 0;
 }
