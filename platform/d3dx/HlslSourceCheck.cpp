@@ -112,6 +112,71 @@ bool IsQualifier(std::string_view w) {
   return kWords.count(w) != 0;
 }
 
+// The first bracket that is not closed, or closed by another kind: a
+// source whose (), [] and {} do not pair up is never HLSL.
+const Token* FindUnpairedBracket(const std::vector<Token>& t) {
+  std::vector<const Token*> open;
+  for (const Token& token : t) {
+    const std::string_view x = token.text;
+    if (x == "(" || x == "[" || x == "{") {
+      open.push_back(&token);
+    } else if (x == ")" || x == "]" || x == "}") {
+      const char want = x == ")" ? '(' : x == "]" ? '[' : '{';
+      if (open.empty() || open.back()->text[0] != want) return &token;
+      open.pop_back();
+    }
+  }
+  return open.empty() ? nullptr : open.back();
+}
+
+bool IsIntegerNumber(std::string_view n) {
+  if (n.empty() || !std::isdigit(static_cast<unsigned char>(n[0]))) return false;
+  if (n.size() > 2 && n[0] == '0' && (n[1] == 'x' || n[1] == 'X')) return IsNumber(n);
+  for (char c : n) {
+    if (c == '.' || c == 'e' || c == 'E' || c == 'f' || c == 'F' || c == 'h' || c == 'H') return false;
+  }
+  return IsNumber(n);
+}
+
+// The shape of an integer constant expression in t[from, to): operands
+// (integer numbers, names, bracketed expressions) joined by binary
+// operators, each operand after any unary ones. Empty is allowed ("a[]").
+bool IsConstantExpressionShape(const std::vector<Token>& t, size_t from, size_t to) {
+  static const std::set<std::string_view> kBinary = {"+", "-", "*", "/", "%", "&", "|", "^", "<", ">", "?", ":"};
+  static const std::set<std::string_view> kUnary = {"+", "-", "~", "!"};
+  if (from == to) return true;
+  bool wantOperand = true;
+  for (size_t k = from; k < to; ++k) {
+    const Token& x = t[k];
+    if (wantOperand) {
+      if (kUnary.count(x.text)) continue;
+      if (x.text == "(") {
+        // Up to the matching ")", checked on its own.
+        int depth = 0;
+        size_t close = k;
+        for (; close < to; ++close) {
+          if (t[close].text == "(") ++depth;
+          if (t[close].text == ")" && --depth == 0) break;
+        }
+        if (close >= to || !IsConstantExpressionShape(t, k + 1, close) || close == k + 1) return false;
+        k = close;
+      } else if (!(x.word || IsIntegerNumber(x.text))) {
+        return false;
+      }
+      wantOperand = false;
+    } else {
+      // "<<", ">>", "<=", "==" and the like arrive as two tokens.
+      if (!kBinary.count(x.text) && x.text != "=" && x.text != "!") return false;
+      if (k + 1 < to && (t[k + 1].text == "<" || t[k + 1].text == ">" || t[k + 1].text == "=" ||
+                         t[k + 1].text == "&" || t[k + 1].text == "|")) {
+        ++k;
+      }
+      wantOperand = true;
+    }
+  }
+  return !wantOperand;
+}
+
 }  // namespace
 
 bool FindBadNumber(std::string_view source, std::string& number, int& line) {
@@ -133,6 +198,12 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
   const std::vector<Token> t = Tokens(source);
   if (FindBadNumber(source, name, line)) {
     problem = "bad number";
+    return true;
+  }
+  if (const Token* bracket = FindUnpairedBracket(t)) {
+    name = std::string(bracket->text);
+    line = bracket->line;
+    problem = "unbalanced bracket";
     return true;
   }
   std::set<std::string_view> voidTypes = {"void"};
@@ -182,6 +253,20 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
         bool expectName = true;
         for (size_t k = j; k < t.size(); ++k) {
           const std::string_view x = t[k].text;
+          if (x == "[" && depth == 0) {
+            // An array size: an integer constant expression up to its "]".
+            size_t close = k + 1;
+            for (int inner = 1; close < t.size(); ++close) {
+              if (t[close].text == "[" || t[close].text == "(" || t[close].text == "{") ++inner;
+              if ((t[close].text == "]" || t[close].text == ")" || t[close].text == "}") && --inner == 0) break;
+            }
+            if (close >= t.size() || !IsConstantExpressionShape(t, k + 1, close)) {
+              name = std::string(t[k].text);
+              line = t[k].line;
+              problem = "array size is not an integer constant expression";
+              return true;
+            }
+          }
           if (x == "(" || x == "[" || x == "{") ++depth;
           if ((x == ")" || x == "]" || x == "}") && depth > 0) --depth;
           if (depth == 0 && (x == ";" || x == "=")) break;

@@ -2,9 +2,12 @@
 // compiler's complaints in the assembler's message form.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/d3dx/HlslCompiler.h"
 #include "platform/d3dx/HlslSourceCheck.h"
 #include "tests/platform/HlslTestFiles.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -161,6 +164,13 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
       {"float e; int e;", "memory(1): error: 'e' : redefinition with another type"},
       {"float4 a, b;\nfloat b;", "memory(2): error: 'b' : redefinition with another type"},
       {"float m[4m", "memory(1): error: '4m' : bad number"},
+      {"float m[4 m", "memory(1): error: '[' : unbalanced bracket"},
+      {"float4 k;\nfloat4 main(float4 p : POSITION) : POSITION { return p;", "memory(2): error: '{' : unbalanced bracket"},
+      {"float4 f(float4 p) { return p); }", "memory(1): error: ')' : unbalanced bracket"},
+      {"float m[4 m];", "memory(1): error: '[' : array size is not an integer constant expression"},
+      {"float m[1.5];", "'[' : array size is not an integer constant expression"},
+      {"float a, m[2 +];", "'[' : array size is not an integer constant expression"},
+      {"float m[2][()];", "'[' : array size is not an integer constant expression"},
   };
   for (const Row& r : rows) {
     d3dx::ShaderProgram program;
@@ -174,9 +184,37 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
   int line = 0;
   for (const char* ok : {"void f() {}\nvoid g(float x);", "void;", "float e; float e;", "static const float4 k = 1;",
                          "struct S { float a; };\nS s;",
-                         "float4 k = float4(0x1Fu, 1.5e-3f, .5h, 2e+2);"}) {
+                         "float4 k = float4(0x1Fu, 1.5e-3f, .5h, 2e+2);",
+                         "static const int N = 2;\nfloat m[N * 2 + (1 << 1)], n[-N + 8][0x4u];\nfloat a[] = {1, 2};",
+                         "float4x4 w[2] : register(c4);\n[numthreads(1, 1, 1)] void f() { float x[2]; x[0 + 1] = 1; }"}) {
     EXPECT_FALSE(d3dx::FindBadGlobal(ok, name, line, problem)) << ok << ": " << name << " " << problem;
   }
+}
+
+// The checks above refuse nothing the sample ships: every HLSL shader of
+// its resources compiles without a message.
+TEST(HlslCompiler, EveryHlslShaderOfTheSampleCompiles) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(kelvo_test::SampleFolder()) / "resource";
+  int compiled = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path relative = fs::relative(entry.path(), root);
+    std::string path = (relative.parent_path().filename() / relative.stem()).string();
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    if (!d3dx::IsHlslShaderPath(path)) continue;
+    d3dx::ShaderProgram program;
+    d3dx::HlslConstantTable table;
+    std::string messages;
+    d3dx::HlslCompileOptions options;
+    options.sourceName = path;
+    EXPECT_TRUE(d3dx::CompileHlslVertexShader(kelvo_test::SampleFile("resource/" + relative.string()), options,
+                                              program, table, messages))
+        << path << "\n" << messages;
+    EXPECT_EQ(messages, "") << path;
+    ++compiled;
+  }
+  EXPECT_GE(compiled, 1) << "no HLSL shader found under " << root;
 }
 
 }  // namespace
