@@ -108,7 +108,7 @@ bool IsQualifier(std::string_view w) {
   static const std::set<std::string_view> kWords = {
       "uniform", "extern", "shared", "volatile", "row_major", "column_major", "precise", "groupshared",
       "nointerpolation", "linear", "centroid", "noperspective", "sample", "static", "const", "inline",
-      "snorm", "unorm", "globallycoherent", "in", "out", "inout"};
+      "snorm", "unorm", "globallycoherent", "in", "out", "inout", "unsigned"};
   return kWords.count(w) != 0;
 }
 
@@ -249,7 +249,7 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
         return true;
       } else if (!isFunction && next && next->word) {
         // Every name of the declaration, up to its ";" or an initializer.
-        int depth = 0;
+        int depth = 0, angle = 0;
         bool expectName = true;
         for (size_t k = j; k < t.size(); ++k) {
           const std::string_view x = t[k].text;
@@ -271,7 +271,20 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
           if ((x == ")" || x == "]" || x == "}") && depth > 0) --depth;
           if (depth == 0 && (x == ";" || x == "=")) break;
           if (depth == 0 && x == ",") expectName = true;
-          if (depth == 0 && expectName && t[k].word) {
+          // Annotations ("<string UIName = "x";>") are not looked into.
+          if (depth == 0 && x == "<") ++angle;
+          if (depth == 0 && x == ">" && angle > 0) --angle;
+          if (depth == 0 && angle == 0 && t[k].word && !expectName) {
+            // After a declared name only a semantic or register follows
+            // ": NAME"; another name ("float4 a b;") is a missing comma.
+            if (!(k > 0 && t[k - 1].text == ":")) {
+              name = std::string(x);
+              line = t[k].line;
+              problem = "unexpected name in a declaration";
+              return true;
+            }
+          }
+          if (depth == 0 && angle == 0 && expectName && t[k].word) {
             expectName = false;
             auto [at, added] = globals.emplace(x, typeText);
             if (!added && at->second != typeText) {

@@ -171,6 +171,8 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
       {"float m[1.5];", "'[' : array size is not an integer constant expression"},
       {"float a, m[2 +];", "'[' : array size is not an integer constant expression"},
       {"float m[2][()];", "'[' : array size is not an integer constant expression"},
+      {"float4x4 m[4];\nfloat4 mainfloat4x4 m[4];", "memory(2): error: 'm' : unexpected name in a declaration"},
+      {"float4 a : POSITION b;", "'b' : unexpected name in a declaration"},
   };
   for (const Row& r : rows) {
     d3dx::ShaderProgram program;
@@ -186,7 +188,8 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
                          "struct S { float a; };\nS s;",
                          "float4 k = float4(0x1Fu, 1.5e-3f, .5h, 2e+2);",
                          "static const int N = 2;\nfloat m[N * 2 + (1 << 1)], n[-N + 8][0x4u];\nfloat a[] = {1, 2};",
-                         "float4x4 w[2] : register(c4);\n[numthreads(1, 1, 1)] void f() { float x[2]; x[0 + 1] = 1; }"}) {
+                         "float4x4 w[2] : register(c4);\n[numthreads(1, 1, 1)] void f() { float x[2]; x[0 + 1] = 1; }",
+                         "unsigned int u;\nfloat4 c : register(c2) : COLOR <string UIName = \"c\";> = 1, d;"}) {
     EXPECT_FALSE(d3dx::FindBadGlobal(ok, name, line, problem)) << ok << ": " << name << " " << problem;
   }
 }
