@@ -217,6 +217,13 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
       isTypedef = isTypedef || t[i].text == "typedef";
       ++i;
     }
+    if (i > start && (i == t.size() || !t[i].word)) {
+      // Qualifiers with no type after them ("uniform out" at the end).
+      name = std::string(t[i - 1].text);
+      line = t[i - 1].line;
+      problem = "qualifier without a type";
+      return true;
+    }
     if (i < t.size() && t[i].word && t[i].text != "struct" && t[i].text != "cbuffer" && t[i].text != "tbuffer") {
       const Token& type = t[i];
       // The type as written, with its template arguments.

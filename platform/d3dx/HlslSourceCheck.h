@@ -12,7 +12,9 @@ namespace d3dx {
 // ("float e; int e;"), or a malformed number ("float m[4m];"), or an
 // array size that is not shaped as an integer constant expression
 // ("float m[4 m];", "float m[1.5];"). A source whose brackets do not pair
-// up ("float m[4 m") is refused as a whole. Functions are not variables.
+// up ("float m[4 m") is refused as a whole; so are qualifiers without a
+// type ("uniform out" at the end) and a second name where a comma belongs
+// ("float4 a b;"). Functions are not variables.
 // `source` is
 // preprocessed (comments and macros gone). True with the name (empty for a
 // declaration without one), the 1-based line and what is wrong.

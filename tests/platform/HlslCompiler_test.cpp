@@ -173,6 +173,9 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
       {"float m[2][()];", "'[' : array size is not an integer constant expression"},
       {"float4x4 m[4];\nfloat4 mainfloat4x4 m[4];", "memory(2): error: 'm' : unexpected name in a declaration"},
       {"float4 a : POSITION b;", "'b' : unexpected name in a declaration"},
+      {"float4 k;\nuniform out", "memory(2): error: 'out' : qualifier without a type"},
+      {"in", "memory(1): error: 'in' : qualifier without a type"},
+      {"static const;", "'const' : qualifier without a type"},
   };
   for (const Row& r : rows) {
     d3dx::ShaderProgram program;
