@@ -177,6 +177,19 @@ bool IsConstantExpressionShape(const std::vector<Token>& t, size_t from, size_t 
   return !wantOperand;
 }
 
+// A one-component vector type: "float1" and its kin, or "vector<T, 1>"
+// (the "<" at `k + 1`).
+bool IsOneComponentVector(const std::vector<Token>& t, size_t k) {
+  static const std::set<std::string_view> kScalars = {
+      "bool", "int", "uint", "dword", "half", "float", "double", "min16float", "min10float", "min16int",
+      "min12int", "min16uint"};
+  const std::string_view w = t[k].text;
+  if (!t[k].word) return false;
+  if (w.size() > 1 && w.back() == '1' && kScalars.count(w.substr(0, w.size() - 1))) return true;
+  return w == "vector" && k + 5 < t.size() && t[k + 1].text == "<" && t[k + 3].text == "," &&
+         t[k + 4].text == "1" && t[k + 5].text == ">";
+}
+
 }  // namespace
 
 bool FindBadNumber(std::string_view source, std::string& number, int& line) {
@@ -204,6 +217,21 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
     name = std::string(bracket->text);
     line = bracket->line;
     problem = "unbalanced bracket";
+    return true;
+  }
+  // The front end crashes on mul() with a one-component vector and a
+  // matrix of more than one row; a type it cannot tell from the text, so a
+  // source that calls mul may not name a one-component vector type.
+  const Token* oneComponent = nullptr;
+  bool callsMul = false;
+  for (size_t k = 0; k < t.size(); ++k) {
+    if (!oneComponent && IsOneComponentVector(t, k)) oneComponent = &t[k];
+    callsMul = callsMul || (t[k].word && t[k].text == "mul" && k + 1 < t.size() && t[k + 1].text == "(");
+  }
+  if (oneComponent && callsMul) {
+    name = std::string(oneComponent->text);
+    line = oneComponent->line;
+    problem = "one-component vector in a source that calls mul (not supported)";
     return true;
   }
   std::set<std::string_view> voidTypes = {"void"};

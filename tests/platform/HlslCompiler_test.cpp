@@ -176,6 +176,10 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
       {"float4 k;\nuniform out", "memory(2): error: 'out' : qualifier without a type"},
       {"in", "memory(1): error: 'in' : qualifier without a type"},
       {"static const;", "'const' : qualifier without a type"},
+      {"float4x4 m;\nfloat4 main(float1 p : POSITION) : POSITION { return mul(p, m); }",
+       "memory(2): error: 'float1' : one-component vector in a source that calls mul (not supported)"},
+      {"float4x4 m; float4 f(float4 p) { return mul(m, (vector<float, 1>)p); }",
+       "'vector' : one-component vector in a source that calls mul"},
   };
   for (const Row& r : rows) {
     d3dx::ShaderProgram program;
@@ -192,6 +196,8 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
                          "float4 k = float4(0x1Fu, 1.5e-3f, .5h, 2e+2);",
                          "static const int N = 2;\nfloat m[N * 2 + (1 << 1)], n[-N + 8][0x4u];\nfloat a[] = {1, 2};",
                          "float4x4 w[2] : register(c4);\n[numthreads(1, 1, 1)] void f() { float x[2]; x[0 + 1] = 1; }",
+                         "float1 one; float4 f(float4 p) { return p * one.x; }",
+                         "float1x4 row; float4 f(float4 p) { return mul(p.x, row) + mul(p, p.x); }",
                          "unsigned int u;\nfloat4 c : register(c2) : COLOR <string UIName = \"c\";> = 1, d;"}) {
     EXPECT_FALSE(d3dx::FindBadGlobal(ok, name, line, problem)) << ok << ": " << name << " " << problem;
   }
