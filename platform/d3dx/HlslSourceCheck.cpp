@@ -190,6 +190,47 @@ bool IsOneComponentVector(const std::vector<Token>& t, size_t k) {
          t[k + 4].text == "1" && t[k + 5].text == ">";
 }
 
+// The type of a function parameter that has no name after it
+// ("float4 : POSITION", "int4:i"), in the list whose "(" is at `open`; the
+// front end crashes on one in the entry point. "(void)" and "()" are
+// empty lists.
+const Token* FindUnnamedParameter(const std::vector<Token>& t, size_t open) {
+  size_t k = open + 1;
+  if (k < t.size() && t[k].text == ")") return nullptr;
+  if (k + 1 < t.size() && t[k].text == "void" && t[k + 1].text == ")") return nullptr;
+  while (k < t.size()) {
+    // Qualifiers, then the type with its template arguments.
+    while (k < t.size() && t[k].word && IsQualifier(t[k].text)) ++k;
+    if (k >= t.size() || !t[k].word) return k < t.size() ? &t[k] : nullptr;
+    const Token* type = &t[k++];
+    if (k < t.size() && t[k].text == "<") {
+      for (int angle = 0; k < t.size(); ++k) {
+        if (t[k].text == "<") ++angle;
+        if (t[k].text == ">" && --angle == 0) {
+          ++k;
+          break;
+        }
+        if (t[k].text == ")" || t[k].text == ";") break;
+      }
+    }
+    if (k >= t.size() || !t[k].word) return type;
+    // On to the next parameter or the end of the list.
+    for (int depth = 0; k < t.size(); ++k) {
+      const std::string_view x = t[k].text;
+      if (x == "(" || x == "[" || x == "{") ++depth;
+      if (x == ")" || x == "]" || x == "}") {
+        if (depth == 0) return nullptr;
+        --depth;
+      }
+      if (x == "," && depth == 0) {
+        ++k;
+        break;
+      }
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool FindBadNumber(std::string_view source, std::string& number, int& line) {
@@ -273,6 +314,14 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
       const Token* after = j + 1 < t.size() ? &t[j + 1] : nullptr;
       const bool isVoid = voidTypes.count(type.text) != 0;
       const bool isFunction = next && next->word && after && after->text == "(";
+      if (isFunction && !isTypedef) {
+        if (const Token* unnamed = FindUnnamedParameter(t, j + 1)) {
+          name = std::string(unnamed->text);
+          line = unnamed->line;
+          problem = "parameter without a name";
+          return true;
+        }
+      }
       if (isTypedef) {
         if (isVoid && next && next->word) voidTypes.insert(next->text);
       } else if (isVoid && next && next->text == ";") {

@@ -15,7 +15,8 @@ namespace d3dx {
 // up ("float m[4 m") is refused as a whole; so are qualifiers without a
 // type ("uniform out" at the end) and a second name where a comma belongs
 // ("float4 a b;"), and a one-component vector type ("float1") in a source
-// that calls mul. Functions are not variables.
+// that calls mul, and a function parameter without a name ("float4 :
+// POSITION"). Functions are not variables.
 // `source` is
 // preprocessed (comments and macros gone). True with the name (empty for a
 // declaration without one), the 1-based line and what is wrong.

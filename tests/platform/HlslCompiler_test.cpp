@@ -180,6 +180,10 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
        "memory(2): error: 'float1' : one-component vector in a source that calls mul (not supported)"},
       {"float4x4 m; float4 f(float4 p) { return mul(m, (vector<float, 1>)p); }",
        "'vector' : one-component vector in a source that calls mul"},
+      {"float4 main(float4 p : POSITION,\n  int4:i : BLENDINDICES) : POSITION { return p; }",
+       "memory(2): error: 'int4' : parameter without a name"},
+      {"float4 main(in float4 : POSITION) : POSITION { return 0; }", "'float4' : parameter without a name"},
+      {"float4 main(float4 p : POSITION, vector<float, 4>) : POSITION { return p; }", "'vector' : parameter without a name"},
   };
   for (const Row& r : rows) {
     d3dx::ShaderProgram program;
@@ -198,6 +202,9 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
                          "float4x4 w[2] : register(c4);\n[numthreads(1, 1, 1)] void f() { float x[2]; x[0 + 1] = 1; }",
                          "float1 one; float4 f(float4 p) { return p * one.x; }",
                          "float1x4 row; float4 f(float4 p) { return mul(p.x, row) + mul(p, p.x); }",
+                         "float4 f(void) { return 0; }\nfloat4 g() { return 0; }\n"
+                         "float4 main(in float4 p : POSITION, uniform vector<float, 4> k[2], out float4 c : COLOR0 = 0) "
+                         ": POSITION { c = k[0]; return p; }",
                          "unsigned int u;\nfloat4 c : register(c2) : COLOR <string UIName = \"c\";> = 1, d;"}) {
     EXPECT_FALSE(d3dx::FindBadGlobal(ok, name, line, problem)) << ok << ": " << name << " " << problem;
   }
