@@ -13,35 +13,10 @@
 
 #include "games/EroGameController.h"
 #include "resources/TextLines.h"
-#include "tests/support/RecordRenderer.h"
-
-namespace {
-
-// Half-width codes advance 16 pixels, double-byte ones 32; a space 8.
-bool FixedGlyph(int32_t, uint32_t code, TextureFontGlyph& out) {
-  out = TextureFontGlyph();
-  out.advance = code > 0xFF ? 32 : 16;
-  out.width = out.advance;
-  out.height = 32;
-  out.halfPitch = 8;
-  return true;
-}
-
-kelvo_test::RecordRenderer* Renderer() {
-  static kelvo_test::RecordRenderer* renderer = [] {
-    auto* r = new kelvo_test::RecordRenderer();
-    if (!r->Create()) __builtin_trap();
-    r->renderer->m_pGlyphLookup = FixedGlyph;
-    g_pBitmapControler = r->renderer.get();
-    return r;
-  }();
-  return renderer;
-}
-
-}  // namespace
+#include "tests/fuzz/FuzzRenderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kelvo_test::RecordRenderer* r = Renderer();
+  kelvo_test::RecordRenderer* r = kelvo_fuzz::Renderer();
   std::vector<std::string> lines;
   SplitTextLines(reinterpret_cast<const char*>(data), size, lines);
   CEroGameController game;

@@ -11,34 +11,10 @@
 
 #include "games/UIRunReplay.h"
 #include "online/PacketData.h"
-#include "tests/support/RecordRenderer.h"
-
-namespace {
-
-bool FixedGlyph(int32_t, uint32_t code, TextureFontGlyph& out) {
-  out = TextureFontGlyph();
-  out.advance = code > 0xFF ? 32 : 16;
-  out.width = out.advance;
-  out.height = 32;
-  out.halfPitch = 8;
-  return true;
-}
-
-kelvo_test::RecordRenderer* Renderer() {
-  static kelvo_test::RecordRenderer* renderer = [] {
-    auto* r = new kelvo_test::RecordRenderer();
-    if (!r->Create()) __builtin_trap();
-    r->renderer->m_pGlyphLookup = FixedGlyph;
-    g_pBitmapControler = r->renderer.get();
-    return r;
-  }();
-  return renderer;
-}
-
-}  // namespace
+#include "tests/fuzz/FuzzRenderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kelvo_test::RecordRenderer* r = Renderer();
+  kelvo_test::RecordRenderer* r = kelvo_fuzz::Renderer();
   CPacketData reply;
   reply.Decode(data, static_cast<uint32_t>(size));
   int pass = 0;
