@@ -40,9 +40,7 @@ int32_t WrapWidth(int32_t type) { return type == 0 ? 460 : type == 1 ? 928 : 0; 
 CErogeMessage::CErogeMessage() {
   m_FullScreenX = (g_ScreenMetrics.renderWidth - 640) / 2;
   m_FullScreenY = (g_ScreenMetrics.renderHeight - 480) / 2;
-  m_pFrameTexture = Find<CTexture>(RESOURCE_TEXTURE, "erogeframe");
-  m_pBackTexture = Find<CTexture>(RESOURCE_TEXTURE, "erogeframeback");
-  m_pCursorMesh = Find<CMesh>(RESOURCE_MESH, "erogecursor");
+  FindResources();
   m_pCursorModel = std::make_unique<CSimpleMesh>();
   m_pCursorModel->m_ShaderKind = 1;
   m_pCursorModel->SetAngularVelocity(d3dx::Vector3(0.005f, 0.0035f, 0.0f), 0);
@@ -61,10 +59,19 @@ void CErogeMessage::ClearLines() {
   for (TextLineRecord& line : m_Lines) line = TextLineRecord{};
 }
 
+void CErogeMessage::FindResources() {
+  if (!m_pFrameTexture) m_pFrameTexture = Find<CTexture>(RESOURCE_TEXTURE, "erogeframe");
+  if (!m_pBackTexture) m_pBackTexture = Find<CTexture>(RESOURCE_TEXTURE, "erogeframeback");
+  if (!m_pCursorMesh) m_pCursorMesh = Find<CMesh>(RESOURCE_MESH, "erogecursor");
+}
+
+// The window is made at start-up before the game's resources are known, so
+// what was not found then is looked for again when it is shown.
 void CErogeMessage::Revive() {
   m_LifeCount = 0;
   m_State = OBJECT_ALIVE;
   m_Age = -1;
+  FindResources();
   if (m_pFrameTexture) m_pFrameTexture->Load();
   if (m_pBackTexture) m_pBackTexture->Load();
 }

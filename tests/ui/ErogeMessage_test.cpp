@@ -11,7 +11,9 @@
 #include "core/ScreenMetrics.h"
 #include "render/Camera.h"
 #include "render/SimpleMesh.h"
+#include "resources/Mesh.h"
 #include "resources/ResourceController.h"
+#include "resources/ResourceKinds.h"
 #include "resources/Texture.h"
 #include "tests/render/OverlayTestSupport.h"
 #include "ui/ErogeMessage.h"
@@ -224,6 +226,20 @@ TEST_F(ErogeMessage, TheCursorLandsAtTheEndOfTheTextThroughTheLensItIsDrawnWith)
   g_pMainCamera = previousMain;
   g_pLightCamera = previousLight;
   CurrentCamera = previousCurrent;
+}
+
+// The engine makes the window before the game's resources are registered:
+// showing it finds the frame textures and the cursor mesh made since.
+TEST_F(ErogeMessage, ShowingFindsTheResourcesRegisteredAfterTheWindowWasMade) {
+  ASSERT_EQ(window->m_pFrameTexture, nullptr);
+  ASSERT_EQ(window->m_pCursorMesh, nullptr);
+  ASSERT_TRUE(resources->AddResource(RESOURCE_TEXTURE, RESOURCE_PRIMARY, "erogeframe", new CTexture()));
+  ASSERT_TRUE(resources->AddResource(RESOURCE_TEXTURE, RESOURCE_PRIMARY, "erogeframeback", new CTexture()));
+  ASSERT_TRUE(resources->AddResource(RESOURCE_MESH, RESOURCE_PRIMARY, "erogecursor", new CMesh()));
+  Run("Static.Eroge.Show");
+  EXPECT_NE(window->m_pFrameTexture, nullptr);
+  EXPECT_NE(window->m_pBackTexture, nullptr);
+  EXPECT_NE(window->m_pCursorMesh, nullptr);
 }
 
 TEST_F(ErogeMessage, LinesStopAtTheLastRecord) {
