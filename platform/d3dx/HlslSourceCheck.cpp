@@ -231,6 +231,30 @@ const Token* FindUnnamedParameter(const std::vector<Token>& t, size_t open) {
   return nullptr;
 }
 
+// What stands between a function's parameter list (its "(" at `open`)
+// and its body or ";" that is not a semantic (": NAME", ": register(c0)"):
+// "float4 f() : POSITION m[4];" is no declaration.
+const Token* FindStrayAfterParameters(const std::vector<Token>& t, size_t open) {
+  size_t k = open;
+  for (int depth = 0; k < t.size(); ++k) {
+    if (t[k].text == "(") ++depth;
+    if (t[k].text == ")" && --depth == 0) break;
+  }
+  for (++k; k < t.size(); ++k) {
+    const std::string_view x = t[k].text;
+    if (x == "{" || x == ";") return nullptr;
+    if (x != ":" || k + 1 >= t.size() || !t[k + 1].word) return &t[k];
+    k += 1;
+    if (k + 1 < t.size() && t[k + 1].text == "(") {
+      for (int depth = 0; ++k < t.size();) {
+        if (t[k].text == "(") ++depth;
+        if (t[k].text == ")" && --depth == 0) break;
+      }
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool FindBadNumber(std::string_view source, std::string& number, int& line) {
@@ -319,6 +343,12 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
           name = std::string(unnamed->text);
           line = unnamed->line;
           problem = "parameter without a name";
+          return true;
+        }
+        if (const Token* stray = FindStrayAfterParameters(t, j + 1)) {
+          name = std::string(stray->text);
+          line = stray->line;
+          problem = "unexpected after a function's parameters";
           return true;
         }
       }

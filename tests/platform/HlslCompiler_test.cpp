@@ -183,6 +183,8 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
       {"float4 main(float4 p : POSITION,\n  int4:i : BLENDINDICES) : POSITION { return p; }",
        "memory(2): error: 'int4' : parameter without a name"},
       {"float4 main(in float4 : POSITION) : POSITION { return 0; }", "'float4' : parameter without a name"},
+      {"float4x4 m[4];\nfloat4 main(float4 p : POSITION) : POSITIO4 m[4];",
+       "memory(2): error: 'm' : unexpected after a function's parameters"},
       {"float4 main(float4 p : POSITION, vector<float, 4>) : POSITION { return p; }", "'vector' : parameter without a name"},
   };
   for (const Row& r : rows) {
@@ -205,6 +207,7 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
                          "float4 f(void) { return 0; }\nfloat4 g() { return 0; }\n"
                          "float4 main(in float4 p : POSITION, uniform vector<float, 4> k[2], out float4 c : COLOR0 = 0) "
                          ": POSITION { c = k[0]; return p; }",
+                         "float4 f(float4 p) : POSITION;\nfloat4 g(float4 p) : register(c0) : COLOR0 { return p; }",
                          "unsigned int u;\nfloat4 c : register(c2) : COLOR <string UIName = \"c\";> = 1, d;"}) {
     EXPECT_FALSE(d3dx::FindBadGlobal(ok, name, line, problem)) << ok << ": " << name << " " << problem;
   }
