@@ -4,6 +4,7 @@
 
 #include "core/CommandStatement.h"
 #include "core/CommandTable.h"
+#include "core/RenderHelpers.h"
 #include "core/SceneAssembleror.h"
 #include "core/ScreenMetrics.h"
 #include "foundation/StringToken.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr int32_t kFontHeight = 32;
 constexpr uint32_t kWhite = 0xFFFFFFu;
 constexpr int32_t kBoxLines = 3;  // the box shows lines 0 to 2
+constexpr float kCursorFov = 0.1f;  // the cursor's lens, in units of pi
 
 template <typename T>
 T* Find(int kind, const char* name) {
@@ -38,9 +40,7 @@ int32_t WrapWidth(int32_t type) { return type == 0 ? 460 : type == 1 ? 928 : 0; 
 CErogeMessage::CErogeMessage() {
   m_FullScreenX = (g_ScreenMetrics.renderWidth - 640) / 2;
   m_FullScreenY = (g_ScreenMetrics.renderHeight - 480) / 2;
-  m_pFrameTexture = Find<CTexture>(RESOURCE_TEXTURE, "erogeframe");
-  m_pBackTexture = Find<CTexture>(RESOURCE_TEXTURE, "erogeframeback");
-  m_pCursorMesh = Find<CMesh>(RESOURCE_MESH, "erogecursor");
+  FindResources();
   m_pCursorModel = std::make_unique<CSimpleMesh>();
   m_pCursorModel->m_ShaderKind = 1;
   m_pCursorModel->SetAngularVelocity(d3dx::Vector3(0.005f, 0.0035f, 0.0f), 0);
@@ -59,10 +59,19 @@ void CErogeMessage::ClearLines() {
   for (TextLineRecord& line : m_Lines) line = TextLineRecord{};
 }
 
+void CErogeMessage::FindResources() {
+  if (!m_pFrameTexture) m_pFrameTexture = Find<CTexture>(RESOURCE_TEXTURE, "erogeframe");
+  if (!m_pBackTexture) m_pBackTexture = Find<CTexture>(RESOURCE_TEXTURE, "erogeframeback");
+  if (!m_pCursorMesh) m_pCursorMesh = Find<CMesh>(RESOURCE_MESH, "erogecursor");
+}
+
+// The window is made at start-up before the game's resources are known, so
+// what was not found then is looked for again when it is shown.
 void CErogeMessage::Revive() {
   m_LifeCount = 0;
   m_State = OBJECT_ALIVE;
   m_Age = -1;
+  FindResources();
   if (m_pFrameTexture) m_pFrameTexture->Load();
   if (m_pBackTexture) m_pBackTexture->Load();
 }
@@ -203,26 +212,33 @@ void CErogeMessage::Draw() {
   if (m_Waiting) DrawCursor();
 }
 
+// The cursor is drawn through a narrow lens (0.1 of pi) with the aspect,
+// clip planes and view of the camera that drew the scene, and placed through
+// that same projection, so that it lands at the end of the text whatever
+// lens the camera has. (The narrow lens set on the light camera while the
+// cursor was placed with the current camera's lens put it off the text, or
+// off the screen.) The camera's own projection is given back afterwards.
 void CErogeMessage::DrawCursor() {
   CRenderContext* rc = g_pRenderContext;
   if (!rc || !g_pBitmapControler) return;
   rc->ResetWorldTransform();
   g_pBitmapControler->Clear(0, 1, 0xFFFFFFFFu);
-  if (g_pLightCamera) g_pLightCamera->SetProjection(0.1f, g_CameraLens.aspectRatio, -1.0f, -1.0f);
   CCamera* camera = CurrentCamera ? CurrentCamera : g_pMainCamera;
   if (camera) {
+    SetDeviceProjectionTransform(
+        d3dx::MatrixPerspectiveFovLH(kCursorFov * d3dx::kPi, camera->m_Aspect, camera->m_Near, camera->m_Far));
     const int32_t line = m_WriteLine < kLineCount ? m_WriteLine : kLineCount - 1;
     const d3dx::Vector3 screen(static_cast<float>(m_FullScreenX + m_Lines[line].m_RevealWidth + 55),
                                static_cast<float>(kLinePitch * line + 43 + m_FullScreenY), 0.1f);
     d3dx::Vector3 at;
-    rc->UnprojectFromScreen(&at, screen, camera->m_Fov, g_CameraLens.aspectRatio, camera->m_Near, camera->m_Far,
-                            rc->m_RenderViewport);
+    // A lens of -1, -1 is the projection on the device: the one just set.
+    rc->UnprojectFromScreen(&at, screen, -1.0f, -1.0f, camera->m_Near, camera->m_Far, rc->m_RenderViewport);
     m_pCursorModel->MoveTo(at, 0);
   }
   m_pCursorModel->m_pMesh = m_pCursorMesh;
   m_pCursorModel->m_ShaderKind = 7;
   m_pCursorModel->RenderAndUpdate();
-  if (g_pMainCamera) g_pMainCamera->ApplyProjection();
+  if (camera) camera->ApplyProjection();
 }
 
 // ---------------------------------------------------------------------------

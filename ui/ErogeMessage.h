@@ -75,6 +75,8 @@ class CErogeMessage : public CObject {
 
  private:
   void ClearLines();
+  // Looks up the frame textures and the cursor mesh still missing.
+  void FindResources();
   void DrawCursor();
 };
 

@@ -108,8 +108,151 @@ bool IsQualifier(std::string_view w) {
   static const std::set<std::string_view> kWords = {
       "uniform", "extern", "shared", "volatile", "row_major", "column_major", "precise", "groupshared",
       "nointerpolation", "linear", "centroid", "noperspective", "sample", "static", "const", "inline",
-      "snorm", "unorm", "globallycoherent", "in", "out", "inout"};
+      "snorm", "unorm", "globallycoherent", "in", "out", "inout", "unsigned"};
   return kWords.count(w) != 0;
+}
+
+// The first bracket that is not closed, or closed by another kind: a
+// source whose (), [] and {} do not pair up is never HLSL.
+const Token* FindUnpairedBracket(const std::vector<Token>& t) {
+  std::vector<const Token*> open;
+  for (const Token& token : t) {
+    const std::string_view x = token.text;
+    if (x == "(" || x == "[" || x == "{") {
+      open.push_back(&token);
+    } else if (x == ")" || x == "]" || x == "}") {
+      const char want = x == ")" ? '(' : x == "]" ? '[' : '{';
+      if (open.empty() || open.back()->text[0] != want) return &token;
+      open.pop_back();
+    }
+  }
+  return open.empty() ? nullptr : open.back();
+}
+
+bool IsIntegerNumber(std::string_view n) {
+  if (n.empty() || !std::isdigit(static_cast<unsigned char>(n[0]))) return false;
+  if (n.size() > 2 && n[0] == '0' && (n[1] == 'x' || n[1] == 'X')) return IsNumber(n);
+  for (char c : n) {
+    if (c == '.' || c == 'e' || c == 'E' || c == 'f' || c == 'F' || c == 'h' || c == 'H') return false;
+  }
+  return IsNumber(n);
+}
+
+// The shape of an integer constant expression in t[from, to): operands
+// (integer numbers, names, bracketed expressions) joined by binary
+// operators, each operand after any unary ones. Empty is allowed ("a[]").
+bool IsConstantExpressionShape(const std::vector<Token>& t, size_t from, size_t to) {
+  static const std::set<std::string_view> kBinary = {"+", "-", "*", "/", "%", "&", "|", "^", "<", ">", "?", ":"};
+  static const std::set<std::string_view> kUnary = {"+", "-", "~", "!"};
+  if (from == to) return true;
+  bool wantOperand = true;
+  for (size_t k = from; k < to; ++k) {
+    const Token& x = t[k];
+    if (wantOperand) {
+      if (kUnary.count(x.text)) continue;
+      if (x.text == "(") {
+        // Up to the matching ")", checked on its own.
+        int depth = 0;
+        size_t close = k;
+        for (; close < to; ++close) {
+          if (t[close].text == "(") ++depth;
+          if (t[close].text == ")" && --depth == 0) break;
+        }
+        if (close >= to || !IsConstantExpressionShape(t, k + 1, close) || close == k + 1) return false;
+        k = close;
+      } else if (!(x.word || IsIntegerNumber(x.text))) {
+        return false;
+      }
+      wantOperand = false;
+    } else {
+      // "<<", ">>", "<=", "==" and the like arrive as two tokens.
+      if (!kBinary.count(x.text) && x.text != "=" && x.text != "!") return false;
+      if (k + 1 < to && (t[k + 1].text == "<" || t[k + 1].text == ">" || t[k + 1].text == "=" ||
+                         t[k + 1].text == "&" || t[k + 1].text == "|")) {
+        ++k;
+      }
+      wantOperand = true;
+    }
+  }
+  return !wantOperand;
+}
+
+// A one-component vector type: "float1" and its kin, or "vector<T, 1>"
+// (the "<" at `k + 1`).
+bool IsOneComponentVector(const std::vector<Token>& t, size_t k) {
+  static const std::set<std::string_view> kScalars = {
+      "bool", "int", "uint", "dword", "half", "float", "double", "min16float", "min10float", "min16int",
+      "min12int", "min16uint"};
+  const std::string_view w = t[k].text;
+  if (!t[k].word) return false;
+  if (w.size() > 1 && w.back() == '1' && kScalars.count(w.substr(0, w.size() - 1))) return true;
+  return w == "vector" && k + 5 < t.size() && t[k + 1].text == "<" && t[k + 3].text == "," &&
+         t[k + 4].text == "1" && t[k + 5].text == ">";
+}
+
+// The type of a function parameter that has no name after it
+// ("float4 : POSITION", "int4:i"), in the list whose "(" is at `open`; the
+// front end crashes on one in the entry point. "(void)" and "()" are
+// empty lists.
+const Token* FindUnnamedParameter(const std::vector<Token>& t, size_t open) {
+  size_t k = open + 1;
+  if (k < t.size() && t[k].text == ")") return nullptr;
+  if (k + 1 < t.size() && t[k].text == "void" && t[k + 1].text == ")") return nullptr;
+  while (k < t.size()) {
+    // Qualifiers, then the type with its template arguments.
+    while (k < t.size() && t[k].word && IsQualifier(t[k].text)) ++k;
+    if (k >= t.size() || !t[k].word) return k < t.size() ? &t[k] : nullptr;
+    const Token* type = &t[k++];
+    if (k < t.size() && t[k].text == "<") {
+      for (int angle = 0; k < t.size(); ++k) {
+        if (t[k].text == "<") ++angle;
+        if (t[k].text == ">" && --angle == 0) {
+          ++k;
+          break;
+        }
+        if (t[k].text == ")" || t[k].text == ";") break;
+      }
+    }
+    if (k >= t.size() || !t[k].word) return type;
+    // On to the next parameter or the end of the list.
+    for (int depth = 0; k < t.size(); ++k) {
+      const std::string_view x = t[k].text;
+      if (x == "(" || x == "[" || x == "{") ++depth;
+      if (x == ")" || x == "]" || x == "}") {
+        if (depth == 0) return nullptr;
+        --depth;
+      }
+      if (x == "," && depth == 0) {
+        ++k;
+        break;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// What stands between a function's parameter list (its "(" at `open`)
+// and its body or ";" that is not a semantic (": NAME", ": register(c0)"):
+// "float4 f() : POSITION m[4];" is no declaration.
+const Token* FindStrayAfterParameters(const std::vector<Token>& t, size_t open) {
+  size_t k = open;
+  for (int depth = 0; k < t.size(); ++k) {
+    if (t[k].text == "(") ++depth;
+    if (t[k].text == ")" && --depth == 0) break;
+  }
+  for (++k; k < t.size(); ++k) {
+    const std::string_view x = t[k].text;
+    if (x == "{" || x == ";") return nullptr;
+    if (x != ":" || k + 1 >= t.size() || !t[k + 1].word) return &t[k];
+    k += 1;
+    if (k + 1 < t.size() && t[k + 1].text == "(") {
+      for (int depth = 0; ++k < t.size();) {
+        if (t[k].text == "(") ++depth;
+        if (t[k].text == ")" && --depth == 0) break;
+      }
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -135,6 +278,27 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
     problem = "bad number";
     return true;
   }
+  if (const Token* bracket = FindUnpairedBracket(t)) {
+    name = std::string(bracket->text);
+    line = bracket->line;
+    problem = "unbalanced bracket";
+    return true;
+  }
+  // The front end crashes on mul() with a one-component vector and a
+  // matrix of more than one row; a type it cannot tell from the text, so a
+  // source that calls mul may not name a one-component vector type.
+  const Token* oneComponent = nullptr;
+  bool callsMul = false;
+  for (size_t k = 0; k < t.size(); ++k) {
+    if (!oneComponent && IsOneComponentVector(t, k)) oneComponent = &t[k];
+    callsMul = callsMul || (t[k].word && t[k].text == "mul" && k + 1 < t.size() && t[k + 1].text == "(");
+  }
+  if (oneComponent && callsMul) {
+    name = std::string(oneComponent->text);
+    line = oneComponent->line;
+    problem = "one-component vector in a source that calls mul (not supported)";
+    return true;
+  }
   std::set<std::string_view> voidTypes = {"void"};
   std::map<std::string_view, std::string> globals;  // name -> type as written
   size_t i = 0;
@@ -145,6 +309,13 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
     while (i < t.size() && t[i].word && (IsQualifier(t[i].text) || t[i].text == "typedef")) {
       isTypedef = isTypedef || t[i].text == "typedef";
       ++i;
+    }
+    if (i > start && (i == t.size() || !t[i].word)) {
+      // Qualifiers with no type after them ("uniform out" at the end).
+      name = std::string(t[i - 1].text);
+      line = t[i - 1].line;
+      problem = "qualifier without a type";
+      return true;
     }
     if (i < t.size() && t[i].word && t[i].text != "struct" && t[i].text != "cbuffer" && t[i].text != "tbuffer") {
       const Token& type = t[i];
@@ -167,6 +338,20 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
       const Token* after = j + 1 < t.size() ? &t[j + 1] : nullptr;
       const bool isVoid = voidTypes.count(type.text) != 0;
       const bool isFunction = next && next->word && after && after->text == "(";
+      if (isFunction && !isTypedef) {
+        if (const Token* unnamed = FindUnnamedParameter(t, j + 1)) {
+          name = std::string(unnamed->text);
+          line = unnamed->line;
+          problem = "parameter without a name";
+          return true;
+        }
+        if (const Token* stray = FindStrayAfterParameters(t, j + 1)) {
+          name = std::string(stray->text);
+          line = stray->line;
+          problem = "unexpected after a function's parameters";
+          return true;
+        }
+      }
       if (isTypedef) {
         if (isVoid && next && next->word) voidTypes.insert(next->text);
       } else if (isVoid && next && next->text == ";") {
@@ -178,15 +363,42 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
         return true;
       } else if (!isFunction && next && next->word) {
         // Every name of the declaration, up to its ";" or an initializer.
-        int depth = 0;
+        int depth = 0, angle = 0;
         bool expectName = true;
         for (size_t k = j; k < t.size(); ++k) {
           const std::string_view x = t[k].text;
+          if (x == "[" && depth == 0) {
+            // An array size: an integer constant expression up to its "]".
+            size_t close = k + 1;
+            for (int inner = 1; close < t.size(); ++close) {
+              if (t[close].text == "[" || t[close].text == "(" || t[close].text == "{") ++inner;
+              if ((t[close].text == "]" || t[close].text == ")" || t[close].text == "}") && --inner == 0) break;
+            }
+            if (close >= t.size() || !IsConstantExpressionShape(t, k + 1, close)) {
+              name = std::string(t[k].text);
+              line = t[k].line;
+              problem = "array size is not an integer constant expression";
+              return true;
+            }
+          }
           if (x == "(" || x == "[" || x == "{") ++depth;
           if ((x == ")" || x == "]" || x == "}") && depth > 0) --depth;
           if (depth == 0 && (x == ";" || x == "=")) break;
           if (depth == 0 && x == ",") expectName = true;
-          if (depth == 0 && expectName && t[k].word) {
+          // Annotations ("<string UIName = "x";>") are not looked into.
+          if (depth == 0 && x == "<") ++angle;
+          if (depth == 0 && x == ">" && angle > 0) --angle;
+          if (depth == 0 && angle == 0 && t[k].word && !expectName) {
+            // After a declared name only a semantic or register follows
+            // ": NAME"; another name ("float4 a b;") is a missing comma.
+            if (!(k > 0 && t[k - 1].text == ":")) {
+              name = std::string(x);
+              line = t[k].line;
+              problem = "unexpected name in a declaration";
+              return true;
+            }
+          }
+          if (depth == 0 && angle == 0 && expectName && t[k].word) {
             expectName = false;
             auto [at, added] = globals.emplace(x, typeText);
             if (!added && at->second != typeText) {

@@ -9,8 +9,15 @@ namespace d3dx {
 // crashes on: a variable of type void (directly or through a typedef of
 // void: "void x;", "uniform void x[2];", "typedef void V; V x;", a lone
 // "void" at the end), or a variable declared again with another type
-// ("float e; int e;"), or a malformed number ("float m[4m];"). Functions
-// are not variables. `source` is
+// ("float e; int e;"), or a malformed number ("float m[4m];"), or an
+// array size that is not shaped as an integer constant expression
+// ("float m[4 m];", "float m[1.5];"). A source whose brackets do not pair
+// up ("float m[4 m") is refused as a whole; so are qualifiers without a
+// type ("uniform out" at the end) and a second name where a comma belongs
+// ("float4 a b;"), and a one-component vector type ("float1") in a source
+// that calls mul, and a function parameter without a name ("float4 :
+// POSITION"). Functions are not variables.
+// `source` is
 // preprocessed (comments and macros gone). True with the name (empty for a
 // declaration without one), the 1-based line and what is wrong.
 bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::string& problem);

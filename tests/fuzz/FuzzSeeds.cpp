@@ -35,6 +35,11 @@ void Put(const std::string& target, const std::string& name, const std::string& 
 void Put(const std::string& target, const std::string& name, const Bytes& bytes) {
   Put(target, name, std::string(bytes.begin(), bytes.end()));
 }
+// A server reply: read by the ranking rows and drawn by the ranking list.
+void PutReply(const std::string& name, const std::string& bytes) {
+  Put("ranking", name, bytes);
+  Put("ranking_draw", name, bytes);
+}
 
 // A sample file, or its first `lines` lines.
 std::string Sample(const std::string& relative, size_t lines = 0) {
@@ -110,6 +115,16 @@ void Tables() {
   Put("text_table", "uilogin.txt", Sample("resource/kelvo/string/uilogin.txt"));
   SampleFolder("text_table", "resource/sample/string", 4);
   Put("text_table", "pairs.txt", "key,English,\x93\xfa\x96\x7b\x8c\xea\n  spaced , a ,b,extra\nonly\n\nkey,again\n");
+  // The message game's pages: the sample's scenario, and a page of every
+  // command, a long line to wrap, double-byte text with the marks that may
+  // overhang, and a lead byte at the very end.
+  Put("ero_page", "eroge_sample.txt", Sample("resource/sample/scenario/eroge_sample.txt"));
+  Put("ero_page", "pages.txt",
+      "SetPosition,16,600\nSetCharacter,kelvo5a\nOutput,Name,Short\nClear\nSetScreenMode,Full\n"
+      "Output,,A line long enough to be wrapped more than once by the width of the frame, and then some more "
+      "words to fill the next line as well as that one\n"
+      "Output,\x93\xfa\x96\x7b,\x93\xfa\x96\x7b\x8c\xea\x81\x41\x93\xfa\x96\x7b\x8c\xea\x81\x42\n"
+      "SetScreenMode,Window\nOutput,x,end\x93\n");
 }
 
 void Commands() {
@@ -200,7 +215,7 @@ void Replies() {
     login.AddString(slot % 2 ? "note" : "");
     login.AddString(slot % 2 ? "alice" : "bob");
   }
-  Put("ranking", "login.bin", Encoded(login));
+  PutReply("login.bin", Encoded(login));
   CPacketData upload;
   upload.m_PacketType = 3;
   upload.AddString("OK");
@@ -208,17 +223,25 @@ void Replies() {
   upload.AddInt(500);
   upload.AddString("best run");
   upload.AddString("alice");
-  Put("ranking", "upload.bin", Encoded(upload));
+  PutReply("upload.bin", Encoded(upload));
+  CPacketData wide;
+  wide.m_PacketType = 3;
+  wide.AddString("OK");
+  wide.AddInt(-1);
+  wide.AddInt(0x7FFFFFFF);
+  wide.AddString((std::string(700, '\x93') + "%s%n\x81").c_str());
+  wide.AddString((std::string(600, 'W') + "\x01\x7f\xff").c_str());
+  PutReply("wide.bin", Encoded(wide));
   CPacketData session;
   session.m_PacketType = 1;
   session.AddString("OK");
   session.AddInt(42);
   session.AddString("3f2a");
-  Put("ranking", "session.bin", Encoded(session));
+  PutReply("session.bin", Encoded(session));
   CPacketData expired;
   expired.m_PacketType = 2;
   expired.AddString("");
-  Put("ranking", "expired.bin", Encoded(expired));
+  PutReply("expired.bin", Encoded(expired));
   CPacketData download;
   download.m_PacketType = 4;
   download.AddString("OK");
@@ -226,7 +249,7 @@ void Replies() {
   const std::string replay = Deflate("KSR_");
   blob->SetBlob(reinterpret_cast<const uint8_t*>(replay.data()), static_cast<uint32_t>(replay.size()));
   download.AddElement(std::move(blob));
-  Put("ranking", "download.bin", Encoded(download));
+  PutReply("download.bin", Encoded(download));
 }
 
 }  // namespace
@@ -245,7 +268,8 @@ int main(int argc, char** argv) {
   Commands();
   Replays();
   Replies();
-  for (const char* target : {"image", "shader_asm", "hlsl", "texture_def", "text_table", "command", "replay", "ranking"}) {
+  for (const char* target : {"image", "shader_asm", "hlsl", "texture_def", "text_table", "command", "replay", "ranking",
+                             "ero_page", "ranking_draw"}) {
     if (fs::is_empty(g_Out / target)) {
       std::fprintf(stderr, "no seeds for %s\n", target);
       return 1;

@@ -2,9 +2,12 @@
 // compiler's complaints in the assembler's message form.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/d3dx/HlslCompiler.h"
 #include "platform/d3dx/HlslSourceCheck.h"
 #include "tests/platform/HlslTestFiles.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -161,6 +164,28 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
       {"float e; int e;", "memory(1): error: 'e' : redefinition with another type"},
       {"float4 a, b;\nfloat b;", "memory(2): error: 'b' : redefinition with another type"},
       {"float m[4m", "memory(1): error: '4m' : bad number"},
+      {"float m[4 m", "memory(1): error: '[' : unbalanced bracket"},
+      {"float4 k;\nfloat4 main(float4 p : POSITION) : POSITION { return p;", "memory(2): error: '{' : unbalanced bracket"},
+      {"float4 f(float4 p) { return p); }", "memory(1): error: ')' : unbalanced bracket"},
+      {"float m[4 m];", "memory(1): error: '[' : array size is not an integer constant expression"},
+      {"float m[1.5];", "'[' : array size is not an integer constant expression"},
+      {"float a, m[2 +];", "'[' : array size is not an integer constant expression"},
+      {"float m[2][()];", "'[' : array size is not an integer constant expression"},
+      {"float4x4 m[4];\nfloat4 mainfloat4x4 m[4];", "memory(2): error: 'm' : unexpected name in a declaration"},
+      {"float4 a : POSITION b;", "'b' : unexpected name in a declaration"},
+      {"float4 k;\nuniform out", "memory(2): error: 'out' : qualifier without a type"},
+      {"in", "memory(1): error: 'in' : qualifier without a type"},
+      {"static const;", "'const' : qualifier without a type"},
+      {"float4x4 m;\nfloat4 main(float1 p : POSITION) : POSITION { return mul(p, m); }",
+       "memory(2): error: 'float1' : one-component vector in a source that calls mul (not supported)"},
+      {"float4x4 m; float4 f(float4 p) { return mul(m, (vector<float, 1>)p); }",
+       "'vector' : one-component vector in a source that calls mul"},
+      {"float4 main(float4 p : POSITION,\n  int4:i : BLENDINDICES) : POSITION { return p; }",
+       "memory(2): error: 'int4' : parameter without a name"},
+      {"float4 main(in float4 : POSITION) : POSITION { return 0; }", "'float4' : parameter without a name"},
+      {"float4x4 m[4];\nfloat4 main(float4 p : POSITION) : POSITIO4 m[4];",
+       "memory(2): error: 'm' : unexpected after a function's parameters"},
+      {"float4 main(float4 p : POSITION, vector<float, 4>) : POSITION { return p; }", "'vector' : parameter without a name"},
   };
   for (const Row& r : rows) {
     d3dx::ShaderProgram program;
@@ -174,9 +199,44 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
   int line = 0;
   for (const char* ok : {"void f() {}\nvoid g(float x);", "void;", "float e; float e;", "static const float4 k = 1;",
                          "struct S { float a; };\nS s;",
-                         "float4 k = float4(0x1Fu, 1.5e-3f, .5h, 2e+2);"}) {
+                         "float4 k = float4(0x1Fu, 1.5e-3f, .5h, 2e+2);",
+                         "static const int N = 2;\nfloat m[N * 2 + (1 << 1)], n[-N + 8][0x4u];\nfloat a[] = {1, 2};",
+                         "float4x4 w[2] : register(c4);\n[numthreads(1, 1, 1)] void f() { float x[2]; x[0 + 1] = 1; }",
+                         "float1 one; float4 f(float4 p) { return p * one.x; }",
+                         "float1x4 row; float4 f(float4 p) { return mul(p.x, row) + mul(p, p.x); }",
+                         "float4 f(void) { return 0; }\nfloat4 g() { return 0; }\n"
+                         "float4 main(in float4 p : POSITION, uniform vector<float, 4> k[2], out float4 c : COLOR0 = 0) "
+                         ": POSITION { c = k[0]; return p; }",
+                         "float4 f(float4 p) : POSITION;\nfloat4 g(float4 p) : register(c0) : COLOR0 { return p; }",
+                         "unsigned int u;\nfloat4 c : register(c2) : COLOR <string UIName = \"c\";> = 1, d;"}) {
     EXPECT_FALSE(d3dx::FindBadGlobal(ok, name, line, problem)) << ok << ": " << name << " " << problem;
   }
+}
+
+// The checks above refuse nothing the sample ships: every HLSL shader of
+// its resources compiles without a message.
+TEST(HlslCompiler, EveryHlslShaderOfTheSampleCompiles) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(kelvo_test::SampleFolder()) / "resource";
+  int compiled = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path relative = fs::relative(entry.path(), root);
+    std::string path = (relative.parent_path().filename() / relative.stem()).string();
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    if (!d3dx::IsHlslShaderPath(path)) continue;
+    d3dx::ShaderProgram program;
+    d3dx::HlslConstantTable table;
+    std::string messages;
+    d3dx::HlslCompileOptions options;
+    options.sourceName = path;
+    EXPECT_TRUE(d3dx::CompileHlslVertexShader(kelvo_test::SampleFile("resource/" + relative.string()), options,
+                                              program, table, messages))
+        << path << "\n" << messages;
+    EXPECT_EQ(messages, "") << path;
+    ++compiled;
+  }
+  EXPECT_GE(compiled, 1) << "no HLSL shader found under " << root;
 }
 
 }  // namespace

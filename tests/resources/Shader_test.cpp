@@ -95,7 +95,9 @@ TEST_F(ShaderTest, OnlyAPathEndingInLowerCaseHlslIsCompiled) {
     EXPECT_EQ(vsh.AssembleShader(), c.shader) << c.path;
     EXPECT_EQ(vsh.GetShader() != nullptr, c.shader) << c.path;
     EXPECT_EQ(vsh.GetConstantTable() != nullptr, c.table) << c.path;
-    if (c.table) EXPECT_NE(vsh.GetConstantTable()->Find("FogParameter"), nullptr);
+    if (c.table) {
+      EXPECT_NE(vsh.GetConstantTable()->Find("FogParameter"), nullptr);
+    }
   }
   EXPECT_TRUE(Has(Log(), "Caution: vsh\\fog_HLSL\tFailed to D3DXAssembleShader")) << Log();
   EXPECT_TRUE(Has(Log(), "vsh\\asm_hlsl\tFailed to D3DXAssembleShader")) << Log();

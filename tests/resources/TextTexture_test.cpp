@@ -57,7 +57,9 @@ TEST_F(TextAtlasTest, EachTextIsDrawnOnceOnALineOfItsOwn) {
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 512; ++x) {
       const uint32_t v = Texel32(texture->GetTexture(), x, y);
-      if (v) ASSERT_EQ(v & 0xFFFFFFu, 0xFFFFFFu) << "white ink";
+      if (v) {
+        ASSERT_EQ(v & 0xFFFFFFu, 0xFFFFFFu) << "white ink";
+      }
     }
 
   const int32_t lookups = GetFontCache().m_Lookups;

@@ -3,6 +3,7 @@
 // text textures it frees, and its "Static.Eroge" rows.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -10,7 +11,9 @@
 #include "core/ScreenMetrics.h"
 #include "render/Camera.h"
 #include "render/SimpleMesh.h"
+#include "resources/Mesh.h"
 #include "resources/ResourceController.h"
+#include "resources/ResourceKinds.h"
 #include "resources/Texture.h"
 #include "tests/render/OverlayTestSupport.h"
 #include "ui/ErogeMessage.h"
@@ -179,6 +182,64 @@ TEST_F(ErogeMessage, TheCursorSpinsAtTheEndOfAWaitingFullScreenText) {
   EXPECT_EQ(window->m_pCursorModel->m_ShaderKind, 7);
   EXPECT_NE(window->m_pCursorModel->m_Rotation.x, before.x);
   g_pMainCamera = previous;
+}
+
+// The cursor marks the end of the text whatever lens the scene camera has:
+// it is placed through the lens it is drawn with (a narrow one on that
+// camera's view), and the camera's projection and the light camera are left
+// as they were.
+TEST_F(ErogeMessage, TheCursorLandsAtTheEndOfTheTextThroughTheLensItIsDrawnWith) {
+  CCamera camera, light;
+  CCamera* const previousMain = g_pMainCamera;
+  CCamera* const previousLight = g_pLightCamera;
+  CCamera* const previousCurrent = CurrentCamera;
+  g_pMainCamera = &camera;
+  g_pLightCamera = &light;
+  camera.MoveTo(1.0f, 2.0f, -8.0f, 0);
+  camera.Update();  // its view on the device; the current camera
+  window->Revive();
+  Run("Static.Eroge.SetType,1");
+  Run("Static.Eroge.Set,end");
+  RevealAll();
+  ASSERT_TRUE(window->m_Waiting);
+  const int32_t line = window->m_WriteLine;
+  const float wantX = static_cast<float>(window->m_FullScreenX + window->m_Lines[line].m_RevealWidth + 55);
+  const float wantY = static_cast<float>(45 * line + 43 + window->m_FullScreenY);
+  const gfx::Viewport& v = r.context.m_RenderViewport;
+  d3dx::ViewportDesc viewport;
+  viewport.x = static_cast<float>(v.x), viewport.y = static_cast<float>(v.y);
+  viewport.width = static_cast<float>(v.width), viewport.height = static_cast<float>(v.height);
+  viewport.minZ = v.minZ, viewport.maxZ = v.maxZ;
+  for (float fov : {0.5f, 0.05f, 0.3f}) {
+    camera.SetAngleOfView(fov);
+    window->Render();
+    const gfx::DeviceState& state = r.device().State();
+    EXPECT_EQ(std::memcmp(&state.projection, &camera.GetProjection(), sizeof(d3dx::Matrix)), 0) << fov;
+    const d3dx::Matrix drawn =
+        d3dx::MatrixPerspectiveFovLH(0.1f * d3dx::kPi, camera.m_Aspect, camera.m_Near, camera.m_Far);
+    const d3dx::Vector3 s =
+        d3dx::Vec3Project(window->m_pCursorModel->m_Position, viewport, drawn, state.view, d3dx::MatrixIdentity());
+    EXPECT_NEAR(s.x, wantX, 0.5f) << fov;
+    EXPECT_NEAR(s.y, wantY, 0.5f) << fov;
+  }
+  EXPECT_EQ(light.GetFov(), 0.5f);
+  g_pMainCamera = previousMain;
+  g_pLightCamera = previousLight;
+  CurrentCamera = previousCurrent;
+}
+
+// The engine makes the window before the game's resources are registered:
+// showing it finds the frame textures and the cursor mesh made since.
+TEST_F(ErogeMessage, ShowingFindsTheResourcesRegisteredAfterTheWindowWasMade) {
+  ASSERT_EQ(window->m_pFrameTexture, nullptr);
+  ASSERT_EQ(window->m_pCursorMesh, nullptr);
+  ASSERT_TRUE(resources->AddResource(RESOURCE_TEXTURE, RESOURCE_PRIMARY, "erogeframe", new CTexture()));
+  ASSERT_TRUE(resources->AddResource(RESOURCE_TEXTURE, RESOURCE_PRIMARY, "erogeframeback", new CTexture()));
+  ASSERT_TRUE(resources->AddResource(RESOURCE_MESH, RESOURCE_PRIMARY, "erogecursor", new CMesh()));
+  Run("Static.Eroge.Show");
+  EXPECT_NE(window->m_pFrameTexture, nullptr);
+  EXPECT_NE(window->m_pBackTexture, nullptr);
+  EXPECT_NE(window->m_pCursorMesh, nullptr);
 }
 
 TEST_F(ErogeMessage, LinesStopAtTheLastRecord) {
