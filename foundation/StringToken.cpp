@@ -17,6 +17,20 @@ void AddTrimmed(std::vector<std::string>& tokens, const char* text, size_t begin
   tokens.emplace_back(text + begin, end - begin);
 }
 
+// Whether the bytes hold no byte of a double-byte character (all below
+// 0x80), eight at a time.
+bool IsAsciiRun(const char* text, size_t size) {
+  uint64_t high = 0;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    high |= word;
+  }
+  for (; i < size; ++i) high |= static_cast<unsigned char>(text[i]);
+  return (high & 0x8080808080808080ull) == 0;
+}
+
 }  // namespace
 
 uint32_t CStringToken::Tokenize(const char* text, const char* delimiter, bool, bool, bool) {
@@ -39,11 +53,28 @@ uint32_t CStringToken::Tokenize(const char* text, const char* delimiter, bool, b
     }
     m_Tokens.reserve(count);
     while (i < len) {
-      const char c = source[i];
-      if (c == d) {
+      // Up to the next delimiter byte in one step when no double-byte
+      // character lies before it (the usual text): every byte there is a
+      // character of its own, so the delimiter stands at a character
+      // boundary.
+      const char* hit = static_cast<const char*>(std::memchr(source + i, d, len - i));
+      const size_t next = hit ? static_cast<size_t>(hit - source) : len;
+      if (IsAsciiRun(source + i, next - i)) {
+        i = next;
+        if (!hit) break;
         AddTrimmed(m_Tokens, source, start, i);
         start = ++i;
-      } else {
+        continue;
+      }
+      // Otherwise character by character up to the next delimiter that
+      // is no trail byte.
+      while (i < len) {
+        const char c = source[i];
+        if (c == d) {
+          AddTrimmed(m_Tokens, source, start, i);
+          start = ++i;
+          break;
+        }
         i += platform::os::IsCp932LeadByte(static_cast<unsigned char>(c)) ? 2 : 1;
       }
     }
