@@ -270,16 +270,21 @@ __attribute__((noinline)) void ManagerArchive(const Set& set) {
   UseFolder(set.packed);
   ManagerRun();
 }
+__attribute__((noinline)) void EmptyManager(const Set& set) {
+  UseFolder(set.loose);
+  ManagerRun();
+}
 __attribute__((noinline)) void PlainLooseSide(const Set& set) { PlainLoose(set); }
 __attribute__((noinline)) void PlainArchiveSide(const Set& set) { PlainArchive(set); }
 
 // Both sides alternately; the best round of each, in milliseconds.
-// `fixed`: the best time of a manager with no resources of the set, taken
-// off the manager's time (the device set: the eight fixed textures, two of
-// them made by procedures, cost the same with any number of resources).
+// `empty`, when given, runs a manager with none of the set's resources in
+// the same rounds, and its best time is taken off the manager's (the device
+// set: the eight fixed textures, two of them made by procedures, cost the
+// same with any number of resources).
 template <class A, class B>
-void Race(const char* what, A&& manager, B&& plain, double fixed = 0) {
-  double bestManager = 1e30, bestPlain = 1e30;
+void Race(const char* what, A&& manager, B&& plain, const Set* empty = nullptr) {
+  double bestManager = 1e30, bestPlain = 1e30, bestEmpty = 1e30;
   for (int r = 0; r < g_rounds; ++r) {
     auto t = Clock::now();
     manager();
@@ -287,30 +292,29 @@ void Race(const char* what, A&& manager, B&& plain, double fixed = 0) {
     t = Clock::now();
     plain();
     bestPlain = std::min(bestPlain, Ms(t));
+    if (empty) {
+      const int expected = g_expected;
+      g_expected = 0;
+      t = Clock::now();
+      EmptyManager(*empty);
+      bestEmpty = std::min(bestEmpty, Ms(t));
+      g_expected = expected;
+    }
   }
-  bestManager -= fixed;
+  if (empty) {
+    std::printf("%-32s manager %8.2f ms (taken off the next figure)\n", "  no resources but the fixed ones", bestEmpty);
+    bestManager -= bestEmpty;
+  }
   std::printf("%-32s manager %8.2f ms   plain %8.2f ms   ratio %.2f\n", what, bestManager, bestPlain,
               bestManager / bestPlain);
 }
 
-void RaceSet(const Set& set, const char* looseName, const char* archiveName, double fixed = 0) {
+void RaceSet(const Set& set, const char* looseName, const char* archiveName, const Set* empty = nullptr) {
   g_expected = static_cast<int>(set.files.size());
   Race(
-      looseName, [&] { ManagerLoose(set); }, [&] { PlainLooseSide(set); }, fixed);
+      looseName, [&] { ManagerLoose(set); }, [&] { PlainLooseSide(set); }, empty);
   Race(
-      archiveName, [&] { ManagerArchive(set); }, [&] { PlainArchiveSide(set); }, fixed);
-}
-
-// The best time of a manager over a set, in milliseconds.
-__attribute__((noinline)) double ManagerAlone(const Set& set) {
-  g_expected = static_cast<int>(set.files.size());
-  double best = 1e30;
-  for (int r = 0; r < g_rounds; ++r) {
-    const auto t = Clock::now();
-    ManagerLoose(set);
-    best = std::min(best, Ms(t));
-  }
-  return best;
+      archiveName, [&] { ManagerArchive(set); }, [&] { PlainArchiveSide(set); }, empty);
 }
 
 // The texts twice: against the reads alone, and against the reads and the
@@ -395,10 +399,8 @@ int main(int argc, char** argv) {
     }
     Set set(base / "device", std::move(files));
     const Set none(base / "none", {});
-    const double fixed = ManagerAlone(none);
     std::printf("100 textures (400 B to 64 KB) and 50 meshes (2 to 60 KB) on the GL device\n");
-    std::printf("%-32s manager %8.2f ms (taken off the figures below)\n", "  the eight fixed textures", fixed);
-    RaceSet(set, "loose textures and meshes", "archive textures and meshes", fixed);
+    RaceSet(set, "loose textures and meshes", "archive textures and meshes", &none);
   }
   g_pBitmapControler = nullptr;
   renderer.reset();

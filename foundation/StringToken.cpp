@@ -5,6 +5,7 @@
 
 #include "foundation/StdUtils.h"
 #include "foundation/StringUtils.h"
+#include "platform/os/AsciiBytes.h"
 #include "platform/os/Cp932.h"
 
 namespace StdUtils {
@@ -15,20 +16,6 @@ void AddTrimmed(std::vector<std::string>& tokens, const char* text, size_t begin
   while (begin < end && IsTrimSpace(text[begin])) ++begin;
   while (end > begin && IsTrimSpace(text[end - 1])) --end;
   tokens.emplace_back(text + begin, end - begin);
-}
-
-// Whether the bytes hold no byte of a double-byte character (all below
-// 0x80), eight at a time.
-bool IsAsciiRun(const char* text, size_t size) {
-  uint64_t high = 0;
-  size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text + i, 8);
-    high |= word;
-  }
-  for (; i < size; ++i) high |= static_cast<unsigned char>(text[i]);
-  return (high & 0x8080808080808080ull) == 0;
 }
 
 }  // namespace
@@ -59,7 +46,7 @@ uint32_t CStringToken::Tokenize(const char* text, const char* delimiter, bool, b
       // boundary.
       const char* hit = static_cast<const char*>(std::memchr(source + i, d, len - i));
       const size_t next = hit ? static_cast<size_t>(hit - source) : len;
-      if (IsAsciiRun(source + i, next - i)) {
+      if (platform::os::IsAsciiBytes(source + i, next - i)) {
         i = next;
         if (!hit) break;
         AddTrimmed(m_Tokens, source, start, i);

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "foundation/NameIndex.h"
+#include "platform/os/AsciiBytes.h"
 #include "platform/os/Cp932.h"
 #include "platform/os/HostPath.h"
 
@@ -115,16 +116,8 @@ CResourceProbeScope::~CResourceProbeScope() {
 
 size_t EngineFolderLength(const std::string& enginePath) {
   // Plain ASCII, the usual path: the last separator, found from the end.
-  uint64_t high = 0;
-  size_t i = 0;
   const size_t size = enginePath.size();
-  for (; i + 8 <= size; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, enginePath.data() + i, 8);
-    high |= word;
-  }
-  for (; i < size; ++i) high |= static_cast<unsigned char>(enginePath[i]);
-  if ((high & 0x8080808080808080ull) == 0) {
+  if (platform::os::IsAsciiBytes(enginePath.data(), size)) {
     for (size_t at = size; at > 0; --at) {
       if (enginePath[at - 1] == '\\' || enginePath[at - 1] == '/') return at;
     }
