@@ -9,7 +9,7 @@
 
 CArchiveEntry::CArchiveEntry(CArchiveFile* archive, const std::string& name, const ArchiveEntryRecord& record,
                              bool compressed, bool scrambled)
-    : m_Archive(archive), m_Name(name), m_Compressed(compressed), m_Scrambled(scrambled), m_Record(record) {}
+    : m_Archive(archive), m_Name(name), m_Key(NormaliseArchiveName(name)), m_Compressed(compressed), m_Scrambled(scrambled), m_Record(record) {}
 
 CArchiveEntry::~CArchiveEntry() { std::free(m_Data); }
 
@@ -31,6 +31,25 @@ int CArchiveEntry::Load(const uint8_t** outBlock, uint32_t* outSize) {
   if (outBlock) *outBlock = m_Data;
   if (outSize) *outSize = m_Record.fullSize;
   return 0;
+}
+
+uint8_t* CArchiveEntry::CopyOut(uint32_t* outSize) const {
+  const size_t full = m_Record.fullSize;
+  auto* block = static_cast<uint8_t*>(std::malloc(full + 1));
+  if (!block) {
+    GetStdUtils().Report("CArchiveEntry::Load - Out Of Memory", m_Name.c_str());
+    return nullptr;
+  }
+  if (m_Data) {
+    std::memcpy(block, m_Data, full);
+  } else if (!m_Archive || !m_Archive->Extract(block, this)) {
+    std::free(block);
+    GetStdUtils().Report("CArchiveEntry::Load - Cannot Extract", m_Name.c_str());
+    return nullptr;
+  }
+  block[full] = 0;
+  if (outSize) *outSize = m_Record.fullSize;
+  return block;
 }
 
 int CArchiveEntry::FreeData() {

@@ -26,11 +26,19 @@ class CArchiveEntry {
   int Load(const uint8_t** outBlock, uint32_t* outSize);
   // One reader less; the block is freed with the last one. 0.
   int FreeData();
+  // The decoded bytes (full size) in a new malloc'd block of the caller's,
+  // with one NUL byte after them (not counted): copied from the loaded
+  // block when a reader holds it, else decoded straight into the new one.
+  // The entry's own block and readers are left as they are. Null when the
+  // bytes cannot be had, reported as Load reports it.
+  uint8_t* CopyOut(uint32_t* outSize) const;
   // Copies the stored name, cut to fit the buffer with its NUL (never
   // inside a double-byte character); returns the name's length.
   size_t GetName(char* buffer, size_t bufferSize) const;
 
   const std::string& Name() const { return m_Name; }
+  // The normalised name (NormaliseArchiveName): the directory's key.
+  const std::string& Key() const { return m_Key; }
   const ArchiveEntryRecord& Record() const { return m_Record; }
   bool IsCompressed() const { return m_Compressed; }
   bool IsScrambled() const { return m_Scrambled; }
@@ -41,6 +49,7 @@ class CArchiveEntry {
  private:
   CArchiveFile* m_Archive;
   std::string m_Name;
+  std::string m_Key;
   bool m_Compressed;
   bool m_Scrambled;
   ArchiveEntryRecord m_Record;

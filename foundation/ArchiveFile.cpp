@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -72,8 +73,8 @@ void CArchiveFile::Close() {
   if (m_File >= 0) ::close(m_File);
   m_File = -1;
   m_Header = ArchiveHeader();
-  for (auto& kv : m_Directory) delete kv.second;
-  m_Directory.clear();
+  for (auto& kv : m_Index) delete kv.second;
+  m_Index.clear();
   m_Order.clear();
   m_OrderStale = false;
   m_Path.clear();
@@ -141,6 +142,7 @@ bool CArchiveFile::DecodeDirectory(int fd, uint64_t fileSize) {
   DirectoryReader reader(fd, kArchiveHeaderSize, fileSize);
   MersenneTwister random(m_Key);
   std::string name;
+  m_Index.reserve(m_Header.entryCount);
   for (uint32_t n = 0; n < m_Header.entryCount; ++n) {
     name.clear();
     bool tooLong = false;
@@ -198,7 +200,10 @@ bool CArchiveFile::EntryFits(const ArchiveEntryRecord& record, uint64_t fileSize
 CArchiveEntry* CArchiveFile::GetEntry(uint32_t index) const {
   if (m_OrderStale) {
     m_Order.clear();
-    for (const auto& kv : m_Directory) m_Order.push_back(kv.second);
+    m_Order.reserve(m_Index.size());
+    for (const auto& kv : m_Index) m_Order.push_back(kv.second);
+    std::sort(m_Order.begin(), m_Order.end(),
+              [](const CArchiveEntry* a, const CArchiveEntry* b) { return a->Key() < b->Key(); });
     m_OrderStale = false;
   }
   return index < m_Order.size() ? m_Order[index] : nullptr;
@@ -209,27 +214,21 @@ CArchiveEntry* CArchiveFile::FindEntry(const char* name) const {
   // Normalised on the stack: look-ups make no string.
   char folded[256];
   const size_t length = std::strlen(name);
-  if (length > sizeof folded) {
-    auto it = m_Directory.find(NormaliseArchiveName(name));
-    return it == m_Directory.end() ? nullptr : it->second;
-  }
+  if (length > sizeof folded) return FindNormalised(NormaliseArchiveName(name));
   NormaliseArchiveName(name, length, folded);
-  auto it = m_Directory.find(std::string_view(folded, length));
-  return it == m_Directory.end() ? nullptr : it->second;
+  return FindNormalised(std::string_view(folded, length));
 }
 
 int CArchiveFile::AddEntry(const char* name, const ArchiveEntryRecord& record, bool compressed, bool scrambled) {
-  const std::string stored = name ? name : "";
-  const std::string key = NormaliseArchiveName(stored);
-  if (m_Directory.count(key)) return 0;
-  m_Directory.emplace(key, new CArchiveEntry(this, stored, record, compressed, scrambled));
+  auto* entry = new CArchiveEntry(this, name ? name : "", record, compressed, scrambled);
+  if (!m_Index.emplace(std::string_view(entry->Key()), entry).second) delete entry;
   m_OrderStale = true;
   return 0;
 }
 
 size_t CArchiveFile::LoadedEntries() const {
   size_t n = 0;
-  for (const auto& kv : m_Directory) n += kv.second->IsLoaded() ? 1 : 0;
+  for (const auto& kv : m_Index) n += kv.second->IsLoaded() ? 1 : 0;
   return n;
 }
 

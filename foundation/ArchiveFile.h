@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <zlib.h>
 
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +12,9 @@
 #include "foundation/ArchiveFormat.h"
 #include "foundation/NGZLib.h"
 
-// One open ".nga" archive with its decoded directory, keyed by normalised
-// entry name in byte order. Everything read from the file is checked
+// One open ".nga" archive with its decoded directory: its entries by
+// normalised name in a hash index (one look-up per name asked), and in byte
+// order of those names for listing. Everything read from the file is checked
 // against the file's size: a header or directory that does not fit fails
 // the open, an entry whose data does not fit is reported and left out.
 // Not for concurrent use on its own: the registry's lock serialises reads.
@@ -29,11 +30,16 @@ class CArchiveFile {
   // Closes the file, deletes every entry with its bytes and forgets the path.
   void Close();
 
-  uint32_t GetEntryCount() const { return static_cast<uint32_t>(m_Directory.size()); }
+  uint32_t GetEntryCount() const { return static_cast<uint32_t>(m_Index.size()); }
   // The entry at that position in directory order, or null.
   CArchiveEntry* GetEntry(uint32_t index) const;
   // Look-up of the normalised name, or null.
   CArchiveEntry* FindEntry(const char* name) const;
+  // Look-up of a name already normalised (NormaliseArchiveName), or null.
+  CArchiveEntry* FindNormalised(std::string_view key) const {
+    auto it = m_Index.find(key);
+    return it == m_Index.end() ? nullptr : it->second;
+  }
   // Adds under the normalised name; a name already present keeps its first
   // entry. 0.
   int AddEntry(const char* name, const ArchiveEntryRecord& record, bool compressed, bool scrambled);
@@ -65,7 +71,10 @@ class CArchiveFile {
   ArchiveHeader m_Header;
   // The file's size when it was opened: reads past it give zero bytes.
   uint64_t m_FileSize = 0;
-  std::map<std::string, CArchiveEntry*, std::less<>> m_Directory;
+  // The directory: every entry under its normalised name (the entry's own
+  // Key, which the index points into).
+  std::unordered_map<std::string_view, CArchiveEntry*> m_Index;
+  // The entries sorted by normalised name, made again when entries came.
   mutable std::vector<CArchiveEntry*> m_Order;
   mutable bool m_OrderStale = false;
   // One inflate stream, reset for every entry.

@@ -41,9 +41,13 @@ CArchiveFile* CArchiveManager::OpenArchive(const char* path) {
   if (it == m_Registry.end()) {
     m_Registry.emplace(title, archive);
     m_Order.push_back(title);
+    m_Ordered.push_back(archive);
   } else {
     CArchiveFile* earlier = it->second;
     it->second = archive;
+    for (CArchiveFile*& a : m_Ordered) {
+      if (a == earlier) a = archive;
+    }
     if (earlier->LoadedEntries() == 0) {
       delete earlier;
     } else {
@@ -70,12 +74,43 @@ void CArchiveManager::ReadEntry(const uint8_t** outBlock, const char* title, con
     if (CArchiveEntry* entry = it->second->FindEntry(name)) entry->Load(outBlock, outSize);
     return;
   }
-  for (const std::string& t : m_Order) {
-    if (CArchiveEntry* entry = m_Registry.at(t)->FindEntry(name)) {
+  for (CArchiveFile* archive : m_Ordered) {
+    if (CArchiveEntry* entry = archive->FindEntry(name)) {
       entry->Load(outBlock, outSize);
       return;
     }
   }
+}
+
+int CArchiveManager::CopyFirstEntry(const std::string_view* names, size_t count, uint8_t** outBlock,
+                                    uint32_t* outSize) {
+  if (!names || !outBlock) return -1;
+  char folded[256];
+  std::string longer;
+  std::lock_guard<std::mutex> lock(m_Lock);
+  if (m_Ordered.empty()) return -1;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string_view name = names[i];
+    std::string_view key;
+    if (name.size() <= sizeof folded) {
+      NormaliseArchiveName(name.data(), name.size(), folded);
+      key = std::string_view(folded, name.size());
+    } else {
+      longer = NormaliseArchiveName(std::string(name));
+      key = longer;
+    }
+    for (CArchiveFile* archive : m_Ordered) {
+      const CArchiveEntry* entry = archive->FindNormalised(key);
+      if (!entry) continue;
+      uint32_t size = 0;
+      uint8_t* block = entry->CopyOut(&size);
+      if (!block) break;
+      *outBlock = block;
+      if (outSize) *outSize = size;
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
 }
 
 bool CArchiveManager::ReleaseIn(CArchiveFile* archive, const char* name) {
@@ -108,8 +143,8 @@ void CArchiveManager::ReleaseEntry(const char* title, const char* name) {
 void CArchiveManager::ReleaseEntry(const char* name) {
   if (!name) return;
   std::lock_guard<std::mutex> lock(m_Lock);
-  for (const std::string& t : m_Order) {
-    if (ReleaseIn(m_Registry.at(t), name)) return;
+  for (CArchiveFile* archive : m_Ordered) {
+    if (ReleaseIn(archive, name)) return;
   }
   for (const std::string& t : m_Order) {
     if (ReleaseRetired(t, name)) return;

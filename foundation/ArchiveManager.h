@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -41,6 +42,15 @@ class CArchiveManager {
   // other readers of the entry: read it, never write into it, and release
   // it with ReleaseEntry.
   void ReadEntry(const uint8_t** outBlock, const char* title, const char* name, uint32_t* outSize);
+  // The first of the names that an archive holds, asking the names in
+  // order and for each name every registered archive in the order ReadEntry
+  // without a title asks them, all under one taking of the lock. Its bytes
+  // come in a new malloc'd block of the caller's with a NUL after the
+  // `outSize` counted ones (CArchiveEntry::CopyOut), so no reader shares
+  // it and nothing needs releasing. The index of the name given out; -1,
+  // outputs untouched, when none is held. A name whose bytes cannot be had
+  // (reported) passes the search to the next name, as a failed ReadEntry.
+  int CopyFirstEntry(const std::string_view* names, size_t count, uint8_t** outBlock, uint32_t* outSize);
   // One reader of the titled archive's entry is done with its bytes.
   void ReleaseEntry(const char* title, const char* name);
   // The same for the first registered archive whose entry of that name
@@ -63,6 +73,8 @@ class CArchiveManager {
   // Titles in the order they were first registered: the search order of
   // reads and releases without a title.
   std::vector<std::string> m_Order;
+  // The archive of each title of m_Order, at the same place.
+  std::vector<CArchiveFile*> m_Ordered;
   std::vector<std::pair<std::string, CArchiveFile*>> m_Retired;
   mutable std::mutex m_Lock;
 };

@@ -5,6 +5,7 @@
 
 #include "foundation/StdUtils.h"
 #include "foundation/StringUtils.h"
+#include "platform/os/AsciiBytes.h"
 #include "platform/os/Cp932.h"
 
 namespace StdUtils {
@@ -39,11 +40,28 @@ uint32_t CStringToken::Tokenize(const char* text, const char* delimiter, bool, b
     }
     m_Tokens.reserve(count);
     while (i < len) {
-      const char c = source[i];
-      if (c == d) {
+      // Up to the next delimiter byte in one step when no double-byte
+      // character lies before it (the usual text): every byte there is a
+      // character of its own, so the delimiter stands at a character
+      // boundary.
+      const char* hit = static_cast<const char*>(std::memchr(source + i, d, len - i));
+      const size_t next = hit ? static_cast<size_t>(hit - source) : len;
+      if (platform::os::IsAsciiBytes(source + i, next - i)) {
+        i = next;
+        if (!hit) break;
         AddTrimmed(m_Tokens, source, start, i);
         start = ++i;
-      } else {
+        continue;
+      }
+      // Otherwise character by character up to the next delimiter that
+      // is no trail byte.
+      while (i < len) {
+        const char c = source[i];
+        if (c == d) {
+          AddTrimmed(m_Tokens, source, start, i);
+          start = ++i;
+          break;
+        }
         i += platform::os::IsCp932LeadByte(static_cast<unsigned char>(c)) ? 2 : 1;
       }
     }

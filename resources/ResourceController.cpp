@@ -34,6 +34,10 @@ CResourceController::~CResourceController() {
 
 CResource* CResourceController::FindResource(int kind, int lifetime, const char* name) const {
   if (!IsResourceKind(kind) || !IsResourceLifetime(lifetime) || !name) return nullptr;
+  return FindIn(kind, lifetime, name);
+}
+
+CResource* CResourceController::FindIn(int kind, int lifetime, std::string_view name) const {
   const NameMap& map = Map(kind, lifetime);
   auto it = map.byName.find(name);
   return it == map.byName.end() ? nullptr : it->second;

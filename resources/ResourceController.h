@@ -2,10 +2,12 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "foundation/NameIndex.h"
 #include "resources/CommonResources.h"
 #include "resources/ResourceKinds.h"
 #include "resources/StripQuad.h"
@@ -113,17 +115,20 @@ class CResourceController {
  private:
   // A name map that also remembers the order of registration.
   struct NameMap {
-    std::unordered_map<std::string, CResource*> byName;
+    NameIndex<CResource*> byName;
     std::vector<CResource*> order;
   };
 
   NameMap& Map(int kind, int lifetime) { return m_Maps[kind * kResourceLifetimeCount + lifetime]; }
   const NameMap& Map(int kind, int lifetime) const { return m_Maps[kind * kResourceLifetimeCount + lifetime]; }
 
-  // Registers the names of one folder listing or one archive.
-  void RegisterNames(int lifetime, const std::string& root, const std::vector<std::string>& names);
-  void RegisterName(int lifetime, const std::string& root, const std::string& name,
-                    std::unordered_map<std::string, std::string>& seen);
+  // FindResource by a piece of text.
+  CResource* FindIn(int kind, int lifetime, std::string_view name) const;
+  // Registers the names of one folder listing or one archive, in order.
+  void RegisterNames(int lifetime, const std::string& root, const std::vector<std::string_view>& names);
+  // `seen`: the extension of each resource registered from this listing.
+  void RegisterName(int lifetime, const std::string& root, std::string_view name,
+                    std::unordered_map<const CResource*, std::string_view>& seen);
   void WalkDevice(bool lost);
   void LinkMeshVariants(int lifetime);
   // Begins every load of the lifetime's maps that has a file half and hands

@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
+#include "foundation/NameIndex.h"
+#include "platform/os/AsciiBytes.h"
 #include "platform/os/Cp932.h"
 #include "platform/os/HostPath.h"
 
@@ -27,7 +31,7 @@ std::string Lower(std::string s) {
 // name.
 struct ResourceFolderListing {
   std::string hostFolder;
-  std::unordered_map<std::string, std::string> byLowerName;
+  NameIndex<std::string> byLowerName;
 };
 
 namespace {
@@ -39,7 +43,7 @@ struct ProbeCache {
   int scopes = 0;
   // By engine folder path. Shared: a folder being asked about on the loading
   // thread outlives the pass that listed it.
-  std::unordered_map<std::string, std::shared_ptr<const Listing>> folders;
+  NameIndex<std::shared_ptr<const Listing>> folders;
 };
 
 ProbeCache& Cache() {
@@ -49,11 +53,11 @@ ProbeCache& Cache() {
 
 // The listing of a folder in the pass, made on first use. Call with the
 // cache locked.
-std::shared_ptr<const Listing> ListFolder(ProbeCache& cache, const std::string& folder) {
+std::shared_ptr<const Listing> ListFolder(ProbeCache& cache, std::string_view folder) {
   auto it = cache.folders.find(folder);
   if (it != cache.folders.end()) return it->second;
   auto listing = std::make_shared<Listing>();
-  listing->hostFolder = platform::os::HostPath(folder);
+  listing->hostFolder = platform::os::HostPath(std::string(folder));
   if (!listing->hostFolder.empty() && listing->hostFolder.back() != '/') listing->hostFolder += '/';
   if (DIR* d = opendir(listing->hostFolder.c_str())) {
     while (dirent* e = readdir(d)) {
@@ -66,15 +70,27 @@ std::shared_ptr<const Listing> ListFolder(ProbeCache& cache, const std::string& 
     }
     closedir(d);
   }
-  cache.folders.emplace(folder, listing);
+  cache.folders.emplace(std::string(folder), listing);
   return listing;
 }
 
-bool FindIn(const Listing& listing, const std::string& name, std::string& hostPath) {
+bool FindIn(const Listing& listing, std::string_view name, std::string& hostPath) {
   if (name.empty() || listing.byLowerName.empty()) return false;
-  auto hit = listing.byLowerName.find(Lower(platform::os::Cp932ToUtf8(name)));
+  // A plain ASCII name (the usual one) is its own host spelling: lower
+  // case on the stack, no string made.
+  char lower[256];
+  bool ascii = name.size() <= sizeof lower;
+  for (size_t i = 0; ascii && i < name.size(); ++i) {
+    const char c = name[i];
+    ascii = static_cast<unsigned char>(c) < 0x80;
+    lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  auto hit = ascii ? listing.byLowerName.find(std::string_view(lower, name.size()))
+                   : listing.byLowerName.find(Lower(platform::os::Cp932ToUtf8(std::string(name))));
   if (hit == listing.byLowerName.end()) return false;
-  hostPath = listing.hostFolder + hit->second;
+  hostPath.reserve(listing.hostFolder.size() + hit->second.size());
+  hostPath.assign(listing.hostFolder);
+  hostPath += hit->second;
   return true;
 }
 
@@ -99,20 +115,21 @@ CResourceProbeScope::~CResourceProbeScope() {
 }
 
 size_t EngineFolderLength(const std::string& enginePath) {
-  // Plain ASCII, the usual path: the last separator.
-  bool ascii = true;
-  for (const char c : enginePath) ascii &= static_cast<unsigned char>(c) < 0x80;
-  if (ascii) {
-    const size_t last = enginePath.find_last_of("\\/");
-    return last == std::string::npos ? 0 : last + 1;
+  // Plain ASCII, the usual path: the last separator, found from the end.
+  const size_t size = enginePath.size();
+  if (platform::os::IsAsciiBytes(enginePath.data(), size)) {
+    for (size_t at = size; at > 0; --at) {
+      if (enginePath[at - 1] == '\\' || enginePath[at - 1] == '/') return at;
+    }
+    return 0;
   }
   size_t cut = 0;
-  for (size_t i = 0; i < enginePath.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(enginePath[i]);
+  for (size_t k = 0; k < size; ++k) {
+    const unsigned char c = static_cast<unsigned char>(enginePath[k]);
     if (platform::os::IsCp932LeadByte(c)) {
-      ++i;
+      ++k;
     } else if (c == '\\' || c == '/') {
-      cut = i + 1;
+      cut = k + 1;
     }
   }
   return cut;
@@ -120,23 +137,32 @@ size_t EngineFolderLength(const std::string& enginePath) {
 
 bool FindResourceFile(const std::string& enginePath, std::string& hostPath) {
   const size_t cut = EngineFolderLength(enginePath);
-  return CResourceFolder(enginePath.substr(0, cut)).Find(enginePath.substr(cut), hostPath);
+  const std::string_view folder(enginePath.data(), cut);
+  return CResourceFolders(&folder, 1).Find(0, std::string_view(enginePath).substr(cut), hostPath);
 }
 
-CResourceFolder::CResourceFolder(const std::string& engineFolder) : m_Folder(engineFolder) {
+CResourceFolders::CResourceFolders(const std::string_view* engineFolders, size_t count)
+    : m_Count(count < kMost ? count : kMost) {
+  for (size_t i = 0; i < m_Count; ++i) m_Folders[i] = engineFolders[i];
   ProbeCache& cache = Cache();
   std::lock_guard<std::mutex> lock(cache.lock);
-  if (cache.scopes > 0) m_pListing = ListFolder(cache, m_Folder);
+  if (cache.scopes == 0) return;
+  for (size_t i = 0; i < m_Count; ++i) m_pListings[i] = ListFolder(cache, m_Folders[i]);
 }
 
-CResourceFolder::~CResourceFolder() = default;
+CResourceFolders::~CResourceFolders() = default;
 
-bool CResourceFolder::Find(const std::string& name, std::string& hostPath) const {
-  if (m_pListing) return FindIn(*m_pListing, name, hostPath);
-  return FindOnDisk(m_Folder + name, hostPath);
+bool CResourceFolders::Find(size_t i, std::string_view name, std::string& hostPath) const {
+  if (i >= m_Count) return false;
+  if (m_pListings[i]) return FindIn(*m_pListings[i], name, hostPath);
+  std::string path(m_Folders[i]);
+  path += name;
+  return FindOnDisk(path, hostPath);
 }
 
-bool CResourceFolder::IsKnownEmpty() const { return m_pListing && m_pListing->byLowerName.empty(); }
+bool CResourceFolders::IsKnownEmpty(size_t i) const {
+  return i < m_Count && m_pListings[i] && m_pListings[i]->byLowerName.empty();
+}
 
 void* ReadResourceFile(const std::string& hostPath, size_t* outSize) {
   if (outSize) *outSize = 0;

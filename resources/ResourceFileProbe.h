@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // Finding and reading resource files on disk. Names match whatever their
 // case, as every engine path does (platform::os::HostPath).
@@ -30,25 +31,31 @@ bool FindResourceFile(const std::string& enginePath, std::string& hostPath);
 
 struct ResourceFolderListing;
 
-// One folder as the probes see it, for asking about many names in it.
-class CResourceFolder {
+// Up to three folders as the probes see them, for asking about many names
+// in each: the folders' listings are fetched under one taking of the
+// probes' lock, and a name is asked with one hash look-up, no string made.
+class CResourceFolders {
  public:
-  // `engineFolder` ends in a backslash (or is empty).
-  explicit CResourceFolder(const std::string& engineFolder);
-  ~CResourceFolder();
-  CResourceFolder(const CResourceFolder&) = delete;
-  CResourceFolder& operator=(const CResourceFolder&) = delete;
+  static constexpr size_t kMost = 3;
+  // Each folder ends in a backslash (or is empty); more than kMost are
+  // not taken. The texts are not copied: they must outlive the object.
+  CResourceFolders(const std::string_view* engineFolders, size_t count);
+  ~CResourceFolders();
+  CResourceFolders(const CResourceFolders&) = delete;
+  CResourceFolders& operator=(const CResourceFolders&) = delete;
 
-  // FindResourceFile of the folder followed by the name.
-  bool Find(const std::string& name, std::string& hostPath) const;
-  // True when the pass listed the folder and found nothing in it (or no
+  size_t Count() const { return m_Count; }
+  // FindResourceFile of folder `i` followed by the name.
+  bool Find(size_t i, std::string_view name, std::string& hostPath) const;
+  // True when the pass listed folder `i` and found nothing in it (or no
   // such folder): no name needs to be asked about.
-  bool IsKnownEmpty() const;
+  bool IsKnownEmpty(size_t i) const;
 
  private:
-  std::string m_Folder;
-  // The pass's listing of the folder, or null outside a probe scope.
-  std::shared_ptr<const ResourceFolderListing> m_pListing;
+  std::string_view m_Folders[kMost];
+  // The pass's listing of each folder, or null outside a probe scope.
+  std::shared_ptr<const ResourceFolderListing> m_pListings[kMost];
+  size_t m_Count = 0;
 };
 
 // Reads a whole file by its host path into a malloc'd block with one NUL byte

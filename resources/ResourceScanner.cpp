@@ -1,7 +1,9 @@
 // The scanner of the resource manager: folder trees and archives become
 // registered, not yet loaded, resources.
 #include <cstring>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -57,15 +59,15 @@ const KindFolder kKindFolders[] = {
 
 constexpr int32_t kFontTextureFormat = 28;  // D3DFMT_A8
 
-int KindOfFolder(const std::string& folder) {
+int KindOfFolder(std::string_view folder) {
   for (const KindFolder& k : kKindFolders) {
     if (folder == k.folder) return k.kind;
   }
   return -1;
 }
 
-bool SameExtension(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
+bool SameExtension(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     char c = a[i];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -75,35 +77,60 @@ bool SameExtension(const std::string& a, const char* b) {
 }
 
 // Whether the kind reads files of this extension itself.
-bool IsOwnExtension(int kind, const std::string& ext) {
+bool IsOwnExtension(int kind, std::string_view ext) {
   for (const std::string& e : CResourceStream::GetExtensions(kind)) {
-    if (SameExtension(ext, e.c_str())) return true;
+    if (SameExtension(ext, e)) return true;
   }
   return false;
 }
 
 // Whether the folder of the kind holds files of this extension: its own,
 // or the definition text beside a texture and the motion list beside a mesh.
-bool IsKnownExtension(int kind, const std::string& ext) {
+bool IsKnownExtension(int kind, std::string_view ext) {
   if (IsOwnExtension(kind, ext)) return true;
   return (kind == RESOURCE_TEXTURE || kind == RESOURCE_MESH) && SameExtension(ext, ".txt");
 }
 
-// The last folder component of a directory ending in a backslash.
-std::string LastFolder(const std::string& directory) {
-  size_t start = 0;
-  size_t i = 0;
-  const size_t end = directory.empty() ? 0 : directory.size() - 1;  // the trailing backslash
-  while (i < end) {
-    const unsigned char c = static_cast<unsigned char>(directory[i]);
-    if (platform::os::IsCp932LeadByte(c)) {
-      i += 2;
-      continue;
+// A name as the scanner splits it (as StdUtils::SplitPath does), each part
+// a piece of the name: the path is the name without its extension, the
+// kind folder the last folder component, the one directly holding the file.
+struct NameParts {
+  std::string_view path;
+  std::string_view kindFolder;
+  std::string_view title;
+  std::string_view extension;
+};
+
+NameParts SplitName(std::string_view name) {
+  const size_t len = name.size();
+  size_t pos = (len >= 2 && name[1] == ':') ? 2 : 0;
+  // The last separator, the one before it and the last dot after it, at
+  // character boundaries.
+  size_t lastSep = std::string_view::npos;
+  size_t prevSep = std::string_view::npos;
+  size_t lastDot = std::string_view::npos;
+  for (size_t i = pos; i < len;) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c == '\\' || c == '/') {
+      prevSep = lastSep;
+      lastSep = i;
+      lastDot = std::string_view::npos;
+    } else if (c == '.') {
+      lastDot = i;
     }
-    if (c == '\\' || c == '/') start = i + 1;
-    ++i;
+    i += (platform::os::IsCp932LeadByte(c) && i + 1 < len) ? 2 : 1;
   }
-  return start < end ? directory.substr(start, end - start) : std::string();
+  NameParts parts;
+  const size_t titleStart = lastSep == std::string_view::npos ? pos : lastSep + 1;
+  const size_t titleEnd = lastDot == std::string_view::npos ? len : lastDot;
+  parts.path = name.substr(0, titleEnd);
+  parts.title = name.substr(titleStart, titleEnd - titleStart);
+  parts.extension = name.substr(titleEnd);
+  if (lastSep != std::string_view::npos) {
+    const size_t folderStart = prevSep == std::string_view::npos ? pos : prevSep + 1;
+    parts.kindFolder = name.substr(folderStart, lastSep - folderStart);
+  }
+  return parts;
 }
 
 }  // namespace
@@ -111,21 +138,21 @@ std::string LastFolder(const std::string& directory) {
 int CResourceController::LoadDirectory(int lifetime, const char* root, const char* filter) {
   if (!root || !IsResourceLifetime(lifetime)) return 0;
   const std::string top = root;
-  const std::string prefix = filter ? filter : "";
+  const std::string_view prefix = filter ? filter : "";
   int result = 0;
+  std::vector<std::string_view> names;
 
   // Folder pass.
   if (StdUtils::FileExists(top.c_str())) {
     result = 1;
     std::vector<std::string*> found;
     StdUtils::FindFiles((top + "\\*.*").c_str(), found, 0, 0, nullptr);
-    std::vector<std::string> names;
     names.reserve(found.size());
     for (const std::string* name : found) {
-      if (prefix.empty() || name->compare(0, prefix.size(), prefix) == 0) names.push_back(*name);
+      if (prefix.empty() || name->compare(0, prefix.size(), prefix) == 0) names.emplace_back(*name);
     }
-    StdUtils::DeleteAll(found);
     RegisterNames(lifetime, top, names);
+    StdUtils::DeleteAll(found);
   }
 
   // Archive pass.
@@ -135,16 +162,23 @@ int CResourceController::LoadDirectory(int lifetime, const char* root, const cha
     CArchiveFile* archive =
         g_ResourceHooks.archives ? g_ResourceHooks.archives->OpenArchive(archivePath.c_str()) : nullptr;
     if (archive) {
-      const std::string levelPrefix = prefix.empty() ? std::string() : prefix + "\\";
-      std::vector<std::string> names;
-      char buffer[255];
+      const std::string levelPrefix = prefix.empty() ? std::string() : std::string(prefix) + "\\";
+      // The names as a buffer of 255 characters holds them: a longer one
+      // is cut (never inside a double-byte character).
+      constexpr size_t kNameBuffer = 255;
+      std::deque<std::string> cut;
+      names.clear();
+      names.reserve(archive->GetEntryCount());
       for (uint32_t i = 0; i < archive->GetEntryCount(); ++i) {
         const CArchiveEntry* entry = archive->GetEntry(i);
         if (!entry) continue;
-        entry->GetName(buffer, sizeof buffer);
-        if (levelPrefix.empty() || std::strncmp(buffer, levelPrefix.c_str(), levelPrefix.size()) == 0) {
-          names.emplace_back(buffer);
+        std::string_view name = entry->Name();
+        if (name.size() >= kNameBuffer) {
+          char buffer[kNameBuffer];
+          entry->GetName(buffer, sizeof buffer);
+          name = cut.emplace_back(buffer);
         }
+        if (levelPrefix.empty() || name.compare(0, levelPrefix.size(), levelPrefix) == 0) names.push_back(name);
       }
       RegisterNames(lifetime, top, names);
     } else {
@@ -191,35 +225,35 @@ void CResourceController::LoadPrimaryResources() {
   BindCommonResources();
 }
 
-void CResourceController::RegisterNames(int lifetime, const std::string& root, const std::vector<std::string>& names) {
-  // Kinds and titles registered from this one listing, with their
-  // extensions: two files of one title that the kind would both read are
-  // reported.
-  std::unordered_map<std::string, std::string> seen;
-  for (const std::string& name : names) RegisterName(lifetime, root, name, seen);
+void CResourceController::RegisterNames(int lifetime, const std::string& root,
+                                        const std::vector<std::string_view>& names) {
+  // The resources registered from this one listing, with their extensions:
+  // two files of one title that the kind would both read are reported.
+  std::unordered_map<const CResource*, std::string_view> seen;
+  seen.reserve(names.size());
+  for (const std::string_view name : names) RegisterName(lifetime, root, name, seen);
 }
 
-void CResourceController::RegisterName(int lifetime, const std::string& root, const std::string& name,
-                                       std::unordered_map<std::string, std::string>& seen) {
-  StdUtils::PathParts parts;
-  StdUtils::SplitPath(name.c_str(), parts);
-  const std::string path = parts.drive + parts.directory + parts.title;
-  const std::string& title = parts.title;
-  const std::string& ext = parts.extension;
-  const int kind = KindOfFolder(LastFolder(parts.directory));
+void CResourceController::RegisterName(int lifetime, const std::string& root, std::string_view name,
+                                       std::unordered_map<const CResource*, std::string_view>& seen) {
+  const NameParts parts = SplitName(name);
+  const std::string_view title = parts.title;
+  const std::string_view ext = parts.extension;
+  const int kind = KindOfFolder(parts.kindFolder);
   if (kind < 0 || title.empty()) return;
+  const std::string path(parts.path);
   if ((kind == RESOURCE_TEXTURE || kind == RESOURCE_TEXTURE_FONT) && HasResolutionSuffix(path)) return;
 
-  const std::string seenKey = std::to_string(kind) + ":" + title;
-  if (FindResource(kind, lifetime, title.c_str())) {
-    auto earlier = seen.find(seenKey);
-    if (earlier != seen.end() && IsOwnExtension(kind, earlier->second) && IsOwnExtension(kind, ext)) {
-      GetStdUtils().Report("CResourceController::LoadDirectory - Resource Named Twice, First Kept", name.c_str());
+  if (const CResource* earlier = FindIn(kind, lifetime, title)) {
+    auto here = seen.find(earlier);
+    if (here != seen.end() && IsOwnExtension(kind, here->second) && IsOwnExtension(kind, ext)) {
+      GetStdUtils().Report("CResourceController::LoadDirectory - Resource Named Twice, First Kept",
+                           std::string(name).c_str());
     }
     return;
   }
   if (!IsKnownExtension(kind, ext)) {
-    GetStdUtils().Report("CResourceController::LoadDirectory - Unknown Extension", name.c_str());
+    GetStdUtils().Report("CResourceController::LoadDirectory - Unknown Extension", std::string(name).c_str());
   }
 
   CResource* resource = nullptr;
@@ -242,7 +276,7 @@ void CResourceController::RegisterName(int lifetime, const std::string& root, co
     case RESOURCE_TEXTURE: {
       // A level texture named like a primary one sends the primary texture
       // to this file from its next load on.
-      if (CResource* primary = FindResource(RESOURCE_TEXTURE, RESOURCE_PRIMARY, title.c_str())) {
+      if (CResource* primary = FindIn(RESOURCE_TEXTURE, RESOURCE_PRIMARY, title)) {
         if (auto* texture = dynamic_cast<CTexture*>(primary)) texture->SetSource(path.c_str(), root.c_str(), 0);
         return;
       }
@@ -310,6 +344,6 @@ void CResourceController::RegisterName(int lifetime, const std::string& root, co
     default:
       return;
   }
-  AddResource(kind, lifetime, title, resource);
-  seen.emplace(seenKey, ext);
+  AddResource(kind, lifetime, std::string(title), resource);
+  seen.emplace(resource, ext);
 }

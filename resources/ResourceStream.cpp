@@ -79,36 +79,52 @@ void CResourceStream::Close() {
 bool CResourceStream::Open() {
   if (!m_SourceSet) return false;
   Close();
+  std::string suffixes[3];
+  Suffixes(suffixes);
   // A loose file that was found but could not be read ends the loose search
   // only: the archives and the external file are still asked.
-  OpenLooseFile();
-  if (!m_pData) OpenArchiveEntry();
+  OpenLooseFile(suffixes);
+  if (!m_pData) OpenArchiveEntry(suffixes);
   if (!m_pData) OpenExternalFile();
   return m_pData != nullptr;
 }
 
-bool CResourceStream::OpenLooseFile() {
+bool CResourceStream::OpenLooseFile(const std::string (&suffixes)[3]) {
   std::string bases[3];
   int count = 0;
-  if (!m_Root.empty()) bases[count++] = m_Root + "\\" + m_Path;
+  if (!m_Root.empty()) {
+    bases[count].reserve(m_Root.size() + 1 + m_Path.size());
+    bases[count] += m_Root;
+    bases[count] += '\\';
+    bases[count++] += m_Path;
+  }
   GetGameDirectoryPath(bases[count], true);
   bases[count++] += m_Path;
   GetResourceDirectoryPath(bases[count], true);
-  bases[count++] += "kelvo\\" + m_Path;
+  bases[count] += "kelvo\\";
+  bases[count++] += m_Path;
 
-  std::string suffixes[3];
-  Suffixes(suffixes);
-  const std::vector<std::string>& extensions = GetExtensions(m_Kind);
+  // Every name tried for a base lies in one folder; the three folders are
+  // fetched at once.
+  std::string_view folders[3];
+  std::string_view stems[3];
   for (int b = 0; b < count; ++b) {
-    // Every name tried for a base lies in one folder.
     const size_t cut = EngineFolderLength(bases[b]);
-    const CResourceFolder folder(bases[b].substr(0, cut));
-    if (folder.IsKnownEmpty()) continue;
-    const std::string stem = bases[b].substr(cut);
+    folders[b] = std::string_view(bases[b]).substr(0, cut);
+    stems[b] = std::string_view(bases[b]).substr(cut);
+  }
+  const CResourceFolders probe(folders, static_cast<size_t>(count));
+  const std::vector<std::string>& extensions = GetExtensions(m_Kind);
+  std::string name;
+  std::string host;
+  for (int b = 0; b < count; ++b) {
+    if (probe.IsKnownEmpty(static_cast<size_t>(b))) continue;
     for (int id = 0; id < GetResolutionIDCount(); ++id) {
       for (const std::string& ext : extensions) {
-        std::string host;
-        if (!folder.Find(stem + suffixes[id] + ext, host)) continue;
+        name.assign(stems[b]);
+        name += suffixes[id];
+        name += ext;
+        if (!probe.Find(static_cast<size_t>(b), name, host)) continue;
         const std::string file = bases[b] + suffixes[id] + ext;
         // The search ends with the first file found, also when it cannot be read.
         if (ReadFile(file, host)) {
@@ -123,39 +139,48 @@ bool CResourceStream::OpenLooseFile() {
   return false;
 }
 
-bool CResourceStream::OpenArchiveEntry() {
+bool CResourceStream::OpenArchiveEntry(const std::string (&suffixes)[3]) {
   CArchiveManager* archives = g_ResourceHooks.archives;
   if (!archives) return false;
-  std::string suffixes[3];
-  Suffixes(suffixes);
+  // Every name the archives are asked for, suffix before extension, made in
+  // one text and asked in one call.
+  constexpr size_t kMostNames = 3 * 6;
+  const std::vector<std::string>& extensions = GetExtensions(m_Kind);
+  std::string names;
+  size_t ends[kMostNames];
+  int ids[kMostNames];
+  const std::string* exts[kMostNames];
+  size_t count = 0;
   for (int id = 0; id < GetResolutionIDCount(); ++id) {
-    for (const std::string& ext : GetExtensions(m_Kind)) {
-      const std::string name = m_Path + suffixes[id] + ext;
-      const uint8_t* block = nullptr;
-      uint32_t size = 0;
-      archives->ReadEntry(&block, nullptr, name.c_str(), &size);
-      if (!block) continue;
-      // The stream keeps a copy of its own and gives the entry back at once:
-      // a reader on the loading thread and one on the main thread never hold
-      // the same block.
-      m_pData = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size) + 1));
-      if (m_pData) {
-        std::memcpy(m_pData, block, size);
-        m_pData[size] = 0;
-        m_Size = size;
-      } else {
-        GetStdUtils().Report("CResourceStream::Open - Out Of Memory", name.c_str());
-      }
-      archives->ReleaseEntry(name.c_str());
-      if (!m_pData) return false;
-      m_ExactResolution = id == 0;
-      m_Origin = 1;
-      m_EntryName = name;
-      m_Extension = ext;
-      return true;
+    for (const std::string& ext : extensions) {
+      if (count == kMostNames) break;
+      names += m_Path;
+      names += suffixes[id];
+      names += ext;
+      ends[count] = names.size();
+      ids[count] = id;
+      exts[count++] = &ext;
     }
   }
-  return false;
+  std::string_view views[kMostNames];
+  for (size_t i = 0; i < count; ++i) {
+    const size_t begin = i == 0 ? 0 : ends[i - 1];
+    views[i] = std::string_view(names).substr(begin, ends[i] - begin);
+  }
+  // The stream's block is its own, decoded for it alone: a reader on a
+  // loading worker and one on the main thread never hold the same block,
+  // and the archive keeps no loaded entry.
+  uint8_t* block = nullptr;
+  uint32_t size = 0;
+  const int found = archives->CopyFirstEntry(views, count, &block, &size);
+  if (found < 0) return false;
+  m_pData = block;
+  m_Size = size;
+  m_ExactResolution = ids[found] == 0;
+  m_Origin = 1;
+  m_EntryName.assign(views[found]);
+  m_Extension = *exts[found];
+  return true;
 }
 
 bool CResourceStream::OpenExternalFile() {

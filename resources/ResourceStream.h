@@ -12,8 +12,8 @@
 //
 // A stream belongs to the one caller that made it, on whichever thread that
 // caller runs; its data block is its own (an archive entry's bytes are
-// copied out and given back to the registry at once), so no two threads
-// ever share one.
+// decoded into a block of the stream's, the registry keeping none), so no
+// two threads ever share one.
 class CResourceStream {
  public:
   CResourceStream();
@@ -49,8 +49,9 @@ class CResourceStream {
   static const std::vector<std::string>& GetExtensions(int kind);
 
  private:
-  bool OpenLooseFile();
-  bool OpenArchiveEntry();
+  // Both with the resolution suffixes for the current render width.
+  bool OpenLooseFile(const std::string (&suffixes)[3]);
+  bool OpenArchiveEntry(const std::string (&suffixes)[3]);
   bool OpenExternalFile();
   // Reads a whole file (engine path and the host path found for it) with one
   // NUL added; reports an unreadable one.

@@ -33,17 +33,36 @@ std::string ProgramFolderHost() {
     std::lock_guard<std::mutex> lock(o.lock);
     if (!o.folder.empty()) return o.folder;
   }
-  std::string exe = ExecutablePath();
-  size_t slash = exe.find_last_of('/');
-  if (slash == std::string::npos) return "./";
-  return exe.substr(0, slash + 1);
+  // The executable does not move while it runs: its folder is read once.
+  static const std::string folder = [] {
+    const std::string exe = ExecutablePath();
+    const size_t slash = exe.find_last_of('/');
+    return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
+  }();
+  return folder;
 }
 
 std::string ProgramFolder() {
-  std::string internal = Utf8ToCp932(ProgramFolderHost());
+  const std::string host = ProgramFolderHost();
+  // Every resource lookup asks for it: the engine form of the last host
+  // folder is kept.
+  struct Memo {
+    std::mutex lock;
+    std::string host;
+    std::string internal;
+  };
+  static Memo memo;
+  {
+    std::lock_guard<std::mutex> lock(memo.lock);
+    if (!memo.host.empty() && memo.host == host) return memo.internal;
+  }
+  std::string internal = Utf8ToCp932(host);
   for (char& c : internal) {
     if (c == '/') c = '\\';
   }
+  std::lock_guard<std::mutex> lock(memo.lock);
+  memo.host = host;
+  memo.internal = internal;
   return internal;
 }
 

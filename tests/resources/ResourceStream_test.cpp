@@ -252,3 +252,84 @@ TEST_F(ResourceStreamTest, AFileOverTwoGigabytesKeepsItsWholeSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which archive entry a stream takes when several archives hold candidates:
+// the suffix is asked first, then the extension, and for each name every
+// archive in the order it was opened; a name matches whatever its case; an
+// archive opened again under its title keeps its place in that order.
+TEST_F(ResourceStreamTest, ArchiveEntriesGoBySuffixThenExtensionThenArchiveOrder) {
+  // An archive opened again under its title answers in its old place, with
+  // its new entries; the registry keeps no loaded entry behind.
+  ArchiveWriter before, after, other;
+  before.Add("texture\\t.png", "old");
+  after.Add("texture\\t.png", "new");
+  other.Add("texture\\t.png", "other");
+  std::filesystem::create_directories(folder_.Path() + "a");
+  std::filesystem::create_directories(folder_.Path() + "b");
+  ASSERT_TRUE(folder_.WriteArchive("a/home.nga", before));
+  ASSERT_TRUE(folder_.WriteArchive("b/home.nga", after));
+  ASSERT_TRUE(folder_.WriteArchive("other.nga", other));
+  ASSERT_NE(folder_.Archives().OpenArchive(folder_.EnginePath("a/home.nga").c_str()), nullptr);
+  ASSERT_NE(folder_.Archives().OpenArchive(folder_.EnginePath("other.nga").c_str()), nullptr);
+  ASSERT_NE(folder_.Archives().OpenArchive(folder_.EnginePath("b/home.nga").c_str()), nullptr);
+  {
+    CResourceStream s;
+    s.SetSource(RESOURCE_TEXTURE, "texture\\t", nullptr);
+    ASSERT_TRUE(s.Open());
+    EXPECT_EQ(Text(s), "new");
+  }
+  EXPECT_EQ(folder_.Archives().FindArchive("home")->LoadedEntries(), 0u);
+
+  // Each case in a game folder of its own.
+  g_ScreenMetrics.renderWidth = 800;
+  struct Case {
+    const char* what;
+    std::vector<const char*> first;   // entries of the archive opened first
+    std::vector<const char*> second;  // of the one opened second
+    const char* entry;                // the name it was read under ("" for none)
+    const char* from;                 // "first" or "second"
+  };
+  const Case cases[] = {
+      {"one name in both: the first archive", {"texture\\t.png"}, {"texture\\t.png"}, "texture\\t.png", "first"},
+      {"a width variant in the second beats a plain name in the first", {"texture\\t.idx"}, {"texture\\t_800.jpg"},
+       "texture\\t_800.jpg", "second"},
+      {"the large variant in the second beats a plain name in the first", {"texture\\t.dds"},
+       {"texture\\t_1024.jpg"}, "texture\\t_1024.jpg", "second"},
+      {"an earlier extension in the second beats a later one in the first", {"texture\\t.png"}, {"texture\\t.dds"},
+       "texture\\t.dds", "second"},
+      {"the width variant beats the large one in one archive", {"texture\\t_1024.idx", "texture\\t_800.jpg"}, {},
+       "texture\\t_800.jpg", "first"},
+      {"names match whatever their case", {"texture\\t.png"}, {"TEXTURE\\T_800.PNG"}, "texture\\t_800.png",
+       "second"},
+      {"another folder's file is no candidate", {"other\\t.png"}, {"texture\\tt.png"}, "", ""},
+  };
+  for (const Case& c : cases) {
+    kelvo_test::ResourceGameFolder folder;
+    g_ResourceHooks.GetGameDirectoryPath = nullptr;
+    ArchiveWriter first, second;
+    for (const char* name : c.first) first.Add(name, std::string("first ") + name, true, false);
+    for (const char* name : c.second) second.Add(name, std::string("second ") + name, false, true);
+    // The text each entry holds names its archive and its stored name.
+    const std::vector<const char*>& from = std::string(c.from) == "first" ? c.first : c.second;
+    ASSERT_TRUE(folder.WriteArchive("one.nga", first));
+    ASSERT_TRUE(folder.WriteArchive("two.nga", second));
+    ASSERT_NE(folder.Archives().OpenArchive(folder.EnginePath("one.nga").c_str()), nullptr);
+    ASSERT_NE(folder.Archives().OpenArchive(folder.EnginePath("two.nga").c_str()), nullptr);
+    CResourceStream s;
+    ASSERT_TRUE(s.SetSource(RESOURCE_TEXTURE, "texture\\t", nullptr));
+    const bool found = *c.entry != 0;
+    ASSERT_EQ(s.Open(), found) << c.what;
+    if (!found) continue;
+    EXPECT_EQ(s.GetOrigin(), 1) << c.what;
+    EXPECT_EQ(s.GetEntryName(), c.entry) << c.what;
+    bool stored = false;
+    for (const char* name : from) stored |= Text(s) == std::string(c.from) + " " + name;
+    EXPECT_TRUE(stored) << c.what << ": " << Text(s);
+    EXPECT_EQ(s.GetData()[s.GetSize()], 0) << c.what;  // a NUL after the counted bytes
+  }
+
+}
+
+}  // namespace
