@@ -29,7 +29,7 @@ class CommandPathCache {
   bool Find(std::string_view path, Result& result) const {
     const Slot& slot = m_Slots[SlotOf(path)];
     if (slot.generation != Generation() || slot.length != path.size() || path.empty() ||
-        std::memcmp(slot.path, path.data(), path.size()) != 0) {
+        !SameBytes(slot.path, path.data(), path.size())) {
       return false;
     }
     result = slot.result;
@@ -55,6 +55,31 @@ class CommandPathCache {
     char path[47];
     Result result{};
   };
+  // Paths are short: a few word compares (the last one overlapping) beat a
+  // call to memcmp.
+  static uint64_t Word(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  }
+  static uint32_t Half(const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  }
+  static bool SameBytes(const char* a, const char* b, size_t n) {
+    if (n >= 8) {
+      for (size_t i = 0; i + 8 < n; i += 8) {
+        if (Word(a + i) != Word(b + i)) return false;
+      }
+      return Word(a + n - 8) == Word(b + n - 8);
+    }
+    if (n >= 4) return Half(a) == Half(b) && Half(a + n - 4) == Half(b + n - 4);
+    for (size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
   static uint32_t Generation() { return s_Generation.load(std::memory_order_relaxed); }
   static std::atomic<uint32_t> s_Generation;
   static size_t SlotOf(std::string_view p) {
