@@ -6,9 +6,18 @@
 // the ten levels that no group has registered yet is added as an empty
 // group or path, so a statement scans as far as it will in the full engine.
 // The figure to watch is the ratio; the aim is 3 or less.
+//
+//   bench_CommandDispatch [statements [rounds]]   (default 200000 and 7)
+//
+// Each side runs in a function of its own, so that under
+// `valgrind --tool=callgrind` (say 20000 statements, 1 round) the inclusive
+// instruction counts of RunFile, RunDirect and RunLua give the same ratios
+// by instruction count, which a busy machine does not move.
 #include <lua.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <cstdio>
@@ -26,8 +35,8 @@
 
 namespace {
 
-constexpr int kStatements = 200000;
-constexpr int kRounds = 7;
+int g_Statements = 200000;
+int g_Rounds = 7;
 
 struct Key {
   int level;
@@ -88,13 +97,24 @@ const char* const kMix[] = {
 
 int EmptyFunction(lua_State*) { return 0; }
 
+// The sides, kept out of line so that a profile names each.
+__attribute__((noinline)) void RunFile(CSceneAssembleror& interpreter) { interpreter.ExecuteBatchFile("bench.txt"); }
+
+__attribute__((noinline)) void RunDirect(CSceneAssembleror& interpreter, const std::vector<std::string>& statements) {
+  for (const std::string& s : statements) interpreter.ExecuteStatement(s.c_str(), nullptr, nullptr);
+}
+
+__attribute__((noinline)) int RunLua(lua_State* L) { return lua_pcall(L, 0, 0, 0); }
+
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) g_Statements = std::max(1, std::atoi(argv[1]));
+  if (argc > 2) g_Rounds = std::max(1, std::atoi(argv[2]));
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("kelvo-bench-commands-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
@@ -116,12 +136,12 @@ int main() {
   const size_t mixCount = sizeof kMix / sizeof kMix[0];
   {
     std::ofstream out(folder / "bench.txt", std::ios::binary);
-    for (int i = 0; i < kStatements; ++i) out << kMix[i % mixCount] << "\r\n";
+    for (int i = 0; i < g_Statements; ++i) out << kMix[i % mixCount] << "\r\n";
   }
 
   std::vector<std::string> statements;
-  statements.reserve(kStatements);
-  for (int i = 0; i < kStatements; ++i) statements.emplace_back(kMix[i % mixCount]);
+  statements.reserve(g_Statements);
+  for (int i = 0; i < g_Statements; ++i) statements.emplace_back(kMix[i % mixCount]);
   std::vector<std::unique_ptr<CommandStatement>> parsedMix;
   for (const char* s : kMix) {
     parsedMix.push_back(std::make_unique<CommandStatement>(s, std::strlen(s), nullptr, nullptr, &interpreter));
@@ -129,7 +149,7 @@ int main() {
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
   lua_register(L, "f", EmptyFunction);
-  const std::string chunk = "local f = f for i = 1, " + std::to_string(kStatements) + " do f() end";
+  const std::string chunk = "local f = f for i = 1, " + std::to_string(g_Statements) + " do f() end";
 
   double fileSeconds = 1e30, directSeconds = 1e30, consoleSeconds = 1e30, parseSeconds = 1e30;
   double matchSeconds = 1e30, loadSeconds = 1e30, luaSeconds = 1e30;
@@ -139,17 +159,17 @@ int main() {
     if (s < best) best = s;
   };
   // Round 0 warms up and is not counted.
-  for (int round = 0; round <= kRounds; ++round) {
+  for (int round = 0; round <= g_Rounds; ++round) {
     const bool counted = round > 0;
     double ignored = 1e30;
     // The command file: read, trimmed, echoed to the console, executed.
     auto start = std::chrono::steady_clock::now();
-    interpreter.ExecuteBatchFile("bench.txt");
+    RunFile(interpreter);
     keep(counted ? fileSeconds : ignored, start);
 
     // The same statements straight into the interpreter.
     start = std::chrono::steady_clock::now();
-    for (const std::string& s : statements) interpreter.ExecuteStatement(s.c_str(), nullptr, nullptr);
+    RunDirect(interpreter, statements);
     keep(counted ? directSeconds : ignored, start);
 
     // Lua 5.1: an empty C function called from one loop.
@@ -158,7 +178,7 @@ int main() {
       return 1;
     }
     start = std::chrono::steady_clock::now();
-    if (lua_pcall(L, 0, 0, 0) != 0) return 1;
+    if (RunLua(L) != 0) return 1;
     keep(counted ? luaSeconds : ignored, start);
 
     start = std::chrono::steady_clock::now();
@@ -175,7 +195,7 @@ int main() {
     keep(counted ? parseSeconds : ignored, start);
     start = std::chrono::steady_clock::now();
     taken = 0;
-    for (int i = 0; i < kStatements; ++i) taken += interpreter.Table().Dispatch(*parsedMix[i % mixCount]);
+    for (int i = 0; i < g_Statements; ++i) taken += interpreter.Table().Dispatch(*parsedMix[i % mixCount]);
     keep(counted ? matchSeconds : ignored, start);
 
     // Reading the file's lines alone with getline.
@@ -198,10 +218,10 @@ int main() {
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
 
-  const double n = kStatements;
+  const double n = g_Statements;
   auto perStatement = [n](double seconds) { return seconds / n * 1e9; };
   std::printf("command file, %d statements, best of %d rounds: %.3f s, %.0f statements/s, %.1f ns each\n",
-              kStatements, kRounds, fileSeconds,
+              g_Statements, g_Rounds, fileSeconds,
               n / fileSeconds, perStatement(fileSeconds));
   std::printf("  reading its lines (%zu bytes) alone: %.1f ns a line\n", fileSize, perStatement(loadSeconds));
   std::printf("statements from memory:       %.1f ns each\n", perStatement(directSeconds));

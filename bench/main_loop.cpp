@@ -2,7 +2,9 @@
 // present on an offscreen window) and prints the frame-interval median,
 // 99th percentile and maximum against the ideal 16.667 ms, the frames the
 // loop skipped (updated without drawing because they were late), plus the
-// process CPU time. The argument is the sleep setting ("Renderer.
+// process CPU time, and how long the loop's sleeps really took: a 1 ms
+// sleep that takes 20 ms is the machine's scheduler, not the loop, so a p99
+// near the longest sleeps says the load made it. The argument is the sleep setting ("Renderer.
 // SetSleepRatio": 0 yields between passes, 1 sleeps a millisecond, -1
 // spins); the default is 1, the sample's.
 //
@@ -59,6 +61,24 @@ class BenchHost : public CMainLoop::Host {
   uint32_t frame_ = 0;
 };
 
+// The system clock, timing every sleep the loop asks for.
+class TimedSleepClock : public platform::os::Clock {
+ public:
+  explicit TimedSleepClock(platform::os::Clock& inner) : inner_(inner) {}
+  uint32_t TickMs() override { return inner_.TickMs(); }
+  int64_t Counter() override { return inner_.Counter(); }
+  int64_t Frequency() override { return inner_.Frequency(); }
+  void SleepMs(uint32_t ms) override {
+    const int64_t t0 = inner_.Counter();
+    inner_.SleepMs(ms);
+    if (ms > 0) taken.push_back(static_cast<double>(inner_.Counter() - t0) * 1e3 / static_cast<double>(Frequency()));
+  }
+  std::vector<double> taken;  // ms, of sleeps of 1 ms or more
+
+ private:
+  platform::os::Clock& inner_;
+};
+
 double CpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -77,6 +97,8 @@ int main(int argc, char** argv) {
   }
   BenchHost host(window, gl);
   if (argc > 1) host.sleep = std::atoi(argv[1]);
+  TimedSleepClock clock(platform::os::GetClock());
+  platform::os::SetClock(&clock);
   CFPSCounter counter;
   CMainLoop loop(host, counter, g_FrameSettings);
   const double cpu0 = CpuSeconds();
@@ -93,5 +115,13 @@ int main(int argc, char** argv) {
   std::printf("skipped frames: %d\n", host.skipped);
   std::printf("median %.3f ms, p99 %.3f ms, max %.3f ms\n", pct(0.5), pct(0.99), ms.back());
   std::printf("wall %.2f s, process CPU %.2f s (%.0f%% of one core)\n", wall, cpu, 100.0 * cpu / wall);
+  if (!clock.taken.empty()) {
+    std::vector<double>& t = clock.taken;
+    std::sort(t.begin(), t.end());
+    auto at = [&](double p) { return t[std::min(t.size() - 1, static_cast<size_t>(p * t.size()))]; };
+    std::printf("sleeps of %d ms: %zu, took median %.3f ms, p99 %.3f ms, max %.3f ms\n", host.sleep, t.size(), at(0.5),
+                at(0.99), t.back());
+  }
+  platform::os::SetClock(nullptr);
   return 0;
 }

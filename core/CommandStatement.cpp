@@ -1,5 +1,6 @@
 #include "core/CommandStatement.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,6 +33,30 @@ struct ByteClasses {
 };
 const ByteClasses kByteClasses;
 
+// The first byte from `i` on that the splitter must look at: the separator
+// ("," or ".") or a byte with its high bit set (every lead byte has it);
+// `length` when there is none. Eight bytes at a time while eight are left:
+// a word with no such byte is stepped over whole, otherwise its lowest
+// flagged byte is the first (the zero-byte test can flag bytes above a true
+// match, never below one).
+template <char kSeparator>
+inline size_t NextMark(const unsigned char* bytes, size_t i, size_t length) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= length; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + i, sizeof word);
+      const uint64_t separators = word ^ (kOnes * static_cast<unsigned char>(kSeparator));
+      const uint64_t marks = (((separators - kOnes) & ~separators) | word) & kHighs;
+      if (marks != 0) return i + (static_cast<size_t>(std::countr_zero(marks)) >> 3);
+    }
+  }
+  constexpr uint8_t kMarks = (kSeparator == ',' ? kComma : kDot) | kLead;
+  while (i < length && (kByteClasses.of[bytes[i]] & kMarks) == 0) ++i;
+  return i;
+}
+
 }  // namespace
 
 CommandStatement::CommandStatement(const char* line, size_t length, CScript* script, CObject* owner,
@@ -42,44 +67,46 @@ CommandStatement::CommandStatement(const char* line, size_t length, CScript* scr
     TrimSpan(line, b, e);
     m_Tokens.push_back(Span{static_cast<uint32_t>(b), static_cast<uint32_t>(e - b)});
   };
-  auto component = [&](size_t b, size_t e) {
-    TrimSpan(line, b, e);
-    m_Components.push_back(Span{static_cast<uint32_t>(b), static_cast<uint32_t>(e - b)});
-  };
-  // The path up to the first ",", split at every "."; a lead byte takes its
-  // trail byte with it (a lead byte at the very end steps past the end).
+  // Pieces at every ","; a lead byte takes its trail byte with it (a lead
+  // byte at the very end steps past the end). The first piece is the path.
+  size_t start = 0;
   size_t i = 0;
-  size_t componentStart = 0;
-  for (; i < length; ++i) {
-    const uint8_t kind = kByteClasses.of[bytes[i]];
-    if (kind == kPlain) continue;
-    if (kind == kComma) break;
-    if (kind == kDot) {
-      component(componentStart, i);
-      componentStart = i + 1;
-    } else {
-      ++i;
-    }
-  }
-  if (i > length) i = length;
-  component(componentStart, i);
-  token(0, i);
-  // Then the arguments, at every ",".
-  while (i < length) {
-    const size_t start = ++i;
-    for (; i < length; ++i) {
+  for (;;) {
+    for (;;) {
+      i = NextMark<','>(bytes, i, length);
+      if (i >= length) break;
       const uint8_t kind = kByteClasses.of[bytes[i]];
-      if ((kind & (kComma | kLead)) == 0) continue;
       if (kind == kComma) break;
-      ++i;
+      i += kind == kLead ? 2 : 1;
     }
     if (i > length) i = length;
+    if (m_Tokens.size() == 0) m_PathEnd = static_cast<uint32_t>(i);
     token(start, i);
+    if (i >= length) break;
+    start = ++i;
   }
 }
 
-CommandStatement::~CommandStatement() {
-  if (m_Pieces && m_Pieces != m_Inline) delete[] m_Pieces;
+void CommandStatement::SplitPath() const {
+  // At every "." of the path; a lead byte takes its trail byte with it.
+  const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(m_Line);
+  auto component = [&](size_t b, size_t e) {
+    TrimSpan(m_Line, b, e);
+    m_Components.push_back(Span{static_cast<uint32_t>(b), static_cast<uint32_t>(e - b)});
+  };
+  size_t start = 0;
+  for (size_t i = 0;;) {
+    i = NextMark<'.'>(bytes, i, m_PathEnd);
+    if (i >= m_PathEnd) break;
+    const uint8_t kind = kByteClasses.of[bytes[i]];
+    if (kind == kDot) {
+      component(start, i);
+      start = i + 1;
+    }
+    i += kind == kLead ? 2 : 1;
+  }
+  component(start, m_PathEnd);
+  m_Split = true;
 }
 
 void CommandStatement::MakePieces() const {
@@ -92,8 +119,11 @@ void CommandStatement::MakePieces() const {
 
 const char* CommandStatement::Text(size_t n) const {
   if (!HasArgument(n)) return "";
+  const Span& s = m_Tokens[n];
+  // A piece that runs to the end of the line ends at the line's own NUL.
+  if (s.begin + s.length == m_Length) return m_Line + s.begin;
   if (!m_Pieces) MakePieces();
-  return m_Pieces + m_Tokens[n].begin;
+  return m_Pieces + s.begin;
 }
 
 int32_t CommandStatement::Int(size_t n) const {

@@ -52,7 +52,9 @@ class CommandStatement {
   // statement.
   CommandStatement(const char* line, size_t length, CScript* script, CObject* owner,
                    CSceneAssembleror* interpreter);
-  ~CommandStatement();
+  ~CommandStatement() {
+    if (m_Pieces != m_Inline) delete[] m_Pieces;
+  }
   CommandStatement(const CommandStatement&) = delete;
   CommandStatement& operator=(const CommandStatement&) = delete;
 
@@ -60,9 +62,15 @@ class CommandStatement {
   const char* Line() const { return m_Line; }
   size_t LineLength() const { return m_Length; }
   std::string_view Path() const { return Piece(m_Tokens[0]); }
-  size_t ComponentCount() const { return m_Components.size(); }
+  // The components are split from the path when first asked for: a path
+  // the command table has matched before needs none.
+  size_t ComponentCount() const {
+    if (!m_Split) SplitPath();
+    return m_Components.size();
+  }
   // Empty past the last component.
   std::string_view Component(size_t i) const {
+    if (!m_Split) SplitPath();
     return i < m_Components.size() ? Piece(m_Components[i]) : std::string_view();
   }
   // Texts after the path.
@@ -72,6 +80,8 @@ class CommandStatement {
   // Plain reads: atoi, atof, the text itself; true for "true", "TRUE" or a
   // non-zero integer.
   const char* Text(size_t n) const;
+  // The same text as a view of the line (no copy); empty when missing.
+  std::string_view TextView(size_t n) const { return HasArgument(n) ? Piece(m_Tokens[n]) : std::string_view(); }
   int32_t Int(size_t n) const;
   float Float(size_t n) const;
   bool Bool(size_t n) const;
@@ -99,13 +109,16 @@ class CommandStatement {
   void Report(const char* message) const;
   // The copy with its NULs, made when a text is first read.
   void MakePieces() const;
+  void SplitPath() const;
 
   const char* m_Line;    // the statement, as given
   mutable char m_Inline[256];
   mutable char* m_Pieces = nullptr;  // a copy with a NUL after every trimmed argument
   size_t m_Length;
   InlineList<Span, 12> m_Tokens;     // path, then the arguments
-  InlineList<Span, 8> m_Components;  // of the path
+  uint32_t m_PathEnd = 0;  // the first "," (or the end), before trimming
+  mutable bool m_Split = false;
+  mutable InlineList<Span, 8> m_Components;  // of the path
   CScript* m_pScript;
   CObject* m_pOwner;
   CSceneAssembleror* m_pInterpreter;

@@ -1,7 +1,7 @@
 // "GC.Setup", name: which game controller is current. Every controller is
 // made once at start-up, so selecting one only resets and revives it; a name
 // that is none of them ("NULL") leaves no controller current.
-#include <cstring>
+#include <string_view>
 
 #include "core/CommandStatement.h"
 #include "core/CommandTable.h"
@@ -24,7 +24,7 @@ namespace {
 enum class KeyPreset { kUnchanged, kArrows, kWASD };
 
 struct GameName {
-  const char* name;
+  std::string_view name;
   KeyPreset keys;
   CGameController* (*controller)();
 };
@@ -45,9 +45,9 @@ const GameName kGames[] = {
 };
 
 void Setup(const CommandStatement& s) {
-  const char* name = s.Text(1);
+  const std::string_view name = s.TextView(1);
   for (const GameName& game : kGames) {
-    if (std::strcmp(name, game.name) != 0) continue;
+    if (name != game.name) continue;
     if (g_pInputController && game.keys == KeyPreset::kArrows) g_pInputController->SetArrowKeys();
     if (g_pInputController && game.keys == KeyPreset::kWASD) g_pInputController->SetWASDKeys();
     // A controller missing while the engine is only partly built selects

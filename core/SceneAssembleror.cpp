@@ -74,6 +74,10 @@ std::string RewriteConsoleText(const CommandStatement& s) {
 }
 
 bool IsConsoleTextAlias(const CommandStatement& s) {
+  // The path is "System", a ".", "AddConsoleText" at least: most paths are
+  // told apart without splitting them.
+  const std::string_view path = s.Path();
+  if (path.size() < 21 || path.substr(0, 6) != "System") return false;
   return s.ComponentCount() >= 2 && s.Component(0) == "System" && s.Component(1) == "AddConsoleText";
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,74 @@ TEST(CommandStatementParse, PlainReads) {
   EXPECT_FLOAT_EQ(m.Float(3), 1.5f);
   EXPECT_EQ(m.Int(2), 0);
   EXPECT_FALSE(s.Bool(99));
+}
+
+// The splitter reads eight bytes at a time; a plain byte-by-byte reading of
+// the same rules must give the same pieces for lines of every length, with
+// separators, spaces and double-byte characters at every place in a word.
+struct PlainSplit {
+  std::string path;
+  std::vector<std::string> components;
+  std::vector<std::string> arguments;
+};
+
+std::string Trimmed(const std::string& t) {
+  const char* kSpace = " \t\r\n";
+  const size_t b = t.find_first_not_of(kSpace);
+  if (b == std::string::npos) return std::string();
+  return t.substr(b, t.find_last_not_of(kSpace) - b + 1);
+}
+
+PlainSplit SplitPlainly(const std::string& line) {
+  auto lead = [](unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); };
+  std::vector<std::string> pieces(1);
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == ',') {
+      pieces.emplace_back();
+      continue;
+    }
+    pieces.back() += line[i];
+    if (lead(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) pieces.back() += line[++i];
+  }
+  PlainSplit split;
+  split.path = Trimmed(pieces[0]);
+  std::string component;
+  for (size_t i = 0; i < pieces[0].size(); ++i) {
+    const char c = pieces[0][i];
+    if (c == '.') {
+      split.components.push_back(Trimmed(component));
+      component.clear();
+      continue;
+    }
+    component += c;
+    if (lead(static_cast<unsigned char>(c)) && i + 1 < pieces[0].size()) component += pieces[0][++i];
+  }
+  split.components.push_back(Trimmed(component));
+  for (size_t i = 1; i < pieces.size(); ++i) split.arguments.push_back(Trimmed(pieces[i]));
+  return split;
+}
+
+TEST(CommandStatementParse, WordAtATimeSplitMatchesAPlainReading) {
+  const char kAlphabet[] = {'a', 'b', ' ', '\t', ',', '.', '\x81', '\x83', '\xE0', '\xA5', '\x80', '\x5C', '1'};
+  std::mt19937 random(37);
+  for (int n = 0; n < 20000; ++n) {
+    std::string line;
+    const size_t length = random() % 41;
+    for (size_t i = 0; i < length; ++i) {
+      // Mostly letters, so that long plain runs fill whole words.
+      line += random() % 3 == 0 ? kAlphabet[random() % sizeof kAlphabet] : static_cast<char>('a' + random() % 26);
+    }
+    const PlainSplit want = SplitPlainly(line);
+    CommandStatement s(line.c_str(), line.size(), nullptr, nullptr, nullptr);
+    ASSERT_EQ(s.Path(), want.path) << line;
+    ASSERT_EQ(s.ComponentCount(), want.components.size()) << line;
+    for (size_t i = 0; i < want.components.size(); ++i) ASSERT_EQ(s.Component(i), want.components[i]) << line;
+    ASSERT_EQ(s.ArgumentCount(), want.arguments.size()) << line;
+    for (size_t i = 0; i < want.arguments.size(); ++i) {
+      ASSERT_EQ(s.TextView(i + 1), want.arguments[i]) << line;
+      ASSERT_STREQ(s.Text(i + 1), want.arguments[i].c_str()) << line;
+    }
+  }
 }
 
 }  // namespace
