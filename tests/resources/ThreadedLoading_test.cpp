@@ -302,6 +302,7 @@ TEST_F(ThreadedLoading, WorkersMakeTheSameResourcesAndLogTheSameLinesAsTheMainTh
   EXPECT_NE(log0.find("Load Failed - Not a Picture or a Truncated Header"), std::string::npos) << log0;
   EXPECT_NE(log0.find("Load Failed - Broken or Truncated PNG Data"), std::string::npos);
   EXPECT_NE(log0.find("CSound::Load - not an Ogg Vorbis sound\tse\\hiss"), std::string::npos);
+  EXPECT_NE(made0.find("procedure\\embm size 256x256 variant 0 levels 1 256x256"), std::string::npos) << made0;
   EXPECT_NE(made0.find("vsh\\bumpmap_hlsl stage 0"), std::string::npos) << made0;
   EXPECT_NE(made0.find("psh\\dof3 stage 1"), std::string::npos) << made0;
   EXPECT_NE(made0.find("psh\\broken no shader"), std::string::npos) << made0;
