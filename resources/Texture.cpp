@@ -463,6 +463,10 @@ void CTexture::CreateDoubleBufferTexture(int32_t width, int32_t height) {
   SetSize(width, height);
   AttachSurface(width, height);
   m_RenderTarget = 1;
-  if (gfx::Failed(d3dx::FillTexture(m_pTexture, 0))) log.Assert(m_Path.c_str(), "Fill Failed");
+  // A render target is filled by the device: no copy of it is read back,
+  // filled and sent again.
+  gfx::Device* device = Device();
+  if (!device || !m_pSurface || gfx::Failed(device->ColorFill(m_pSurface, nullptr, 0)))
+    log.Assert(m_Path.c_str(), "Fill Failed");
   log.EndPeriod(VramLine("CreateDoubleBufferTexture(int,int) Done, VRAM Remain %d").c_str(), nullptr);
 }
