@@ -1,7 +1,8 @@
 // Runs the engine on the sample game folder as the executable does (headless
 // under SDL's offscreen driver) and measures what a player sees: the time
 // from the start of the process to the first frame of the main loop, the
-// loading frames drawn before it, and over the next SECONDS (default 20)
+// loading frames drawn before it, the CPU time spent before it (main thread
+// and all threads), and over the next SECONDS (default 20)
 // the work of each frame that drew (engine frame and input step), the
 // interval between frame starts and the frames skipped (run late: updated,
 // not drawn).
@@ -26,10 +27,18 @@
 
 namespace {
 
+double CpuSeconds(clockid_t clock) {
+  timespec ts{};
+  clock_gettime(clock, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 struct Run {
   int64_t processStart = 0;
   int64_t firstFrame = -1;
   uint32_t loadingFrames = 0;
+  double mainCpuAtFirst = 0.0;     // the main thread's CPU seconds up to the first frame
+  double processCpuAtFirst = 0.0;  // every thread's
   double seconds = 20.0;
   bool quitSent = false;
   std::vector<double> workMs;  // of the frames that drew
@@ -43,6 +52,9 @@ void OnFrame(int64_t start, int64_t end, bool late) {
   if (r.quitSent) return;
   if (r.firstFrame < 0) {
     r.firstFrame = start;
+    // The probe runs on the main thread.
+    r.mainCpuAtFirst = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    r.processCpuAtFirst = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     // Every frame counted before the loop's first one was a loading frame.
     r.loadingFrames = g_FrameCounter > 0 ? g_FrameCounter - 1 : 0;
   }
@@ -62,12 +74,6 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
-double CpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
 }  // namespace
 
 // As in the executable: built before main runs, destroyed after it.
@@ -80,9 +86,9 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   if (argc > 1) g_run.seconds = std::atof(argv[1]);
   CMainLoop::s_FrameProbe = OnFrame;
-  const double cpu0 = CpuSeconds();
+  const double cpu0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   KelvoMain("");
-  const double cpu = CpuSeconds() - cpu0;
+  const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
   CMainLoop::s_FrameProbe = nullptr;
 
   const Run& r = g_run;
@@ -97,6 +103,8 @@ int main(int argc, char** argv) {
   std::printf("sample folder, %.0f s of frames after the first\n", r.seconds);
   std::printf("first frame after start: %.0f ms, loading frames before it: %u\n",
               static_cast<double>(r.firstFrame - r.processStart) / 1e6, r.loadingFrames);
+  std::printf("CPU before the first frame: main thread %.0f ms, all threads %.0f ms\n", 1e3 * r.mainCpuAtFirst,
+              1e3 * r.processCpuAtFirst);
   std::printf("frames: %zu, skipped frames: %d\n", r.starts.size(), r.skipped);
   std::printf("frame work (frames drawn) median %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(r.workMs, 0.5),
               Percentile(r.workMs, 0.99), Percentile(r.workMs, 1.0));

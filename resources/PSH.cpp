@@ -3,12 +3,19 @@
 #include <string>
 
 #include "foundation/StdUtils.h"
-#include "platform/d3dx/ShaderAssembler.h"
+#include "platform/d3dx/ShaderProgram.h"
 #include "platform/gfx/device.h"
 #include "render/BitmapControler.h"
 #include "resources/ResourceKinds.h"
-#include "resources/ResourceStream.h"
-#include "resources/ShaderSource.h"
+
+namespace {
+
+bool DeviceTakesPixelShaders() {
+  const uint32_t version = g_pBitmapControler ? g_pBitmapControler->GetCaps().pixelShaderVersion : 0;
+  return !d3dx::PixelShaderVersionBelow13(version);
+}
+
+}  // namespace
 
 CPSH::~CPSH() { Unload(); }
 
@@ -17,32 +24,43 @@ void CPSH::Unload() {
   m_pShader = nullptr;
 }
 
+CThreadElement* CPSH::BeginLoad() {
+  if (!DeviceTakesPixelShaders()) return nullptr;
+  m_Job.Set(m_Path.c_str(), m_Root.c_str(), this, &CShaderThreadElement::ReadAndCompile);
+  m_Job.m_Kind = RESOURCE_PIXEL_SHADER;
+  m_Job.m_AllowHlsl = false;
+  return &m_Job;
+}
+
+void CPSH::FinishLoad(CThreadElement* job) {
+  if (job == &m_Job) MakeShader(m_Job);
+}
+
 int CPSH::AssembleShader() {
-  CStdUtils& log = GetStdUtils();
-  uint32_t version = g_pBitmapControler ? g_pBitmapControler->GetCaps().pixelShaderVersion : 0;
-  if (d3dx::PixelShaderVersionBelow13(version)) {
-    log.Report(m_Path.c_str(), "PSH Version<1.3");
+  if (!DeviceTakesPixelShaders()) {
+    GetStdUtils().Report(m_Path.c_str(), "PSH Version<1.3");
     return 1;
   }
+  BeginLoad();
+  m_Job.Run();
+  return MakeShader(m_Job);
+}
+
+int CPSH::MakeShader(CShaderThreadElement& job) {
+  CStdUtils& log = GetStdUtils();
   std::string label = "CPSH::AssembleShader(" + m_Path + ")";
   log.BeginPeriod(label.c_str(), nullptr);
-  CResourceStream stream;
-  stream.SetSource(RESOURCE_PIXEL_SHADER, m_Path.c_str(), m_Root.c_str());
-  if (stream.Open()) {
+  log.WriteCaptured(job.m_ReadLines);
+  if (job.m_Opened) {
     // A reload gives back what the earlier load made.
     Unload();
-    d3dx::ShaderProgram program;
-    std::string messages;
-    d3dx::AssembleOptions options;
-    options.sourceName = m_Path;
-    bool assembled = d3dx::AssembleShader(ShaderSourceText(stream), options, program, messages);
-    if (!messages.empty()) log.Caution(m_Path.c_str(), messages.c_str());
-    if (!assembled) {
+    if (!job.m_Messages.empty()) log.Caution(m_Path.c_str(), job.m_Messages.c_str());
+    if (!job.m_Made) {
       log.Caution(m_Path.c_str(), "Failed to D3DXAssembleShader");
     } else {
       gfx::Device* device = g_pBitmapControler ? g_pBitmapControler->GetDevice() : nullptr;
       gfx::PixelShader* shader = nullptr;
-      if (!device || gfx::Failed(device->CreatePixelShader(program, &shader)) || !shader) {
+      if (!device || gfx::Failed(device->CreatePixelShader(job.m_Program, &shader)) || !shader) {
         if (shader) shader->Release();
         log.Caution(m_Path.c_str(), "Failed to CreatePixelShader");
       } else {
@@ -51,7 +69,7 @@ int CPSH::AssembleShader() {
       }
     }
   }
-  stream.Close();
+  job.ClearResults();
   log.EndPeriod(label.c_str(), nullptr);
   return m_pShader ? 1 : 0;
 }

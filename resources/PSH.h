@@ -1,5 +1,6 @@
 #pragma once
 #include "resources/Resource.h"
+#include "resources/ShaderJob.h"
 
 namespace gfx {
 class PixelShader;
@@ -18,11 +19,18 @@ class CPSH : public CResource {
   // an earlier load is released first.
   int AssembleShader();
   int Load() override { return AssembleShader(); }
+  // The same load in halves for the loading passes (see CVSH). Null, so a
+  // whole load, when the device takes no pixel shader.
+  CThreadElement* BeginLoad() override;
+  void FinishLoad(CThreadElement* job) override;
   // Releases the shader.
   void Unload() override;
 
   gfx::PixelShader* GetShader() const { return m_pShader; }
 
  private:
+  // The device half; the result of AssembleShader.
+  int MakeShader(CShaderThreadElement& job);
+  CShaderThreadElement m_Job;
   gfx::PixelShader* m_pShader = nullptr;
 };

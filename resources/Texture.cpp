@@ -165,8 +165,18 @@ const Procedure* FindProcedure(const std::string& path) {
 
 }  // namespace
 
+// The size the sample's bump pictures are made at.
+constexpr int32_t kEMBMSide = 256;
+
 CThreadElement* CTexture::BeginLoad() {
-  if (FindProcedure(m_Path)) return nullptr;
+  if (FindProcedure(m_Path)) {
+    // Of the procedures only the bump offsets take long to work out, and
+    // they need no device or generator: a worker does them.
+    if (m_Path != "procedure\\embm") return nullptr;
+    CancelLoadingJobs(this);
+    m_Job.Set(m_Path.c_str(), m_Root.c_str(), this, &CTexture::EMBMJob);
+    return &m_Job;
+  }
   Unload();
   // The job is reused: one still queued or running for this texture is
   // taken back (waiting for its worker) before it is set anew.
@@ -178,7 +188,14 @@ CThreadElement* CTexture::BeginLoad() {
 }
 
 void CTexture::FinishLoad(CThreadElement* job) {
-  if (job) TakeJob(static_cast<CTextureThreadElement*>(job));
+  if (!job) return;
+  if (job == &m_Job && m_Job.m_pFunction == &CTexture::EMBMJob) {
+    Unload();
+    CreateEMBMTexture(kEMBMSide, kEMBMSide, &m_Job.m_Offsets);
+    m_Job.m_Offsets.clear();
+    return;
+  }
+  TakeJob(static_cast<CTextureThreadElement*>(job));
 }
 
 int CTexture::Load() {
@@ -334,7 +351,40 @@ void CTexture::CreateNoiseTexture(int32_t width, int32_t height) {
   m_pSurface->UnlockRect();
 }
 
-void CTexture::CreateEMBMTexture(int32_t width, int32_t height) {
+namespace {
+
+// Two signed offsets per texel: ripples with a ring round a point above the
+// centre.
+void WorkOutEMBMOffsets(int32_t width, int32_t height, std::vector<int8_t>& out) {
+  out.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 2, 0);
+  for (int32_t i = 0; i < height; ++i) {
+    int8_t* row = out.data() + static_cast<size_t>(i) * static_cast<size_t>(width) * 2;
+    for (int32_t j = 0; j < width; ++j) {
+      const long double x = static_cast<long double>(j) / width - 0.5L;
+      const long double y = static_cast<long double>(i) / height - 0.2L;
+      const long double r = std::sqrt(x * x + y * y);
+      const long double e = std::exp(-5.0L * r);
+      auto t = [](long double v) { return static_cast<int32_t>(v); };
+      const int32_t du = t(32 * std::cos(150 * (x + y))) + t(64 * e * std::cos(300 * r)) +
+                         t(16 * std::cos(140 * (0.85L * x - y)));
+      const int32_t dv = t(32 * std::sin(150 * (x + y))) + t(64 * e * std::sin(300 * r)) +
+                         t(16 * std::sin(140 * (0.85L * x - y)));
+      row[2 * j] = static_cast<int8_t>(du);
+      row[2 * j + 1] = static_cast<int8_t>(dv);
+    }
+  }
+}
+
+}  // namespace
+
+unsigned CTexture::EMBMJob(CThreadElement* element) {
+  WorkOutEMBMOffsets(kEMBMSide, kEMBMSide, static_cast<CTextureThreadElement*>(element)->m_Offsets);
+  return 0;
+}
+
+void CTexture::CreateEMBMTexture(int32_t width, int32_t height) { CreateEMBMTexture(width, height, nullptr); }
+
+void CTexture::CreateEMBMTexture(int32_t width, int32_t height, const std::vector<int8_t>* offsets) {
   ReleaseDevice();
   CStdUtils& log = GetStdUtils();
   log.BeginPeriod(m_Path.c_str(), "CreateEMBMTexture");
@@ -348,25 +398,18 @@ void CTexture::CreateEMBMTexture(int32_t width, int32_t height) {
     return;
   }
   AttachSurface(width, height);
+  std::vector<int8_t> own;
+  const size_t rowBytes = static_cast<size_t>(width) * 2;
+  if (!offsets || offsets->size() != rowBytes * static_cast<size_t>(height)) {
+    WorkOutEMBMOffsets(width, height, own);
+    offsets = &own;
+  }
   gfx::LockedRect locked;
   if (gfx::Succeeded(m_pTexture->LockRect(0, locked, nullptr, 0)) && locked.bits) {
     auto* bytes = static_cast<uint8_t*>(locked.bits);
-    for (int32_t i = 0; i < height; ++i) {
-      auto* row = reinterpret_cast<int8_t*>(bytes + static_cast<size_t>(i) * static_cast<size_t>(locked.pitch));
-      for (int32_t j = 0; j < width; ++j) {
-        const long double x = static_cast<long double>(j) / width - 0.5L;
-        const long double y = static_cast<long double>(i) / height - 0.2L;
-        const long double r = std::sqrt(x * x + y * y);
-        const long double e = std::exp(-5.0L * r);
-        auto t = [](long double v) { return static_cast<int32_t>(v); };
-        const int32_t du = t(32 * std::cos(150 * (x + y))) + t(64 * e * std::cos(300 * r)) +
-                           t(16 * std::cos(140 * (0.85L * x - y)));
-        const int32_t dv = t(32 * std::sin(150 * (x + y))) + t(64 * e * std::sin(300 * r)) +
-                           t(16 * std::sin(140 * (0.85L * x - y)));
-        row[2 * j] = static_cast<int8_t>(du);
-        row[2 * j + 1] = static_cast<int8_t>(dv);
-      }
-    }
+    for (int32_t i = 0; i < height; ++i)
+      std::memcpy(bytes + static_cast<size_t>(i) * static_cast<size_t>(locked.pitch),
+                  offsets->data() + static_cast<size_t>(i) * rowBytes, rowBytes);
     m_pTexture->UnlockRect(0);
   }
   log.EndPeriod(m_Path.c_str(), "CreateEMBMTexture");
@@ -420,6 +463,10 @@ void CTexture::CreateDoubleBufferTexture(int32_t width, int32_t height) {
   SetSize(width, height);
   AttachSurface(width, height);
   m_RenderTarget = 1;
-  if (gfx::Failed(d3dx::FillTexture(m_pTexture, 0))) log.Assert(m_Path.c_str(), "Fill Failed");
+  // A render target is filled by the device: no copy of it is read back,
+  // filled and sent again.
+  gfx::Device* device = Device();
+  if (!device || !m_pSurface || gfx::Failed(device->ColorFill(m_pSurface, nullptr, 0)))
+    log.Assert(m_Path.c_str(), "Fill Failed");
   log.EndPeriod(VramLine("CreateDoubleBufferTexture(int,int) Done, VRAM Remain %d").c_str(), nullptr);
 }

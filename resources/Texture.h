@@ -100,6 +100,9 @@ class CTextureThreadElement : public CThreadElement {
   // not) and the named rectangles, handed to the texture when it completes.
   std::unique_ptr<CFontTextureInfo> m_pFontInfo;
   std::unordered_map<std::string, std::unique_ptr<CPosition2D>> m_Rects;
+  // The bump offsets of "procedure\embm" (two per texel, rows top to
+  // bottom), worked out on the worker; empty for a file texture.
+  std::vector<int8_t> m_Offsets;
 };
 
 // The texture resource (kind 0): an image file found by the resource stream
@@ -141,6 +144,8 @@ class CTexture : public CResource {
   void AttachSurface(int32_t width, int32_t height);
   // The job function: finds and decodes the image and its definition text.
   static unsigned LoadJob(CThreadElement* job);
+  // The job of "procedure\embm": its offsets only (no device).
+  static unsigned EMBMJob(CThreadElement* job);
 
   // The named rectangle ("SetRect"/"DefineRect" of the definition text), or
   // null.
@@ -151,6 +156,8 @@ class CTexture : public CResource {
   // The procedural makers.
   void CreateFilledTexture(int32_t width, int32_t height, float red, float green, float blue, float alpha);
   void CreateEMBMTexture(int32_t width, int32_t height);
+  // The same with the offsets worked out already (null: worked out here).
+  void CreateEMBMTexture(int32_t width, int32_t height, const std::vector<int8_t>* offsets);
   void CreateNoiseTexture(int32_t width, int32_t height);
   void CreateDoubleBufferTexture(int32_t width, int32_t height);
   void CreateTextTexture(int32_t width, int32_t height);

@@ -3,13 +3,9 @@
 #include <string>
 
 #include "foundation/StdUtils.h"
-#include "platform/d3dx/HlslCompiler.h"
-#include "platform/d3dx/ShaderAssembler.h"
 #include "platform/gfx/device.h"
 #include "render/BitmapControler.h"
 #include "resources/ResourceKinds.h"
-#include "resources/ResourceStream.h"
-#include "resources/ShaderSource.h"
 
 CVSH::~CVSH() { Unload(); }
 
@@ -18,36 +14,38 @@ void CVSH::Unload() {
   m_pShader = nullptr;
 }
 
+CThreadElement* CVSH::BeginLoad() {
+  m_Job.Set(m_Path.c_str(), m_Root.c_str(), this, &CShaderThreadElement::ReadAndCompile);
+  m_Job.m_Kind = RESOURCE_VERTEX_SHADER;
+  m_Job.m_AllowHlsl = true;
+  return &m_Job;
+}
+
+void CVSH::FinishLoad(CThreadElement* job) {
+  if (job == &m_Job) MakeShader(m_Job);
+}
+
 bool CVSH::AssembleShader() {
+  BeginLoad();
+  m_Job.Run();
+  MakeShader(m_Job);
+  return m_pShader != nullptr;
+}
+
+void CVSH::MakeShader(CShaderThreadElement& job) {
   CStdUtils& log = GetStdUtils();
-  CResourceStream stream;
-  stream.SetSource(RESOURCE_VERTEX_SHADER, m_Path.c_str(), m_Root.c_str());
   std::string label = "CVSH::AssembleShader(" + m_Path + ")";
   log.BeginPeriod(label.c_str(), nullptr);
-  if (stream.Open()) {
+  log.WriteCaptured(job.m_ReadLines);
+  if (job.m_Opened) {
     // A reload gives back what the earlier load made.
     Unload();
-    d3dx::ShaderProgram program;
-    std::string messages;
-    bool made;
-    if (d3dx::IsHlslShaderPath(m_Path)) {
-      d3dx::HlslCompileOptions options;
-      options.sourceName = m_Path;
-      options.entryPoint = "main";
-      options.profile = "vs_1_1";
-      d3dx::HlslConstantTable table;
-      made = d3dx::CompileHlslVertexShader(ShaderSourceText(stream), options, program, table, messages);
-      if (made) {
-        m_ConstantTable = std::move(table);
-        m_HasConstantTable = true;
-      }
-    } else {
-      d3dx::AssembleOptions options;
-      options.sourceName = m_Path;
-      made = d3dx::AssembleShader(ShaderSourceText(stream), options, program, messages);
+    if (job.m_Hlsl && job.m_Made) {
+      m_ConstantTable = std::move(job.m_Table);
+      m_HasConstantTable = true;
     }
-    if (!messages.empty()) log.Caution(m_Path.c_str(), messages.c_str());
-    if (!made) {
+    if (!job.m_Messages.empty()) log.Caution(m_Path.c_str(), job.m_Messages.c_str());
+    if (!job.m_Made) {
       log.Caution(m_Path.c_str(), "Failed to D3DXAssembleShader");
     } else {
       gfx::Device* device = g_pBitmapControler ? g_pBitmapControler->GetDevice() : nullptr;
@@ -56,7 +54,7 @@ bool CVSH::AssembleShader() {
         log.Caution(m_Path.c_str(), "Failed to CreateVertexShader");
       } else {
         gfx::VertexShader* shader = nullptr;
-        if (gfx::Failed(device->CreateVertexShader(program, &shader)) || !shader) {
+        if (gfx::Failed(device->CreateVertexShader(job.m_Program, &shader)) || !shader) {
           if (shader) shader->Release();
           log.Assert(m_Path.c_str(), "Failed to CreateVertexShader");
         }
@@ -65,7 +63,6 @@ bool CVSH::AssembleShader() {
       }
     }
   }
-  stream.Close();
+  job.ClearResults();
   log.EndPeriod(label.c_str(), nullptr);
-  return m_pShader != nullptr;
 }

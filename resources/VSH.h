@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/d3dx/HlslConstantTable.h"
 #include "resources/Resource.h"
+#include "resources/ShaderJob.h"
 
 namespace gfx {
 class VertexShader;
@@ -20,6 +21,11 @@ class CVSH : public CResource {
   // succeeds. A shader the device refuses ends the program.
   bool AssembleShader();
   int Load() override { return AssembleShader() ? 1 : 0; }
+  // The same load in halves for the loading passes: the source is read and
+  // compiled by the job (a worker may run it), the device shader made by
+  // FinishLoad on the main thread.
+  CThreadElement* BeginLoad() override;
+  void FinishLoad(CThreadElement* job) override;
   // Releases the shader; the constant table is kept.
   void Unload() override;
 
@@ -28,6 +34,9 @@ class CVSH : public CResource {
   const d3dx::HlslConstantTable* GetConstantTable() const { return m_HasConstantTable ? &m_ConstantTable : nullptr; }
 
  private:
+  // The device half.
+  void MakeShader(CShaderThreadElement& job);
+  CShaderThreadElement m_Job;
   gfx::VertexShader* m_pShader = nullptr;
   d3dx::HlslConstantTable m_ConstantTable;
   bool m_HasConstantTable = false;

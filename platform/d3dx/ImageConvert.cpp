@@ -1,6 +1,7 @@
 #include "platform/d3dx/ImageConvert.h"
 
 #include <bit>
+#include <cstring>
 
 #include "platform/d3dx/ImageDxt.h"
 
@@ -126,6 +127,12 @@ ImageResult EncodeLevel(const ArgbImage& picture, ImageFormat format, ImageLevel
     return ImageResult::Ok;
   }
 
+  if (format == ImageFormat::A8R8G8B8) {
+    // The picture's own layout: rows copied as they are.
+    for (uint32_t y = 0; y < h; ++y)
+      std::memcpy(&out.bytes[size_t(y) * out.pitch], &picture.bytes[size_t(y) * w * 4], size_t(w) * 4);
+    return ImageResult::Ok;
+  }
   for (uint32_t y = 0; y < h; ++y) {
     uint8_t* row = &out.bytes[size_t(y) * out.pitch];
     for (uint32_t x = 0; x < w; ++x) WriteTexel(row + size_t(x) * l.bytes, l.bytes, PackTexel(format, picture.At(x, y)));

@@ -58,7 +58,8 @@ ImageResult LoadTextureFromMemory(const void* data, size_t size, const TextureLo
   for (ArgbImage& level : source) ApplyColorKey(level, options.colorKey);
 
   const bool keptSize = width == source[0].width && height == source[0].height;
-  ArgbImage current = ResizeImage(source[0], width, height, options.filter);
+  // A picture kept at its size is taken over, not copied.
+  ArgbImage current = keptSize ? std::move(source[0]) : ResizeImage(source[0], width, height, options.filter);
   out.format = format;
   out.levels.resize(levels);
   for (uint32_t i = 0; i < levels; ++i) {

@@ -1,8 +1,36 @@
 #include "platform/gfx/LevelMemory.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
 #include "platform/gfx/FormatInfo.h"
 
 namespace gfx {
+
+void LevelMemory::Free::operator()(uint8_t* p) const { std::free(p); }
+
+LevelMemory::LevelMemory(const LevelMemory& other) { *this = other; }
+
+LevelMemory& LevelMemory::operator=(const LevelMemory& other) {
+  if (this == &other) return *this;
+  format_ = other.format_;
+  width_ = other.width_;
+  height_ = other.height_;
+  pitch_ = other.pitch_;
+  locked_ = other.locked_;
+  lockFlags_ = other.lockFlags_;
+  lockRect_ = other.lockRect_;
+  bytes_.reset();
+  size_ = 0;
+  if (other.size_) {
+    bytes_.reset(static_cast<uint8_t*>(std::malloc(other.size_)));
+    if (!bytes_) throw std::bad_alloc();
+    std::memcpy(bytes_.get(), other.bytes_.get(), other.size_);
+    size_ = other.size_;
+  }
+  return *this;
+}
 
 bool LevelMemory::Allocate(Format format, uint32_t width, uint32_t height) {
   const FormatInfo* f = FindFormat(format);
@@ -11,14 +39,17 @@ bool LevelMemory::Allocate(Format format, uint32_t width, uint32_t height) {
   width_ = width;
   height_ = height;
   pitch_ = FormatPitch(format, width);
-  bytes_.assign(static_cast<size_t>(pitch_) * FormatRows(format, height), 0);
+  const size_t size = static_cast<size_t>(pitch_) * FormatRows(format, height);
+  bytes_.reset(static_cast<uint8_t*>(std::calloc(size, 1)));
+  if (!bytes_) throw std::bad_alloc();
+  size_ = size;
   locked_ = false;
   return true;
 }
 
 Result LevelMemory::Lock(LockedRect& out, const Rect* rect, uint32_t flags) {
   out = LockedRect();
-  if (locked_ || bytes_.empty()) return kInvalidCall;
+  if (locked_ || size_ == 0) return kInvalidCall;
   Rect r{0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)};
   if (rect) {
     if (rect->left < 0 || rect->top < 0 || rect->right > r.right || rect->bottom > r.bottom ||
@@ -38,7 +69,7 @@ Result LevelMemory::Lock(LockedRect& out, const Rect* rect, uint32_t flags) {
   lockFlags_ = flags;
   lockRect_ = r;
   out.pitch = static_cast<int32_t>(pitch_);
-  out.bits = bytes_.data() + offset;
+  out.bits = bytes_.get() + offset;
   return kOk;
 }
 

@@ -2,8 +2,9 @@
 // The CPU copy of one texture level or surface in the device's layout
 // (rows top to bottom, the format's bytes), with the lock rules: one lock
 // at a time, a rectangle inside the level.
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/gfx/device.h"
 
@@ -12,6 +13,10 @@ namespace gfx {
 class LevelMemory {
  public:
   LevelMemory() = default;
+  LevelMemory(const LevelMemory& other);
+  LevelMemory& operator=(const LevelMemory& other);
+  LevelMemory(LevelMemory&&) noexcept = default;
+  LevelMemory& operator=(LevelMemory&&) noexcept = default;
   // False when the format is unknown or the size is 0.
   bool Allocate(Format format, uint32_t width, uint32_t height);
 
@@ -28,14 +33,20 @@ class LevelMemory {
   uint32_t width() const { return width_; }
   uint32_t height() const { return height_; }
   uint32_t pitch() const { return pitch_; }
-  uint8_t* data() { return bytes_.data(); }
-  const uint8_t* data() const { return bytes_.data(); }
-  size_t size() const { return bytes_.size(); }
+  uint8_t* data() { return bytes_.get(); }
+  const uint8_t* data() const { return bytes_.get(); }
+  size_t size() const { return size_; }
 
  private:
   Format format_ = Format::Unknown;
   uint32_t width_ = 0, height_ = 0, pitch_ = 0;
-  std::vector<uint8_t> bytes_;
+  // Zeroed by the allocator: a large level comes as fresh pages, so making
+  // a texture writes none of its bytes twice.
+  struct Free {
+    void operator()(uint8_t* p) const;
+  };
+  std::unique_ptr<uint8_t[], Free> bytes_;
+  size_t size_ = 0;
   bool locked_ = false;
   uint32_t lockFlags_ = 0;
   Rect lockRect_;

@@ -1,7 +1,8 @@
 // The start-up load of a game folder with its file work on loading workers
 // against the same load done whole on the main thread: the same textures
 // (levels, glyphs, rectangles), meshes (vertices, indices, containers,
-// motions) and sound buffers, and the same log lines in the same order.
+// motions), sound buffers and shaders (GLSL, inputs, constant tables), and
+// the same log lines in the same order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,9 +20,11 @@
 #include "resources/LoadingWorkers.h"
 #include "resources/Mesh.h"
 #include "resources/MeshHierarchy.h"
+#include "resources/PSH.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
 #include "resources/Texture.h"
+#include "resources/VSH.h"
 #include "sound/AudioControler.h"
 #include "sound/Sound.h"
 #include "sound/sslib2/StaticSoundBuffer.h"
@@ -143,16 +146,46 @@ void DescribeSound(CSound& s, std::string& out) {
   }
 }
 
+void DescribeProgram(const d3dx::ShaderProgram& p, std::string& out) {
+  out += " stage " + std::to_string(static_cast<int>(p.stage)) + " version " + std::to_string(p.version) + " glsl " +
+         Hex(Hash(p.glsl.data(), p.glsl.size())) + " inputs " + std::to_string(p.inputs.size()) + " samplers " +
+         Hex(Hash(p.samplers.data(), p.samplers.size() * sizeof(p.samplers[0]))) + " constants " +
+         Hex(Hash(p.constantsRead.to_string().data(), p.constantsRead.size()));
+}
+
+void DescribeShader(CResource& r, std::string& out) {
+  if (auto* v = dynamic_cast<CVSH*>(&r)) {
+    if (v->GetShader()) {
+      DescribeProgram(v->GetShader()->Program(), out);
+    } else {
+      out += " no shader";
+    }
+    if (const d3dx::HlslConstantTable* table = v->GetConstantTable()) {
+      for (const d3dx::HlslConstant& c : table->Constants())
+        out += " " + c.name + "@" + std::to_string(c.registerIndex) + "x" + std::to_string(c.registerCount);
+    }
+  }
+  if (auto* p = dynamic_cast<CPSH*>(&r)) {
+    if (p->GetShader()) {
+      DescribeProgram(p->GetShader()->Program(), out);
+    } else {
+      out += " no shader";
+    }
+  }
+}
+
 // Every primary resource of the kinds that load in halves, in pass order.
 std::string Describe(CResourceController& c) {
   std::string out;
-  for (int kind : {RESOURCE_TEXTURE, RESOURCE_MESH, RESOURCE_SOUND_EFFECT, RESOURCE_MUSIC}) {
+  for (int kind : {RESOURCE_TEXTURE, RESOURCE_MESH, RESOURCE_SOUND_EFFECT, RESOURCE_MUSIC, RESOURCE_VERTEX_SHADER,
+                   RESOURCE_PIXEL_SHADER}) {
     for (int i = 0; i < c.GetCount(kind, RESOURCE_PRIMARY); ++i) {
       CResource* r = c.GetResourceAt(kind, RESOURCE_PRIMARY, i);
       out += std::to_string(kind) + " " + r->GetPath();
       if (auto* t = dynamic_cast<CTexture*>(r)) DescribeTexture(*t, out);
       if (auto* m = dynamic_cast<CMesh*>(r)) DescribeMesh(*m, out);
       if (auto* s = dynamic_cast<CSound*>(r)) DescribeSound(*s, out);
+      DescribeShader(*r, out);
       out += "\n";
     }
   }
@@ -203,6 +236,17 @@ class ThreadedLoading : public ::testing::Test {
       folder.Write(std::string("resource/kelvo/se/") + name + ".ogg", bytes);
     }
     folder.Write("resource/kelvo/se/hiss.ogg", "OggS but not really");
+    // Shaders: the sample's HLSL one and assembly ones, one that does not
+    // assemble, one the HLSL compiler refuses, one with a warning.
+    for (const char* file : {"vsh/bumpmap_hlsl.vsh", "vsh/noop.vsh", "vsh/tlvertex.vsh", "psh/noop.psh",
+                             "psh/bumpmap.psh", "psh/dof3.psh"}) {
+      const std::string bytes = kelvo_test::SampleFile(std::string("resource/kelvo/") + file);
+      ASSERT_FALSE(bytes.empty()) << file;
+      folder.Write(std::string("resource/kelvo/") + file, bytes);
+    }
+    folder.Write("resource/kelvo/vsh/nopos.vsh", "vs_1_1\ndcl_position v0\nmov oD0, v0\n");
+    folder.Write("resource/kelvo/vsh/broken_hlsl.vsh", "float4 main( : POSITION\n");
+    folder.Write("resource/kelvo/psh/broken.psh", "ps_1_1\nfrobnicate r0, v0\n");
 
     ps::Device::UseManualDevices(true);
     audio_ = std::make_unique<CAudioControler>();
@@ -258,6 +302,13 @@ TEST_F(ThreadedLoading, WorkersMakeTheSameResourcesAndLogTheSameLinesAsTheMainTh
   EXPECT_NE(log0.find("Load Failed - Not a Picture or a Truncated Header"), std::string::npos) << log0;
   EXPECT_NE(log0.find("Load Failed - Broken or Truncated PNG Data"), std::string::npos);
   EXPECT_NE(log0.find("CSound::Load - not an Ogg Vorbis sound\tse\\hiss"), std::string::npos);
+  EXPECT_NE(made0.find("procedure\\embm size 256x256 variant 0 levels 1 256x256"), std::string::npos) << made0;
+  EXPECT_NE(made0.find("vsh\\bumpmap_hlsl stage 0"), std::string::npos) << made0;
+  EXPECT_NE(made0.find("psh\\dof3 stage 1"), std::string::npos) << made0;
+  EXPECT_NE(made0.find("psh\\broken no shader"), std::string::npos) << made0;
+  EXPECT_NE(log0.find("vsh\\broken_hlsl\tFailed to D3DXAssembleShader"), std::string::npos) << log0;
+  EXPECT_NE(log0.find("oPos is never written"), std::string::npos) << log0;
+  EXPECT_NE(log0.find("CVSH::AssembleShader(vsh\\nopos)"), std::string::npos) << log0;
 
   EXPECT_EQ(made3, made0);
   EXPECT_EQ(made1, made0);

@@ -62,6 +62,7 @@ namespace gfx::gl {
   X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                        \
   X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                  \
   X(PFNGLTEXSTORAGE2DPROC, TexStorage2D)                                \
+  X(PFNGLCLEARTEXIMAGEPROC, ClearTexImage)                              \
   X(PFNGLCOMPRESSEDTEXSUBIMAGE2DPROC, CompressedTexSubImage2D)          \
   X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                            \
   X(PFNGLGENSAMPLERSPROC, GenSamplers)                                  \

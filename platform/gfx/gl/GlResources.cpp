@@ -57,25 +57,39 @@ Result GlTextureStore::Create(GlDevice& device, uint32_t faces, uint32_t width, 
   }
   memory_.assign(static_cast<size_t>(faces) * levels, LevelMemory());
   readBack_.assign(memory_.size(), false);
+  // Zero bytes in our layout are zero bytes in GL's unless the format is
+  // converted or compressed: then the zeroed copy itself is uploaded.
+  const bool clearInGl = !gl_->compressed && !gl_->convertedBytes;
   if (!IsRenderTarget()) {
     // Managed and system textures keep their CPU copy from the start, zeroed
-    // as the GL storage is uploaded once so that both agree.
+    // like the GL storage so that both agree.
     for (uint32_t f = 0; f < faces; ++f)
       for (uint32_t l = 0; l < levels; ++l) {
         memory_[f * levels + l].Allocate(format, LevelExtent(width, l), LevelExtent(height, l));
-        Upload(f, l);
+        if (!clearInGl) Upload(f, l);
       }
+    if (clearInGl) ClearLevels();
   } else if (!gl_->depth) {
     // Render targets start black, as cleared memory would be.
-    for (uint32_t f = 0; f < faces; ++f)
-      for (uint32_t l = 0; l < levels; ++l) {
-        LevelMemory& m = memory_[f * levels + l];
-        m.Allocate(format, LevelExtent(width, l), LevelExtent(height, l));
-        Upload(f, l);
-        m = LevelMemory();
-      }
+    if (clearInGl) {
+      ClearLevels();
+    } else {
+      for (uint32_t f = 0; f < faces; ++f)
+        for (uint32_t l = 0; l < levels; ++l) {
+          LevelMemory& m = memory_[f * levels + l];
+          m.Allocate(format, LevelExtent(width, l), LevelExtent(height, l));
+          Upload(f, l);
+          m = LevelMemory();
+        }
+    }
   }
   return kOk;
+}
+
+void GlTextureStore::ClearLevels() {
+  // Every face of a level at once.
+  for (uint32_t l = 0; l < levels_; ++l)
+    GL().ClearTexImage(name_, static_cast<GLint>(l), gl_->uploadFormat, gl_->uploadType, nullptr);
 }
 
 void GlTextureStore::Touched() {

@@ -69,6 +69,8 @@ class GlTextureStore {
  private:
   // Binds for uploads disturb the device's stage bindings: it is told.
   void Touched();
+  // Every level of the GL storage to zero bytes (plain formats only).
+  void ClearLevels();
   GlDevice* device_ = nullptr;
   GLuint name_ = 0;
   GLenum target_ = GL_TEXTURE_2D;
