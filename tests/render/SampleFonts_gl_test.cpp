@@ -195,6 +195,74 @@ TEST_F(SampleFontsGl, TheStatisticsPictureIsTheOneOfItsLinesDrawnOneByOne) {
   EXPECT_EQ(bc->m_StatsCompositions, 1);
 }
 
+TEST_F(SampleFontsGl, ATextDrawnFromItsPictureIsTheTextComposedWhereItIsDrawn) {
+  // Texts of both drawers, aligned, tinted, translucent, outlined or not,
+  // one of them twice, beside a sprite they must not disturb.
+  const std::string japanese = platform::os::Utf8ToCp932("サンプル漢字 text");
+  struct Line {
+    bool ascii;
+    int x, y, font, alignment, flags;
+    float alpha, red, green, blue;
+    const char* text;
+  };
+  const Line lines[] = {
+      {true, 20, 20, 0, 0, kSpriteOutline, 1.0f, 1.0f, 1.0f, 1.0f, "Score 001234 {x}"},
+      {true, 1000, 60, 1, 1, kSpriteOutline, 0.7f, 1.0f, 0.5f, 0.25f, "right aligned"},
+      {true, 20, 100, 2, 0, kSpriteOutline, 1.0f, 0.2f, 0.9f, 1.0f, "Large 42"},
+      {true, 20, 140, 0, 0, kSpriteOutline, 1.0f, 1.0f, 1.0f, 1.0f, "Score 001234 {x}"},
+      {false, 64, 220, 0, 0, 0, 1.0f, 1.0f, 1.0f, 1.0f, japanese.c_str()},
+      {false, 512, 300, 0, 2, kSpriteOutline, 0.8f, 1.0f, 0.8f, 0.2f, japanese.c_str()},
+      {false, 1000, 380, 0, 1, kSpriteOutline, 1.0f, 0.3f, 0.6f, 1.0f, "Kelvo 1.0"},
+      {true, 20, 700, 0, 0, kSpriteOutline, 1.0f, 1.0f, 1.0f, 1.0f, ""},
+  };
+  auto draw = [&] {
+    bc->FillRect(300, 100, 200, 300, 0.5f, 0.2f, 0.4f, 0.8f);
+    for (const Line& l : lines) {
+      TextRequest request;
+      request.x = l.x, request.y = l.y;
+      request.alpha = l.alpha, request.red = l.red, request.green = l.green, request.blue = l.blue;
+      request.flags = l.flags;
+      request.text = l.text;
+      request.font = l.font;
+      request.alignment = l.alignment;
+      l.ascii ? bc->DrawAsciiText(&request) : bc->DrawText(&request);
+    }
+  };
+  bc->m_UseTextPictures = false;
+  Frame(draw);
+  const std::vector<uint32_t> composedEachTime = BackBufferPixels(bc->GetDevice());
+  ASSERT_FALSE(composedEachTime.empty());
+  EXPECT_GT(Ink(0, 0, 640, 480), 500);
+  EXPECT_EQ(bc->m_TextCompositions, 0);
+  bc->m_UseTextPictures = true;
+  // Composed in the first frame, drawn from the pictures in the second.
+  for (int frame = 0; frame < 2; ++frame) {
+    Frame(draw);
+    const std::vector<uint32_t> pictures = BackBufferPixels(bc->GetDevice());
+    ASSERT_EQ(pictures.size(), composedEachTime.size());
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < pictures.size(); ++i)
+      if ((pictures[i] & 0xFFFFFF) != (composedEachTime[i] & 0xFFFFFF) && differing++ == 0) first = i;
+    EXPECT_EQ(differing, 0u) << "frame " << frame << ", first at (" << first % 640 << ", " << first / 640 << ")";
+  }
+  // Five pictures: the repeated bitmap text and the texture font's two
+  // lines of the same glyphs share theirs, the empty text has none.
+  EXPECT_EQ(bc->m_TextCompositions, 5);
+  // A changed text is composed again; a changed place or colour of the
+  // texture font's text is not.
+  Frame([&] {
+    TextRequest request;
+    request.x = 30, request.y = 30;
+    request.text = "Score 001235 {x}";
+    request.alpha = request.red = request.green = request.blue = 1.0f;
+    bc->DrawAsciiText(&request);
+    request.text = "Kelvo 1.0";
+    request.red = 0.1f;
+    bc->DrawText(&request);
+  });
+  EXPECT_EQ(bc->m_TextCompositions, 6);
+}
+
 TEST_F(SampleFontsGl, TheTextureFontCoversKanaKanjiAndAscii) {
   auto* font = dynamic_cast<CTextureFont*>(controller->GetResource(RESOURCE_TEXTURE_FONT, "font_jp16"));
   ASSERT_NE(font, nullptr);
