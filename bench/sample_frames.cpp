@@ -8,6 +8,9 @@
 // With a LEVEL, the sample is sent there ("ChangeLevel,LEVEL") at its first
 // frame and the figures are of that level: the SECONDS start a second (60
 // frames) after the change's load, once the pacing has caught up with it.
+// With KELVO_BENCH_TEXTS_COMPOSED_EACH_TIME=1 texts are composed into the
+// double buffer every time they are drawn, as before their pictures, for
+// comparing in one build.
 // The build puts it beside the executable, so its program folder is the
 // game folder.
 //
@@ -25,6 +28,7 @@
 #include "core/Engine.h"
 #include "core/Entry.h"
 #include "core/LevelControler.h"
+#include "render/BitmapControler.h"
 #include "core/MainLoop.h"
 #include "platform/os/Clock.h"
 
@@ -60,6 +64,8 @@ void OnFrame(int64_t start, int64_t end, bool late) {
     return;
   }
   if (r.firstFrame < 0) {
+    if (std::getenv("KELVO_BENCH_TEXTS_COMPOSED_EACH_TIME") && g_pBitmapControler)
+      g_pBitmapControler->m_UseTextPictures = false;
     r.firstFrame = start;
     // Every frame counted before the loop's first one was a loading frame.
     r.loadingFrames = g_FrameCounter > 0 ? g_FrameCounter - 1 : 0;

@@ -342,9 +342,9 @@ class CBitmapControler final {
   bool DrawStatsText(const std::vector<RendererTextLine>& lines);
   // How often the statistics lines were composed.
   int32_t m_StatsCompositions = 0;
-  // How often a text was composed into a picture of its own; with
-  // m_TextPictures off every text is composed into the double buffer each
-  // time it is drawn (the same pixels, for comparing).
+  // How often a text or a window frame was composed into a picture of its
+  // own; with m_UseTextPictures off each is composed into the double buffer
+  // every time it is drawn (the same pixels, for comparing).
   int32_t m_TextCompositions = 0;
   bool m_UseTextPictures = true;
   static constexpr size_t kTextPictures = 48;

@@ -306,6 +306,13 @@ TEST_F(RendererText, WindowFrameComposesNinePiecesAndItsTexts) {
   EXPECT_EQ(titleSprite[0].x, 80.0f);
   EXPECT_EQ(titleSprite[0].y, 36.0f);
 
+  // Again: the window and its texts are drawn from their pictures.
+  r.device().ClearCalls();
+  bc().DrawWindowFrame(&w);
+  EXPECT_EQ(draws().size(), 1u + 2u * 5u);
+  EXPECT_EQ(TargetSwitches(), 0u);
+  EXPECT_EQ(bc().m_TextCompositions, 3);
+
   r.device().ClearCalls();
   bc().DrawWindowFrame(nullptr);
   EXPECT_TRUE(draws().empty());

@@ -24,6 +24,7 @@
 #include "resources/RendererResourceLookup.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
+#include "resources/TextPair.h"
 #include "resources/Texture.h"
 #include "resources/TextureFont.h"
 #include "tests/resources/ResourceTestSupport.h"
@@ -49,6 +50,8 @@ class SampleFontsGl : public ::testing::Test {
         folder.Write(relative, SampleFile(relative));
       }
     }
+    // The window frame's skin, beside the engine's own pictures.
+    folder.Write("resource/kelvo/texture/uiwindowedge.png", SampleFile("resource/sample/texture/uiwindowedge.png"));
     previousQuery = SetForegroundQuery([] { return true; });
     g_pRendererResources = &lookup;
     // Registered before the device, which binds the bitmap fonts by name;
@@ -215,8 +218,14 @@ TEST_F(SampleFontsGl, ATextDrawnFromItsPictureIsTheTextComposedWhereItIsDrawn) {
       {false, 1000, 380, 0, 1, kSpriteOutline, 1.0f, 0.3f, 0.6f, 1.0f, "Kelvo 1.0"},
       {true, 20, 700, 0, 0, kSpriteOutline, 1.0f, 1.0f, 1.0f, 1.0f, ""},
   };
+  const TextPair title{"", "Window"}, body{"", "its body"};
+  WindowFrameRequest window;
+  window.x = 600, window.y = 450, window.width = 300, window.height = 180;
+  window.alpha = 0.8f, window.green = 0.7f;
+  window.title = &title, window.body = &body;
   auto draw = [&] {
     bc->FillRect(300, 100, 200, 300, 0.5f, 0.2f, 0.4f, 0.8f);
+    bc->DrawWindowFrame(&window);
     for (const Line& l : lines) {
       TextRequest request;
       request.x = l.x, request.y = l.y;
@@ -245,9 +254,10 @@ TEST_F(SampleFontsGl, ATextDrawnFromItsPictureIsTheTextComposedWhereItIsDrawn) {
       if ((pictures[i] & 0xFFFFFF) != (composedEachTime[i] & 0xFFFFFF) && differing++ == 0) first = i;
     EXPECT_EQ(differing, 0u) << "frame " << frame << ", first at (" << first % 640 << ", " << first / 640 << ")";
   }
-  // Five pictures: the repeated bitmap text and the texture font's two
-  // lines of the same glyphs share theirs, the empty text has none.
-  EXPECT_EQ(bc->m_TextCompositions, 5);
+  // Eight pictures: the window and its two texts, and five texts (the
+  // repeated bitmap text and the texture font's two lines of the same glyphs
+  // share theirs, the empty text has none).
+  EXPECT_EQ(bc->m_TextCompositions, 8);
   // A changed text is composed again; a changed place or colour of the
   // texture font's text is not.
   Frame([&] {
@@ -260,7 +270,7 @@ TEST_F(SampleFontsGl, ATextDrawnFromItsPictureIsTheTextComposedWhereItIsDrawn) {
     request.red = 0.1f;
     bc->DrawText(&request);
   });
-  EXPECT_EQ(bc->m_TextCompositions, 6);
+  EXPECT_EQ(bc->m_TextCompositions, 9);
 }
 
 TEST_F(SampleFontsGl, TheTextureFontCoversKanaKanjiAndAscii) {
