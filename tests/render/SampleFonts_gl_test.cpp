@@ -149,6 +149,18 @@ std::vector<uint32_t> BackBufferPixels(gfx::Device* device) {
   return pixels;
 }
 
+// "" when two 640-pixel-wide pictures have the same colours, else how many
+// pixels differ and where the first is.
+std::string Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size()) return "sizes differ";
+  size_t differing = 0, first = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if ((a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF) && differing++ == 0) first = i;
+  if (differing == 0) return "";
+  return std::to_string(differing) + " pixels, the first at (" + std::to_string(first % 640) + ", " +
+         std::to_string(first / 640) + ")";
+}
+
 TEST_F(SampleFontsGl, TheStatisticsPictureIsTheOneOfItsLinesDrawnOneByOne) {
   int32_t fps = 60, drawn = 1234, culled = 56;
   bc->m_Settings.framesPerSecond = &fps;
@@ -188,12 +200,7 @@ TEST_F(SampleFontsGl, TheStatisticsPictureIsTheOneOfItsLinesDrawnOneByOne) {
   // The overlay itself, composed, then drawn again from what it composed.
   for (int frame = 0; frame < 2; ++frame) {
     Frame([&] { bc->DrawStats(); });
-    const std::vector<uint32_t> overlay = BackBufferPixels(bc->GetDevice());
-    ASSERT_EQ(overlay.size(), oneByOne.size());
-    size_t differing = 0, first = 0;
-    for (size_t i = 0; i < overlay.size(); ++i)
-      if ((overlay[i] & 0xFFFFFF) != (oneByOne[i] & 0xFFFFFF) && differing++ == 0) first = i;
-    EXPECT_EQ(differing, 0u) << "frame " << frame << ", first at (" << first % 640 << ", " << first / 640 << ")";
+    EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), oneByOne), "") << "frame " << frame;
   }
   EXPECT_EQ(bc->m_StatsCompositions, 1);
 }
@@ -247,12 +254,7 @@ TEST_F(SampleFontsGl, ATextDrawnFromItsPictureIsTheTextComposedWhereItIsDrawn) {
   // Composed in the first frame, drawn from the pictures in the second.
   for (int frame = 0; frame < 2; ++frame) {
     Frame(draw);
-    const std::vector<uint32_t> pictures = BackBufferPixels(bc->GetDevice());
-    ASSERT_EQ(pictures.size(), composedEachTime.size());
-    size_t differing = 0, first = 0;
-    for (size_t i = 0; i < pictures.size(); ++i)
-      if ((pictures[i] & 0xFFFFFF) != (composedEachTime[i] & 0xFFFFFF) && differing++ == 0) first = i;
-    EXPECT_EQ(differing, 0u) << "frame " << frame << ", first at (" << first % 640 << ", " << first / 640 << ")";
+    EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), composedEachTime), "") << "frame " << frame;
   }
   // Eight pictures: the window and its two texts, and five texts (the
   // repeated bitmap text and the texture font's two lines of the same glyphs
