@@ -6,10 +6,16 @@
 // the work of each frame that drew (engine frame and input step), the
 // interval between frame starts and the frames skipped (run late: updated,
 // not drawn).
+// With a LEVEL, the sample is sent there ("ChangeLevel,LEVEL") at its first
+// frame and the figures are of that level: the SECONDS start a second (60
+// frames) after the change's load, once the pacing has caught up with it.
+// With KELVO_BENCH_TEXTS_COMPOSED_EACH_TIME=1 texts are composed into the
+// double buffer every time they are drawn, as before their pictures, for
+// comparing in one build.
 // The build puts it beside the executable, so its program folder is the
 // game folder.
 //
-//   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/bench_sample_frames [seconds]
+//   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/bench_sample_frames [seconds [level]]
 #include <signal.h>
 #include <time.h>
 
@@ -22,6 +28,8 @@
 #include "core/Application.h"
 #include "core/Engine.h"
 #include "core/Entry.h"
+#include "core/LevelControler.h"
+#include "render/BitmapControler.h"
 #include "core/MainLoop.h"
 #include "platform/os/Clock.h"
 
@@ -41,6 +49,8 @@ struct Run {
   double processCpuAtFirst = 0.0;  // every thread's
   double seconds = 20.0;
   bool quitSent = false;
+  std::string level;      // where to send the sample at its first frame
+  int settleFrames = -1;  // frames to let pass after the change, -1 before it
   std::vector<double> workMs;  // of the frames that drew
   std::vector<int64_t> starts;
   int skipped = 0;
@@ -50,7 +60,21 @@ Run g_run;
 void OnFrame(int64_t start, int64_t end, bool late) {
   Run& r = g_run;
   if (r.quitSent) return;
+  if (!r.level.empty() && r.settleFrames < 0) {
+    // The change runs its load here, between two frames, as a command
+    // socket line would.
+    std::lock_guard<std::mutex> lock(*g_pApplication->m_pFrameLock);
+    g_pLevelControler->ChangeLevel(r.level.c_str(), 0.0f);
+    r.settleFrames = 60;
+    return;
+  }
+  if (r.settleFrames > 0) {
+    --r.settleFrames;
+    return;
+  }
   if (r.firstFrame < 0) {
+    if (std::getenv("KELVO_BENCH_TEXTS_COMPOSED_EACH_TIME") && g_pBitmapControler)
+      g_pBitmapControler->m_UseTextPictures = false;
     r.firstFrame = start;
     // The probe runs on the main thread.
     r.mainCpuAtFirst = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -85,6 +109,7 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   if (argc > 1) g_run.seconds = std::atof(argv[1]);
+  if (argc > 2) g_run.level = argv[2];
   CMainLoop::s_FrameProbe = OnFrame;
   const double cpu0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   KelvoMain("");
@@ -100,11 +125,14 @@ int main(int argc, char** argv) {
   for (size_t i = 1; i < r.starts.size(); ++i)
     intervals.push_back(static_cast<double>(r.starts[i] - r.starts[i - 1]) / 1e6);
   const double span = static_cast<double>(r.starts.back() - r.starts.front()) / 1e9;
-  std::printf("sample folder, %.0f s of frames after the first\n", r.seconds);
-  std::printf("first frame after start: %.0f ms, loading frames before it: %u\n",
-              static_cast<double>(r.firstFrame - r.processStart) / 1e6, r.loadingFrames);
-  std::printf("CPU before the first frame: main thread %.0f ms, all threads %.0f ms\n", 1e3 * r.mainCpuAtFirst,
-              1e3 * r.processCpuAtFirst);
+  std::printf("sample folder, level %s, %.0f s of frames after the first\n",
+              r.level.empty() ? "(the sample's own)" : r.level.c_str(), r.seconds);
+  if (r.level.empty()) {
+    std::printf("first frame after start: %.0f ms, loading frames before it: %u\n",
+                static_cast<double>(r.firstFrame - r.processStart) / 1e6, r.loadingFrames);
+    std::printf("CPU before the first frame: main thread %.0f ms, all threads %.0f ms\n", 1e3 * r.mainCpuAtFirst,
+                1e3 * r.processCpuAtFirst);
+  }
   std::printf("frames: %zu, skipped frames: %d\n", r.starts.size(), r.skipped);
   std::printf("frame work (frames drawn) median %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(r.workMs, 0.5),
               Percentile(r.workMs, 0.99), Percentile(r.workMs, 1.0));

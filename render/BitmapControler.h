@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/device.h"
@@ -341,6 +342,12 @@ class CBitmapControler final {
   bool DrawStatsText(const std::vector<RendererTextLine>& lines);
   // How often the statistics lines were composed.
   int32_t m_StatsCompositions = 0;
+  // How often a text or a window frame was composed into a picture of its
+  // own; with m_UseTextPictures off each is composed into the double buffer
+  // every time it is drawn (the same pixels, for comparing).
+  int32_t m_TextCompositions = 0;
+  bool m_UseTextPictures = true;
+  static constexpr size_t kTextPictures = 48;
   // Whether a text pair shows its Japanese text.
   static bool ShowsJapanese(int32_t language, uint8_t rightCtrlHeld);
   // The scaler the 2D drawers map with; null takes the engine's.
@@ -486,13 +493,46 @@ class CBitmapControler final {
   };
   bool ComposeStats(const std::vector<StatsLine>& layout, int32_t left, int32_t top, int32_t width, int32_t height);
   void ReleaseStatsTarget();
-  RenderTarget m_StatsTarget;
-  uint32_t m_StatsTargetWidth = 0, m_StatsTargetHeight = 0;
+  // A picture composed into a target of its own and drawn from there until
+  // what it shows changes (the statistics lines, a text): the target grows
+  // in powers of two, with a spare texel beyond the last column and row as
+  // the double buffer has, and is kept for the next picture.
+  struct ComposedPicture {
+    RenderTarget target;
+    uint32_t width = 0, height = 0;  // the target's
+    std::string key;                 // what a text's picture shows
+    uint64_t lastUse = 0;
+  };
+  // Binds the picture's target, grown to hold width x height pixels, and
+  // clears it as composing into the double buffer does; false without one.
+  bool BeginComposePicture(ComposedPicture& picture, int32_t width, int32_t height, gfx::Surface*& remembered);
+  void ReleasePicture(ComposedPicture& picture);
+  ComposedPicture m_StatsPicture;
   std::vector<StatsLine> m_StatsComposed;
+  // Texts (BitmapControlerTextPictures.cpp): each text composed once into a
+  // picture keyed by everything its pixels depend on, drawn from there while
+  // it is drawn again; the least recently drawn picture is reused for a new
+  // text once kTextPictures (public) are held. Null when no picture could be made
+  // (a late frame, no target): the caller composes into the double buffer.
+  std::vector<ComposedPicture> m_TextPictures;
+  uint64_t m_TextPictureUses = 0;
+  // The picture showing key; on a miss, a picture whose target is bound for
+  // composing the text at (0, 0) (composing set: the caller composes and
+  // ends with EndCompose(remembered)).
+  ComposedPicture* FindTextPicture(const std::string& key, int32_t width, int32_t height, bool& composing,
+                                   gfx::Surface*& remembered);
+  void ReleaseTextPictures();
+  // What going back from a composing target leaves on the current one: the
+  // stencil cleared under stencil shadows and the viewport reset.
+  void SettleAsAfterCompose();
   int32_t m_StatsLeft = 0, m_StatsTop = 0, m_StatsWidth = 0, m_StatsHeight = 0;
   void EndCompose(gfx::Surface* remembered);
   void DrawComposed(const TextRequest& request, int32_t offset, int32_t width, int32_t lineHeight, float red,
                     float green, float blue, float alpha, int32_t flags, int32_t pixelShaderKind);
+  // The same sprite from a composed picture of that size.
+  void DrawComposedFrom(gfx::Texture* texture, uint32_t textureWidth, uint32_t textureHeight,
+                        const TextRequest& request, int32_t offset, int32_t width, int32_t lineHeight, float red,
+                        float green, float blue, float alpha, int32_t flags, int32_t pixelShaderKind);
   gfx::Texture* DoubleBuffer(uint32_t* width, uint32_t* height) const;
   void DrawAfterimage();
   void DrawGlare();

@@ -1,6 +1,8 @@
 // The renderer's 2D primitives: screen quads and line strips, rectangle
 // outlines, sprites with outline, drop shadow and rotation, the message
 // window's rounded background and the nine-slice window frame.
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -260,13 +262,26 @@ void CBitmapControler::DrawWindowFrame(const WindowFrameRequest* request) {
   ApplyRenderState(RenderStateBlock());
   SetVertexFormat(2);
 
-  gfx::Surface* remembered = nullptr;
-  if (!BeginCompose(remembered)) return;
   gfx::BaseTexture* skin = nullptr;
   if (g_pRendererResources)
     if (CResource* res = g_pRendererResources->GetResource(kResourceKindTexture, "uiwindowedge"))
       skin = g_pRendererResources->GetTexture(res);
-  if (skin && skin->GetType() == gfx::ResourceType::Texture) {
+  // The window of this size has a picture of its own, composed once.
+  std::string key(1, 'W');
+  key.append(reinterpret_cast<const char*>(&skin), sizeof skin);
+  for (const uint32_t v : {static_cast<uint32_t>(q.width), static_cast<uint32_t>(q.height), m_BackColor})
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+  bool composing = false;
+  gfx::Surface* remembered = nullptr;
+  ComposedPicture* picture = FindTextPicture(key, q.width, q.height, composing, remembered);
+  if (picture) {
+    buffer = picture->target.texture, bufferWidth = picture->width, bufferHeight = picture->height;
+  } else if (!BeginCompose(remembered)) {
+    return;
+  } else {
+    composing = true;
+  }
+  if (composing && skin && skin->GetType() == gfx::ResourceType::Texture) {
     gfx::Surface* target = m_pCurrentTarget;
     const int32_t W = q.width, H = q.height;
     const gfx::Rect pieces[9][2] = {
@@ -283,7 +298,11 @@ void CBitmapControler::DrawWindowFrame(const WindowFrameRequest* request) {
     for (const auto& p : pieces)
       DrawRasterEffect(static_cast<gfx::Texture*>(skin), &p[0], 64, 64, target, &p[1], nullptr, 0, nullptr);
   }
-  EndCompose(remembered);
+  if (composing) {
+    EndCompose(remembered);
+  } else {
+    SettleAsAfterCompose();
+  }
 
   // The composed region as a 2D sprite at (x, y) of its own size.
   ApplyRenderState(MakeStates(0, 0, 1, 0, 0, 0));

@@ -12,23 +12,12 @@
 
 using bitmap_controler::MakeStates;
 
-namespace {
-
-uint32_t PowerOfTwoAtLeast(int32_t value) {
-  uint32_t p = 16;
-  while (p < static_cast<uint32_t>(value)) p *= 2;
-  return p;
-}
-
-}  // namespace
-
 void CBitmapControler::DrawStatsTextOf(const std::vector<RendererTextLine>& lines) {
   if (g_pBitmapControler) g_pBitmapControler->DrawStatsText(lines);
 }
 
 void CBitmapControler::ReleaseStatsTarget() {
-  ReleaseTarget(m_StatsTarget);
-  m_StatsTargetWidth = m_StatsTargetHeight = 0;
+  ReleasePicture(m_StatsPicture);
   m_StatsComposed.clear();
 }
 
@@ -61,7 +50,7 @@ bool CBitmapControler::DrawStatsText(const std::vector<RendererTextLine>& lines)
     layout.push_back(std::move(l));
   }
   if (layout.empty()) return false;
-  if (!m_StatsTarget.texture || layout != m_StatsComposed) {
+  if (!m_StatsPicture.target.texture || layout != m_StatsComposed) {
     if (!ComposeStats(layout, left, top, right - left, bottom - top)) return false;
   }
 
@@ -70,10 +59,10 @@ bool CBitmapControler::DrawStatsText(const std::vector<RendererTextLine>& lines)
   // by one would leave alone.
   SpriteRequest s;
   s.states = MakeStates(0, 0, 1, 0, 0, 0);
-  s.texture = m_StatsTarget.texture;
+  s.texture = m_StatsPicture.target.texture;
   s.flags = kSpriteOutline;
   s.pixelShaderKind = 0;
-  const float tw = static_cast<float>(m_StatsTargetWidth), th = static_cast<float>(m_StatsTargetHeight);
+  const float tw = static_cast<float>(m_StatsPicture.width), th = static_cast<float>(m_StatsPicture.height);
   const float hu = 0.5f / tw, hv = 0.5f / th;
   std::vector<SpritePiece> pieces(m_StatsComposed.size());
   for (size_t i = 0; i < m_StatsComposed.size(); ++i) {
@@ -93,20 +82,8 @@ bool CBitmapControler::DrawStatsText(const std::vector<RendererTextLine>& lines)
 
 bool CBitmapControler::ComposeStats(const std::vector<StatsLine>& layout, int32_t left, int32_t top, int32_t width,
                                     int32_t height) {
-  // A spare texel beyond the last column and row, as the double buffer has.
-  const uint32_t tw = PowerOfTwoAtLeast(width + 1), th = PowerOfTwoAtLeast(height + 1);
-  if (!m_StatsTarget.texture || tw > m_StatsTargetWidth || th > m_StatsTargetHeight) {
-    ReleaseStatsTarget();
-    if (gfx::Failed(m_pDevice->CreateTexture(tw, th, 1, gfx::kUsageRenderTarget, gfx::Format::A8R8G8B8,
-                                             gfx::Pool::Default, &m_StatsTarget.texture)) ||
-        !m_StatsTarget.texture || gfx::Failed(m_StatsTarget.texture->GetSurfaceLevel(0, &m_StatsTarget.surface))) {
-      ReleaseStatsTarget();
-      return false;
-    }
-    m_StatsTargetWidth = tw, m_StatsTargetHeight = th;
-  }
   gfx::Surface* remembered = nullptr;
-  if (!BeginComposeInto(m_StatsTarget.texture, remembered)) return false;
+  if (!BeginComposePicture(m_StatsPicture, width, height, remembered)) return false;
   // The origin's mapping is part of where the glyphs land, as in
   // DrawAsciiText.
   for (const StatsLine& l : layout) {

@@ -143,6 +143,7 @@ void CBitmapControler::ReleaseDoubleBufferTexture() {
 void CBitmapControler::ReleaseBuffers() {
   ReleaseDoubleBufferTexture();
   ReleaseStatsTarget();
+  ReleaseTextPictures();
   ReleaseGlareBuffer();
   ReleaseEdgeBuffer();
   ReleaseEnvMapBuffer();

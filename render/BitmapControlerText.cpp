@@ -58,6 +58,12 @@ void TextureSize(gfx::BaseTexture* texture, int32_t& width, int32_t& height) {
     width = static_cast<int32_t>(desc.width), height = static_cast<int32_t>(desc.height);
 }
 
+// The bytes of a value, appended to a picture's key.
+template <typename T>
+void AppendKey(std::string& key, const T& value) {
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
 }  // namespace
 
 bool CBitmapControler::ShowsJapanese(int32_t language, uint8_t rightCtrlHeld) {
@@ -108,7 +114,15 @@ void CBitmapControler::DrawComposed(const TextRequest& request, int32_t offset, 
                                     int32_t pixelShaderKind) {
   uint32_t bw = 0, bh = 0;
   gfx::Texture* buffer = DoubleBuffer(&bw, &bh);
-  if (!buffer || width <= 0 || bw == 0 || bh == 0) return;
+  DrawComposedFrom(buffer, bw, bh, request, offset, width, lineHeight, red, green, blue, alpha, flags,
+                   pixelShaderKind);
+}
+
+void CBitmapControler::DrawComposedFrom(gfx::Texture* texture, uint32_t textureWidth, uint32_t textureHeight,
+                                        const TextRequest& request, int32_t offset, int32_t width,
+                                        int32_t lineHeight, float red, float green, float blue, float alpha,
+                                        int32_t flags, int32_t pixelShaderKind) {
+  if (!texture || width <= 0 || textureWidth == 0 || textureHeight == 0) return;
   SpriteRequest s;
   s.x = request.x, s.y = request.y;
   s.xOffset = offset;
@@ -116,14 +130,14 @@ void CBitmapControler::DrawComposed(const TextRequest& request, int32_t offset, 
   s.sizeInPixels = 1;
   s.red = red, s.green = green, s.blue = blue, s.alpha = alpha;
   s.states = MakeStates(0, 0, 1, 0, 0, 0);
-  s.texture = buffer;
-  s.textureWidth = static_cast<int32_t>(bw), s.textureHeight = static_cast<int32_t>(bh);
+  s.texture = texture;
+  s.textureWidth = static_cast<int32_t>(textureWidth), s.textureHeight = static_cast<int32_t>(textureHeight);
   s.flags = flags;
   s.pixelShaderKind = pixelShaderKind;
   s.explicitCoordinates = 1;
   s.u0 = 0.0f, s.v0 = 0.0f;
-  s.u1 = static_cast<float>(width) / static_cast<float>(bw);
-  s.v1 = static_cast<float>(lineHeight) / static_cast<float>(bh);
+  s.u1 = static_cast<float>(width) / static_cast<float>(textureWidth);
+  s.v1 = static_cast<float>(lineHeight) / static_cast<float>(textureHeight);
   DrawSprite(&s);
 }
 
@@ -139,11 +153,37 @@ int32_t CBitmapControler::DrawAsciiText(const TextRequest* request) {
   }
   if (!text) text = "";
 
-  gfx::Surface* remembered = nullptr;
-  const bool composing = BeginCompose(remembered);
   const BitmapFont& font = AsciiFont(request->font);
   const int32_t length = static_cast<int32_t>(std::strlen(text));
   const int32_t offset = request->alignment == 1 ? -(font.glyphWidth * length) : 0;
+
+  // The text's own picture: the glyphs tinted with the request's colour on
+  // the cleared background, drawn white and outlined.
+  if (gfx::BaseTexture* atlas = AsciiAtlas(font)) {
+    std::string key(1, 'A');
+    AppendKey(key, atlas);
+    AppendKey(key, font.glyphWidth), AppendKey(key, font.glyphHeight), AppendKey(key, m_BackColor);
+    AppendKey(key, request->red), AppendKey(key, request->green), AppendKey(key, request->blue);
+    AppendKey(key, request->alpha);
+    key.append(text, static_cast<size_t>(length));
+    bool composing = false;
+    gfx::Surface* remembered = nullptr;
+    const int32_t width = font.glyphWidth * length;
+    if (ComposedPicture* picture = FindTextPicture(key, width, font.glyphHeight, composing, remembered)) {
+      if (composing) {
+        ComposeAsciiGlyphs(text, font, atlas, 0, 0, *request);
+        EndCompose(remembered);
+      } else {
+        SettleAsAfterCompose();
+      }
+      DrawComposedFrom(picture->target.texture, picture->width, picture->height, *request, offset, width,
+                       font.glyphHeight, 1.0f, 1.0f, 1.0f, 1.0f, kSpriteOutline, 0);
+      return width;
+    }
+  }
+
+  gfx::Surface* remembered = nullptr;
+  const bool composing = BeginCompose(remembered);
   const int32_t running =
       ComposeAsciiGlyphs(text, font, composing ? AsciiAtlas(font) : nullptr, 0, 0, *request);
   if (composing) {
@@ -216,22 +256,15 @@ int32_t CBitmapControler::DrawText(const TextRequest* request) {
   if (!text) text = "";
   const bool measuring = request->measureOnly != 0;
 
-  gfx::Surface* remembered = nullptr;
-  const bool composing = !measuring && BeginCompose(remembered);
-  int32_t offset = 0;
-  if (!measuring && (request->alignment == 1 || request->alignment == 2)) {
-    TextRequest measure = *request;
-    measure.measureOnly = 1;
-    const int32_t width = DrawText(&measure);
-    offset = request->alignment == 1 ? -width : -(width / 2);
-  }
-
+  // The glyphs' places first: the width aligns the line, and the places
+  // are what the text's picture shows.
   const bool hasFont = (request->font == 0 || request->font == 1) && m_pGlyphLookup;
-  SpriteRequest sprite;
-  sprite.sizeInPixels = 1;
-  sprite.states = MakeStates(0, 0, 1, 0, 0, 0);
-  sprite.pixelShaderKind = 2;
-  sprite.explicitCoordinates = 1;
+  struct Placed {
+    gfx::BaseTexture* texture;
+    int32_t textureWidth, textureHeight, width, height, x, y;
+    float u, v;
+  };
+  std::vector<Placed> placed;
   int32_t running = 0, lineHeight = 0;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
     uint32_t code = *p++;
@@ -243,19 +276,54 @@ int32_t CBitmapControler::DrawText(const TextRequest* request) {
       continue;
     }
     lineHeight = std::max(lineHeight, g.yOffset + g.height);
-    if (composing && g.texture && g.textureWidth > 0 && g.textureHeight > 0) {
+    if (!measuring && g.texture && g.textureWidth > 0 && g.textureHeight > 0)
+      placed.push_back({g.texture, g.textureWidth, g.textureHeight, g.width, g.height, running + g.xOffset,
+                        g.yOffset, g.u, g.v});
+    running += g.advance;
+  }
+  if (measuring) return running;
+  int32_t offset = 0;
+  if (request->alignment == 1 || request->alignment == 2) offset = request->alignment == 1 ? -running : -(running / 2);
+
+  SpriteRequest sprite;
+  sprite.sizeInPixels = 1;
+  sprite.states = MakeStates(0, 0, 1, 0, 0, 0);
+  sprite.pixelShaderKind = 2;
+  sprite.explicitCoordinates = 1;
+  auto compose = [&] {
+    for (const Placed& g : placed) {
       sprite.texture = g.texture;
       sprite.textureWidth = g.textureWidth, sprite.textureHeight = g.textureHeight;
       sprite.width = g.width, sprite.height = g.height;
-      sprite.xOffset = running + g.xOffset, sprite.yOffset = g.yOffset;
+      sprite.xOffset = g.x, sprite.yOffset = g.y;
       sprite.u0 = g.u, sprite.v0 = g.v;
       sprite.u1 = g.u + static_cast<float>(g.width) / static_cast<float>(g.textureWidth);
       sprite.v1 = g.v + static_cast<float>(g.height) / static_cast<float>(g.textureHeight);
       DrawSprite(&sprite);
     }
-    running += g.advance;
+  };
+
+  // The text's own picture: the glyphs white on the cleared background,
+  // drawn in the request's colour.
+  std::string key(1, 'T');
+  AppendKey(key, m_BackColor), AppendKey(key, running), AppendKey(key, lineHeight);
+  for (const Placed& g : placed) AppendKey(key, g);
+  bool composing = false;
+  gfx::Surface* remembered = nullptr;
+  if (ComposedPicture* picture = FindTextPicture(key, running, lineHeight, composing, remembered)) {
+    if (composing) {
+      compose();
+      EndCompose(remembered);
+    } else {
+      SettleAsAfterCompose();
+    }
+    DrawComposedFrom(picture->target.texture, picture->width, picture->height, *request, offset, running,
+                     lineHeight, request->red, request->green, request->blue, request->alpha, request->flags, 2);
+    return running;
   }
-  if (measuring) return running;
+
+  composing = BeginCompose(remembered);
+  if (composing) compose();
   if (composing) {
     EndCompose(remembered);
     DrawComposed(*request, offset, running, lineHeight, request->red, request->green, request->blue, request->alpha,

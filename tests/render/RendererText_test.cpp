@@ -71,6 +71,8 @@ class RendererText : public ::testing::Test {
 };
 
 TEST_F(RendererText, BitmapTextRightAlignedComposesGlyphsThenOneSprite) {
+  // Composed where it is drawn, as every text is without pictures.
+  bc().m_UseTextPictures = false;
   TextRequest t;
   t.x = 512, t.y = 0;
   t.text = "A1";
@@ -102,6 +104,57 @@ TEST_F(RendererText, BitmapTextRightAlignedComposesGlyphsThenOneSprite) {
   EXPECT_EQ(r.device().BoundTexture(0), doubleBuffer);
   // Into the double buffer and back.
   EXPECT_EQ(TargetSwitches(), 2u);
+}
+
+TEST_F(RendererText, ATextIsComposedIntoItsPictureOnceAndDrawnFromIt) {
+  TextRequest t;
+  t.x = 512, t.y = 0;
+  t.text = "A1";
+  t.alignment = 1;
+  t.red = 0.5f;
+  gfx::BaseTexture* picture = nullptr;
+  for (int time = 0; time < 3; ++time) {
+    r.device().ClearCalls();
+    EXPECT_EQ(bc().DrawAsciiText(&t), 12);
+    // The glyphs and the target switches the first time only; the outlined
+    // sprite every time, from the picture (13 x 11 with its spare texel:
+    // 16 x 16).
+    ASSERT_EQ(draws().size(), time == 0 ? 7u : 5u) << time;
+    EXPECT_EQ(TargetSwitches(), time == 0 ? 2u : 0u) << time;
+    auto s = VerticesOf<QuadVertex>(draws().back());
+    EXPECT_EQ(s[0].x, 308.0f);
+    EXPECT_EQ(s[3].x, 320.0f);
+    EXPECT_FLOAT_EQ(s[3].u0, 12.0f / 16.0f + 0.5f / 16.0f);
+    EXPECT_FLOAT_EQ(s[3].v0, 10.0f / 16.0f + 0.5f / 16.0f);
+    EXPECT_NE(r.device().BoundTexture(0), doubleBuffer);
+    if (time == 0) picture = r.device().BoundTexture(0);
+    EXPECT_EQ(r.device().BoundTexture(0), picture);
+  }
+  EXPECT_EQ(bc().m_TextCompositions, 1);
+  // What the picture's pixels depend on: the text and, for the bitmap
+  // fonts, the colour; not the place.
+  t.x = 100;
+  bc().DrawAsciiText(&t);
+  EXPECT_EQ(bc().m_TextCompositions, 1);
+  t.red = 1.0f;
+  bc().DrawAsciiText(&t);
+  EXPECT_EQ(bc().m_TextCompositions, 2);
+  t.text = "A2";
+  bc().DrawAsciiText(&t);
+  EXPECT_EQ(bc().m_TextCompositions, 3);
+  // Past the pictures held, the least recently drawn one is reused.
+  for (size_t i = 0; i < CBitmapControler::kTextPictures + 4; ++i) {
+    const std::string text = "n" + std::to_string(i);
+    t.text = text.c_str();
+    bc().DrawAsciiText(&t);
+  }
+  EXPECT_EQ(bc().m_TextCompositions, 3 + static_cast<int32_t>(CBitmapControler::kTextPictures) + 4);
+  t.text = "n0";  // reused meanwhile
+  bc().DrawAsciiText(&t);
+  EXPECT_EQ(bc().m_TextCompositions, 3 + static_cast<int32_t>(CBitmapControler::kTextPictures) + 5);
+  t.text = "n50";  // still held
+  bc().DrawAsciiText(&t);
+  EXPECT_EQ(bc().m_TextCompositions, 3 + static_cast<int32_t>(CBitmapControler::kTextPictures) + 5);
 }
 
 TEST_F(RendererText, BitmapWidthsWithoutGlyphs) {
@@ -167,8 +220,9 @@ TEST_F(RendererText, AlignmentMeasuresFirstWithoutDrawing) {
     t.alignment = c.alignment;
     EXPECT_EQ(bc().DrawText(&t), 20);
     EXPECT_EQ(t.measureOnly, 0);
-    ASSERT_EQ(draws().size(), 3u) << c.alignment;
-    EXPECT_EQ(VerticesOf<QuadVertex>(draws()[2])[0].x, c.left) << c.alignment;
+    // Composed the first time (two glyphs), then drawn from its picture.
+    ASSERT_EQ(draws().size(), c.alignment == 0 ? 3u : 1u) << c.alignment;
+    EXPECT_EQ(VerticesOf<QuadVertex>(draws().back())[0].x, c.left) << c.alignment;
   }
   r.device().ClearCalls();
   t.measureOnly = 1;
@@ -251,6 +305,13 @@ TEST_F(RendererText, WindowFrameComposesNinePiecesAndItsTexts) {
   auto titleSprite = VerticesOf<QuadVertex>(draws()[15]);
   EXPECT_EQ(titleSprite[0].x, 80.0f);
   EXPECT_EQ(titleSprite[0].y, 36.0f);
+
+  // Again: the window and its texts are drawn from their pictures.
+  r.device().ClearCalls();
+  bc().DrawWindowFrame(&w);
+  EXPECT_EQ(draws().size(), 1u + 2u * 5u);
+  EXPECT_EQ(TargetSwitches(), 0u);
+  EXPECT_EQ(bc().m_TextCompositions, 3);
 
   r.device().ClearCalls();
   bc().DrawWindowFrame(nullptr);

@@ -24,6 +24,7 @@
 #include "resources/RendererResourceLookup.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
+#include "resources/TextPair.h"
 #include "resources/Texture.h"
 #include "resources/TextureFont.h"
 #include "tests/resources/ResourceTestSupport.h"
@@ -49,6 +50,8 @@ class SampleFontsGl : public ::testing::Test {
         folder.Write(relative, SampleFile(relative));
       }
     }
+    // The window frame's skin, beside the engine's own pictures.
+    folder.Write("resource/kelvo/texture/uiwindowedge.png", SampleFile("resource/sample/texture/uiwindowedge.png"));
     previousQuery = SetForegroundQuery([] { return true; });
     g_pRendererResources = &lookup;
     // Registered before the device, which binds the bitmap fonts by name;
@@ -146,6 +149,18 @@ std::vector<uint32_t> BackBufferPixels(gfx::Device* device) {
   return pixels;
 }
 
+// "" when two 640-pixel-wide pictures have the same colours, else how many
+// pixels differ and where the first is.
+std::string Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size()) return "sizes differ";
+  size_t differing = 0, first = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if ((a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF) && differing++ == 0) first = i;
+  if (differing == 0) return "";
+  return std::to_string(differing) + " pixels, the first at (" + std::to_string(first % 640) + ", " +
+         std::to_string(first / 640) + ")";
+}
+
 TEST_F(SampleFontsGl, TheStatisticsPictureIsTheOneOfItsLinesDrawnOneByOne) {
   int32_t fps = 60, drawn = 1234, culled = 56;
   bc->m_Settings.framesPerSecond = &fps;
@@ -185,14 +200,79 @@ TEST_F(SampleFontsGl, TheStatisticsPictureIsTheOneOfItsLinesDrawnOneByOne) {
   // The overlay itself, composed, then drawn again from what it composed.
   for (int frame = 0; frame < 2; ++frame) {
     Frame([&] { bc->DrawStats(); });
-    const std::vector<uint32_t> overlay = BackBufferPixels(bc->GetDevice());
-    ASSERT_EQ(overlay.size(), oneByOne.size());
-    size_t differing = 0, first = 0;
-    for (size_t i = 0; i < overlay.size(); ++i)
-      if ((overlay[i] & 0xFFFFFF) != (oneByOne[i] & 0xFFFFFF) && differing++ == 0) first = i;
-    EXPECT_EQ(differing, 0u) << "frame " << frame << ", first at (" << first % 640 << ", " << first / 640 << ")";
+    EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), oneByOne), "") << "frame " << frame;
   }
   EXPECT_EQ(bc->m_StatsCompositions, 1);
+}
+
+TEST_F(SampleFontsGl, ATextDrawnFromItsPictureIsTheTextComposedWhereItIsDrawn) {
+  // Texts of both drawers, aligned, tinted, translucent, outlined or not,
+  // one of them twice, beside a sprite they must not disturb.
+  const std::string japanese = platform::os::Utf8ToCp932("サンプル漢字 text");
+  struct Line {
+    bool ascii;
+    int x, y, font, alignment, flags;
+    float alpha, red, green, blue;
+    const char* text;
+  };
+  const Line lines[] = {
+      {true, 20, 20, 0, 0, kSpriteOutline, 1.0f, 1.0f, 1.0f, 1.0f, "Score 001234 {x}"},
+      {true, 1000, 60, 1, 1, kSpriteOutline, 0.7f, 1.0f, 0.5f, 0.25f, "right aligned"},
+      {true, 20, 100, 2, 0, kSpriteOutline, 1.0f, 0.2f, 0.9f, 1.0f, "Large 42"},
+      {true, 20, 140, 0, 0, kSpriteOutline, 1.0f, 1.0f, 1.0f, 1.0f, "Score 001234 {x}"},
+      {false, 64, 220, 0, 0, 0, 1.0f, 1.0f, 1.0f, 1.0f, japanese.c_str()},
+      {false, 512, 300, 0, 2, kSpriteOutline, 0.8f, 1.0f, 0.8f, 0.2f, japanese.c_str()},
+      {false, 1000, 380, 0, 1, kSpriteOutline, 1.0f, 0.3f, 0.6f, 1.0f, "Kelvo 1.0"},
+      {true, 20, 700, 0, 0, kSpriteOutline, 1.0f, 1.0f, 1.0f, 1.0f, ""},
+  };
+  const TextPair title{"", "Window"}, body{"", "its body"};
+  WindowFrameRequest window;
+  window.x = 600, window.y = 450, window.width = 300, window.height = 180;
+  window.alpha = 0.8f, window.green = 0.7f;
+  window.title = &title, window.body = &body;
+  auto draw = [&] {
+    bc->FillRect(300, 100, 200, 300, 0.5f, 0.2f, 0.4f, 0.8f);
+    bc->DrawWindowFrame(&window);
+    for (const Line& l : lines) {
+      TextRequest request;
+      request.x = l.x, request.y = l.y;
+      request.alpha = l.alpha, request.red = l.red, request.green = l.green, request.blue = l.blue;
+      request.flags = l.flags;
+      request.text = l.text;
+      request.font = l.font;
+      request.alignment = l.alignment;
+      l.ascii ? bc->DrawAsciiText(&request) : bc->DrawText(&request);
+    }
+  };
+  bc->m_UseTextPictures = false;
+  Frame(draw);
+  const std::vector<uint32_t> composedEachTime = BackBufferPixels(bc->GetDevice());
+  ASSERT_FALSE(composedEachTime.empty());
+  EXPECT_GT(Ink(0, 0, 640, 480), 500);
+  EXPECT_EQ(bc->m_TextCompositions, 0);
+  bc->m_UseTextPictures = true;
+  // Composed in the first frame, drawn from the pictures in the second.
+  for (int frame = 0; frame < 2; ++frame) {
+    Frame(draw);
+    EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), composedEachTime), "") << "frame " << frame;
+  }
+  // Eight pictures: the window and its two texts, and five texts (the
+  // repeated bitmap text and the texture font's two lines of the same glyphs
+  // share theirs, the empty text has none).
+  EXPECT_EQ(bc->m_TextCompositions, 8);
+  // A changed text is composed again; a changed place or colour of the
+  // texture font's text is not.
+  Frame([&] {
+    TextRequest request;
+    request.x = 30, request.y = 30;
+    request.text = "Score 001235 {x}";
+    request.alpha = request.red = request.green = request.blue = 1.0f;
+    bc->DrawAsciiText(&request);
+    request.text = "Kelvo 1.0";
+    request.red = 0.1f;
+    bc->DrawText(&request);
+  });
+  EXPECT_EQ(bc->m_TextCompositions, 9);
 }
 
 TEST_F(SampleFontsGl, TheTextureFontCoversKanaKanjiAndAscii) {

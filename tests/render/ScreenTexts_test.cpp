@@ -91,6 +91,10 @@ TEST_F(ScreenTexts, TheNewestConsoleTextTakesTheCursor) {
   // the second its texts and then the untextured cursor block, 10 x 16 at
   // the next character.
   first->m_Age = second->m_Age = 30;
+  // Drawn once before counting: the texts are composed into their pictures
+  // the first time only.
+  first->Render();
+  second->Render();
   r.device().ClearCalls();
   first->Render();
   const size_t firstDraws = Draws().size();
