@@ -14,8 +14,8 @@ namespace d3dx {
 // ("float m[4 m];", "float m[1.5];"). A source whose brackets do not pair
 // up ("float m[4 m") is refused as a whole; so are qualifiers without a
 // type ("uniform out" at the end) and a second name where a comma belongs
-// ("float4 a b;"), and a one-component vector type ("float1") in a source
-// that calls mul, and a function parameter without a name ("float4 :
+// ("float4 a b;"), a one-component vector type ("float1") or a matrix
+// type of one row or column ("float4x1") in a source that calls mul, and a function parameter without a name ("float4 :
 // POSITION"). Functions are not variables.
 // `source` is
 // preprocessed (comments and macros gone). True with the name (empty for a
