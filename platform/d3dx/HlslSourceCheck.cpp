@@ -178,7 +178,7 @@ bool IsConstantExpressionShape(const std::vector<Token>& t, size_t from, size_t 
 }
 
 // A one-component vector type: "float1" and its kin, or "vector<T, 1>"
-// (the "<" at `k + 1`).
+// (the "<" at `k + 1`); or a matrix type with one row or one column.
 bool IsOneComponentVector(const std::vector<Token>& t, size_t k) {
   static const std::set<std::string_view> kScalars = {
       "bool", "int", "uint", "dword", "half", "float", "double", "min16float", "min10float", "min16int",
@@ -186,6 +186,12 @@ bool IsOneComponentVector(const std::vector<Token>& t, size_t k) {
   const std::string_view w = t[k].text;
   if (!t[k].word) return false;
   if (w.size() > 1 && w.back() == '1' && kScalars.count(w.substr(0, w.size() - 1))) return true;
+  // A matrix with one row or one column ("float4x1", "float1x4").
+  if (w.size() > 3 && w[w.size() - 2] == 'x' && std::isdigit(static_cast<unsigned char>(w.back())) &&
+      std::isdigit(static_cast<unsigned char>(w[w.size() - 3])) && (w.back() == '1' || w[w.size() - 3] == '1') &&
+      kScalars.count(w.substr(0, w.size() - 3))) {
+    return true;
+  }
   return w == "vector" && k + 5 < t.size() && t[k + 1].text == "<" && t[k + 3].text == "," &&
          t[k + 4].text == "1" && t[k + 5].text == ">";
 }
@@ -285,8 +291,10 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
     return true;
   }
   // The front end crashes on mul() with a one-component vector and a
-  // matrix of more than one row; a type it cannot tell from the text, so a
-  // source that calls mul may not name a one-component vector type.
+  // matrix of more than one row, or a matrix of one column and a vector of
+  // another size; types it cannot tell from the text, so a source that
+  // calls mul may not name a one-component vector or a one-row or
+  // one-column matrix type.
   const Token* oneComponent = nullptr;
   bool callsMul = false;
   for (size_t k = 0; k < t.size(); ++k) {
@@ -296,7 +304,7 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
   if (oneComponent && callsMul) {
     name = std::string(oneComponent->text);
     line = oneComponent->line;
-    problem = "one-component vector in a source that calls mul (not supported)";
+    problem = "one-component vector or one-row or one-column matrix in a source that calls mul (not supported)";
     return true;
   }
   std::set<std::string_view> voidTypes = {"void"};

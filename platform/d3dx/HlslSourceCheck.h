@@ -5,21 +5,21 @@
 
 namespace d3dx {
 
-// Finds a global declaration that the HLSL front end does not refuse but
-// crashes on: a variable of type void (directly or through a typedef of
+// Finds what the HLSL front end does not refuse but crashes on. In global
+// declarations: a variable of type void (directly or through a typedef of
 // void: "void x;", "uniform void x[2];", "typedef void V; V x;", a lone
-// "void" at the end), or a variable declared again with another type
-// ("float e; int e;"), or a malformed number ("float m[4m];"), or an
-// array size that is not shaped as an integer constant expression
-// ("float m[4 m];", "float m[1.5];"). A source whose brackets do not pair
-// up ("float m[4 m") is refused as a whole; so are qualifiers without a
-// type ("uniform out" at the end) and a second name where a comma belongs
-// ("float4 a b;"), and a one-component vector type ("float1") in a source
-// that calls mul, and a function parameter without a name ("float4 :
-// POSITION"). Functions are not variables.
-// `source` is
-// preprocessed (comments and macros gone). True with the name (empty for a
-// declaration without one), the 1-based line and what is wrong.
+// "void" at the end), a variable declared again with another type ("float
+// e; int e;"), a malformed number ("float m[4m];"), an array size not
+// shaped as an integer constant expression ("float m[4 m];", "float
+// m[1.5];"), a second name where a comma belongs ("float4 a b;"),
+// qualifiers without a type ("uniform out" at the end). In functions: a
+// parameter without a name ("float4 : POSITION"), anything but a semantic
+// between the parameters and the body. In the whole source: brackets that
+// do not pair up ("float m[4 m"), and a one-component vector type
+// ("float1") or a matrix type of one row or column ("float4x1") where mul
+// is called. `source` is preprocessed (comments and macros gone). True
+// with the name (empty for a declaration without one), the 1-based line
+// and what is wrong.
 bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::string& problem);
 
 // Finds a malformed number ("4m") outside comments and directives; the

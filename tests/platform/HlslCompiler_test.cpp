@@ -177,9 +177,11 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
       {"in", "memory(1): error: 'in' : qualifier without a type"},
       {"static const;", "'const' : qualifier without a type"},
       {"float4x4 m;\nfloat4 main(float1 p : POSITION) : POSITION { return mul(p, m); }",
-       "memory(2): error: 'float1' : one-component vector in a source that calls mul (not supported)"},
+       "memory(2): error: 'float1' : one-component vector or one-row or one-column matrix in a source that calls mul"},
       {"float4x4 m; float4 f(float4 p) { return mul(m, (vector<float, 1>)p); }",
-       "'vector' : one-component vector in a source that calls mul"},
+       "'vector' : one-component vector or one-row or one-column matrix in a source that calls mul"},
+      {"float4x1 m; float4 main(float2 p : POSITION) : POSITION { return mul(p, m).xxxx; }",
+       "'float4x1' : one-component vector or one-row or one-column matrix in a source that calls mul"},
       {"float4 main(float4 p : POSITION,\n  int4:i : BLENDINDICES) : POSITION { return p; }",
        "memory(2): error: 'int4' : parameter without a name"},
       {"float4 main(in float4 : POSITION) : POSITION { return 0; }", "'float4' : parameter without a name"},
@@ -203,7 +205,8 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
                          "static const int N = 2;\nfloat m[N * 2 + (1 << 1)], n[-N + 8][0x4u];\nfloat a[] = {1, 2};",
                          "float4x4 w[2] : register(c4);\n[numthreads(1, 1, 1)] void f() { float x[2]; x[0 + 1] = 1; }",
                          "float1 one; float4 f(float4 p) { return p * one.x; }",
-                         "float1x4 row; float4 f(float4 p) { return mul(p.x, row) + mul(p, p.x); }",
+                         "float1x4 row; float4 f(float4 p) { return row[0] * p.x; }",
+                         "float3x4 m; float4 f(float4 p) { return mul(p.xyz, m) + mul(p, p.x); }",
                          "float4 f(void) { return 0; }\nfloat4 g() { return 0; }\n"
                          "float4 main(in float4 p : POSITION, uniform vector<float, 4> k[2], out float4 c : COLOR0 = 0) "
                          ": POSITION { c = k[0]; return p; }",
