@@ -263,6 +263,87 @@ const Token* FindStrayAfterParameters(const std::vector<Token>& t, size_t open) 
 
 }  // namespace
 
+// "++" or "--" written at t[k] (two signs with nothing between them).
+bool IsStepAt(const std::vector<Token>& t, size_t k) {
+  return k + 1 < t.size() && (t[k].text == "+" || t[k].text == "-") && t[k + 1].text == t[k].text &&
+         t[k].text.data() + 1 == t[k + 1].text.data();
+}
+
+// A variable as written between brackets: a name, then members and
+// subscripts ("p.xy", "m[i].x", "(p)").
+bool IsVariableShape(const std::vector<Token>& t, size_t from, size_t to) {
+  while (from < to && t[from].text == "(" && t[to - 1].text == ")") {
+    ++from;
+    --to;
+  }
+  if (from >= to || !t[from].word) return false;
+  for (size_t k = from + 1; k < to; ++k) {
+    if (t[k].text == "." && k + 1 < to && t[k + 1].word) {
+      ++k;
+    } else if (t[k].text == "[") {
+      for (int depth = 0; k < to; ++k) {
+        if (t[k].text == "[") ++depth;
+        if (t[k].text == "]" && --depth == 0) break;
+      }
+      if (k >= to) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A "++" or "--" after something that is no variable: a number, a call or
+// a bracketed expression ("sin(x)--", "(a + 1)++"), or another "++" or
+// "--" after its operand ("a----b"). The front end crashes on one inside a
+// call's argument; it is an error wherever it stands. Brackets are paired.
+const Token* FindStepOfValue(const std::vector<Token>& t) {
+  bool lastEndsOperand = false;  // t[k - 1] (or the step before) ends an operand
+  bool lastWasPostfix = false;
+  for (size_t k = 0; k < t.size(); ++k) {
+    if (!IsStepAt(t, k)) {
+      const std::string_view x = t[k].text;
+      lastWasPostfix = false;
+      const bool number = !x.empty() && (std::isdigit(static_cast<unsigned char>(x[0])) || (x[0] == '.' && x.size() > 1));
+      lastEndsOperand = t[k].word || number || x == ")" || x == "]";
+      continue;
+    }
+    if (lastEndsOperand && k > 0) {
+      const Token& before = t[k - 1];
+      bool value = lastWasPostfix || (!before.word && before.text != ")" && before.text != "]");
+      if (before.text == ")") {
+        size_t open = k - 1;
+        for (int depth = 0;; --open) {
+          if (t[open].text == ")") ++depth;
+          if (t[open].text == "(" && --depth == 0) break;
+          if (open == 0) break;
+        }
+        const bool control = open > 0 && t[open - 1].word &&
+                             (t[open - 1].text == "if" || t[open - 1].text == "while" ||
+                              t[open - 1].text == "for" || t[open - 1].text == "switch");
+        if (control) {
+          // "if (c) --x;": the step begins the statement after.
+          lastEndsOperand = false;
+        } else {
+          // A call's result, or a bracketed expression; "return (float)--i"
+          // is a cast.
+          const bool keyword = open > 0 && t[open - 1].word &&
+                               (t[open - 1].text == "return" || t[open - 1].text == "else" ||
+                                t[open - 1].text == "case" || t[open - 1].text == "do");
+          const bool call =
+              open > 0 && !keyword && (t[open - 1].word || t[open - 1].text == ")" || t[open - 1].text == "]");
+          value = call || !IsVariableShape(t, open, k);
+        }
+      }
+      if (lastEndsOperand && value) return &t[k];
+    }
+    // A step after an operand is postfix and ends an operand itself.
+    lastWasPostfix = lastEndsOperand;
+    ++k;
+  }
+  return nullptr;
+}
+
 bool FindBadNumber(std::string_view source, std::string& number, int& line) {
   for (const Token& token : Tokens(source)) {
     const char first = token.text.empty() ? 0 : token.text[0];
@@ -290,6 +371,12 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
     problem = "unbalanced bracket";
     return true;
   }
+  if (const Token* step = FindStepOfValue(t)) {
+    name = std::string(step->text) + std::string(step->text);
+    line = step->line;
+    problem = "l-value required";
+    return true;
+  }
   // The front end crashes on mul() with a one-component vector and a
   // matrix of more than one row, or a matrix of one column and a vector of
   // another size; types it cannot tell from the text, so a source that
@@ -309,6 +396,8 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
   }
   std::set<std::string_view> voidTypes = {"void"};
   std::map<std::string_view, std::string> globals;  // name -> type as written
+  std::map<std::string_view, const Token*> functions;
+  std::vector<const Token*> structVariables;  // "struct S { ... } s;"
   size_t i = 0;
   while (i < t.size()) {
     // One statement at global scope: its leading words, then on to its end.
@@ -346,6 +435,7 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
       const Token* after = j + 1 < t.size() ? &t[j + 1] : nullptr;
       const bool isVoid = voidTypes.count(type.text) != 0;
       const bool isFunction = next && next->word && after && after->text == "(";
+      if (isFunction && !isTypedef) functions.emplace(next->text, next);
       if (isFunction && !isTypedef) {
         if (const Token* unnamed = FindUnnamedParameter(t, j + 1)) {
           name = std::string(unnamed->text);
@@ -425,6 +515,7 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
       ++i;
       continue;
     }
+    const bool isStruct = i < t.size() && t[i].word && t[i].text == "struct";
     int depth = 0;
     for (; i < t.size(); ++i) {
       const std::string_view x = t[i].text;
@@ -434,12 +525,27 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
         if (depth > 0) --depth;
         if (x == "}" && depth == 0) {
           ++i;
+          // The variables declared with the structure, up to its ";".
+          for (size_t k = i; isStruct && k < t.size() && t[k].text != ";" && t[k].text != "{"; ++k) {
+            if (t[k].word && (k == i || t[k - 1].text == ",")) structVariables.push_back(&t[k]);
+          }
           break;
         }
       } else if (x == ";" && depth == 0) {
         ++i;
         break;
       }
+    }
+  }
+  // A global variable named as a function: the front end crashes when the
+  // function is the entry point.
+  for (const Token* variable : structVariables) globals.emplace(variable->text, std::string());
+  for (const auto& [function, token] : functions) {
+    if (globals.count(function) != 0) {
+      name = std::string(function);
+      line = token->line;
+      problem = "redefinition of a global variable as a function";
+      return true;
     }
   }
   return false;

@@ -17,7 +17,9 @@ namespace d3dx {
 // between the parameters and the body. In the whole source: brackets that
 // do not pair up ("float m[4 m"), and a one-component vector type
 // ("float1") or a matrix type of one row or column ("float4x1") where mul
-// is called. `source` is preprocessed (comments and macros gone). True
+// is called, and a "++" or "--" after something that is no variable
+// ("1--", "sin(x)++", "a----b"), a global variable named as a function.
+// `source` is preprocessed (comments and macros gone). True
 // with the name (empty for a declaration without one), the 1-based line
 // and what is wrong.
 bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::string& problem);

@@ -188,6 +188,16 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
       {"float4x4 m[4];\nfloat4 main(float4 p : POSITION) : POSITIO4 m[4];",
        "memory(2): error: 'm' : unexpected after a function's parameters"},
       {"float4 main(float4 p : POSITION, vector<float, 4>) : POSITION { return p; }", "'vector' : parameter without a name"},
+      {"float4 main(float3 n : NORMAL) : COLOR\n{ return float4(n.x-----------n.y, 1, 1, 1); }",
+       "memory(2): error: '--' : l-value required"},
+      {"float4 main(float3 n : NORMAL) : COLOR { return float4(n.x++ ++n.y, 1, 1, 1); }", "'++' : l-value required"},
+      {"float4 main(float3 n : NORMAL) : COLOR { return float4(1--, 1, 1, 1); }", "'--' : l-value required"},
+      {"float4 main(float3 n : NORMAL) : COLOR { return float4(sin(n.x)--, 1, 1, 1); }", "'--' : l-value required"},
+      {"float4 main(float3 n : NORMAL) : COLOR { return float4((n.x + 1)++, 1, 1, 1); }", "'++' : l-value required"},
+      {"struct S { float4 p : POSITION; } main;\nS main(float4 x : POSITION) { S o; o.p = x; return o; }",
+       "memory(2): error: 'main' : redefinition of a global variable as a function"},
+      {"struct S { float4 p : POSITION; };\nS a, main;\nS main(float4 x : POSITION) { S o; o.p = x; return o; }",
+       "'main' : redefinition of a global variable as a function"},
   };
   for (const Row& r : rows) {
     d3dx::ShaderProgram program;
@@ -211,7 +221,10 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
                          "float4 main(in float4 p : POSITION, uniform vector<float, 4> k[2], out float4 c : COLOR0 = 0) "
                          ": POSITION { c = k[0]; return p; }",
                          "float4 f(float4 p) : POSITION;\nfloat4 g(float4 p) : register(c0) : COLOR0 { return p; }",
-                         "unsigned int u;\nfloat4 c : register(c2) : COLOR <string UIName = \"c\";> = 1, d;"}) {
+                         "unsigned int u;\nfloat4 c : register(c2) : COLOR <string UIName = \"c\";> = 1, d;",
+                         "float4 f(float4 p) { int i = 0; float a[2]; a[i]++; (p.x)--; p.y = p.x++ + ++p.z - --p.w;\n"
+                         "  if (p.x) --i; for (i = 0; i < 2; i++) p.x+= a[i]--; return (float)--i + p + 1.5 - -i; }",
+                         "struct S { float4 p : POSITION; } s, t[2];\nS main(float4 x : POSITION) { S o; o.p = x; return o; }"}) {
     EXPECT_FALSE(d3dx::FindBadGlobal(ok, name, line, problem)) << ok << ": " << name << " " << problem;
   }
 }
