@@ -14,6 +14,7 @@
 #include "foundation/StdUtils.h"
 #include "tests/core/ConsoleTestSupport.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UnixClient.h"
 
 namespace {
 
@@ -91,17 +92,7 @@ TEST_F(FormMessagesTest, ReloadRequestsTakeKindsZeroToSeventeenOnly) {
 }
 
 // A client of the command socket in the game's "temp" folder.
-int Connect(const std::string& path) {
-  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+int Connect(const std::string& path) { return kelvo_test::ConnectUnix(path); }
 
 // The message step of the main loop, until nothing more arrives for a while.
 void Pump() {

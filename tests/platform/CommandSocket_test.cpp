@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/support/TempFolder.h"
+#include "tests/support/UnixClient.h"
 
 namespace {
 
@@ -27,17 +28,7 @@ TEST(CommandSocketPeer, OnlyTheSameUserIsAllowed) {
   for (const Case& c : cases) EXPECT_EQ(platform::os::IsPeerUserAllowed(c.peer, c.self), c.allowed) << c.peer << "/" << c.self;
 }
 
-int Connect(const std::string& path) {
-  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+int Connect(const std::string& path) { return kelvo_test::ConnectUnix(path); }
 
 void Send(int fd, const std::string& bytes) {
   ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -121,20 +112,6 @@ TEST_F(CommandSocketTest, AnUnterminatedLastLineEndsWithItsConnection) {
   EXPECT_EQ(messages, Texts{"From.A"}) << "an over-long remainder is not run either";
 }
 
-// A connect that does not wait: it fails at once when the listening queue
-// is full, as a sender with a time-out does.
-int ConnectNoWait(const std::string& path) {
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 TEST_F(CommandSocketTest, PeersBeyondTheLimitWaitForASlotAndAreReadThen) {
   std::vector<int> fds;
   for (size_t i = 0; i < CommandSocket::kMaxPeers + 2; ++i) {
@@ -159,7 +136,7 @@ TEST_F(CommandSocketTest, LinesSentWhileTheServerIsBusyAreAllRead) {
   // every connect succeeds and every line arrives, in order.
   constexpr int kSenders = 100;
   for (int i = 0; i < kSenders; ++i) {
-    int fd = ConnectNoWait(path);
+    int fd = kelvo_test::ConnectUnix(path, false);
     ASSERT_GE(fd, 0) << "sender " << i << " was refused: " << std::strerror(errno);
     Send(fd, "Line," + std::to_string(i) + "\n");
     close(fd);
