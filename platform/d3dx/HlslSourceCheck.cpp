@@ -344,6 +344,24 @@ const Token* FindStepOfValue(const std::vector<Token>& t) {
   return nullptr;
 }
 
+// A ";" inside round or square brackets, where only a "for" header has
+// one ("register(c3; float4 x;)"). Brackets are paired.
+const Token* FindSemicolonInBrackets(const std::vector<Token>& t) {
+  std::vector<size_t> open;
+  for (size_t k = 0; k < t.size(); ++k) {
+    const std::string_view x = t[k].text;
+    if (x == "(" || x == "[" || x == "{") {
+      open.push_back(k);
+    } else if ((x == ")" || x == "]" || x == "}") && !open.empty()) {
+      open.pop_back();
+    } else if (x == ";" && !open.empty() && t[open.back()].text != "{") {
+      const size_t o = open.back();
+      if (!(t[o].text == "(" && o > 0 && t[o - 1].word && t[o - 1].text == "for")) return &t[k];
+    }
+  }
+  return nullptr;
+}
+
 bool FindBadNumber(std::string_view source, std::string& number, int& line) {
   for (const Token& token : Tokens(source)) {
     const char first = token.text.empty() ? 0 : token.text[0];
@@ -369,6 +387,12 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
     name = std::string(bracket->text);
     line = bracket->line;
     problem = "unbalanced bracket";
+    return true;
+  }
+  if (const Token* semicolon = FindSemicolonInBrackets(t)) {
+    name = std::string(semicolon->text);
+    line = semicolon->line;
+    problem = "unexpected inside brackets";
     return true;
   }
   if (const Token* step = FindStepOfValue(t)) {

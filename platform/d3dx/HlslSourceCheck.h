@@ -18,7 +18,8 @@ namespace d3dx {
 // do not pair up ("float m[4 m"), and a one-component vector type
 // ("float1") or a matrix type of one row or column ("float4x1") where mul
 // is called, and a "++" or "--" after something that is no variable
-// ("1--", "sin(x)++", "a----b"), a global variable named as a function.
+// ("1--", "sin(x)++", "a----b"), a ";" inside round or square brackets
+// other than a "for" header's, a global variable named as a function.
 // `source` is preprocessed (comments and macros gone). True
 // with the name (empty for a declaration without one), the 1-based line
 // and what is wrong.

@@ -194,6 +194,8 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
       {"float4 main(float3 n : NORMAL) : COLOR { return float4(1--, 1, 1, 1); }", "'--' : l-value required"},
       {"float4 main(float3 n : NORMAL) : COLOR { return float4(sin(n.x)--, 1, 1, 1); }", "'--' : l-value required"},
       {"float4 main(float3 n : NORMAL) : COLOR { return float4((n.x + 1)++, 1, 1, 1); }", "'++' : l-value required"},
+      {"float4 f : register(c33float4x3 m;\nfloat4 v;\nstr);", "memory(1): error: ';' : unexpected inside brackets"},
+      {"float4 f(float4 p) { return p[0;]; }", "';' : unexpected inside brackets"},
       {"struct S { float4 p : POSITION; } main;\nS main(float4 x : POSITION) { S o; o.p = x; return o; }",
        "memory(2): error: 'main' : redefinition of a global variable as a function"},
       {"struct S { float4 p : POSITION; };\nS a, main;\nS main(float4 x : POSITION) { S o; o.p = x; return o; }",
