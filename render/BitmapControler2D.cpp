@@ -18,6 +18,8 @@
 #include "render/Vertexes.h"
 #include "resources/TextPair.h"
 
+using bitmap_controler::AppendKey;
+using bitmap_controler::AppendTextureKey;
 using bitmap_controler::MakeStates;
 
 namespace {
@@ -268,9 +270,9 @@ void CBitmapControler::DrawWindowFrame(const WindowFrameRequest* request) {
       skin = g_pRendererResources->GetTexture(res);
   // The window of this size has a picture of its own, composed once.
   std::string key(1, 'W');
-  key.append(reinterpret_cast<const char*>(&skin), sizeof skin);
+  AppendTextureKey(key, skin);
   for (const uint32_t v : {static_cast<uint32_t>(q.width), static_cast<uint32_t>(q.height), m_BackColor})
-    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    AppendKey(key, v);
   bool composing = false;
   gfx::Surface* remembered = nullptr;
   ComposedPicture* picture = FindTextPicture(key, q.width, q.height, composing, remembered);

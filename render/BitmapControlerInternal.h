@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers shared by the renderer's source files.
 #include <cstdint>
+#include <string>
 
+#include "platform/gfx/device.h"
 #include "render/RenderStateBlock.h"
 
 namespace bitmap_controler {
@@ -25,6 +27,18 @@ inline RenderStateBlock MakeStates(int32_t blend, int32_t z, int32_t cull, int32
   b.shade = shade;
   b.mipFilter = mipFilter;
   return b;
+}
+
+// The bytes of a value, appended to a composed picture's key.
+template <typename T>
+void AppendKey(std::string& key, const T& value) {
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// A texture in a picture's key: its serial number, not its address, which a
+// texture made after this one is freed (at a level change) may have again.
+inline void AppendTextureKey(std::string& key, const gfx::BaseTexture* texture) {
+  AppendKey(key, texture ? texture->Serial() : uint64_t{0});
 }
 
 // Blend kinds and Z kinds by name.

@@ -12,6 +12,8 @@
 #include "render/RendererResources.h"
 #include "resources/TextPair.h"
 
+using bitmap_controler::AppendKey;
+using bitmap_controler::AppendTextureKey;
 using bitmap_controler::MakeStates;
 
 namespace {
@@ -56,12 +58,6 @@ void TextureSize(gfx::BaseTexture* texture, int32_t& width, int32_t& height) {
   gfx::SurfaceDesc desc;
   if (gfx::Succeeded(static_cast<gfx::Texture*>(texture)->GetLevelDesc(0, desc)))
     width = static_cast<int32_t>(desc.width), height = static_cast<int32_t>(desc.height);
-}
-
-// The bytes of a value, appended to a picture's key.
-template <typename T>
-void AppendKey(std::string& key, const T& value) {
-  key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 }  // namespace
@@ -161,7 +157,7 @@ int32_t CBitmapControler::DrawAsciiText(const TextRequest* request) {
   // the cleared background, drawn white and outlined.
   if (gfx::BaseTexture* atlas = AsciiAtlas(font)) {
     std::string key(1, 'A');
-    AppendKey(key, atlas);
+    AppendTextureKey(key, atlas);
     AppendKey(key, font.glyphWidth), AppendKey(key, font.glyphHeight), AppendKey(key, m_BackColor);
     AppendKey(key, request->red), AppendKey(key, request->green), AppendKey(key, request->blue);
     AppendKey(key, request->alpha);
@@ -307,7 +303,11 @@ int32_t CBitmapControler::DrawText(const TextRequest* request) {
   // drawn in the request's colour.
   std::string key(1, 'T');
   AppendKey(key, m_BackColor), AppendKey(key, running), AppendKey(key, lineHeight);
-  for (const Placed& g : placed) AppendKey(key, g);
+  for (const Placed& g : placed) {
+    AppendTextureKey(key, g.texture);
+    for (const int32_t v : {g.textureWidth, g.textureHeight, g.width, g.height, g.x, g.y}) AppendKey(key, v);
+    AppendKey(key, g.u), AppendKey(key, g.v);
+  }
   bool composing = false;
   gfx::Surface* remembered = nullptr;
   if (ComposedPicture* picture = FindTextPicture(key, running, lineHeight, composing, remembered)) {

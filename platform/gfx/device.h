@@ -563,6 +563,21 @@ class BaseTexture : public Object {
  public:
   virtual ResourceType GetType() const = 0;
   virtual uint32_t GetLevelCount() const = 0;
+  // The texture's own number, given when it is made and never given again
+  // in this process (0 is never given). What is keyed by a texture keys by
+  // this: a texture freed and another made at the same address have
+  // different numbers.
+  uint64_t Serial() const { return serial_; }
+
+ protected:
+  BaseTexture() : serial_(NextSerial()) {}
+
+ private:
+  static uint64_t NextSerial() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+  const uint64_t serial_;
 };
 
 class Texture : public BaseTexture {

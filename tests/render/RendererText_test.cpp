@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,50 @@ TEST_F(RendererText, ATextIsComposedIntoItsPictureOnceAndDrawnFromIt) {
   t.text = "n50";  // still held
   bc().DrawAsciiText(&t);
   EXPECT_EQ(bc().m_TextCompositions, 3 + static_cast<int32_t>(CBitmapControler::kTextPictures) + 5);
+}
+
+// A texture freed at a level change and the next one made may share an
+// address: a picture composed from the old glyph atlas or window skin must
+// not be found again for the new one.
+TEST_F(RendererText, APictureIsNotFoundForANewTextureAtAFreedOnesAddress) {
+  resources.AddTexture("glyphs", 256, 256, 0xFFFFFFFFu);
+  resources.AddTexture("uiwindowedge", 64, 64, 0xFFFFFFFFu);
+  TextRequest ascii;
+  ascii.text = "A1";
+  TextRequest font;
+  font.text = "A";
+  WindowFrameRequest window;
+  window.width = 200, window.height = 100;
+  const struct {
+    const char* texture;
+    uint32_t width, height;
+    std::function<void()> draw;
+  } cases[] = {
+      {"asciifont10", 256, 30, [&] { bc().DrawAsciiText(&ascii); }},
+      {"glyphs", 256, 256,
+       [&] {
+         g_FontTexture = resources.DeviceTexture("glyphs");
+         bc().DrawText(&font);
+       }},
+      {"uiwindowedge", 64, 64, [&] { bc().DrawWindowFrame(&window); }},
+  };
+  for (const auto& c : cases) {
+    c.draw();
+    const int32_t composed = bc().m_TextCompositions;
+    c.draw();
+    ASSERT_EQ(bc().m_TextCompositions, composed) << c.texture;  // drawn from its picture
+    // Only the test's table holds the texture now: giving it back frees it.
+    gfx::Texture* old = resources.DeviceTexture(c.texture);
+    ASSERT_EQ(old->RefCount(), 1u) << c.texture;
+    bool sameAddress = false;
+    for (int attempt = 0; attempt < 16 && !sameAddress; ++attempt) {
+      resources.AddTexture(c.texture, c.width, c.height, 0xFFFFFFFFu);
+      sameAddress = resources.DeviceTexture(c.texture) == old;
+    }
+    if (!sameAddress) GTEST_SKIP() << "the allocator gave no freed address back (a sanitizer's quarantine)";
+    c.draw();
+    EXPECT_EQ(bc().m_TextCompositions, composed + 1) << c.texture;
+  }
 }
 
 TEST_F(RendererText, BitmapWidthsWithoutGlyphs) {
