@@ -23,3 +23,12 @@ if(KELVO_SANITIZE MATCHES "undefined|vptr")
   set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/d3dx/HlslCompiler.cpp
     TARGET_DIRECTORY kelvo_platform PROPERTIES COMPILE_OPTIONS -fno-sanitize=vptr)
 endif()
+# ThreadSanitizer: the functions built in one version per processor kind
+# (target_clones) are chosen by a resolver that the loader calls before the
+# sanitizer's run time is set up; instrumented, it crashes the program
+# before main. Those two files go without the thread check.
+if(KELVO_SANITIZE MATCHES "thread")
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/foundation/ArchiveFormat.cpp
+    ${CMAKE_SOURCE_DIR}/foundation/MersenneTwister.cpp
+    TARGET_DIRECTORY kelvo_engine PROPERTIES COMPILE_OPTIONS -fno-sanitize=thread)
+endif()
