@@ -76,6 +76,13 @@ void CResourceStream::Close() {
   m_Size = 0;
 }
 
+uint8_t* CResourceStream::TakeData() {
+  uint8_t* data = m_pData;
+  m_pData = nullptr;
+  m_Size = 0;
+  return data;
+}
+
 bool CResourceStream::Open() {
   if (!m_SourceSet) return false;
   Close();
