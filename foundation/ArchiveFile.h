@@ -74,7 +74,8 @@ class CArchiveFile {
   // The directory: every entry under its normalised name (the entry's own
   // Key, which the index points into).
   std::unordered_map<std::string_view, CArchiveEntry*> m_Index;
-  // The entries sorted by normalised name, made again when entries came.
+  // Every entry of the index, sorted by normalised name when it is asked
+  // for (entries come in directory order).
   mutable std::vector<CArchiveEntry*> m_Order;
   mutable bool m_OrderStale = false;
   // One inflate stream, reset for every entry.

@@ -1,6 +1,7 @@
 #include "foundation/ArchiveFormat.h"
 
 #include "foundation/MersenneTwister.h"
+#include "platform/os/AsciiBytes.h"
 #include "platform/os/Cp932.h"
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -63,6 +64,15 @@ int UnscrambleArchiveBlock(const uint8_t* block, size_t blockSize, uint8_t* outp
 }
 
 void NormaliseArchiveName(const char* name, size_t length, char* out) {
+  // A plain ASCII name (the usual one) has no double-byte character to
+  // step over: lower case byte by byte.
+  if (platform::os::IsAsciiBytes(name, length)) {
+    for (size_t i = 0; i < length; ++i) {
+      const char c = name[i];
+      out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return;
+  }
   for (size_t i = 0; i < length; ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
     out[i] = static_cast<char>(c);
