@@ -38,7 +38,7 @@ class CArchiveEntry {
 
   const std::string& Name() const { return m_Name; }
   // The normalised name (NormaliseArchiveName): the directory's key.
-  const std::string& Key() const { return m_Key; }
+  const std::string& Key() const { return m_Key.empty() ? m_Name : m_Key; }
   const ArchiveEntryRecord& Record() const { return m_Record; }
   bool IsCompressed() const { return m_Compressed; }
   bool IsScrambled() const { return m_Scrambled; }
@@ -49,6 +49,7 @@ class CArchiveEntry {
  private:
   CArchiveFile* m_Archive;
   std::string m_Name;
+  // Empty when the name is its own normalised form.
   std::string m_Key;
   bool m_Compressed;
   bool m_Scrambled;
