@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "foundation/ArchiveFormat.h"
 
@@ -14,7 +15,7 @@ class CArchiveFile;
 // lock.
 class CArchiveEntry {
  public:
-  CArchiveEntry(CArchiveFile* archive, const std::string& name, const ArchiveEntryRecord& record,
+  CArchiveEntry(CArchiveFile* archive, std::string_view name, const ArchiveEntryRecord& record,
                 bool compressed, bool scrambled);
   ~CArchiveEntry();
   CArchiveEntry(const CArchiveEntry&) = delete;

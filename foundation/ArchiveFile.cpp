@@ -180,7 +180,7 @@ bool CArchiveFile::DecodeDirectory(int fd, uint64_t fileSize) {
       GetStdUtils().Report("CArchiveFile::Open - Damaged Entry", name.c_str());
       continue;
     }
-    AddEntry(name.c_str(), record, (record.flags & kArchiveCompressed) != 0,
+    AddEntry(std::string_view(name), record, (record.flags & kArchiveCompressed) != 0,
              (record.flags & kArchiveScrambled) != 0);
   }
   return true;
@@ -220,7 +220,11 @@ CArchiveEntry* CArchiveFile::FindEntry(const char* name) const {
 }
 
 int CArchiveFile::AddEntry(const char* name, const ArchiveEntryRecord& record, bool compressed, bool scrambled) {
-  auto* entry = new CArchiveEntry(this, name ? name : "", record, compressed, scrambled);
+  return AddEntry(std::string_view(name ? name : ""), record, compressed, scrambled);
+}
+
+int CArchiveFile::AddEntry(std::string_view name, const ArchiveEntryRecord& record, bool compressed, bool scrambled) {
+  auto* entry = new CArchiveEntry(this, name, record, compressed, scrambled);
   if (!m_Index.emplace(std::string_view(entry->Key()), entry).second) {
     delete entry;
     return 0;

@@ -43,6 +43,7 @@ class CArchiveFile {
   // Adds under the normalised name; a name already present keeps its first
   // entry. 0.
   int AddEntry(const char* name, const ArchiveEntryRecord& record, bool compressed, bool scrambled);
+  int AddEntry(std::string_view name, const ArchiveEntryRecord& record, bool compressed, bool scrambled);
   // Decodes the entry into `destination` (full size bytes; never more is
   // written, and bytes the data cannot give are zero). False only when the
   // archive holds no path.

@@ -93,6 +93,18 @@ std::string NormaliseArchiveName(const std::string& name) {
 
 bool IsSafeArchiveName(const std::string& name) {
   if (!name.empty() && (name[0] == '\\' || name[0] == '/')) return false;
+  if (platform::os::IsAsciiBytes(name.data(), name.size())) {
+    // No double-byte character: "..", a drive or a leading separator are
+    // looked for as they are.
+    if (name.size() >= 2 && name[1] == ':') return false;
+    size_t start = 0;
+    for (size_t i = 0; i <= name.size(); ++i) {
+      if (i < name.size() && name[i] != '\\' && name[i] != '/') continue;
+      if (i - start == 2 && name[start] == '.' && name[start + 1] == '.') return false;
+      start = i + 1;
+    }
+    return true;
+  }
   if (name.size() >= 2 && name[1] == ':' && !platform::os::IsCp932LeadByte(static_cast<unsigned char>(name[0])))
     return false;
   size_t start = 0;  // of the current component

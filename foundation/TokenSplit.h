@@ -35,6 +35,8 @@ void SplitTokens(const char* source, size_t len, const char* delimiter, size_t d
   if (dlen == 1) {
     // One delimiter byte, never the trail byte of a double-byte character.
     const char d = delimiter[0];
+    // A text without a double-byte character (the usual one) is asked once.
+    const bool ascii = platform::os::IsAsciiBytes(source, len);
     while (i < len) {
       // Up to the next delimiter byte in one step when no double-byte
       // character lies before it (the usual text): every byte there is a
@@ -42,7 +44,7 @@ void SplitTokens(const char* source, size_t len, const char* delimiter, size_t d
       // boundary.
       const char* hit = static_cast<const char*>(std::memchr(source + i, d, len - i));
       const size_t next = hit ? static_cast<size_t>(hit - source) : len;
-      if (platform::os::IsAsciiBytes(source + i, next - i)) {
+      if (ascii || platform::os::IsAsciiBytes(source + i, next - i)) {
         i = next;
         if (!hit) break;
         piece(start, i);
