@@ -38,7 +38,7 @@
 #include "foundation/ArchiveManager.h"
 #include "foundation/FileUtils.h"
 #include "foundation/StdUtils.h"
-#include "foundation/StringToken.h"
+#include "foundation/TokenViews.h"
 #include "platform/d3dx/ImageDecoder.h"
 #include "platform/d3dx/ImageLoader.h"
 #include "platform/d3dx/MeshLoader.h"
@@ -146,18 +146,26 @@ struct Set {
 };
 
 // --- The plain way ----------------------------------------------------------
+//
+// Each file's bytes come in a block of their own, as the manager's streams
+// give them: a text's lines keep it.
 
 // Whether the plain side also splits a text into the lines a plain-text
 // resource holds (the same objects as the manager's), or only reads it.
 bool g_plainLines = false;
 
-// What the plain side makes of a file's bytes: a text's lines (when asked),
-// the device objects of a picture or a mesh.
-void Make(const File& f, const uint8_t* data, size_t size) {
+// What the plain side makes of a file's bytes (in `block`, malloc'd, which
+// it takes): a text's lines (when asked), the device objects of a picture or
+// a mesh.
+void Make(const File& f, uint8_t* block, size_t size) {
+  const uint8_t* data = block;
   if (f.folder == "plaintext") {
     if (g_plainLines) {
-      StdUtils::CStringToken lines;
-      lines.TokenizeBuffer(reinterpret_cast<const char*>(data), size, "\n");
+      // The lines a plain-text resource keeps: views into the text's block,
+      // which they hold.
+      StdUtils::CTokenViews lines;
+      lines.Adopt(block, size, "\n");
+      block = nullptr;
       g_sink += lines.Count();
     }
   } else if (f.folder == "texture") {
@@ -186,6 +194,7 @@ void Make(const File& f, const uint8_t* data, size_t size) {
     if (clone) clone->Release();
     mesh->Release();
   }
+  std::free(block);
   g_sink += size;
 }
 
@@ -218,23 +227,22 @@ void PlainLoose(const Set& set) {
     block[got] = 0;
     std::fclose(in);
     Make(f, block, got);
-    std::free(block);
   }
 }
 
 void PlainArchive(const Set& set) {
   const int fd = ::open(set.archivePath.c_str(), O_RDONLY);
   if (fd < 0) return;
-  std::vector<Bytef> in, out;
+  std::vector<Bytef> in;
   for (size_t i = 0; i < set.files.size(); ++i) {
     const Entry& e = set.entries[i];
     in.resize(e.stored);
     if (pread(fd, in.data(), e.stored, e.offset) != static_cast<ssize_t>(e.stored)) continue;
-    out.resize(e.plain + 1);
+    auto* out = static_cast<Bytef*>(std::malloc(e.plain + 1));
     uLongf n = static_cast<uLongf>(e.plain);
-    uncompress(out.data(), &n, in.data(), static_cast<uLong>(e.stored));
+    uncompress(out, &n, in.data(), static_cast<uLong>(e.stored));
     out[n] = 0;
-    Make(set.files[i], out.data(), n);
+    Make(set.files[i], out, n);
   }
   ::close(fd);
 }
@@ -261,21 +269,32 @@ void UseFolder(const std::filesystem::path& folder) {
   platform::os::ClearHostPathCache();
 }
 
-// Each side a function of its own, so that callgrind tells them apart.
+// Each side a function of its own, so that callgrind tells them apart: no
+// two bodies alike (the linker would fold them into one) and no tail call
+// (callgrind would charge the manager's run to the side that ran before).
 __attribute__((noinline)) void ManagerLoose(const Set& set) {
   UseFolder(set.loose);
   ManagerRun();
+  g_sink += 1;
 }
 __attribute__((noinline)) void ManagerArchive(const Set& set) {
   UseFolder(set.packed);
   ManagerRun();
+  g_sink += 2;
 }
 __attribute__((noinline)) void EmptyManager(const Set& set) {
   UseFolder(set.loose);
   ManagerRun();
+  g_sink += 3;
 }
-__attribute__((noinline)) void PlainLooseSide(const Set& set) { PlainLoose(set); }
-__attribute__((noinline)) void PlainArchiveSide(const Set& set) { PlainArchive(set); }
+__attribute__((noinline)) void PlainLooseSide(const Set& set) {
+  PlainLoose(set);
+  g_sink += 4;
+}
+__attribute__((noinline)) void PlainArchiveSide(const Set& set) {
+  PlainArchive(set);
+  g_sink += 5;
+}
 
 // Both sides alternately; the best round of each, in milliseconds.
 // `empty`, when given, runs a manager with none of the set's resources in

@@ -7,9 +7,19 @@
 #include "foundation/StdUtils.h"
 #include "platform/os/Cp932.h"
 
-CArchiveEntry::CArchiveEntry(CArchiveFile* archive, const std::string& name, const ArchiveEntryRecord& record,
+CArchiveEntry::CArchiveEntry(CArchiveFile* archive, std::string_view name, const ArchiveEntryRecord& record,
                              bool compressed, bool scrambled)
-    : m_Archive(archive), m_Name(name), m_Key(NormaliseArchiveName(name)), m_Compressed(compressed), m_Scrambled(scrambled), m_Record(record) {}
+    : m_Archive(archive), m_Name(name), m_Compressed(compressed), m_Scrambled(scrambled), m_Record(record) {
+  // Most names are stored normalised already: those keep no second copy.
+  char folded[256];
+  if (name.size() > sizeof folded) {
+    std::string key = NormaliseArchiveName(m_Name);
+    if (key != m_Name) m_Key = std::move(key);
+    return;
+  }
+  NormaliseArchiveName(name.data(), name.size(), folded);
+  if (std::memcmp(folded, name.data(), name.size()) != 0) m_Key.assign(folded, name.size());
+}
 
 CArchiveEntry::~CArchiveEntry() { std::free(m_Data); }
 

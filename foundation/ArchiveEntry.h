@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "foundation/ArchiveFormat.h"
 
@@ -14,7 +15,7 @@ class CArchiveFile;
 // lock.
 class CArchiveEntry {
  public:
-  CArchiveEntry(CArchiveFile* archive, const std::string& name, const ArchiveEntryRecord& record,
+  CArchiveEntry(CArchiveFile* archive, std::string_view name, const ArchiveEntryRecord& record,
                 bool compressed, bool scrambled);
   ~CArchiveEntry();
   CArchiveEntry(const CArchiveEntry&) = delete;
@@ -38,7 +39,7 @@ class CArchiveEntry {
 
   const std::string& Name() const { return m_Name; }
   // The normalised name (NormaliseArchiveName): the directory's key.
-  const std::string& Key() const { return m_Key; }
+  const std::string& Key() const { return m_Key.empty() ? m_Name : m_Key; }
   const ArchiveEntryRecord& Record() const { return m_Record; }
   bool IsCompressed() const { return m_Compressed; }
   bool IsScrambled() const { return m_Scrambled; }
@@ -49,6 +50,7 @@ class CArchiveEntry {
  private:
   CArchiveFile* m_Archive;
   std::string m_Name;
+  // Empty when the name is its own normalised form.
   std::string m_Key;
   bool m_Compressed;
   bool m_Scrambled;

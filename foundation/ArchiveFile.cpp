@@ -143,6 +143,7 @@ bool CArchiveFile::DecodeDirectory(int fd, uint64_t fileSize) {
   MersenneTwister random(m_Key);
   std::string name;
   m_Index.reserve(m_Header.entryCount);
+  m_Order.reserve(m_Header.entryCount);
   for (uint32_t n = 0; n < m_Header.entryCount; ++n) {
     name.clear();
     bool tooLong = false;
@@ -179,7 +180,7 @@ bool CArchiveFile::DecodeDirectory(int fd, uint64_t fileSize) {
       GetStdUtils().Report("CArchiveFile::Open - Damaged Entry", name.c_str());
       continue;
     }
-    AddEntry(name.c_str(), record, (record.flags & kArchiveCompressed) != 0,
+    AddEntry(std::string_view(name), record, (record.flags & kArchiveCompressed) != 0,
              (record.flags & kArchiveScrambled) != 0);
   }
   return true;
@@ -199,11 +200,10 @@ bool CArchiveFile::EntryFits(const ArchiveEntryRecord& record, uint64_t fileSize
 
 CArchiveEntry* CArchiveFile::GetEntry(uint32_t index) const {
   if (m_OrderStale) {
-    m_Order.clear();
-    m_Order.reserve(m_Index.size());
-    for (const auto& kv : m_Index) m_Order.push_back(kv.second);
-    std::sort(m_Order.begin(), m_Order.end(),
-              [](const CArchiveEntry* a, const CArchiveEntry* b) { return a->Key() < b->Key(); });
+    // The entries came in directory order, which is most often the sorted
+    // one already.
+    const auto byKey = [](const CArchiveEntry* a, const CArchiveEntry* b) { return a->Key() < b->Key(); };
+    if (!std::is_sorted(m_Order.begin(), m_Order.end(), byKey)) std::sort(m_Order.begin(), m_Order.end(), byKey);
     m_OrderStale = false;
   }
   return index < m_Order.size() ? m_Order[index] : nullptr;
@@ -220,8 +220,16 @@ CArchiveEntry* CArchiveFile::FindEntry(const char* name) const {
 }
 
 int CArchiveFile::AddEntry(const char* name, const ArchiveEntryRecord& record, bool compressed, bool scrambled) {
-  auto* entry = new CArchiveEntry(this, name ? name : "", record, compressed, scrambled);
-  if (!m_Index.emplace(std::string_view(entry->Key()), entry).second) delete entry;
+  return AddEntry(std::string_view(name ? name : ""), record, compressed, scrambled);
+}
+
+int CArchiveFile::AddEntry(std::string_view name, const ArchiveEntryRecord& record, bool compressed, bool scrambled) {
+  auto* entry = new CArchiveEntry(this, name, record, compressed, scrambled);
+  if (!m_Index.emplace(std::string_view(entry->Key()), entry).second) {
+    delete entry;
+    return 0;
+  }
+  m_Order.push_back(entry);
   m_OrderStale = true;
   return 0;
 }

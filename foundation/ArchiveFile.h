@@ -43,6 +43,7 @@ class CArchiveFile {
   // Adds under the normalised name; a name already present keeps its first
   // entry. 0.
   int AddEntry(const char* name, const ArchiveEntryRecord& record, bool compressed, bool scrambled);
+  int AddEntry(std::string_view name, const ArchiveEntryRecord& record, bool compressed, bool scrambled);
   // Decodes the entry into `destination` (full size bytes; never more is
   // written, and bytes the data cannot give are zero). False only when the
   // archive holds no path.
@@ -74,7 +75,8 @@ class CArchiveFile {
   // The directory: every entry under its normalised name (the entry's own
   // Key, which the index points into).
   std::unordered_map<std::string_view, CArchiveEntry*> m_Index;
-  // The entries sorted by normalised name, made again when entries came.
+  // Every entry of the index, sorted by normalised name when it is asked
+  // for (entries come in directory order).
   mutable std::vector<CArchiveEntry*> m_Order;
   mutable bool m_OrderStale = false;
   // One inflate stream, reset for every entry.

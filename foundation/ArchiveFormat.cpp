@@ -1,6 +1,7 @@
 #include "foundation/ArchiveFormat.h"
 
 #include "foundation/MersenneTwister.h"
+#include "platform/os/AsciiBytes.h"
 #include "platform/os/Cp932.h"
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -63,6 +64,15 @@ int UnscrambleArchiveBlock(const uint8_t* block, size_t blockSize, uint8_t* outp
 }
 
 void NormaliseArchiveName(const char* name, size_t length, char* out) {
+  // A plain ASCII name (the usual one) has no double-byte character to
+  // step over: lower case byte by byte.
+  if (platform::os::IsAsciiBytes(name, length)) {
+    for (size_t i = 0; i < length; ++i) {
+      const char c = name[i];
+      out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return;
+  }
   for (size_t i = 0; i < length; ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
     out[i] = static_cast<char>(c);
@@ -83,6 +93,18 @@ std::string NormaliseArchiveName(const std::string& name) {
 
 bool IsSafeArchiveName(const std::string& name) {
   if (!name.empty() && (name[0] == '\\' || name[0] == '/')) return false;
+  if (platform::os::IsAsciiBytes(name.data(), name.size())) {
+    // No double-byte character: "..", a drive or a leading separator are
+    // looked for as they are.
+    if (name.size() >= 2 && name[1] == ':') return false;
+    size_t start = 0;
+    for (size_t i = 0; i <= name.size(); ++i) {
+      if (i < name.size() && name[i] != '\\' && name[i] != '/') continue;
+      if (i - start == 2 && name[start] == '.' && name[start + 1] == '.') return false;
+      start = i + 1;
+    }
+    return true;
+  }
   if (name.size() >= 2 && name[1] == ':' && !platform::os::IsCp932LeadByte(static_cast<unsigned char>(name[0])))
     return false;
   size_t start = 0;  // of the current component

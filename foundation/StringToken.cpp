@@ -4,82 +4,19 @@
 #include <cstring>
 
 #include "foundation/StdUtils.h"
-#include "foundation/StringUtils.h"
-#include "platform/os/AsciiBytes.h"
-#include "platform/os/Cp932.h"
+#include "foundation/TokenSplit.h"
 
 namespace StdUtils {
-namespace {
-
-// The piece [begin, end) of the text, trimmed, added as a token.
-void AddTrimmed(std::vector<std::string>& tokens, const char* text, size_t begin, size_t end) {
-  while (begin < end && IsTrimSpace(text[begin])) ++begin;
-  while (end > begin && IsTrimSpace(text[end - 1])) --end;
-  tokens.emplace_back(text + begin, end - begin);
-}
-
-}  // namespace
 
 uint32_t CStringToken::Tokenize(const char* text, const char* delimiter, bool, bool, bool) {
   m_Tokens.clear();
   if (!text) return 0;
   m_Source = text;
-  const char* const source = m_Source.data();
-  const size_t len = m_Source.size();
   const size_t dlen = delimiter ? std::strlen(delimiter) : 0;
-  size_t start = 0;
-  size_t i = 0;
-  if (dlen == 1) {
-    // One delimiter byte, never the trail byte of a double-byte character.
-    const char d = delimiter[0];
-    // Room for every token at once: there are at most one more than the
-    // delimiter bytes.
-    size_t count = 1;
-    for (const char* at = source; (at = static_cast<const char*>(std::memchr(at, d, len - (at - source)))); ++at) {
-      ++count;
-    }
-    m_Tokens.reserve(count);
-    while (i < len) {
-      // Up to the next delimiter byte in one step when no double-byte
-      // character lies before it (the usual text): every byte there is a
-      // character of its own, so the delimiter stands at a character
-      // boundary.
-      const char* hit = static_cast<const char*>(std::memchr(source + i, d, len - i));
-      const size_t next = hit ? static_cast<size_t>(hit - source) : len;
-      if (platform::os::IsAsciiBytes(source + i, next - i)) {
-        i = next;
-        if (!hit) break;
-        AddTrimmed(m_Tokens, source, start, i);
-        start = ++i;
-        continue;
-      }
-      // Otherwise character by character up to the next delimiter that
-      // is no trail byte.
-      while (i < len) {
-        const char c = source[i];
-        if (c == d) {
-          AddTrimmed(m_Tokens, source, start, i);
-          start = ++i;
-          break;
-        }
-        i += platform::os::IsCp932LeadByte(static_cast<unsigned char>(c)) ? 2 : 1;
-      }
-    }
-  } else if (dlen > 1) {
-    while (i < len) {
-      if (i + dlen <= len && std::memcmp(source + i, delimiter, dlen) == 0) {
-        AddTrimmed(m_Tokens, source, start, i);
-        i += dlen;
-        start = i;
-      } else if (platform::os::IsCp932LeadByte(static_cast<unsigned char>(source[i]))) {
-        i += 2;
-      } else {
-        ++i;
-      }
-    }
-  }
-  // A lead byte at the very end steps past it.
-  AddTrimmed(m_Tokens, source, start < len ? start : len, len);
+  // Room for every token at once.
+  if (dlen == 1) m_Tokens.reserve(MostTokens(m_Source.data(), m_Source.size(), delimiter[0]));
+  SplitTokens(m_Source.data(), m_Source.size(), delimiter, dlen,
+              [this](const char* begin, size_t length) { m_Tokens.emplace_back(begin, length); });
   return static_cast<uint32_t>(m_Tokens.size());
 }
 

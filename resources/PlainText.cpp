@@ -9,8 +9,10 @@ int CPlainText::Load() {
   CResourceStream stream;
   stream.SetSource(RESOURCE_PLAIN_TEXT, m_Path.c_str(), m_Root.c_str());
   if (stream.Open()) {
-    m_Lines.TokenizeBuffer(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetSize()),
-                           "\n");
+    // The lines keep the stream's own block: the text is read once and
+    // never copied.
+    const size_t size = stream.GetSize();
+    m_Lines.Adopt(stream.TakeData(), size, "\n");
   }
   stream.Close();
   return 0;

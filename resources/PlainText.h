@@ -1,9 +1,9 @@
 #pragma once
-#include "foundation/StringToken.h"
+#include "foundation/TokenViews.h"
 #include "resources/Resource.h"
 
 // A plain text (kind 5, folder "plaintext"): its lines, one trimmed token
-// per line.
+// per line, as views into the text it keeps.
 class CPlainText : public CResource {
  public:
   CPlainText();
@@ -12,8 +12,8 @@ class CPlainText : public CResource {
   // Keeps the lines.
   void Unload() override;
 
-  const StdUtils::CStringToken& GetLines() const { return m_Lines; }
+  const StdUtils::CTokenViews& GetLines() const { return m_Lines; }
 
  private:
-  StdUtils::CStringToken m_Lines;
+  StdUtils::CTokenViews m_Lines;
 };

@@ -14,6 +14,7 @@
 
 class CLoadingWorkers;
 class CResource;
+struct ListingExtensions;
 
 // The one resource manager. It holds every resource in one name map per kind
 // and lifetime (level lifetime 0, primary lifetime 1) and owns those; it
@@ -127,8 +128,7 @@ class CResourceController {
   // Registers the names of one folder listing or one archive, in order.
   void RegisterNames(int lifetime, const std::string& root, const std::vector<std::string_view>& names);
   // `seen`: the extension of each resource registered from this listing.
-  void RegisterName(int lifetime, const std::string& root, std::string_view name,
-                    std::unordered_map<const CResource*, std::string_view>& seen);
+  void RegisterName(int lifetime, const std::string& root, std::string_view name, ListingExtensions& seen);
   void WalkDevice(bool lost);
   void LinkMeshVariants(int lifetime);
   // Begins every load of the lifetime's maps that has a file half and hands

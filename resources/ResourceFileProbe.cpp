@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,9 @@ using Listing = ResourceFolderListing;
 struct ProbeCache {
   std::mutex lock;
   int scopes = 0;
+  // Counts the times the first scope opened and the last one closed: odd
+  // while a scope is open, and the same number for as long as it stays so.
+  std::atomic<uint64_t> period{0};
   // By engine folder path. Shared: a folder being asked about on the loading
   // thread outlives the pass that listed it.
   NameIndex<std::shared_ptr<const Listing>> folders;
@@ -105,14 +109,19 @@ bool FindOnDisk(const std::string& enginePath, std::string& hostPath) {
 CResourceProbeScope::CResourceProbeScope() {
   ProbeCache& cache = Cache();
   std::lock_guard<std::mutex> lock(cache.lock);
-  ++cache.scopes;
+  if (cache.scopes++ == 0) cache.period.fetch_add(1, std::memory_order_release);
 }
 
 CResourceProbeScope::~CResourceProbeScope() {
   ProbeCache& cache = Cache();
   std::lock_guard<std::mutex> lock(cache.lock);
-  if (--cache.scopes == 0) cache.folders.clear();
+  if (--cache.scopes == 0) {
+    cache.folders.clear();
+    cache.period.fetch_add(1, std::memory_order_release);
+  }
 }
+
+uint64_t ResourceProbePeriod() { return Cache().period.load(std::memory_order_acquire); }
 
 size_t EngineFolderLength(const std::string& enginePath) {
   // Plain ASCII, the usual path: the last separator, found from the end.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,8 +12,10 @@
 // three resolution variants, each extension of its kind), and most of them
 // do not exist. While a probe scope is open (the resource manager opens one
 // around every loading pass) each folder is listed once and every further
-// question about it is answered from that listing; outside a scope every
-// probe asks the disk. Any thread may probe.
+// question about it is answered from that listing, and the streams take the
+// game directory and the primary folder once for the whole scope; outside a
+// scope every probe asks the disk and every stream the folder hooks. Any
+// thread may probe.
 class CResourceProbeScope {
  public:
   CResourceProbeScope();
@@ -21,6 +24,11 @@ class CResourceProbeScope {
   CResourceProbeScope(const CResourceProbeScope&) = delete;
   CResourceProbeScope& operator=(const CResourceProbeScope&) = delete;
 };
+
+// Odd while a probe scope is open, and the same number for as long as it
+// stays open (the listings and the folders asked about are the pass's);
+// even outside any scope.
+uint64_t ResourceProbePeriod();
 
 // The length of the folder part of an engine path, up to and with its last
 // backslash; double-byte characters are stepped over.

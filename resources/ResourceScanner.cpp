@@ -135,6 +135,23 @@ NameParts SplitName(std::string_view name) {
 
 }  // namespace
 
+// The resources registered from one listing, each with its extension, in
+// order. Only a title met twice asks about them: the index is made then,
+// from what was added since the last question.
+struct ListingExtensions {
+  std::vector<std::pair<const CResource*, std::string_view>> added;
+
+  const std::string_view* Find(const CResource* resource) {
+    for (; indexed < added.size(); ++indexed) index.emplace(added[indexed].first, added[indexed].second);
+    auto it = index.find(resource);
+    return it == index.end() ? nullptr : &it->second;
+  }
+
+ private:
+  std::unordered_map<const CResource*, std::string_view> index;
+  size_t indexed = 0;
+};
+
 int CResourceController::LoadDirectory(int lifetime, const char* root, const char* filter) {
   if (!root || !IsResourceLifetime(lifetime)) return 0;
   const std::string top = root;
@@ -229,13 +246,13 @@ void CResourceController::RegisterNames(int lifetime, const std::string& root,
                                         const std::vector<std::string_view>& names) {
   // The resources registered from this one listing, with their extensions:
   // two files of one title that the kind would both read are reported.
-  std::unordered_map<const CResource*, std::string_view> seen;
-  seen.reserve(names.size());
+  ListingExtensions seen;
+  seen.added.reserve(names.size());
   for (const std::string_view name : names) RegisterName(lifetime, root, name, seen);
 }
 
 void CResourceController::RegisterName(int lifetime, const std::string& root, std::string_view name,
-                                       std::unordered_map<const CResource*, std::string_view>& seen) {
+                                       ListingExtensions& seen) {
   const NameParts parts = SplitName(name);
   const std::string_view title = parts.title;
   const std::string_view ext = parts.extension;
@@ -245,8 +262,8 @@ void CResourceController::RegisterName(int lifetime, const std::string& root, st
   if ((kind == RESOURCE_TEXTURE || kind == RESOURCE_TEXTURE_FONT) && HasResolutionSuffix(path)) return;
 
   if (const CResource* earlier = FindIn(kind, lifetime, title)) {
-    auto here = seen.find(earlier);
-    if (here != seen.end() && IsOwnExtension(kind, here->second) && IsOwnExtension(kind, ext)) {
+    const std::string_view* here = seen.Find(earlier);
+    if (here && IsOwnExtension(kind, *here) && IsOwnExtension(kind, ext)) {
       GetStdUtils().Report("CResourceController::LoadDirectory - Resource Named Twice, First Kept",
                            std::string(name).c_str());
     }
@@ -345,5 +362,5 @@ void CResourceController::RegisterName(int lifetime, const std::string& root, st
       return;
   }
   AddResource(kind, lifetime, std::string(title), resource);
-  seen.emplace(resource, ext);
+  seen.added.emplace_back(resource, ext);
 }

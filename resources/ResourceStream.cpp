@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "core/ScreenMetrics.h"
 #include "foundation/ArchiveManager.h"
 #include "foundation/FileUtils.h"
 #include "foundation/StdUtils.h"
+#include "platform/os/AsciiBytes.h"
 #include "resources/ResolutionSuffix.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceFileProbe.h"
@@ -36,17 +38,26 @@ const std::vector<std::string> kExtensions[kResourceKindCount] = {
     {".txt"},                                          // 17 string table
 };
 
-bool EndsWith(const std::string& text, const char* tail) {
-  const size_t n = std::strlen(tail);
-  return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+bool EndsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-// The resolution suffixes for the current render width, in order.
-const std::string* Suffixes(std::string (&out)[3]) {
-  for (int id = 0; id < GetResolutionIDCount(); ++id) {
-    GetResolutionSuffixFromID(out[id], id, g_ScreenMetrics.renderWidth);
+// The resolution suffixes for the current render width, in order; made
+// again only when the width changed.
+const std::string (&Suffixes())[3] {
+  struct Made {
+    int width = 0;
+    bool made = false;
+    std::string suffixes[3];
+  };
+  thread_local Made made;
+  const int width = g_ScreenMetrics.renderWidth;
+  if (!made.made || made.width != width) {
+    for (int id = 0; id < GetResolutionIDCount(); ++id) GetResolutionSuffixFromID(made.suffixes[id], id, width);
+    made.width = width;
+    made.made = true;
   }
-  return out;
+  return made.suffixes;
 }
 
 }  // namespace
@@ -61,11 +72,11 @@ CResourceStream::CResourceStream() = default;
 CResourceStream::~CResourceStream() { Close(); }
 
 bool CResourceStream::SetSource(int kind, const char* path, const char* root) {
-  const std::string p = path ? path : "";
+  const std::string_view p = path ? path : "";
   if (p.size() > 3 && (EndsWith(p, "640") || EndsWith(p, "800") || EndsWith(p, "1024"))) return false;
   m_SourceSet = 1;
   m_Kind = kind;
-  m_Path = p;
+  m_Path.assign(p);
   if (root) m_Root = root;
   return true;
 }
@@ -76,11 +87,17 @@ void CResourceStream::Close() {
   m_Size = 0;
 }
 
+uint8_t* CResourceStream::TakeData() {
+  uint8_t* data = m_pData;
+  m_pData = nullptr;
+  m_Size = 0;
+  return data;
+}
+
 bool CResourceStream::Open() {
   if (!m_SourceSet) return false;
   Close();
-  std::string suffixes[3];
-  Suffixes(suffixes);
+  const std::string (&suffixes)[3] = Suffixes();
   // A loose file that was found but could not be read ends the loose search
   // only: the archives and the external file are still asked.
   OpenLooseFile(suffixes);
@@ -89,35 +106,88 @@ bool CResourceStream::Open() {
   return m_pData != nullptr;
 }
 
-bool CResourceStream::OpenLooseFile(const std::string (&suffixes)[3]) {
-  std::string bases[3];
-  int count = 0;
-  if (!m_Root.empty()) {
-    bases[count].reserve(m_Root.size() + 1 + m_Path.size());
-    bases[count] += m_Root;
-    bases[count] += '\\';
-    bases[count++] += m_Path;
-  }
-  GetGameDirectoryPath(bases[count], true);
-  bases[count++] += m_Path;
-  GetResourceDirectoryPath(bases[count], true);
-  bases[count] += "kelvo\\";
-  bases[count++] += m_Path;
+namespace {
 
-  // Every name tried for a base lies in one folder; the three folders are
-  // fetched at once.
-  std::string_view folders[3];
-  std::string_view stems[3];
-  for (int b = 0; b < count; ++b) {
-    const size_t cut = EngineFolderLength(bases[b]);
-    folders[b] = std::string_view(bases[b]).substr(0, cut);
-    stems[b] = std::string_view(bases[b]).substr(cut);
+// The folders a stream looks for loose files in, as one thread last made
+// them in a loading pass: the resources of a pass lie in a few folders, one
+// after another, so the next stream of the same root and kind folder takes
+// them as they are (folder texts, the pass's listings). Outside a pass
+// nothing is kept.
+struct LooseFolders {
+  uint64_t period = 0;  // the pass they were made in; 0 none
+  // The game directory and the primary folder, as the hooks gave them
+  // in the pass (with their backslash).
+  std::string game;
+  std::string primary;
+  // What the folders were made of last.
+  std::string root;
+  std::string pathFolder;
+  std::string folders[3];
+  int count = 0;
+  std::unique_ptr<CResourceFolders> probe;
+};
+
+bool EndsInSeparator(const std::string& text) {
+  return !text.empty() && (text.back() == '\\' || text.back() == '/') && platform::os::IsAsciiBytes(text.data(), text.size());
+}
+
+}  // namespace
+
+bool CResourceStream::OpenLooseFile(const std::string (&suffixes)[3]) {
+  // Each base is one of the three folders (the resource's root, the game
+  // directory, the primary folder) followed by the path; every name tried
+  // for it lies in one folder, its folder part.
+  const size_t pathCut = EngineFolderLength(m_Path);
+  const std::string_view pathFolder = std::string_view(m_Path).substr(0, pathCut);
+  const std::string_view title = std::string_view(m_Path).substr(pathCut);
+  thread_local LooseFolders last;
+  const uint64_t period = ResourceProbePeriod();
+  const bool inPass = (period & 1) != 0;
+  if (!inPass || last.period != period) {
+    last.period = 0;
+    last.probe.reset();
+    GetGameDirectoryPath(last.game, true);
+    GetResourceDirectoryPath(last.primary, true);
+    last.primary += "kelvo\\";
   }
-  const CResourceFolders probe(folders, static_cast<size_t>(count));
+  // The folder of prefix + path is prefix + the path's folder when the
+  // prefix is plain ASCII ending in a separator and the path has a folder
+  // (the usual case); otherwise the whole base is cut as it is.
+  const bool simple = pathCut > 0 && EndsInSeparator(last.game) && EndsInSeparator(last.primary) &&
+                      (m_Root.empty() || platform::os::IsAsciiBytes(m_Root.data(), m_Root.size()));
+  const bool same = simple && inPass && last.period == period && last.probe && last.root == m_Root &&
+                    last.pathFolder == pathFolder;
+  // The rest of each base after its folder: the title in the usual case.
+  std::string_view stems[3] = {title, title, title};
+  std::string bases[3];
+  if (!same) {
+    last.probe.reset();
+    last.count = 0;
+    if (!m_Root.empty()) {
+      bases[last.count] += m_Root;
+      bases[last.count++] += '\\';
+    }
+    bases[last.count++] = last.game;
+    bases[last.count++] = last.primary;
+    std::string_view folders[3];
+    for (int b = 0; b < last.count; ++b) {
+      const size_t prefix = bases[b].size();
+      bases[b] += m_Path;
+      const size_t cut = simple ? prefix + pathCut : EngineFolderLength(bases[b]);
+      last.folders[b].assign(bases[b], 0, cut);
+      folders[b] = last.folders[b];
+      if (!simple) stems[b] = std::string_view(bases[b]).substr(cut);
+    }
+    last.probe = std::make_unique<CResourceFolders>(folders, static_cast<size_t>(last.count));
+    last.root = m_Root;
+    last.pathFolder.assign(pathFolder);
+    last.period = simple && inPass ? period : 0;
+  }
+  const CResourceFolders& probe = *last.probe;
   const std::vector<std::string>& extensions = GetExtensions(m_Kind);
   std::string name;
   std::string host;
-  for (int b = 0; b < count; ++b) {
+  for (int b = 0; b < last.count; ++b) {
     if (probe.IsKnownEmpty(static_cast<size_t>(b))) continue;
     for (int id = 0; id < GetResolutionIDCount(); ++id) {
       for (const std::string& ext : extensions) {
@@ -125,7 +195,7 @@ bool CResourceStream::OpenLooseFile(const std::string (&suffixes)[3]) {
         name += suffixes[id];
         name += ext;
         if (!probe.Find(static_cast<size_t>(b), name, host)) continue;
-        const std::string file = bases[b] + suffixes[id] + ext;
+        const std::string file = last.folders[b] + name;
         // The search ends with the first file found, also when it cannot be read.
         if (ReadFile(file, host)) {
           m_ExactResolution = id == 0;
@@ -146,7 +216,9 @@ bool CResourceStream::OpenArchiveEntry(const std::string (&suffixes)[3]) {
   // one text and asked in one call.
   constexpr size_t kMostNames = 3 * 6;
   const std::vector<std::string>& extensions = GetExtensions(m_Kind);
-  std::string names;
+  // The thread's own text, kept from one stream to the next.
+  thread_local std::string names;
+  names.clear();
   size_t ends[kMostNames];
   int ids[kMostNames];
   const std::string* exts[kMostNames];

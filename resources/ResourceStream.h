@@ -34,6 +34,10 @@ class CResourceStream {
   // is its own size (a NUL follows it all the same, uncounted).
   const uint8_t* GetData() const { return m_pData; }
   size_t GetSize() const { return m_Size; }
+  // Hands the data block (malloc'd, to be freed with free) to the caller,
+  // who keeps it past Close; the stream is left without data. Null when
+  // nothing was read.
+  uint8_t* TakeData();
   // 0 a loose or external file, 1 an archive entry.
   int GetOrigin() const { return m_Origin; }
   // Whether the file found carries the suffix of the current render width.

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -12,6 +14,8 @@ namespace {
 struct Override {
   std::mutex lock;
   std::string folder;
+  // One more at every change of the folder.
+  std::atomic<uint64_t> version{1};
 };
 // Function-local, so that it works during static initialisation too.
 Override& TheOverride() {
@@ -43,26 +47,22 @@ std::string ProgramFolderHost() {
 }
 
 std::string ProgramFolder() {
-  const std::string host = ProgramFolderHost();
-  // Every resource lookup asks for it: the engine form of the last host
-  // folder is kept.
+  // Every resource lookup asks for it: each thread keeps the engine form
+  // of the folder until the folder changes.
   struct Memo {
-    std::mutex lock;
-    std::string host;
+    uint64_t version = 0;
     std::string internal;
   };
-  static Memo memo;
-  {
-    std::lock_guard<std::mutex> lock(memo.lock);
-    if (!memo.host.empty() && memo.host == host) return memo.internal;
-  }
-  std::string internal = Utf8ToCp932(host);
+  thread_local Memo memo;
+  const uint64_t version = TheOverride().version.load(std::memory_order_acquire);
+  if (memo.version == version) return memo.internal;
+  // Read after the version: a change meanwhile makes the next call read it.
+  std::string internal = Utf8ToCp932(ProgramFolderHost());
   for (char& c : internal) {
     if (c == '/') c = '\\';
   }
-  std::lock_guard<std::mutex> lock(memo.lock);
-  memo.host = host;
   memo.internal = internal;
+  memo.version = version;
   return internal;
 }
 
@@ -71,6 +71,7 @@ void SetProgramFolderOverride(const std::string& hostFolder) {
   std::lock_guard<std::mutex> lock(o.lock);
   o.folder = hostFolder;
   if (!o.folder.empty() && o.folder.back() != '/') o.folder += '/';
+  o.version.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace platform::os

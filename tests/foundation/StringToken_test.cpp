@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "foundation/FieldReader.h"
 #include "foundation/StringReader.h"
 #include "foundation/StringUtils.h"
+#include "foundation/TokenViews.h"
 #include "platform/os/Cp932.h"
 #include "tests/support/LogCapture.h"
 
@@ -54,7 +57,31 @@ TEST(StringToken, TokenizeSplitsTrimsAndStepsOverDoubleByteCharacters) {
     EXPECT_EQ(token.Tokenize(c.text.c_str(), c.delimiter.c_str()), c.tokens.size()) << c.text;
     EXPECT_EQ(token.m_Tokens, c.tokens) << c.text;
     EXPECT_EQ(token.m_Source, c.text);
+    // The views split a block of their own the same way.
+    StdUtils::CTokenViews views;
+    char* block = static_cast<char*>(std::malloc(c.text.size() + 1));
+    std::memcpy(block, c.text.c_str(), c.text.size() + 1);
+    EXPECT_EQ(views.Adopt(block, c.text.size() + 1, c.delimiter.c_str()), c.tokens.size()) << c.text;
+    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), c.tokens) << c.text;
   }
+}
+
+TEST(TokenViews, TheTextEndsAtItsFirstNulOrItsSizeAndAdoptingAgainReplacesIt) {
+  StdUtils::CTokenViews views;
+  char* block = static_cast<char*>(std::malloc(12));
+  std::memcpy(block, "a\nb\0c\nd\n\0\0\0", 12);
+  EXPECT_EQ(views.Adopt(block, 12, "\n"), 2u);
+  EXPECT_EQ(views.Get(1), "b");
+  EXPECT_EQ(views.Get(2), "");
+  EXPECT_EQ(views.GetString(0), "a");
+  // No NUL among the bytes given: the size ends the text.
+  block = static_cast<char*>(std::malloc(8));
+  std::memcpy(block, "x\ny\nzzzz", 8);
+  EXPECT_EQ(views.Adopt(block, 5, "\n"), 3u);
+  EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), (std::vector<std::string>{"x", "y", "z"}));
+  views.Clear();
+  EXPECT_EQ(views.Count(), 0u);
+  EXPECT_EQ(views.Adopt(nullptr, 4, "\n"), 0u);
 }
 
 TEST(StringToken, NullTextClearsTokensButKeepsTheSource) {

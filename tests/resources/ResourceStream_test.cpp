@@ -333,3 +333,59 @@ TEST_F(ResourceStreamTest, ArchiveEntriesGoBySuffixThenExtensionThenArchiveOrder
 }
 
 }  // namespace
+
+namespace {
+
+std::string g_gameDirectory;
+
+std::string Read(int kind, const char* path) {
+  CResourceStream s;
+  s.SetSource(kind, path, nullptr);
+  return s.Open() ? Text(s) : "(none)";
+}
+
+}  // namespace
+
+TEST_F(ResourceStreamTest, APassKeepsItsFoldersAndTheNextPassOrAStreamOutsideOneSeesWhatChanged) {
+  g_ResourceHooks.GetGameDirectoryPath = [](std::string& out, bool trailing) {
+    out = platform::os::ProgramFolder() + "resource\\" + g_gameDirectory;
+    if (trailing) out += '\\';
+  };
+  folder_.Write("resource/one/plaintext/g.txt", "one");
+  folder_.Write("resource/two/plaintext/g.txt", "two");
+  g_gameDirectory = "one";
+  EXPECT_EQ(Read(RESOURCE_PLAIN_TEXT, "plaintext\\g"), "one");
+  // Outside a pass every stream asks the hooks and the disk.
+  g_gameDirectory = "two";
+  EXPECT_EQ(Read(RESOURCE_PLAIN_TEXT, "plaintext\\g"), "two");
+  folder_.Write("resource/kelvo/plaintext/late.txt", "late");
+  EXPECT_EQ(Read(RESOURCE_PLAIN_TEXT, "plaintext\\late"), "late");
+  {
+    // A pass takes the game directory and each folder's listing once.
+    CResourceProbeScope pass;
+    g_gameDirectory = "one";
+    EXPECT_EQ(Read(RESOURCE_PLAIN_TEXT, "plaintext\\g"), "one");
+    g_gameDirectory = "two";
+    EXPECT_EQ(Read(RESOURCE_PLAIN_TEXT, "plaintext\\g"), "one");
+    folder_.Write("resource/kelvo/plaintext/later.txt", "later");
+    EXPECT_EQ(Read(RESOURCE_PLAIN_TEXT, "plaintext\\later"), "(none)");
+    // Another kind folder is another listing, made when first asked.
+    folder_.Write("resource/kelvo/string/s.txt", "string");
+    EXPECT_EQ(Read(RESOURCE_STRING_TABLE, "string\\s"), "string");
+  }
+  // The next pass sees the new game directory and the file put in meanwhile.
+  {
+    CResourceProbeScope pass;
+    EXPECT_EQ(Read(RESOURCE_PLAIN_TEXT, "plaintext\\g"), "two");
+    EXPECT_EQ(Read(RESOURCE_PLAIN_TEXT, "plaintext\\later"), "later");
+  }
+  // So does a stream outside any pass; the suffixes follow the render width.
+  Remove("resource/two/plaintext/g.txt");
+  EXPECT_EQ(Read(RESOURCE_PLAIN_TEXT, "plaintext\\g"), "(none)");
+  folder_.Write("resource/kelvo/texture/w_640.dds", "640");
+  folder_.Write("resource/kelvo/texture/w_800.dds", "800");
+  for (int width : {640, 800, 640}) {
+    g_ScreenMetrics.renderWidth = width;
+    EXPECT_EQ(Read(RESOURCE_TEXTURE, "texture\\w"), std::to_string(width));
+  }
+}

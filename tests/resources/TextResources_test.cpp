@@ -125,12 +125,13 @@ TEST_F(TextResources, PackedTextsEndWhereTheirEntryEnds) {
 }
 
 TEST_F(TextResources, PlainTextHoldsOneCopyOfItsLines) {
-  Write("plaintext/p.txt", " alpha \n" + Sjis("ベータ") + "\r\ngamma");
+  const std::string beta = Sjis("ベータ");
+  Write("plaintext/p.txt", " alpha \n" + beta + "\r\ngamma");
   CPlainText p;
   p.SetPath("plaintext\\p", nullptr);
   EXPECT_EQ(p.Load(), 0);
   EXPECT_EQ(p.Load(), 0);
-  EXPECT_EQ(p.GetLines().m_Tokens, (std::vector<std::string>{"alpha", Sjis("ベータ"), "gamma"}));
+  EXPECT_EQ(p.GetLines().Tokens(), (std::vector<std::string_view>{"alpha", beta, "gamma"}));
   p.Unload();
   EXPECT_EQ(p.GetLines().Count(), 3u);
 }
