@@ -98,6 +98,10 @@ void LoadPrimaryResources() {
   if (g_pResourceController) g_pResourceController->Load();
 }
 
+void StartPrimaryFileLoads() {
+  if (g_pResourceController) g_pResourceController->StartEarlyLoads();
+}
+
 void DeleteResourceController() {
   g_FormHooks.ReloadKind = nullptr;
   if (g_pRendererResources == &Lookup()) g_pRendererResources = nullptr;
@@ -113,5 +117,6 @@ void InstallEngineResourceHooks(EngineSubsystemHooks& hooks) {
   hooks.DeleteLoadingQueue = DeleteLoadingQueue;
   hooks.CreateResourceController = CreateResourceController;
   hooks.LoadPrimaryResources = LoadPrimaryResources;
+  hooks.StartPrimaryFileLoads = StartPrimaryFileLoads;
   hooks.DeleteResourceController = DeleteResourceController;
 }

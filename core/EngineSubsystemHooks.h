@@ -36,6 +36,9 @@ struct EngineSubsystemHooks {
   // "OnLoad" of the script "autoexec"; deletion is shut-down step 34.
   void (*CreateResourceController)() = nullptr;
   void (*LoadPrimaryResources)() = nullptr;
+  // Begins the file half of the primary loads that need no device, on the
+  // loading workers, before the devices are made (KelvoMain).
+  void (*StartPrimaryFileLoads)() = nullptr;
   void (*DeleteResourceController)() = nullptr;
   // CPlayer::LoadParameter: copies the unit parameter record (kind 11).
   bool (*LoadPlayerParameter)(CPlayer* player, const char* recordName) = nullptr;

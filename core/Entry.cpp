@@ -8,6 +8,7 @@
 #include "core/Console.h"
 #include "core/ConsoleDialog.h"
 #include "core/Engine.h"
+#include "core/EngineSubsystemHooks.h"
 #include "core/FPSCounter.h"
 #include "core/Form.h"
 #include "core/FormMessages.h"
@@ -121,6 +122,10 @@ int KelvoMain(const std::string& commandLine) {
   g_pSceneAssembleror->ExecuteBatchFile("system.txt");
   g_pSceneAssembleror->ExecuteBatchFile("system2.txt");
   g_pSceneAssembleror->ExecuteBatchFile("useredit.txt");
+
+  // The workers read and decode the start-up pass's pictures and shaders
+  // while the devices are made.
+  if (g_EngineSubsystemHooks.StartPrimaryFileLoads) g_EngineSubsystemHooks.StartPrimaryFileLoads();
 
   // 10-14. Devices.
   g_pAudioControler->Initialize(&form->Window());

@@ -48,7 +48,7 @@ void CLoadingWorkers::Add(CResource* resource, CThreadElement* job) {
   if (!resource || !job) return;
   {
     std::lock_guard<std::mutex> lock(m_Lock);
-    if (m_Index.count(resource)) return;
+    if (m_Stop || m_Index.count(resource)) return;
     m_Index.emplace(resource, m_Tasks.size());
     Task task;
     task.owner = resource;
@@ -56,6 +56,29 @@ void CLoadingWorkers::Add(CResource* resource, CThreadElement* job) {
     m_Tasks.push_back(std::move(task));
   }
   m_WorkReady.notify_one();
+}
+
+void CLoadingWorkers::Abandon() {
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Stop = true;
+    // Every task not taken yet is dropped, so the workers stop at once.
+    for (size_t i = m_Next; i < m_Tasks.size(); ++i) m_Tasks[i].finished = true;
+    m_Next = m_Tasks.size();
+  }
+  m_WorkReady.notify_all();
+  for (std::thread& t : m_Threads) t.join();
+  m_Threads.clear();
+  std::lock_guard<std::mutex> lock(m_Lock);
+  for (Task& task : m_Tasks) task.finished = true;
+}
+
+void CLoadingWorkers::WaitForAll() {
+  std::unique_lock<std::mutex> lock(m_Lock);
+  if (m_Threads.empty()) return;
+  m_JobDone.wait(lock, [this] {
+    return std::all_of(m_Tasks.begin(), m_Tasks.end(), [](const Task& t) { return t.done || t.finished; });
+  });
 }
 
 bool CLoadingWorkers::Has(const CResource* resource) const {

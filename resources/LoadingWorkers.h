@@ -40,6 +40,12 @@ class CLoadingWorkers {
   bool Finish(CResource* resource, void (*waiting)());
 
   size_t GetCount() const { return m_Tasks.size(); }
+  // Ends the workers once the jobs they are running are done; the jobs not
+  // yet begun are dropped (their resources must be begun again) and no
+  // job can be added or finished afterwards.
+  void Abandon();
+  // For tests: waits until every job queued has run.
+  void WaitForAll();
 
  private:
   struct Task {

@@ -4,6 +4,7 @@
 
 #include "core/Script.h"
 #include "foundation/StdUtils.h"
+#include "resources/LoadingWorkers.h"
 #include "resources/Mesh.h"
 #include "resources/MeshTexture.h"
 #include "resources/PlayerParameterConst.h"
@@ -23,6 +24,7 @@ CResourceController::CResourceController() {
 CResourceController::~CResourceController() {
   // The maps own their resources: level ones still registered (the engine
   // ended inside a level) go first, then the primary ones.
+  DropEarlyLoads();
   UnloadLevelResources();
   for (int kind = 0; kind < kResourceKindCount; ++kind) UnloadKind(kind, RESOURCE_PRIMARY);
   ReleaseStripQuads();
@@ -68,6 +70,7 @@ CResource* CResourceController::GetResourceAt(int kind, int lifetime, int index)
 
 bool CResourceController::AddResource(int kind, int lifetime, const std::string& name, CResource* resource) {
   if (!IsResourceKind(kind) || !IsResourceLifetime(lifetime) || !resource) return false;
+  DropEarlyLoads();
   NameMap& map = Map(kind, lifetime);
   if (!map.byName.emplace(name, resource).second) return false;
   map.order.push_back(resource);
@@ -88,6 +91,7 @@ void CResourceController::RemoveRuntimeResource(CResource* resource) {
 
 void CResourceController::SetExternalPath(const char* resourcePath, const char* file) {
   if (!resourcePath || !file) return;
+  DropEarlyLoads();  // a worker's stream may be reading the table
   m_ExternalPaths[resourcePath] = file;
 }
 
@@ -104,6 +108,7 @@ void CResourceController::OnLostDevice() { WalkDevice(true); }
 void CResourceController::OnResetDevice() { WalkDevice(false); }
 
 void CResourceController::WalkDevice(bool lost) {
+  DropEarlyLoads();
   for (const std::deque<CResource*>& runtime : m_Runtime) {
     // By index: a resource's Load or Unload may not take another one out,
     // but the list is read afresh at every step all the same.

@@ -93,6 +93,17 @@ class CResourceController {
 
   // --- The loading passes ---------------------------------------------
 
+  // Hands the file half of the primary textures' and shaders' loads to the
+  // loading workers ahead of the start-up pass, while the main thread makes
+  // the device; they are completed by Load in the pass's order as usual.
+  // Nothing when the passes use no workers or the log is on (a texture's
+  // line names the device's free memory, which needs the device). Any change
+  // to the registry, a device walk or a later pass first takes the early
+  // jobs back, and Load begins them again when what they read has changed
+  // (the render width, the texture size limit, the number of workers).
+  void StartEarlyLoads();
+  // For tests: waits until every job StartEarlyLoads began has run.
+  void WaitForEarlyLoads();
   // The start-up load of every primary resource with the loading bar, then
   // the strip quads, then "OnLoad" of the script "autoexec".
   void Load();
@@ -135,6 +146,18 @@ class CResourceController {
   // those to loading workers, in the order the pass completes them; null
   // when the passes use no workers.
   std::unique_ptr<CLoadingWorkers> StartWorkers(int lifetime);
+  // What the early jobs read besides their own resource.
+  struct EarlyInputs {
+    int renderWidth = 0, textureWidthMax = 0, workers = 0;
+    bool log = false;
+    bool operator==(const EarlyInputs&) const = default;
+  };
+  static EarlyInputs CurrentEarlyInputs();
+  // The workers of StartEarlyLoads if what their jobs read is unchanged,
+  // else null (the jobs are taken back); either way none are left early.
+  std::unique_ptr<CLoadingWorkers> TakeEarlyWorkers();
+  // Takes back the early jobs no worker has begun and waits for the others.
+  void DropEarlyLoads();
   void ReleaseStripQuads();
 
   void* m_StripQuads[kStripQuadGroups * kStripQuadFrames] = {};
@@ -144,6 +167,9 @@ class CResourceController {
   NameMap m_Maps[kResourceKindCount * kResourceLifetimeCount];
   // The workers of the pass in progress (Load, LoadLevelKinds), or null.
   CLoadingWorkers* m_pWorkers = nullptr;
+  // The workers of StartEarlyLoads until Load takes them, or null.
+  std::unique_ptr<CLoadingWorkers> m_pEarlyWorkers;
+  EarlyInputs m_EarlyInputs;
 };
 
 // The one manager, created and deleted by the engine object.

@@ -3,6 +3,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/Engine.h"
+#include "core/ScreenMetrics.h"
 #include "core/Script.h"
 #include "foundation/FileUtils.h"
 #include "foundation/StdUtils.h"
@@ -85,15 +87,60 @@ void CResourceController::Load_core(int kind, int lifetime) {
 }
 
 std::unique_ptr<CLoadingWorkers> CResourceController::StartWorkers(int lifetime) {
+  // The start-up pass goes on with the jobs begun early; any other pass
+  // takes them back first.
+  std::unique_ptr<CLoadingWorkers> workers = lifetime == RESOURCE_PRIMARY ? TakeEarlyWorkers() : nullptr;
+  DropEarlyLoads();
   const int count = GetLoadingWorkerCount();
   if (count <= 0) return nullptr;
-  auto workers = std::make_unique<CLoadingWorkers>(count);
+  if (!workers) workers = std::make_unique<CLoadingWorkers>(count);
   for (int kind = 0; kind < kResourceKindCount; ++kind) {
     for (CResource* resource : Map(kind, lifetime).order) {
+      if (workers->Has(resource)) continue;  // begun early
       if (CThreadElement* job = resource->BeginLoad()) workers->Add(resource, job);
     }
   }
   return workers;
+}
+
+CResourceController::EarlyInputs CResourceController::CurrentEarlyInputs() {
+  EarlyInputs inputs;
+  inputs.renderWidth = g_ScreenMetrics.renderWidth;
+  inputs.textureWidthMax = g_pEngine ? g_pEngine->GetTextureWidthMax() : 0;
+  inputs.workers = GetLoadingWorkerCount();
+  inputs.log = GetStdUtils().IsEnabled();
+  return inputs;
+}
+
+void CResourceController::StartEarlyLoads() {
+  DropEarlyLoads();
+  const int count = GetLoadingWorkerCount();
+  if (count <= 0 || GetStdUtils().IsEnabled()) return;
+  m_EarlyInputs = CurrentEarlyInputs();
+  auto workers = std::make_unique<CLoadingWorkers>(count);
+  // The kinds whose file half needs no device; meshes are made with it.
+  for (int kind : {RESOURCE_TEXTURE, RESOURCE_VERTEX_SHADER, RESOURCE_PIXEL_SHADER}) {
+    for (CResource* resource : Map(kind, RESOURCE_PRIMARY).order) {
+      if (CThreadElement* job = resource->BeginLoad()) workers->Add(resource, job);
+    }
+  }
+  m_pEarlyWorkers = std::move(workers);
+}
+
+void CResourceController::WaitForEarlyLoads() {
+  if (m_pEarlyWorkers) m_pEarlyWorkers->WaitForAll();
+}
+
+std::unique_ptr<CLoadingWorkers> CResourceController::TakeEarlyWorkers() {
+  if (m_pEarlyWorkers && m_EarlyInputs == CurrentEarlyInputs()) return std::move(m_pEarlyWorkers);
+  DropEarlyLoads();
+  return nullptr;
+}
+
+void CResourceController::DropEarlyLoads() {
+  if (!m_pEarlyWorkers) return;
+  m_pEarlyWorkers->Abandon();
+  m_pEarlyWorkers.reset();
 }
 
 void CResourceController::LinkMeshVariants(int lifetime) {
@@ -134,6 +181,7 @@ void CResourceController::LoadLevelKinds() {
 
 void CResourceController::UnloadKind(int kind, int lifetime) {
   if (!IsResourceKind(kind) || !IsResourceLifetime(lifetime)) return;
+  DropEarlyLoads();
   // The map is emptied before its resources go, so that nothing deleted is
   // ever found in it.
   NameMap doomed = std::move(Map(kind, lifetime));
@@ -151,6 +199,7 @@ void CResourceController::ReloadKind(int kind) {
     GetStdUtils().Report("CResourceController::ReloadKind - Invalid Kind", std::to_string(kind).c_str());
     return;
   }
+  DropEarlyLoads();
   const uint8_t threaded = g_ThreadedLoading;
   SetThreadedLoading(0);
   Load_core(kind, RESOURCE_PRIMARY);

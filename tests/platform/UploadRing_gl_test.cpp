@@ -34,6 +34,25 @@ TEST(UploadRingGl, BlocksAreAlignedWrapToTheStartAndGrowTheRingWhenLarge) {
   EXPECT_EQ(ring.Write(nullptr, 0), 3072u);
 }
 
+TEST(UploadRingGl, ARingWithALimitGrowsOnlyUpToItAndKeepsEveryBlockInside) {
+  GfxTestDevice gpu;
+  ASSERT_TRUE(gpu.ok());
+  gfx::gl::StreamRing ring;
+  ASSERT_TRUE(ring.Create(GL_ARRAY_BUFFER, 4096, 16, 16384));
+  EXPECT_EQ(ring.size(), 4096u);  // the limit is not taken up front
+  std::vector<uint8_t> block(1000, 3);
+  for (int i = 0; i < 400; ++i) {
+    const uint32_t at = ring.Write(block.data(), 1000);
+    ASSERT_LE(at + 1000, ring.size());
+    ASSERT_LE(ring.size(), 16384u);
+    ASSERT_EQ(at % 16, 0u);
+  }
+  // A block above half the limit still gets a ring of its own size.
+  std::vector<uint8_t> large(20000, 5);
+  EXPECT_EQ(ring.Write(large.data(), 20000), 0u);
+  EXPECT_GE(ring.size(), 40000u);
+}
+
 struct PlainVertex {
   float x, y, z, rhw;
   uint32_t color;
@@ -49,9 +68,10 @@ TEST(UploadRingGl, DrawsFromMemoryKeepTheirDataOverSeveralLapsOfTheRings) {
   d->SetRenderState(gfx::RenderState::ZEnable, 0);
   d->SetFVF(gfx::kFvfXyzRhw | gfx::kFvfDiffuse);
   d->Clear(0, nullptr, gfx::kClearTarget, 0xFF000000u, 1.0f, 0);
-  // One pixel per draw, every pixel drawn many times over; the vertex ring
-  // (8 MB) goes round twice, the index ring (2 MB) and the
-  // fixed block's ring (16 MB, one block per draw here) more often.
+  // One pixel per draw, every pixel drawn many times over; the rings grow
+  // to their limits when draws still read them, and the vertex ring (8 MB)
+  // goes round twice, the index ring (2 MB) and the fixed block's ring
+  // (16 MB, one block per draw here) more often.
   constexpr uint32_t kDraws = 220000;
   const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
   for (uint32_t i = 0; i < kDraws; ++i) {

@@ -30,6 +30,7 @@
 #include "sound/sslib2/StaticSoundBuffer.h"
 #include "tests/resources/TextureTestSupport.h"
 #include "tests/support/TempFolder.h"
+#include "core/ScreenMetrics.h"
 
 namespace {
 
@@ -256,6 +257,7 @@ class ThreadedLoading : public ::testing::Test {
     ASSERT_TRUE(audio_->m_DeviceReady);
   }
   void TearDown() override {
+    g_ScreenMetrics.renderWidth = 640;
     SetLoadingWorkerCount(0);
     g_pResourceController = nullptr;
     g_pAudioControler = nullptr;
@@ -279,6 +281,23 @@ class ThreadedLoading : public ::testing::Test {
     log.SetEnabled(false);
     g_pResourceController = nullptr;
     controller.reset();
+  }
+
+  // The start-up load with the pictures' and shaders' file halves begun
+  // ahead of it (as while the engine makes its devices), the log off:
+  // `between` runs after they are begun and before the pass.
+  std::string LoadEarly(int workers, void (*between)(CResourceController&)) {
+    SetLoadingWorkerCount(workers);
+    EngineRandom.Seed(37);
+    auto controller = std::make_unique<CResourceController>();
+    g_pResourceController = controller.get();
+    controller->StartEarlyLoads();
+    if (between) between(*controller);
+    controller->Load();
+    std::string made = Describe(*controller);
+    g_pResourceController = nullptr;
+    controller.reset();
+    return made;
   }
 
   kelvo_test::TextureFixture textures_;
@@ -333,6 +352,64 @@ TEST_F(ThreadedLoading, EachFileStillGetsOneLoadingFrameAndABarStepInPassOrder) 
   LoadWith(0, made, logged);
   EXPECT_EQ(threaded, Journal::Lines());
   EXPECT_FALSE(threaded.empty());
+}
+
+// The pictures and shaders begun before the pass (while the engine makes
+// its devices) end as the same resources, also when what their files were
+// chosen by changed meanwhile or the registry was touched; the log's lines
+// need the device, so with the log on nothing begins early.
+TEST_F(ThreadedLoading, FileHalvesBegunBeforeThePassMakeTheSameResources) {
+  // A picture of the render width 800, chosen over the plain one there.
+  textures_.folder().Write("resource/kelvo/texture/logo_800.png",
+                           kelvo_test::SampleFile("resource/kelvo/texture/number_large.png"));
+  std::string made0, log0;
+  LoadWith(0, made0, log0);
+  g_ScreenMetrics.renderWidth = 800;
+  std::string at800, log800;
+  LoadWith(0, at800, log800);
+  ASSERT_NE(at800, made0);  // the width shows in what is made
+  EXPECT_EQ(LoadEarly(3, nullptr), at800);
+  g_ScreenMetrics.renderWidth = 640;
+
+  EXPECT_EQ(LoadEarly(3, nullptr), made0);
+  EXPECT_EQ(LoadEarly(1, nullptr), made0);
+  // Begun at 800, loaded at 640: begun again.
+  g_ScreenMetrics.renderWidth = 800;
+  EXPECT_EQ(LoadEarly(3,
+                      [](CResourceController& c) {
+                        c.WaitForEarlyLoads();  // every job has read the width
+                        g_ScreenMetrics.renderWidth = 640;
+                      }),
+            made0);
+  // A change to the registry takes the early jobs back first.
+  EXPECT_EQ(LoadEarly(3, [](CResourceController& c) { c.SetExternalPath("se\\none", "none.ogg"); }), made0);
+  EXPECT_EQ(LoadEarly(2, [](CResourceController& c) { c.UnloadKind(RESOURCE_MESH, RESOURCE_LEVEL); }), made0);
+  // Ended before any pass: nothing is left running on a deleted resource.
+  SetLoadingWorkerCount(3);
+  {
+    auto controller = std::make_unique<CResourceController>();
+    g_pResourceController = controller.get();
+    controller->StartEarlyLoads();
+    g_pResourceController = nullptr;
+  }
+  // With the log on the lines stay those of a pass that began everything.
+  GetStdUtils().SetEnabled(true);
+  std::string early, earlyLog;
+  {
+    const size_t start = textures_.Log().size();
+    SetLoadingWorkerCount(3);
+    EngineRandom.Seed(37);
+    auto controller = std::make_unique<CResourceController>();
+    g_pResourceController = controller.get();
+    controller->StartEarlyLoads();
+    controller->Load();
+    early = Describe(*controller);
+    earlyLog = WithoutTimes(textures_.Log().substr(start));
+    g_pResourceController = nullptr;
+  }
+  GetStdUtils().SetEnabled(false);
+  EXPECT_EQ(early, made0);
+  EXPECT_EQ(earlyLog, log0);
 }
 
 }  // namespace

@@ -50,9 +50,11 @@ bool GlDevice::Initialize() {
   glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &uniformAlignment);
   uint32_t fixedAlignment = 16;
   while (fixedAlignment < static_cast<uint32_t>(uniformAlignment)) fixedAlignment *= 2;
-  if (!ringVertices_.Create(GL_ARRAY_BUFFER, 8u << 20, 16) ||
-      !ringIndices_.Create(GL_ELEMENT_ARRAY_BUFFER, 2u << 20, 16) ||
-      !ringFixed_.Create(GL_UNIFORM_BUFFER, 16u << 20, fixedAlignment)) {
+  // The rings start at a sixteenth of their limits and grow only when a
+  // frame's draws would otherwise wait on the GPU.
+  if (!ringVertices_.Create(GL_ARRAY_BUFFER, 512u << 10, 16, 8u << 20) ||
+      !ringIndices_.Create(GL_ELEMENT_ARRAY_BUFFER, 128u << 10, 16, 2u << 20) ||
+      !ringFixed_.Create(GL_UNIFORM_BUFFER, 1u << 20, fixedAlignment, 16u << 20)) {
     Warn("the upload rings could not be mapped");
     return false;
   }

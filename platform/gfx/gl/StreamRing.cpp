@@ -12,13 +12,14 @@ uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment
 
 }  // namespace
 
-bool StreamRing::Create(GLenum target, uint32_t size, uint32_t alignment) {
+bool StreamRing::Create(GLenum target, uint32_t size, uint32_t alignment, uint32_t limit) {
   Destroy();
   Api& gl = GL();
   target_ = target;
   alignment_ = alignment ? alignment : 16;
   segment_ = AlignUp((size + kSegments - 1) / kSegments, alignment_);
   size_ = segment_ * kSegments;
+  limit_ = limit > size_ ? limit : size_;
   gl.GenBuffers(1, &buffer_);
   gl.BindBuffer(GL_COPY_WRITE_BUFFER, buffer_);
   gl.BufferStorage(GL_COPY_WRITE_BUFFER, size_, nullptr, kStorage);
@@ -45,6 +46,17 @@ void StreamRing::Destroy() {
   size_ = 0;
 }
 
+bool StreamRing::Busy(uint32_t segment) const {
+  const GLsync f = fences_[segment];
+  return f && GL().ClientWaitSync(f, 0, 0) == GL_TIMEOUT_EXPIRED;
+}
+
+bool StreamRing::Grow() {
+  if (size_ >= limit_) return false;
+  const uint32_t grown = size_ * 2 < limit_ ? size_ * 2 : limit_;
+  return Create(target_, grown, alignment_, limit_);
+}
+
 void StreamRing::Enter(uint32_t segment) {
   GLsync& f = fences_[segment];
   if (!f) return;
@@ -69,11 +81,13 @@ uint32_t StreamRing::Write(const void* data, uint32_t bytes) {
   if (bytes > size_ / 2) {
     uint32_t grown = size_ ? size_ : 1u << 16;
     while (grown / 2 < bytes) grown *= 2;
-    if (!Create(target_, grown, alignment_)) return 0;
+    if (!Create(target_, grown, alignment_, limit_ > grown ? limit_ : grown)) return 0;
   }
   if (!mapped_) return 0;
+  // A fresh ring has no segment in use, and the block fits in its half.
   uint32_t at = AlignUp(offset_, alignment_);
   if (at + bytes > size_) {
+    if (Busy(0) && Grow()) return Write(data, bytes);
     Leave(current_);
     current_ = 0;
     Enter(0);
@@ -82,6 +96,7 @@ uint32_t StreamRing::Write(const void* data, uint32_t bytes) {
   // Every segment the block reaches into is entered in turn.
   const uint32_t last = bytes ? (at + bytes - 1) / segment_ : at / segment_;
   while (current_ < last) {
+    if (Busy(current_ + 1) && Grow()) return Write(data, bytes);
     Leave(current_);
     Enter(++current_);
   }

@@ -5,7 +5,11 @@
 // segment is fenced when the writer leaves it, and the writer waits on that
 // fence only when it comes back to the segment a whole lap later. So a draw
 // never waits on the draws just before it, and nothing that queued draws
-// still read is written over. Include only inside the GL backend.
+// still read is written over. A ring starts small and, rather than wait on
+// a segment that queued draws still read, grows (up to its limit): fresh
+// storage costs the driver a page of zeroes per page, so the device does
+// not pay for the largest ring a frame might ever need before its first
+// frame. Include only inside the GL backend.
 #include <cstdint>
 
 #include "platform/gfx/gl/GlApi.h"
@@ -23,13 +27,16 @@ class StreamRing {
 
   // A ring of `size` bytes (rounded up to a whole number of aligned
   // segments) bound to `target` for its creation; offsets are multiples of
-  // `alignment` (a power of two). False when GL gave no mapped storage.
-  bool Create(GLenum target, uint32_t size, uint32_t alignment);
+  // `alignment` (a power of two). It doubles, up to `limit` bytes, each
+  // time a write would otherwise wait on a segment (0: never). False when
+  // GL gave no mapped storage.
+  bool Create(GLenum target, uint32_t size, uint32_t alignment, uint32_t limit = 0);
   void Destroy();
 
   // Copies the bytes into the ring and returns their offset in buffer().
-  // A block larger than half the ring grows it first (the old storage stays
-  // with the draws that read it).
+  // A block larger than half the ring grows it first, and so does a segment
+  // still read by queued draws while the ring is below its limit (the old
+  // storage stays with the draws that read it).
   uint32_t Write(const void* data, uint32_t bytes);
 
   GLuint buffer() const { return buffer_; }
@@ -38,13 +45,17 @@ class StreamRing {
   uint32_t stalls() const { return stalls_; }
 
  private:
+  // Whether entering the segment would wait on draws that still read it.
+  bool Busy(uint32_t segment) const;
+  // A fresh ring of twice the size, up to the limit; false at the limit.
+  bool Grow();
   void Enter(uint32_t segment);
   void Leave(uint32_t segment);
 
   GLenum target_ = 0;
   GLuint buffer_ = 0;
   uint8_t* mapped_ = nullptr;
-  uint32_t size_ = 0, segment_ = 0, alignment_ = 16;
+  uint32_t size_ = 0, segment_ = 0, alignment_ = 16, limit_ = 0;
   uint32_t offset_ = 0, current_ = 0;
   GLsync fences_[kSegments] = {};
   uint32_t stalls_ = 0;
