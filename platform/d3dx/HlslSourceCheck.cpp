@@ -484,11 +484,45 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
         problem = "illegal use of type 'void'";
         return true;
       } else if (!isFunction && next && next->word) {
-        // Every name of the declaration, up to its ";" or an initializer.
+        // Every name of the declaration, up to its ";", and past each
+        // initializer ("= ...") to the "," that begins the next name.
         int depth = 0, angle = 0;
         bool expectName = true;
+        bool initializer = false;
+        bool operandEnded = false;  // the initializer's last token ends an operand
+        size_t openAt = 0;          // the initializer's outermost "("
         for (size_t k = j; k < t.size(); ++k) {
           const std::string_view x = t[k].text;
+          if (initializer) {
+            // A name right after a whole operand ("= 1 m", "= sin(x) m",
+            // "= {1, 2} m") is a missing comma; a bracketed type before
+            // it is a cast ("= (float)m").
+            if (depth == 0 && t[k].word && operandEnded) {
+              name = std::string(x);
+              line = t[k].line;
+              problem = "unexpected name in a declaration";
+              return true;
+            }
+            if (x == "(" && depth == 0) openAt = k;
+            if (x == "(" || x == "[" || x == "{") ++depth;
+            if ((x == ")" || x == "]" || x == "}") && depth > 0) --depth;
+            if (depth == 0 && x == ";") break;
+            if (depth == 0 && x == ",") {
+              initializer = false;
+              expectName = true;
+              continue;
+            }
+            const bool number = !x.empty() && (std::isdigit(static_cast<unsigned char>(x[0])) || x[0] == '.');
+            const bool call = x == ")" && openAt > 0 &&
+                              (t[openAt - 1].word || t[openAt - 1].text == ")" || t[openAt - 1].text == "]");
+            operandEnded = depth == 0 && (t[k].word || number || call || x == "]" || x == "}");
+            continue;
+          }
+          if (x == "=" && depth == 0 && angle == 0) {
+            initializer = true;
+            operandEnded = false;
+            continue;
+          }
           if (x == "[" && depth == 0) {
             // An array size: an integer constant expression up to its "]".
             size_t close = k + 1;
@@ -505,7 +539,7 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
           }
           if (x == "(" || x == "[" || x == "{") ++depth;
           if ((x == ")" || x == "]" || x == "}") && depth > 0) --depth;
-          if (depth == 0 && (x == ";" || x == "=")) break;
+          if (depth == 0 && x == ";") break;
           if (depth == 0 && x == ",") expectName = true;
           // Annotations ("<string UIName = "x";>") are not looked into.
           if (depth == 0 && x == "<") ++angle;
@@ -522,8 +556,19 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
           }
           if (depth == 0 && angle == 0 && expectName && t[k].word) {
             expectName = false;
-            auto [at, added] = globals.emplace(x, typeText);
-            if (!added && at->second != typeText) {
+            // The array sizes after the name are part of its type: "float4
+            // a[2]" and "float4 a" differ.
+            std::string nameType = typeText;
+            for (size_t d = k + 1; d < t.size() && t[d].text == "[";) {
+              for (int inner = 0; d < t.size(); ++d) {
+                nameType += t[d].text;
+                if (t[d].text == "[") ++inner;
+                if (t[d].text == "]" && --inner == 0) break;
+              }
+              ++d;
+            }
+            auto [at, added] = globals.emplace(x, nameType);
+            if (!added && at->second != nameType) {
               name = std::string(x);
               line = t[k].line;
               problem = "redefinition with another type";

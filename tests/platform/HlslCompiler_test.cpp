@@ -173,6 +173,13 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
       {"float m[2][()];", "'[' : array size is not an integer constant expression"},
       {"float4x4 m[4];\nfloat4 mainfloat4x4 m[4];", "memory(2): error: 'm' : unexpected name in a declaration"},
       {"float4 a : POSITION b;", "'b' : unexpected name in a declaration"},
+      {"float4 m;\nfloat C = 1 m;", "memory(2): error: 'm' : unexpected name in a declaration"},
+      {"float4 m;\nfloat C = sin(1) m;", "'m' : unexpected name in a declaration"},
+      {"float4 m;\nfloat C[2] = {1, 2} m;", "'m' : unexpected name in a declaration"},
+      {"float4 m;\nfloat C = 1, m;", "memory(2): error: 'm' : redefinition with another type"},
+      {"float4 a[];float4 a;", "memory(1): error: 'a' : redefinition with another type"},
+      {"float4 a[2];\nfloat4 a[3];", "memory(2): error: 'a' : redefinition with another type"},
+      {"float4 a, b[2][2];\nfloat4 b[2];", "memory(2): error: 'b' : redefinition with another type"},
       {"float4 k;\nuniform out", "memory(2): error: 'out' : qualifier without a type"},
       {"in", "memory(1): error: 'in' : qualifier without a type"},
       {"static const;", "'const' : qualifier without a type"},
@@ -223,6 +230,8 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
                          "float4 main(in float4 p : POSITION, uniform vector<float, 4> k[2], out float4 c : COLOR0 = 0) "
                          ": POSITION { c = k[0]; return p; }",
                          "float4 f(float4 p) : POSITION;\nfloat4 g(float4 p) : register(c0) : COLOR0 { return p; }",
+                         "static const float a = 1, b = sin(2) * a, c[2] = {1, 2};\nfloat4 v;\n"
+                         "float4 k = (float4)v, j = v < 1 ? 1 : 2;\nfloat4 a2[2]; float4 a2[2];",
                          "unsigned int u;\nfloat4 c : register(c2) : COLOR <string UIName = \"c\";> = 1, d;",
                          "float4 f(float4 p) { int i = 0; float a[2]; a[i]++; (p.x)--; p.y = p.x++ + ++p.z - --p.w;\n"
                          "  if (p.x) --i; for (i = 0; i < 2; i++) p.x+= a[i]--; return (float)--i + p + 1.5 - -i; }",
