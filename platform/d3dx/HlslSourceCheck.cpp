@@ -261,6 +261,21 @@ const Token* FindStrayAfterParameters(const std::vector<Token>& t, size_t open) 
   return nullptr;
 }
 
+// The array sizes written after the name at t[k] ("[2][N]"), part of the
+// variable's type.
+std::string ArraySuffix(const std::vector<Token>& t, size_t k) {
+  std::string suffix;
+  for (size_t d = k + 1; d < t.size() && t[d].text == "[";) {
+    for (int inner = 0; d < t.size(); ++d) {
+      suffix += t[d].text;
+      if (t[d].text == "[") ++inner;
+      if (t[d].text == "]" && --inner == 0) break;
+    }
+    ++d;
+  }
+  return suffix;
+}
+
 }  // namespace
 
 // "++" or "--" written at t[k] (two signs with nothing between them).
@@ -421,11 +436,31 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
   std::set<std::string_view> voidTypes = {"void"};
   std::map<std::string_view, std::string> globals;  // name -> type as written
   std::map<std::string_view, const Token*> functions;
-  std::vector<const Token*> structVariables;  // "struct S { ... } s;"
+  // A global named again with another type, or other array sizes, is
+  // refused: the front end crashes on one. Members of a cbuffer or tbuffer
+  // and the variables declared with a structure are globals too.
+  auto declare = [&](const Token& variable, const std::string& type) {
+    auto [at, added] = globals.emplace(variable.text, type);
+    if (added || at->second == type) return false;
+    name = std::string(variable.text);
+    line = variable.line;
+    problem = "redefinition with another type";
+    return true;
+  };
   size_t i = 0;
   while (i < t.size()) {
     // One statement at global scope: its leading words, then on to its end.
     const size_t start = i;
+    if (t[i].word && (t[i].text == "cbuffer" || t[i].text == "tbuffer")) {
+      // Into the body: its members are read as global declarations, and its
+      // "}" ends a statement of its own.
+      size_t k = i;
+      while (k < t.size() && t[k].text != "{" && t[k].text != ";") ++k;
+      if (k < t.size() && t[k].text == "{") {
+        i = k + 1;
+        continue;
+      }
+    }
     bool isTypedef = false;
     while (i < t.size() && t[i].word && (IsQualifier(t[i].text) || t[i].text == "typedef")) {
       isTypedef = isTypedef || t[i].text == "typedef";
@@ -437,6 +472,16 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
       line = t[i - 1].line;
       problem = "qualifier without a type";
       return true;
+    }
+    for (size_t k = start; k < i; ++k) {
+      // "in", "out" and "inout" belong to parameters; the front end crashes
+      // on a global declaration with one and no name ("out float;").
+      if (t[k].text == "in" || t[k].text == "out" || t[k].text == "inout") {
+        name = std::string(t[k].text);
+        line = t[k].line;
+        problem = "in or out qualifier outside a parameter list";
+        return true;
+      }
     }
     if (i < t.size() && t[i].word && t[i].text != "struct" && t[i].text != "cbuffer" && t[i].text != "tbuffer") {
       const Token& type = t[i];
@@ -512,7 +557,8 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
               expectName = true;
               continue;
             }
-            const bool number = !x.empty() && (std::isdigit(static_cast<unsigned char>(x[0])) || x[0] == '.');
+            const bool number =
+                !x.empty() && (std::isdigit(static_cast<unsigned char>(x[0])) || (x[0] == '.' && x.size() > 1));
             const bool call = x == ")" && openAt > 0 &&
                               (t[openAt - 1].word || t[openAt - 1].text == ")" || t[openAt - 1].text == "]");
             operandEnded = depth == 0 && (t[k].word || number || call || x == "]" || x == "}");
@@ -539,9 +585,10 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
           }
           if (x == "(" || x == "[" || x == "{") ++depth;
           if ((x == ")" || x == "]" || x == "}") && depth > 0) --depth;
-          if (depth == 0 && x == ";") break;
+          if (depth == 0 && angle == 0 && x == ";") break;
           if (depth == 0 && x == ",") expectName = true;
-          // Annotations ("<string UIName = "x";>") are not looked into.
+          // Annotations ("<string UIName = "x";>") are not looked into; a
+          // name after one is another missing comma.
           if (depth == 0 && x == "<") ++angle;
           if (depth == 0 && x == ">" && angle > 0) --angle;
           if (depth == 0 && angle == 0 && t[k].word && !expectName) {
@@ -556,24 +603,7 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
           }
           if (depth == 0 && angle == 0 && expectName && t[k].word) {
             expectName = false;
-            // The array sizes after the name are part of its type: "float4
-            // a[2]" and "float4 a" differ.
-            std::string nameType = typeText;
-            for (size_t d = k + 1; d < t.size() && t[d].text == "[";) {
-              for (int inner = 0; d < t.size(); ++d) {
-                nameType += t[d].text;
-                if (t[d].text == "[") ++inner;
-                if (t[d].text == "]" && --inner == 0) break;
-              }
-              ++d;
-            }
-            auto [at, added] = globals.emplace(x, nameType);
-            if (!added && at->second != nameType) {
-              name = std::string(x);
-              line = t[k].line;
-              problem = "redefinition with another type";
-              return true;
-            }
+            if (declare(t[k], typeText + ArraySuffix(t, k))) return true;
           }
         }
       }
@@ -585,6 +615,10 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
       continue;
     }
     const bool isStruct = i < t.size() && t[i].word && t[i].text == "struct";
+    // "struct S { ... } s;" declares s of type S; an unnamed structure's
+    // variables have a type of their own.
+    const std::string structType =
+        isStruct && i + 1 < t.size() && t[i + 1].word ? std::string(t[i + 1].text) : "struct@" + std::to_string(i);
     int depth = 0;
     for (; i < t.size(); ++i) {
       const std::string_view x = t[i].text;
@@ -596,7 +630,9 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
           ++i;
           // The variables declared with the structure, up to its ";".
           for (size_t k = i; isStruct && k < t.size() && t[k].text != ";" && t[k].text != "{"; ++k) {
-            if (t[k].word && (k == i || t[k - 1].text == ",")) structVariables.push_back(&t[k]);
+            if (t[k].word && (k == i || t[k - 1].text == ",") && declare(t[k], structType + ArraySuffix(t, k))) {
+              return true;
+            }
           }
           break;
         }
@@ -608,7 +644,6 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
   }
   // A global variable named as a function: the front end crashes when the
   // function is the entry point.
-  for (const Token* variable : structVariables) globals.emplace(variable->text, std::string());
   for (const auto& [function, token] : functions) {
     if (globals.count(function) != 0) {
       name = std::string(function);

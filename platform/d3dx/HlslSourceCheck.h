@@ -10,10 +10,12 @@ namespace d3dx {
 // void: "void x;", "uniform void x[2];", "typedef void V; V x;", a lone
 // "void" at the end), a variable declared again with another type or other
 // array sizes ("float e; int e;", "float4 a[2]; float4 a;", also a name
-// after an initializer: "float c = 1, e;"), a malformed number ("float
+// after an initializer: "float c = 1, e;", a cbuffer's member and a
+// structure's variable: "cbuffer B { float e; }; float4 e;"), an "in",
+// "out" or "inout" qualifier ("out float;"), a malformed number ("float
 // m[4m];"), an array size not shaped as an integer constant expression
 // ("float m[4 m];", "float m[1.5];"), a second name where a comma belongs
-// ("float4 a b;", "float c = 1 m;"),
+// ("float4 a b;", "float c = 1 m;", "float c <int k = 1;> m;"),
 // qualifiers without a type ("uniform out" at the end). In functions: a
 // parameter without a name ("float4 : POSITION"), anything but a semantic
 // between the parameters and the body. In the whole source: brackets that

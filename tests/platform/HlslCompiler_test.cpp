@@ -180,9 +180,16 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
       {"float4 a[];float4 a;", "memory(1): error: 'a' : redefinition with another type"},
       {"float4 a[2];\nfloat4 a[3];", "memory(2): error: 'a' : redefinition with another type"},
       {"float4 a, b[2][2];\nfloat4 b[2];", "memory(2): error: 'b' : redefinition with another type"},
+      {"cbuffer B { float m; };\nfloat4 m;", "memory(2): error: 'm' : redefinition with another type"},
+      {"struct S { float a; } m[2];\nS m;", "memory(2): error: 'm' : redefinition with another type"},
+      {"float4 m;\nstruct S { float a; } m;", "memory(2): error: 'm' : redefinition with another type"},
+      {"float4 m;\nfloat C <int x = 1;> m;", "memory(2): error: 'm' : unexpected name in a declaration"},
       {"float4 k;\nuniform out", "memory(2): error: 'out' : qualifier without a type"},
       {"in", "memory(1): error: 'in' : qualifier without a type"},
       {"static const;", "'const' : qualifier without a type"},
+      {"out\nfloat", "memory(1): error: 'out' : in or out qualifier outside a parameter list"},
+      {"float4 k;\nstatic inout float4 : POSITION;", "memory(2): error: 'inout' : in or out qualifier outside a parameter list"},
+      {"in vector<float, 4> = 1;", "'in' : in or out qualifier outside a parameter list"},
       {"float4x4 m;\nfloat4 main(float1 p : POSITION) : POSITION { return mul(p, m); }",
        "memory(2): error: 'float1' : one-component vector or one-row or one-column matrix in a source that calls mul"},
       {"float4x4 m; float4 f(float4 p) { return mul(m, (vector<float, 1>)p); }",
@@ -231,8 +238,11 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
                          ": POSITION { c = k[0]; return p; }",
                          "float4 f(float4 p) : POSITION;\nfloat4 g(float4 p) : register(c0) : COLOR0 { return p; }",
                          "static const float a = 1, b = sin(2) * a, c[2] = {1, 2};\nfloat4 v;\n"
-                         "float4 k = (float4)v, j = v < 1 ? 1 : 2;\nfloat4 a2[2]; float4 a2[2];",
-                         "unsigned int u;\nfloat4 c : register(c2) : COLOR <string UIName = \"c\";> = 1, d;",
+                         "float4 k = (float4)v, j = v < 1 ? 1 : 2;\nfloat4 a2[2]; float4 a2[2];\n"
+                         "float e = v.x, f = .5 + k[1].y, g = float2(1, 2).x;",
+                         "cbuffer B : register(b0) { float4 m : packoffset(c0); row_major float4x4 w[2]; };\n"
+                         "float4 m; struct S { float a; } s, u[2]; S s;\nstruct { float b; } n;",
+                         "unsigned int u;\nfloat4 c : register(c2) : COLOR <string UIName = \"c\"; int k = 2;> = 1, d;",
                          "float4 f(float4 p) { int i = 0; float a[2]; a[i]++; (p.x)--; p.y = p.x++ + ++p.z - --p.w;\n"
                          "  if (p.x) --i; for (i = 0; i < 2; i++) p.x+= a[i]--; return (float)--i + p + 1.5 - -i; }",
                          "struct S { float4 p : POSITION; } s, t[2];\nS main(float4 x : POSITION) { S o; o.p = x; return o; }"}) {
