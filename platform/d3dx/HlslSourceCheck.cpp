@@ -439,7 +439,15 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
   // A global named again with another type, or other array sizes, is
   // refused: the front end crashes on one. Members of a cbuffer or tbuffer
   // and the variables declared with a structure are globals too.
+  std::set<std::string_view> typeNames;  // structures and typedefs so far
   auto declare = [&](const Token& variable, const std::string& type) {
+    if (typeNames.count(variable.text) != 0) {
+      // "struct m { ... }; float4 m;": crashes the front end as well.
+      name = std::string(variable.text);
+      line = variable.line;
+      problem = "redefinition of a type as a variable";
+      return true;
+    }
     auto [at, added] = globals.emplace(variable.text, type);
     if (added || at->second == type) return false;
     name = std::string(variable.text);
@@ -520,6 +528,7 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
         }
       }
       if (isTypedef) {
+        if (next && next->word) typeNames.insert(next->text);
         if (isVoid && next && next->word) voidTypes.insert(next->text);
       } else if (isVoid && next && next->text == ";") {
         // "void;" declares nothing.
@@ -619,6 +628,7 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
     // variables have a type of their own.
     const std::string structType =
         isStruct && i + 1 < t.size() && t[i + 1].word ? std::string(t[i + 1].text) : "struct@" + std::to_string(i);
+    if (isStruct && i + 1 < t.size() && t[i + 1].word) typeNames.insert(t[i + 1].text);
     int depth = 0;
     for (; i < t.size(); ++i) {
       const std::string_view x = t[i].text;

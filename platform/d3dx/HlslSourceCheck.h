@@ -11,7 +11,9 @@ namespace d3dx {
 // "void" at the end), a variable declared again with another type or other
 // array sizes ("float e; int e;", "float4 a[2]; float4 a;", also a name
 // after an initializer: "float c = 1, e;", a cbuffer's member and a
-// structure's variable: "cbuffer B { float e; }; float4 e;"), an "in",
+// structure's variable: "cbuffer B { float e; }; float4 e;"), a variable
+// named as a structure or typedef before it ("typedef float m; float4
+// m;"), an "in",
 // "out" or "inout" qualifier ("out float;"), a malformed number ("float
 // m[4m];"), an array size not shaped as an integer constant expression
 // ("float m[4 m];", "float m[1.5];"), a second name where a comma belongs

@@ -184,6 +184,8 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
       {"struct S { float a; } m[2];\nS m;", "memory(2): error: 'm' : redefinition with another type"},
       {"float4 m;\nstruct S { float a; } m;", "memory(2): error: 'm' : redefinition with another type"},
       {"float4 m;\nfloat C <int x = 1;> m;", "memory(2): error: 'm' : unexpected name in a declaration"},
+      {"typedef float m;\nfloat4 m;", "memory(2): error: 'm' : redefinition of a type as a variable"},
+      {"struct m { float a; };\nfloat4 k, m[2];", "memory(2): error: 'm' : redefinition of a type as a variable"},
       {"float4 k;\nuniform out", "memory(2): error: 'out' : qualifier without a type"},
       {"in", "memory(1): error: 'in' : qualifier without a type"},
       {"static const;", "'const' : qualifier without a type"},
@@ -241,7 +243,8 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
                          "float4 k = (float4)v, j = v < 1 ? 1 : 2;\nfloat4 a2[2]; float4 a2[2];\n"
                          "float e = v.x, f = .5 + k[1].y, g = float2(1, 2).x;",
                          "cbuffer B : register(b0) { float4 m : packoffset(c0); row_major float4x4 w[2]; };\n"
-                         "float4 m; struct S { float a; } s, u[2]; S s;\nstruct { float b; } n;",
+                         "float4 m; struct S { float a; } s, u[2]; S s;\nstruct { float b; } n;\n"
+                         "typedef S T; T t; typedef float4 V[2]; V v; float4 x; typedef float x;",
                          "unsigned int u;\nfloat4 c : register(c2) : COLOR <string UIName = \"c\"; int k = 2;> = 1, d;",
                          "float4 f(float4 p) { int i = 0; float a[2]; a[i]++; (p.x)--; p.y = p.x++ + ++p.z - --p.w;\n"
                          "  if (p.x) --i; for (i = 0; i < 2; i++) p.x+= a[i]--; return (float)--i + p + 1.5 - -i; }",
