@@ -237,6 +237,32 @@ const Token* FindUnnamedParameter(const std::vector<Token>& t, size_t open) {
   return nullptr;
 }
 
+// The "[" of a parameter's array size that is not shaped as an integer
+// constant expression ("float l[@]"), in the list whose "(" is at `open`;
+// default values are not looked into. Brackets are paired.
+const Token* FindBadParameterArraySize(const std::vector<Token>& t, size_t open) {
+  bool inDefault = false;
+  for (size_t k = open + 1, depth = 0; k < t.size(); ++k) {
+    const std::string_view x = t[k].text;
+    if (depth == 0 && x == ")") break;
+    if (depth == 0 && x == ",") inDefault = false;
+    if (depth == 0 && x == "=") inDefault = true;
+    if (depth == 0 && x == "[" && !inDefault) {
+      size_t close = k + 1;
+      for (int inner = 1; close < t.size(); ++close) {
+        if (t[close].text == "[" || t[close].text == "(" || t[close].text == "{") ++inner;
+        if ((t[close].text == "]" || t[close].text == ")" || t[close].text == "}") && --inner == 0) break;
+      }
+      if (close >= t.size() || !IsConstantExpressionShape(t, k + 1, close)) return &t[k];
+      k = close;
+      continue;
+    }
+    if (x == "(" || x == "[" || x == "{") ++depth;
+    if ((x == ")" || x == "]" || x == "}") && depth > 0) --depth;
+  }
+  return nullptr;
+}
+
 // What stands between a function's parameter list (its "(" at `open`)
 // and its body or ";" that is not a semantic (": NAME", ": register(c0)"):
 // "float4 f() : POSITION m[4];" is no declaration.
@@ -518,6 +544,12 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
           name = std::string(unnamed->text);
           line = unnamed->line;
           problem = "parameter without a name";
+          return true;
+        }
+        if (const Token* size = FindBadParameterArraySize(t, j + 1)) {
+          name = std::string(size->text);
+          line = size->line;
+          problem = "array size is not an integer constant expression";
           return true;
         }
         if (const Token* stray = FindStrayAfterParameters(t, j + 1)) {

@@ -19,8 +19,9 @@ namespace d3dx {
 // ("float m[4 m];", "float m[1.5];"), a second name where a comma belongs
 // ("float4 a b;", "float c = 1 m;", "float c <int k = 1;> m;"),
 // qualifiers without a type ("uniform out" at the end). In functions: a
-// parameter without a name ("float4 : POSITION"), anything but a semantic
-// between the parameters and the body. In the whole source: brackets that
+// parameter without a name ("float4 : POSITION"), a parameter's array size
+// not shaped as an integer constant expression ("float l[@]"), anything
+// but a semantic between the parameters and the body. In the whole source: brackets that
 // do not pair up ("float m[4 m"), and a one-component vector type
 // ("float1") or a matrix type of one row or column ("float4x1") where mul
 // is called, and a "++" or "--" after something that is no variable

@@ -171,6 +171,9 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
       {"float m[1.5];", "'[' : array size is not an integer constant expression"},
       {"float a, m[2 +];", "'[' : array size is not an integer constant expression"},
       {"float m[2][()];", "'[' : array size is not an integer constant expression"},
+      {"float n(float l[@])", "memory(1): error: '[' : array size is not an integer constant expression"},
+      {"float4 k;\nfloat n(float4 p, float l[2 3]) { return 0; }",
+       "memory(2): error: '[' : array size is not an integer constant expression"},
       {"float4x4 m[4];\nfloat4 mainfloat4x4 m[4];", "memory(2): error: 'm' : unexpected name in a declaration"},
       {"float4 a : POSITION b;", "'b' : unexpected name in a declaration"},
       {"float4 m;\nfloat C = 1 m;", "memory(2): error: 'm' : unexpected name in a declaration"},
@@ -239,6 +242,8 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
                          "float4 main(in float4 p : POSITION, uniform vector<float, 4> k[2], out float4 c : COLOR0 = 0) "
                          ": POSITION { c = k[0]; return p; }",
                          "float4 f(float4 p) : POSITION;\nfloat4 g(float4 p) : register(c0) : COLOR0 { return p; }",
+                         "static const int N = 2;\nfloat4 f(float4 a[N * 2], uniform float4x4 m[2][3], float4 d = k[0.5],"
+                         " float e[]) { return a[0]; }",
                          "static const float a = 1, b = sin(2) * a, c[2] = {1, 2};\nfloat4 v;\n"
                          "float4 k = (float4)v, j = v < 1 ? 1 : 2;\nfloat4 a2[2]; float4 a2[2];\n"
                          "float e = v.x, f = .5 + k[1].y, g = float2(1, 2).x;",
