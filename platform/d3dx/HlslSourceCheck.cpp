@@ -237,6 +237,16 @@ const Token* FindUnnamedParameter(const std::vector<Token>& t, size_t open) {
   return nullptr;
 }
 
+// The bracket that closes the one at t[open] (of any kind), or t.size().
+size_t CloseOf(const std::vector<Token>& t, size_t open) {
+  size_t close = open + 1;
+  for (int inner = 1; close < t.size(); ++close) {
+    if (t[close].text == "[" || t[close].text == "(" || t[close].text == "{") ++inner;
+    if ((t[close].text == "]" || t[close].text == ")" || t[close].text == "}") && --inner == 0) break;
+  }
+  return close;
+}
+
 // The "[" of a parameter's array size that is not shaped as an integer
 // constant expression ("float l[@]"), in the list whose "(" is at `open`;
 // default values are not looked into. Brackets are paired.
@@ -248,11 +258,7 @@ const Token* FindBadParameterArraySize(const std::vector<Token>& t, size_t open)
     if (depth == 0 && x == ",") inDefault = false;
     if (depth == 0 && x == "=") inDefault = true;
     if (depth == 0 && x == "[" && !inDefault) {
-      size_t close = k + 1;
-      for (int inner = 1; close < t.size(); ++close) {
-        if (t[close].text == "[" || t[close].text == "(" || t[close].text == "{") ++inner;
-        if ((t[close].text == "]" || t[close].text == ")" || t[close].text == "}") && --inner == 0) break;
-      }
+      const size_t close = CloseOf(t, k);
       if (close >= t.size() || !IsConstantExpressionShape(t, k + 1, close)) return &t[k];
       k = close;
       continue;
@@ -612,11 +618,7 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
           }
           if (x == "[" && depth == 0) {
             // An array size: an integer constant expression up to its "]".
-            size_t close = k + 1;
-            for (int inner = 1; close < t.size(); ++close) {
-              if (t[close].text == "[" || t[close].text == "(" || t[close].text == "{") ++inner;
-              if ((t[close].text == "]" || t[close].text == ")" || t[close].text == "}") && --inner == 0) break;
-            }
+            const size_t close = CloseOf(t, k);
             if (close >= t.size() || !IsConstantExpressionShape(t, k + 1, close)) {
               name = std::string(t[k].text);
               line = t[k].line;
