@@ -237,6 +237,38 @@ const Token* FindUnnamedParameter(const std::vector<Token>& t, size_t open) {
   return nullptr;
 }
 
+// The bracket that closes the one at t[open] (of any kind), or t.size().
+size_t CloseOf(const std::vector<Token>& t, size_t open) {
+  size_t close = open + 1;
+  for (int inner = 1; close < t.size(); ++close) {
+    if (t[close].text == "[" || t[close].text == "(" || t[close].text == "{") ++inner;
+    if ((t[close].text == "]" || t[close].text == ")" || t[close].text == "}") && --inner == 0) break;
+  }
+  return close;
+}
+
+// The "[" of a parameter's array size that is not shaped as an integer
+// constant expression ("float l[@]"), in the list whose "(" is at `open`;
+// default values are not looked into. Brackets are paired.
+const Token* FindBadParameterArraySize(const std::vector<Token>& t, size_t open) {
+  bool inDefault = false;
+  for (size_t k = open + 1, depth = 0; k < t.size(); ++k) {
+    const std::string_view x = t[k].text;
+    if (depth == 0 && x == ")") break;
+    if (depth == 0 && x == ",") inDefault = false;
+    if (depth == 0 && x == "=") inDefault = true;
+    if (depth == 0 && x == "[" && !inDefault) {
+      const size_t close = CloseOf(t, k);
+      if (close >= t.size() || !IsConstantExpressionShape(t, k + 1, close)) return &t[k];
+      k = close;
+      continue;
+    }
+    if (x == "(" || x == "[" || x == "{") ++depth;
+    if ((x == ")" || x == "]" || x == "}") && depth > 0) --depth;
+  }
+  return nullptr;
+}
+
 // What stands between a function's parameter list (its "(" at `open`)
 // and its body or ";" that is not a semantic (": NAME", ": register(c0)"):
 // "float4 f() : POSITION m[4];" is no declaration.
@@ -259,6 +291,21 @@ const Token* FindStrayAfterParameters(const std::vector<Token>& t, size_t open) 
     }
   }
   return nullptr;
+}
+
+// The array sizes written after the name at t[k] ("[2][N]"), part of the
+// variable's type.
+std::string ArraySuffix(const std::vector<Token>& t, size_t k) {
+  std::string suffix;
+  for (size_t d = k + 1; d < t.size() && t[d].text == "[";) {
+    for (int inner = 0; d < t.size(); ++d) {
+      suffix += t[d].text;
+      if (t[d].text == "[") ++inner;
+      if (t[d].text == "]" && --inner == 0) break;
+    }
+    ++d;
+  }
+  return suffix;
 }
 
 }  // namespace
@@ -421,11 +468,39 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
   std::set<std::string_view> voidTypes = {"void"};
   std::map<std::string_view, std::string> globals;  // name -> type as written
   std::map<std::string_view, const Token*> functions;
-  std::vector<const Token*> structVariables;  // "struct S { ... } s;"
+  // A global named again with another type, or other array sizes, is
+  // refused: the front end crashes on one. Members of a cbuffer or tbuffer
+  // and the variables declared with a structure are globals too.
+  std::set<std::string_view> typeNames;  // structures and typedefs so far
+  auto declare = [&](const Token& variable, const std::string& type) {
+    if (typeNames.count(variable.text) != 0) {
+      // "struct m { ... }; float4 m;": crashes the front end as well.
+      name = std::string(variable.text);
+      line = variable.line;
+      problem = "redefinition of a type as a variable";
+      return true;
+    }
+    auto [at, added] = globals.emplace(variable.text, type);
+    if (added || at->second == type) return false;
+    name = std::string(variable.text);
+    line = variable.line;
+    problem = "redefinition with another type";
+    return true;
+  };
   size_t i = 0;
   while (i < t.size()) {
     // One statement at global scope: its leading words, then on to its end.
     const size_t start = i;
+    if (t[i].word && (t[i].text == "cbuffer" || t[i].text == "tbuffer")) {
+      // Into the body: its members are read as global declarations, and its
+      // "}" ends a statement of its own.
+      size_t k = i;
+      while (k < t.size() && t[k].text != "{" && t[k].text != ";") ++k;
+      if (k < t.size() && t[k].text == "{") {
+        i = k + 1;
+        continue;
+      }
+    }
     bool isTypedef = false;
     while (i < t.size() && t[i].word && (IsQualifier(t[i].text) || t[i].text == "typedef")) {
       isTypedef = isTypedef || t[i].text == "typedef";
@@ -437,6 +512,16 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
       line = t[i - 1].line;
       problem = "qualifier without a type";
       return true;
+    }
+    for (size_t k = start; k < i; ++k) {
+      // "in", "out" and "inout" belong to parameters; the front end crashes
+      // on a global declaration with one and no name ("out float;").
+      if (t[k].text == "in" || t[k].text == "out" || t[k].text == "inout") {
+        name = std::string(t[k].text);
+        line = t[k].line;
+        problem = "in or out qualifier outside a parameter list";
+        return true;
+      }
     }
     if (i < t.size() && t[i].word && t[i].text != "struct" && t[i].text != "cbuffer" && t[i].text != "tbuffer") {
       const Token& type = t[i];
@@ -467,6 +552,12 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
           problem = "parameter without a name";
           return true;
         }
+        if (const Token* size = FindBadParameterArraySize(t, j + 1)) {
+          name = std::string(size->text);
+          line = size->line;
+          problem = "array size is not an integer constant expression";
+          return true;
+        }
         if (const Token* stray = FindStrayAfterParameters(t, j + 1)) {
           name = std::string(stray->text);
           line = stray->line;
@@ -475,6 +566,7 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
         }
       }
       if (isTypedef) {
+        if (next && next->word) typeNames.insert(next->text);
         if (isVoid && next && next->word) voidTypes.insert(next->text);
       } else if (isVoid && next && next->text == ";") {
         // "void;" declares nothing.
@@ -484,18 +576,49 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
         problem = "illegal use of type 'void'";
         return true;
       } else if (!isFunction && next && next->word) {
-        // Every name of the declaration, up to its ";" or an initializer.
+        // Every name of the declaration, up to its ";", and past each
+        // initializer ("= ...") to the "," that begins the next name.
         int depth = 0, angle = 0;
         bool expectName = true;
+        bool initializer = false;
+        bool operandEnded = false;  // the initializer's last token ends an operand
+        size_t openAt = 0;          // the initializer's outermost "("
         for (size_t k = j; k < t.size(); ++k) {
           const std::string_view x = t[k].text;
+          if (initializer) {
+            // A name right after a whole operand ("= 1 m", "= sin(x) m",
+            // "= {1, 2} m") is a missing comma; a bracketed type before
+            // it is a cast ("= (float)m").
+            if (depth == 0 && t[k].word && operandEnded) {
+              name = std::string(x);
+              line = t[k].line;
+              problem = "unexpected name in a declaration";
+              return true;
+            }
+            if (x == "(" && depth == 0) openAt = k;
+            if (x == "(" || x == "[" || x == "{") ++depth;
+            if ((x == ")" || x == "]" || x == "}") && depth > 0) --depth;
+            if (depth == 0 && x == ";") break;
+            if (depth == 0 && x == ",") {
+              initializer = false;
+              expectName = true;
+              continue;
+            }
+            const bool number =
+                !x.empty() && (std::isdigit(static_cast<unsigned char>(x[0])) || (x[0] == '.' && x.size() > 1));
+            const bool call = x == ")" && openAt > 0 &&
+                              (t[openAt - 1].word || t[openAt - 1].text == ")" || t[openAt - 1].text == "]");
+            operandEnded = depth == 0 && (t[k].word || number || call || x == "]" || x == "}");
+            continue;
+          }
+          if (x == "=" && depth == 0 && angle == 0) {
+            initializer = true;
+            operandEnded = false;
+            continue;
+          }
           if (x == "[" && depth == 0) {
             // An array size: an integer constant expression up to its "]".
-            size_t close = k + 1;
-            for (int inner = 1; close < t.size(); ++close) {
-              if (t[close].text == "[" || t[close].text == "(" || t[close].text == "{") ++inner;
-              if ((t[close].text == "]" || t[close].text == ")" || t[close].text == "}") && --inner == 0) break;
-            }
+            const size_t close = CloseOf(t, k);
             if (close >= t.size() || !IsConstantExpressionShape(t, k + 1, close)) {
               name = std::string(t[k].text);
               line = t[k].line;
@@ -505,9 +628,10 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
           }
           if (x == "(" || x == "[" || x == "{") ++depth;
           if ((x == ")" || x == "]" || x == "}") && depth > 0) --depth;
-          if (depth == 0 && (x == ";" || x == "=")) break;
+          if (depth == 0 && angle == 0 && x == ";") break;
           if (depth == 0 && x == ",") expectName = true;
-          // Annotations ("<string UIName = "x";>") are not looked into.
+          // Annotations ("<string UIName = "x";>") are not looked into; a
+          // name after one is another missing comma.
           if (depth == 0 && x == "<") ++angle;
           if (depth == 0 && x == ">" && angle > 0) --angle;
           if (depth == 0 && angle == 0 && t[k].word && !expectName) {
@@ -522,13 +646,7 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
           }
           if (depth == 0 && angle == 0 && expectName && t[k].word) {
             expectName = false;
-            auto [at, added] = globals.emplace(x, typeText);
-            if (!added && at->second != typeText) {
-              name = std::string(x);
-              line = t[k].line;
-              problem = "redefinition with another type";
-              return true;
-            }
+            if (declare(t[k], typeText + ArraySuffix(t, k))) return true;
           }
         }
       }
@@ -540,6 +658,11 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
       continue;
     }
     const bool isStruct = i < t.size() && t[i].word && t[i].text == "struct";
+    // "struct S { ... } s;" declares s of type S; an unnamed structure's
+    // variables have a type of their own.
+    const std::string structType =
+        isStruct && i + 1 < t.size() && t[i + 1].word ? std::string(t[i + 1].text) : "struct@" + std::to_string(i);
+    if (isStruct && i + 1 < t.size() && t[i + 1].word) typeNames.insert(t[i + 1].text);
     int depth = 0;
     for (; i < t.size(); ++i) {
       const std::string_view x = t[i].text;
@@ -551,7 +674,9 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
           ++i;
           // The variables declared with the structure, up to its ";".
           for (size_t k = i; isStruct && k < t.size() && t[k].text != ";" && t[k].text != "{"; ++k) {
-            if (t[k].word && (k == i || t[k - 1].text == ",")) structVariables.push_back(&t[k]);
+            if (t[k].word && (k == i || t[k - 1].text == ",") && declare(t[k], structType + ArraySuffix(t, k))) {
+              return true;
+            }
           }
           break;
         }
@@ -563,7 +688,6 @@ bool FindBadGlobal(std::string_view source, std::string& name, int& line, std::s
   }
   // A global variable named as a function: the front end crashes when the
   // function is the entry point.
-  for (const Token* variable : structVariables) globals.emplace(variable->text, std::string());
   for (const auto& [function, token] : functions) {
     if (globals.count(function) != 0) {
       name = std::string(function);

@@ -171,11 +171,30 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
       {"float m[1.5];", "'[' : array size is not an integer constant expression"},
       {"float a, m[2 +];", "'[' : array size is not an integer constant expression"},
       {"float m[2][()];", "'[' : array size is not an integer constant expression"},
+      {"float n(float l[@])", "memory(1): error: '[' : array size is not an integer constant expression"},
+      {"float4 k;\nfloat n(float4 p, float l[2 3]) { return 0; }",
+       "memory(2): error: '[' : array size is not an integer constant expression"},
       {"float4x4 m[4];\nfloat4 mainfloat4x4 m[4];", "memory(2): error: 'm' : unexpected name in a declaration"},
       {"float4 a : POSITION b;", "'b' : unexpected name in a declaration"},
+      {"float4 m;\nfloat C = 1 m;", "memory(2): error: 'm' : unexpected name in a declaration"},
+      {"float4 m;\nfloat C = sin(1) m;", "'m' : unexpected name in a declaration"},
+      {"float4 m;\nfloat C[2] = {1, 2} m;", "'m' : unexpected name in a declaration"},
+      {"float4 m;\nfloat C = 1, m;", "memory(2): error: 'm' : redefinition with another type"},
+      {"float4 a[];float4 a;", "memory(1): error: 'a' : redefinition with another type"},
+      {"float4 a[2];\nfloat4 a[3];", "memory(2): error: 'a' : redefinition with another type"},
+      {"float4 a, b[2][2];\nfloat4 b[2];", "memory(2): error: 'b' : redefinition with another type"},
+      {"cbuffer B { float m; };\nfloat4 m;", "memory(2): error: 'm' : redefinition with another type"},
+      {"struct S { float a; } m[2];\nS m;", "memory(2): error: 'm' : redefinition with another type"},
+      {"float4 m;\nstruct S { float a; } m;", "memory(2): error: 'm' : redefinition with another type"},
+      {"float4 m;\nfloat C <int x = 1;> m;", "memory(2): error: 'm' : unexpected name in a declaration"},
+      {"typedef float m;\nfloat4 m;", "memory(2): error: 'm' : redefinition of a type as a variable"},
+      {"struct m { float a; };\nfloat4 k, m[2];", "memory(2): error: 'm' : redefinition of a type as a variable"},
       {"float4 k;\nuniform out", "memory(2): error: 'out' : qualifier without a type"},
       {"in", "memory(1): error: 'in' : qualifier without a type"},
       {"static const;", "'const' : qualifier without a type"},
+      {"out\nfloat", "memory(1): error: 'out' : in or out qualifier outside a parameter list"},
+      {"float4 k;\nstatic inout float4 : POSITION;", "memory(2): error: 'inout' : in or out qualifier outside a parameter list"},
+      {"in vector<float, 4> = 1;", "'in' : in or out qualifier outside a parameter list"},
       {"float4x4 m;\nfloat4 main(float1 p : POSITION) : POSITION { return mul(p, m); }",
        "memory(2): error: 'float1' : one-component vector or one-row or one-column matrix in a source that calls mul"},
       {"float4x4 m; float4 f(float4 p) { return mul(m, (vector<float, 1>)p); }",
@@ -223,7 +242,15 @@ TEST(HlslCompiler, GlobalsTheFrontEndCrashedOnAreRefused) {
                          "float4 main(in float4 p : POSITION, uniform vector<float, 4> k[2], out float4 c : COLOR0 = 0) "
                          ": POSITION { c = k[0]; return p; }",
                          "float4 f(float4 p) : POSITION;\nfloat4 g(float4 p) : register(c0) : COLOR0 { return p; }",
-                         "unsigned int u;\nfloat4 c : register(c2) : COLOR <string UIName = \"c\";> = 1, d;",
+                         "static const int N = 2;\nfloat4 f(float4 a[N * 2], uniform float4x4 m[2][3], float4 d = k[0.5],"
+                         " float e[]) { return a[0]; }",
+                         "static const float a = 1, b = sin(2) * a, c[2] = {1, 2};\nfloat4 v;\n"
+                         "float4 k = (float4)v, j = v < 1 ? 1 : 2;\nfloat4 a2[2]; float4 a2[2];\n"
+                         "float e = v.x, f = .5 + k[1].y, g = float2(1, 2).x;",
+                         "cbuffer B : register(b0) { float4 m : packoffset(c0); row_major float4x4 w[2]; };\n"
+                         "float4 m; struct S { float a; } s, u[2]; S s;\nstruct { float b; } n;\n"
+                         "typedef S T; T t; typedef float4 V[2]; V v; float4 x; typedef float x;",
+                         "unsigned int u;\nfloat4 c : register(c2) : COLOR <string UIName = \"c\"; int k = 2;> = 1, d;",
                          "float4 f(float4 p) { int i = 0; float a[2]; a[i]++; (p.x)--; p.y = p.x++ + ++p.z - --p.w;\n"
                          "  if (p.x) --i; for (i = 0; i < 2; i++) p.x+= a[i]--; return (float)--i + p + 1.5 - -i; }",
                          "struct S { float4 p : POSITION; } s, t[2];\nS main(float4 x : POSITION) { S o; o.p = x; return o; }"}) {
