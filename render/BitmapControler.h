@@ -184,10 +184,11 @@ class CBitmapControler final {
   void StretchRect(gfx::Surface* source, const gfx::Rect* sourceRect, gfx::Surface* destination,
                    const gfx::Rect* destinationRect, int32_t filter);
   void SaveLastFrame();
-  // The last-frame capture of a frame whose picture covers the render area:
-  // the copy to the back buffer drawn again into the last-frame texture.
-  bool CoversRenderArea(const gfx::Rect& destination) const;
-  void DrawLastFrame(const gfx::Rect& source, const gfx::Rect& destination);
+  // The last-frame capture of a frame whose final copy changed nothing (see
+  // End3DScene): the intermediate texture becomes the last frame and the
+  // old last-frame texture the next frame's intermediate, instead of a
+  // copy of the back buffer.
+  void SwapLastFrameWithIntermediate();
   // Moves the rectangle by the tilt's offsets while the tilt is ending and
   // clamps it to the render area.
   void ShakeRect(gfx::Rect& rect);
@@ -351,9 +352,6 @@ class CBitmapControler final {
   // every time it is drawn (the same pixels, for comparing).
   int32_t m_TextCompositions = 0;
   bool m_UseTextPictures = true;
-  // Off: every last-frame capture copies the back buffer, for comparing
-  // with drawing the last frame (End3DScene).
-  bool m_LastFrameDrawn = true;
   static constexpr size_t kTextPictures = 48;
   // Whether a text pair shows its Japanese text.
   static bool ShowsJapanese(int32_t language, uint8_t rightCtrlHeld);
@@ -576,7 +574,10 @@ class CBitmapControler final {
   bool m_DeviceReady = false;
   uint8_t m_UpdateHold = 0;
   bool m_LastFrameValid = false;
-  bool m_DrawingLastFrame = false;
+  // Set by BeginScene when it cleared the whole intermediate texture to
+  // transparent black, the colour the last-frame texture holds outside the
+  // render area; cleared by End3DScene.
+  bool m_IntermediateClearedBlack = false;
   bool m_InScene = false;
 };
 

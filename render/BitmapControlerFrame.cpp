@@ -2,6 +2,7 @@
 // scene, the composition passes after the main scene, the end of the 3D
 // scene with its screen effects, the end of the scene and the presentation.
 #include <cmath>
+#include <utility>
 
 #include "foundation/StdUtils.h"
 #include "platform/window/Window.h"
@@ -73,6 +74,7 @@ void CBitmapControler::BeginScene() {
   m_InScene = true;
   SetRenderTarget(m_SuperLowTarget.surface, nullptr, 1, 1, nullptr);
   SetRenderTarget(m_IntermediateTarget.surface, m_IntermediateTarget.depth, 1, 1, nullptr);
+  m_IntermediateClearedBlack = m_BackColor == 0 && m_IntermediateTarget.surface;
 }
 
 // ---------------------------------------------------------------------------
@@ -115,9 +117,7 @@ int32_t CBitmapControler::DrawRasterEffect(gfx::Texture* source, const gfx::Rect
   if (!m_pDevice) return 0;
   gfx::Surface* remembered = nullptr;
   if (restoreTarget) m_pDevice->GetRenderTarget(0, &remembered);
-  // The last frame is drawn over the render area as the back buffer is.
-  SetRenderTarget(destination, nullptr, 0, 0,
-                  m_DrawingLastFrame && g_pRenderContext ? &g_pRenderContext->m_RenderViewport : nullptr);
+  SetRenderTarget(destination, nullptr, 0, 0, nullptr);
 
   const d3dx::Color& c = m_ColorBias.m_Color;
   const uint32_t diffuse = CStdUtils::PackColor(c.a, c.r, c.g, c.b);
@@ -192,28 +192,9 @@ void CBitmapControler::SaveLastFrame() {
   m_LastFrameValid = true;
 }
 
-bool CBitmapControler::CoversRenderArea(const gfx::Rect& destination) const {
-  if (!m_pBackBufferSurface || !m_LastFrameTarget.surface || !g_pRenderContext) return false;
-  const int32_t w = RenderWidth(), h = RenderHeight();
-  const gfx::SurfaceDesc back = m_pBackBufferSurface->GetDesc();
-  return destination.left == 0 && destination.top == 0 && destination.right == w && destination.bottom == h &&
-         static_cast<int32_t>(back.width) >= w && static_cast<int32_t>(back.height) >= h && w <= 1024 && h <= 1024;
-}
-
-void CBitmapControler::DrawLastFrame(const gfx::Rect& source, const gfx::Rect& destination) {
-  // The target tracking stays as the copy to the back buffer left it.
-  gfx::Surface* const current = m_pCurrentTarget;
-  gfx::Surface* const previous = m_pPreviousTarget;
-  gfx::Surface* const currentDepth = m_pCurrentDepth;
-  gfx::Surface* const previousDepth = m_pPreviousDepth;
-  m_DrawingLastFrame = true;
-  DrawRasterEffect(m_IntermediateTarget.texture, &source, 1024, 1024, m_LastFrameTarget.surface, &destination,
-                   &m_RasterEffect, 0, nullptr);
-  m_DrawingLastFrame = false;
-  m_pCurrentTarget = current;
-  m_pPreviousTarget = previous;
-  m_pCurrentDepth = currentDepth;
-  m_pPreviousDepth = previousDepth;
+void CBitmapControler::SwapLastFrameWithIntermediate() {
+  std::swap(m_IntermediateTarget.texture, m_LastFrameTarget.texture);
+  std::swap(m_IntermediateTarget.surface, m_LastFrameTarget.surface);
   m_LastFrameValid = true;
 }
 
@@ -401,23 +382,36 @@ void CBitmapControler::End3DScene(int32_t saveLastFrame) {
     destination = gfx::Rect{x, 0, x + n, h};
   }
   ShakeRect(destination);
-  // 5. The last frame, for the afterimage (the overlay is drawn later).
-  const bool capture = (saveLastFrame && m_BlurState != 3) || !m_LastFrameValid;
-  bool captured = false;
+  // The copy to the back buffer changes no pixel when it draws the picture
+  // over the same rectangle, unmoved and with a neutral colour bias
+  // (multiplied by white or added black).
+  bool unchanged = false;
   if (m_Shaders.PixelShader(PS_NOOP_DIFFUSEBIAS)) {
+    const d3dx::Color& c = m_ColorBias.m_Color;
+    const uint32_t bias = CStdUtils::PackColor(c.a, c.r, c.g, c.b);
+    const bool effect = !m_RasterEffect.IsDead() && m_RasterEffect.m_Kind != CRasterEffectParameter::KIND_NONE;
+    unchanged = !effect && (bias == 0xFFFFFFFFu || bias == 0u) && destination.left == source.left &&
+                destination.top == source.top && destination.right == source.right &&
+                destination.bottom == source.bottom;
     DrawRasterEffect(m_IntermediateTarget.texture, &source, 1024, 1024, m_pBackBufferSurface, &destination,
                      &m_RasterEffect, 0, nullptr);
-    // When the picture covers the whole render area, the same draw into the
-    // last-frame texture gives the pixels a copy of the back buffer would,
-    // without a copy that has to wait for the draw before it.
-    if (capture && m_LastFrameDrawn && CoversRenderArea(destination)) {
-      DrawLastFrame(source, destination);
-      captured = true;
-    }
   } else {
     StretchRect(m_IntermediateTarget.surface, &source, m_pBackBufferSurface, &destination, 1);
   }
-  if (capture && !captured) SaveLastFrame();
+  // 5. The last frame, for the afterimage (the overlay is drawn later).
+  // When the back buffer holds the intermediate picture unchanged, and the
+  // intermediate is black outside the render area as the last-frame texture
+  // is, the two textures change roles instead of copying the back buffer:
+  // the same pixels, without a full-screen copy that waits for the one
+  // before it.
+  if ((saveLastFrame && m_BlurState != 3) || !m_LastFrameValid) {
+    if (unchanged && m_IntermediateClearedBlack && w <= 1024 && h <= 1024 && m_LastFrameTarget.texture &&
+        m_IntermediateTarget.texture)
+      SwapLastFrameWithIntermediate();
+    else
+      SaveLastFrame();
+  }
+  m_IntermediateClearedBlack = false;
   // 6. The overlay draws on the back buffer.
   SetRenderTarget(m_pBackBufferSurface, m_pBackDepthSurface, 0, 0, nullptr);
 }
