@@ -184,11 +184,6 @@ class CBitmapControler final {
   void StretchRect(gfx::Surface* source, const gfx::Rect* sourceRect, gfx::Surface* destination,
                    const gfx::Rect* destinationRect, int32_t filter);
   void SaveLastFrame();
-  // The last-frame capture of a frame whose final copy changed nothing (see
-  // End3DScene): the intermediate texture becomes the last frame and the
-  // old last-frame texture the next frame's intermediate, instead of a
-  // copy of the back buffer.
-  void SwapLastFrameWithIntermediate();
   // Moves the rectangle by the tilt's offsets while the tilt is ending and
   // clamps it to the render area.
   void ShakeRect(gfx::Rect& rect);
@@ -574,10 +569,6 @@ class CBitmapControler final {
   bool m_DeviceReady = false;
   uint8_t m_UpdateHold = 0;
   bool m_LastFrameValid = false;
-  // Set by BeginScene when it cleared the whole intermediate texture to
-  // transparent black, the colour the last-frame texture holds outside the
-  // render area; cleared by End3DScene.
-  bool m_IntermediateClearedBlack = false;
   bool m_InScene = false;
 };
 

@@ -2,7 +2,6 @@
 // scene, the composition passes after the main scene, the end of the 3D
 // scene with its screen effects, the end of the scene and the presentation.
 #include <cmath>
-#include <utility>
 
 #include "foundation/StdUtils.h"
 #include "platform/window/Window.h"
@@ -74,7 +73,6 @@ void CBitmapControler::BeginScene() {
   m_InScene = true;
   SetRenderTarget(m_SuperLowTarget.surface, nullptr, 1, 1, nullptr);
   SetRenderTarget(m_IntermediateTarget.surface, m_IntermediateTarget.depth, 1, 1, nullptr);
-  m_IntermediateClearedBlack = m_BackColor == 0 && m_IntermediateTarget.surface;
 }
 
 // ---------------------------------------------------------------------------
@@ -189,12 +187,6 @@ void CBitmapControler::SaveLastFrame() {
   if (IsLateFrame() || !m_pDevice || !m_pBackBufferSurface || !m_LastFrameTarget.surface) return;
   const gfx::Rect area{0, 0, RenderWidth(), RenderHeight()};
   m_pDevice->StretchRect(m_pBackBufferSurface, &area, m_LastFrameTarget.surface, &area, gfx::value::kFilterNone);
-  m_LastFrameValid = true;
-}
-
-void CBitmapControler::SwapLastFrameWithIntermediate() {
-  std::swap(m_IntermediateTarget.texture, m_LastFrameTarget.texture);
-  std::swap(m_IntermediateTarget.surface, m_LastFrameTarget.surface);
   m_LastFrameValid = true;
 }
 
@@ -382,36 +374,14 @@ void CBitmapControler::End3DScene(int32_t saveLastFrame) {
     destination = gfx::Rect{x, 0, x + n, h};
   }
   ShakeRect(destination);
-  // The copy to the back buffer changes no pixel when it draws the picture
-  // over the same rectangle, unmoved and with a neutral colour bias
-  // (multiplied by white or added black).
-  bool unchanged = false;
   if (m_Shaders.PixelShader(PS_NOOP_DIFFUSEBIAS)) {
-    const d3dx::Color& c = m_ColorBias.m_Color;
-    const uint32_t bias = CStdUtils::PackColor(c.a, c.r, c.g, c.b);
-    const bool effect = !m_RasterEffect.IsDead() && m_RasterEffect.m_Kind != CRasterEffectParameter::KIND_NONE;
-    unchanged = !effect && (bias == 0xFFFFFFFFu || bias == 0u) && destination.left == source.left &&
-                destination.top == source.top && destination.right == source.right &&
-                destination.bottom == source.bottom;
     DrawRasterEffect(m_IntermediateTarget.texture, &source, 1024, 1024, m_pBackBufferSurface, &destination,
                      &m_RasterEffect, 0, nullptr);
   } else {
     StretchRect(m_IntermediateTarget.surface, &source, m_pBackBufferSurface, &destination, 1);
   }
   // 5. The last frame, for the afterimage (the overlay is drawn later).
-  // When the back buffer holds the intermediate picture unchanged, and the
-  // intermediate is black outside the render area as the last-frame texture
-  // is, the two textures change roles instead of copying the back buffer:
-  // the same pixels, without a full-screen copy that waits for the one
-  // before it.
-  if ((saveLastFrame && m_BlurState != 3) || !m_LastFrameValid) {
-    if (unchanged && m_IntermediateClearedBlack && w <= 1024 && h <= 1024 && m_LastFrameTarget.texture &&
-        m_IntermediateTarget.texture)
-      SwapLastFrameWithIntermediate();
-    else
-      SaveLastFrame();
-  }
-  m_IntermediateClearedBlack = false;
+  if ((saveLastFrame && m_BlurState != 3) || !m_LastFrameValid) SaveLastFrame();
   // 6. The overlay draws on the back buffer.
   SetRenderTarget(m_pBackBufferSurface, m_pBackDepthSurface, 0, 0, nullptr);
 }
