@@ -195,6 +195,12 @@ TEST_F(UILoginTest, AnOKAloneLogsNobodyIn) {
   EXPECT_TRUE(dialog.IsDead());
 }
 
+// Each failing reply's message, the panel reopened and emptied. Only the
+// server that stalls (the slow drip) is ended by the client's timeout: it
+// gets a short one, and the request must have waited for it and ended within
+// it, once per HTTP request it made, give or take what a loaded machine
+// delays a thread by. The servers that answer get timeouts no load reaches,
+// so that their own failure (not a timeout) is what the message shows.
 TEST_F(UILoginTest, FailuresShowTheirMessageAndReopenThePanel) {
   CPacketData mistyped;
   mistyped.AddString("OK");
@@ -205,28 +211,44 @@ TEST_F(UILoginTest, FailuresShowTheirMessageAndReopenThePanel) {
     TestGameServer::Misbehaviour misbehaviour;
     const char* password;
     const char* message;
+    bool stalls;
   };
   using M = TestGameServer::Misbehaviour;
   const Case cases[] = {
-      {"wrong password", M::kNone, "nope", "Password Incorrect."},
-      {"slow drip", M::kSlowDrip, "pw", "Unknown Problem."},
-      {"endless body", M::kEndlessBody, "pw", "Unknown Problem."},
-      {"redirect loop", M::kRedirectLoop, "pw", "Unknown Problem."},
-      {"closed connection", M::kCloseConnection, "pw", "Unknown Problem."},
-      {"short reply", M::kShortReply, "pw", "Password Incorrect."},
-      {"wrong element types", M::kWrongTypes, "pw", "Password Incorrect."},
+      {"wrong password", M::kNone, "nope", "Password Incorrect.", false},
+      {"slow drip", M::kSlowDrip, "pw", "Unknown Problem.", true},
+      {"endless body", M::kEndlessBody, "pw", "Unknown Problem.", false},  // ended by the reply size cap
+      {"redirect loop", M::kRedirectLoop, "pw", "Unknown Problem.", false},
+      {"closed connection", M::kCloseConnection, "pw", "Unknown Problem.", false},
+      {"short reply", M::kShortReply, "pw", "Password Incorrect.", false},
+      {"wrong element types", M::kWrongTypes, "pw", "Password Incorrect.", false},
   };
+  constexpr long kStallTimeoutMs = 1000;
+  constexpr long kAnswerTimeoutMs = 60000;
+  constexpr auto kSchedulingSlack = std::chrono::milliseconds(5000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const long timeoutMs = c.stalls ? kStallTimeoutMs : kAnswerTimeoutMs;
+    login.m_Session.m_ConnectTimeoutMs = timeoutMs;
+    login.m_Session.m_TotalTimeoutMs = timeoutMs;
     server.SetMisbehaviour(c.misbehaviour);
     login.m_UserName = "someone";
     login.m_UserNumber = 3;
     login.Open();
     login.m_UserName.clear();  // logged out, but the old values must go
-    EnterLogin("alice", c.password);
+    const size_t requestsBefore = server.Requests().size();
     const auto start = std::chrono::steady_clock::now();
+    EnterLogin("alice", c.password);
     Finish();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const auto requests = static_cast<long>(server.Requests().size() - requestsBefore);
+    EXPECT_GE(requests, 1);
+    if (c.stalls) {
+      EXPECT_GE(elapsed, std::chrono::milliseconds(kStallTimeoutMs)) << "the timeout ended it";
+      EXPECT_LT(elapsed, std::chrono::milliseconds(requests * kStallTimeoutMs) + kSchedulingSlack);
+    } else {
+      EXPECT_LT(elapsed, kSchedulingSlack) << "no timeout was waited for";
+    }
     EXPECT_EQ(dialog.m_EnglishText, c.message);
     EXPECT_EQ(dialog.m_OK, 1);
     EXPECT_FALSE(login.IsDead());
