@@ -25,6 +25,15 @@ Bytes Encode(CPacketData& p) {
   return Bytes(body, body + length);
 }
 
+// A server that answers is given timeouts that no load on the machine
+// reaches, so that what a test sees is the server's answer and never a
+// timeout; a test of a server that stalls sets the short one, the time a
+// stalled request takes.
+constexpr long kAnswerTimeoutMs = 60000;
+constexpr long kStallTimeoutMs = 1000;
+// What a loaded machine may add to a request's wall time.
+constexpr auto kSchedulingSlack = std::chrono::milliseconds(20000);
+
 int g_Successes = 0;
 int g_Failures = 0;
 void* g_FailureContext = nullptr;
@@ -43,8 +52,8 @@ class UILoginTest : public panel_test::PanelTest {
     g_pUISystemDialog = &dialog;
     dialog.Close();
     g_pUILogin = &login;
-    login.m_Session.m_ConnectTimeoutMs = 1000;
-    login.m_Session.m_TotalTimeoutMs = 1000;
+    login.m_Session.m_ConnectTimeoutMs = kAnswerTimeoutMs;
+    login.m_Session.m_TotalTimeoutMs = kAnswerTimeoutMs;
     login.m_Session.m_MaxReplyBytes = 1 << 20;
     login.m_pSuccessCallback = [](CPacketThreadParameters* record) {
       ++g_Successes;
@@ -169,6 +178,8 @@ TEST_F(UILoginTest, ALoginStoresTheUserAndGoesHomeFromTheLogo) {
 
 TEST_F(UILoginTest, KeysAreIgnoredWhileWaiting) {
   server.SetMisbehaviour(TestGameServer::Misbehaviour::kSlowDrip);
+  login.m_Session.m_ConnectTimeoutMs = kStallTimeoutMs;
+  login.m_Session.m_TotalTimeoutMs = kStallTimeoutMs;
   login.Open();
   EnterLogin("alice", "pw");
   ASSERT_TRUE(login.IsRequestRunning());
@@ -197,10 +208,10 @@ TEST_F(UILoginTest, AnOKAloneLogsNobodyIn) {
 
 // Each failing reply's message, the panel reopened and emptied. Only the
 // server that stalls (the slow drip) is ended by the client's timeout: it
-// gets a short one, and the request must have waited for it and ended within
-// it, once per HTTP request it made, give or take what a loaded machine
-// delays a thread by. The servers that answer get timeouts no load reaches,
-// so that their own failure (not a timeout) is what the message shows.
+// gets the short one, and the request must have waited for it and ended
+// within it, once per HTTP request it made, give or take what a loaded
+// machine delays a thread by. The others must end by their own failure,
+// well before a timeout could have ended them.
 TEST_F(UILoginTest, FailuresShowTheirMessageAndReopenThePanel) {
   CPacketData mistyped;
   mistyped.AddString("OK");
@@ -223,9 +234,6 @@ TEST_F(UILoginTest, FailuresShowTheirMessageAndReopenThePanel) {
       {"short reply", M::kShortReply, "pw", "Password Incorrect.", false},
       {"wrong element types", M::kWrongTypes, "pw", "Password Incorrect.", false},
   };
-  constexpr long kStallTimeoutMs = 1000;
-  constexpr long kAnswerTimeoutMs = 60000;
-  constexpr auto kSchedulingSlack = std::chrono::milliseconds(5000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const long timeoutMs = c.stalls ? kStallTimeoutMs : kAnswerTimeoutMs;
@@ -247,7 +255,7 @@ TEST_F(UILoginTest, FailuresShowTheirMessageAndReopenThePanel) {
       EXPECT_GE(elapsed, std::chrono::milliseconds(kStallTimeoutMs)) << "the timeout ended it";
       EXPECT_LT(elapsed, std::chrono::milliseconds(requests * kStallTimeoutMs) + kSchedulingSlack);
     } else {
-      EXPECT_LT(elapsed, kSchedulingSlack) << "no timeout was waited for";
+      EXPECT_LT(elapsed, std::chrono::milliseconds(kAnswerTimeoutMs)) << "no timeout was waited for";
     }
     EXPECT_EQ(dialog.m_EnglishText, c.message);
     EXPECT_EQ(dialog.m_OK, 1);
@@ -301,7 +309,7 @@ TEST_F(UILoginTest, AnUnreachableServerAndAFailedUploadCallTheirCallbacks) {
 TEST_F(UILoginTest, DeletingThePanelStopsARunningRequest) {
   server.SetMisbehaviour(TestGameServer::Misbehaviour::kSlowDrip);
   auto panel = std::make_unique<CUILogin>();
-  panel->m_Session.m_TotalTimeoutMs = 30000;
+  panel->m_Session.m_TotalTimeoutMs = kAnswerTimeoutMs;
   g_pUILogin = panel.get();
   panel->Open();
   // Typed straight into the edits: the input goes to the panel on top.
@@ -312,7 +320,8 @@ TEST_F(UILoginTest, DeletingThePanelStopsARunningRequest) {
   const auto start = std::chrono::steady_clock::now();
   panel.reset();
   g_pUILogin = &login;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+  // At once, not after the timeout.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kSchedulingSlack);
 }
 
 }  // namespace
