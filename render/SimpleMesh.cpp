@@ -125,7 +125,7 @@ void CSimpleMesh::Draw() {
   }
   p.reflectionRatio = m_ReflectionRatio;
   p.textureAlpha = m_TextureAlpha;
-  p.position = GetWorldPosition();
+  p.position = m_FrustumCull ? GetWorldPosition() : nullptr;
   Submit(p);
 }
 

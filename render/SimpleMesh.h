@@ -83,6 +83,9 @@ class CSimpleMesh : public CSimpleMeshBase {
   float m_ReflectionRatio = 0.0f;
   CMesh* m_pMesh = nullptr;  // the resource manager's
   uint8_t m_MotionPlaying = 1;
+  // 0: the main pass draws the mesh whether or not the current camera's
+  // view holds it, for a model drawn through a lens of its own.
+  uint8_t m_FrustumCull = 1;
 
  private:
   MeshDrawParams Params(int32_t kind) const;

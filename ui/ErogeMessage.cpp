@@ -44,6 +44,9 @@ CErogeMessage::CErogeMessage() {
   m_pCursorModel = std::make_unique<CSimpleMesh>();
   m_pCursorModel->m_ShaderKind = 1;
   m_pCursorModel->SetAngularVelocity(d3dx::Vector3(0.005f, 0.0035f, 0.0f), 0);
+  // Drawn through its own narrow lens, the cursor lies outside the view of a
+  // scene camera whose lens is narrower still (the message game's).
+  m_pCursorModel->m_FrustumCull = 0;
   m_pAssembleror = std::make_unique<CSceneAssembleror>();
   SetPosition(-1, -1, -1, -1);
   ClearLines();
@@ -217,7 +220,10 @@ void CErogeMessage::Draw() {
 // that same projection, so that it lands at the end of the text whatever
 // lens the camera has. (The narrow lens set on the light camera while the
 // cursor was placed with the current camera's lens put it off the text, or
-// off the screen.) The camera's own projection is given back afterwards.
+// off the screen.) Its place is mapped from virtual to render pixels like
+// the lines it follows: unmapped, at a render size below the virtual one it
+// sat right of and below the text's end, and off the screen for a long line
+// or a low one. The camera's own projection is given back afterwards.
 void CErogeMessage::DrawCursor() {
   CRenderContext* rc = g_pRenderContext;
   if (!rc || !g_pBitmapControler) return;
@@ -228,8 +234,13 @@ void CErogeMessage::DrawCursor() {
     SetDeviceProjectionTransform(
         d3dx::MatrixPerspectiveFovLH(kCursorFov * d3dx::kPi, camera->m_Aspect, camera->m_Near, camera->m_Far));
     const int32_t line = m_WriteLine < kLineCount ? m_WriteLine : kLineCount - 1;
-    const d3dx::Vector3 screen(static_cast<float>(m_FullScreenX + m_Lines[line].m_RevealWidth + 55),
-                               static_cast<float>(kLinePitch * line + 43 + m_FullScreenY), 0.1f);
+    // The end of the text in the space the lines are laid out in (virtual
+    // pixels), then in the render pixels of the viewport it is unprojected
+    // through, as the 2D drawing maps the lines themselves.
+    const int32_t endX = m_FullScreenX + m_Lines[line].m_RevealWidth + 55;
+    const int32_t endY = kLinePitch * line + 43 + m_FullScreenY;
+    const d3dx::Vector3 screen(static_cast<float>(g_pBitmapControler->MapX(endX)),
+                               static_cast<float>(g_pBitmapControler->MapY(endY)), 0.1f);
     d3dx::Vector3 at;
     // A lens of -1, -1 is the projection on the device: the one just set.
     rc->UnprojectFromScreen(&at, screen, -1.0f, -1.0f, camera->m_Near, camera->m_Far, rc->m_RenderViewport);

@@ -52,7 +52,7 @@ TEST(CommandMatchOrder, TheInterpretersWholeTableKeepsTheOrder) {
   const MatchOrderKey* order = MatchOrderKeys(&count);
   for (size_t i = 0; i < count; ++i) {
     EXPECT_EQ(MatchOrderLevel(order[i].key, order[i].fullPath), order[i].level) << order[i].key;
-    if (i > 0) EXPECT_LE(order[i - 1].level, order[i].level) << order[i].key;
+    if (i > 0) { EXPECT_LE(order[i - 1].level, order[i].level) << order[i].key; }
   }
 }
 
@@ -106,7 +106,7 @@ TEST_F(GameSelectionTest, SetupSelectsTheNamedControllerAndNullSelectsNone) {
   for (const auto& c : cases) {
     Run(c.statement);
     EXPECT_EQ(Current(), c.expected) << c.statement;
-    if (c.expected) EXPECT_FALSE(c.expected->IsDead()) << c.statement;
+    if (c.expected) { EXPECT_FALSE(c.expected->IsDead()) << c.statement; }
   }
   EXPECT_EQ(ReadLog().find("Invalid Command"), std::string::npos);
 }

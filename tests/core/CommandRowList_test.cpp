@@ -72,7 +72,7 @@ TEST(CommandRowList, ListsEachRowOnceAndEachMissingRowIsListed) {
   std::set<std::string> seen;
   for (const CommandRowEntry& row : kCommandRows) EXPECT_TRUE(seen.insert(row.path).second) << row.path;
   for (const char* missing : kCommandRowsExpectedMissing) {
-    if (*missing) EXPECT_TRUE(seen.count(missing)) << missing;
+    if (*missing) { EXPECT_TRUE(seen.count(missing)) << missing; }
   }
 }
 

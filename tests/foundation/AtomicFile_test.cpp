@@ -161,7 +161,7 @@ TEST(AtomicFile, EverySaveKilledBeforeTheRenameLeavesThePreviousFile) {
     // Run to the end, the same save replaces the file and leaves no
     // temporary file behind.
     c.save();
-    if (c.sameEachRun) EXPECT_EQ(dir.Read(c.file), k.tempContent);
+    if (c.sameEachRun) { EXPECT_EQ(dir.Read(c.file), k.tempContent); }
     EXPECT_NE(dir.Read(c.file), kOld);
     EXPECT_FALSE(dir.Exists(std::string(c.file) + ".tmp"));
   }

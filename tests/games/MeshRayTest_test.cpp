@@ -38,7 +38,7 @@ TEST(MeshRayTest, OneTriangleAsATableOfRays) {
   for (const auto& k : cases) {
     float t = -1.0f;
     EXPECT_EQ(IntersectRayTriangle(k.origin, k.direction, a, b, c, &t), k.hit) << k.what;
-    if (k.hit) EXPECT_NEAR(t, k.t, 1e-5f) << k.what;
+    if (k.hit) { EXPECT_NEAR(t, k.t, 1e-5f) << k.what; }
   }
   // A triangle without area is never hit.
   EXPECT_FALSE(IntersectRayTriangle({0.5f, 1, 0}, down, a, c, Vector3(1, 0, 0), nullptr));

@@ -275,7 +275,7 @@ TEST_F(ArenaWorld, WallsBounceAHardKnockWithAWallHitAndStopASoftOne) {
     EXPECT_EQ(enemy->m_Position.x, 7.2f);
     EXPECT_NEAR(enemy->m_Impulse.x, c.speed == 0.2f ? c.after : c.speed, 1e-6f);
     EXPECT_EQ(game.m_ObjectList1.size(), c.wallHits) << c.speed;
-    if (c.wallHits) EXPECT_EQ(static_cast<CPlayer*>(game.m_ObjectList1[0])->GetTargetUnit(), enemy);
+    if (c.wallHits) { EXPECT_EQ(static_cast<CPlayer*>(game.m_ObjectList1[0])->GetTargetUnit(), enemy); }
   }
 }
 

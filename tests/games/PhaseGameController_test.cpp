@@ -128,7 +128,7 @@ TEST_F(PhaseGameTest, TheMenuHoldsTheCharacterRecords) {
     for (const std::string& f : c.files) commands.push_back(Command(f));
     EXPECT_EQ(Commands(), commands);
     EXPECT_EQ(Logged("CPhaseGameController Record Skipped"), c.skipLogged);
-    if (c.skipLogged) EXPECT_TRUE(Logged("b,c.xml"));
+    if (c.skipLogged) { EXPECT_TRUE(Logged("b,c.xml")); }
     menu.Close();
   }
   EXPECT_FALSE(Logged("Invalid Command"));

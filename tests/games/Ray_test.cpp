@@ -62,8 +62,8 @@ TEST(RaySteering, ByAgeAndTarget) {
     const CRay::Steering s = CRay::Steer(c.age, c.hasTarget ? &target : nullptr, c.marked);
     EXPECT_FLOAT_EQ(s.weight, c.weight) << c.age << " " << c.hasTarget << c.marked;
     EXPECT_EQ(s.missed, c.missed) << c.age;
-    if (c.weight == 0.6f) EXPECT_EQ(s.aim, Vector3(5, 6, 7));
-    if (c.weight == 0.18f) EXPECT_EQ(s.aim, Vector3(0, 0, 10000));
+    if (c.weight == 0.6f) { EXPECT_EQ(s.aim, Vector3(5, 6, 7)); }
+    if (c.weight == 0.18f) { EXPECT_EQ(s.aim, Vector3(0, 0, 10000)); }
   }
 }
 

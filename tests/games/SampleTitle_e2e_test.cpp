@@ -220,8 +220,9 @@ TEST(SampleTitleE2E, EveryEntryIsPlayedByKeysAndLeftForTheTitle) {
     while (CountFiles(game.Path() + "snapshot") == snapshots && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_GT(CountFiles(game.Path() + "snapshot"), snapshots) << caption << ": the keys were not all played";
-    if (level == "minesweeper" || level == "arena" || level == "run" || level == "phase")
+    if (level == "minesweeper" || level == "arena" || level == "run" || level == "phase") {
       ASSERT_TRUE(SendCommandLine(socket, "Call,back_to_title\n"));
+    }
     at = WaitAfter(game, "stdout.txt", "::ChangeLevel(title)\n", at, 30000);
     ASSERT_NE(at, std::string::npos) << caption << " did not go back to the title\n" << game.Read("stdout.txt");
   }

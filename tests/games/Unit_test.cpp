@@ -330,7 +330,7 @@ TEST_F(UnitWorld, BlockingDrawsTheWireBoxAndAWaitingSkillItsAimLine) {
     const d3dx::Vector2 at = unit2.ScreenPosition();
     EXPECT_GT(at.x, 0.0f);
     EXPECT_EQ(unit2.GetGauge()->m_Rect.m_X, mode == 1 ? static_cast<int>(at.x) - 96 : 7);
-    if (mode == 1) EXPECT_EQ(unit2.GetGauge()->m_Rect.m_Y, static_cast<int>(at.y) + 32);
+    if (mode == 1) { EXPECT_EQ(unit2.GetGauge()->m_Rect.m_Y, static_cast<int>(at.y) + 32); }
   }
 }
 

@@ -25,6 +25,15 @@ Bytes Encode(CPacketData& p) {
   return Bytes(body, body + length);
 }
 
+// A server that answers is given timeouts that no load on the machine
+// reaches, so that what a test sees is the server's answer and never a
+// timeout; a test of a server that stalls sets the short one, the time a
+// stalled request takes.
+constexpr long kAnswerTimeoutMs = 60000;
+constexpr long kStallTimeoutMs = 1000;
+// What a loaded machine may add to a request's wall time.
+constexpr auto kSchedulingSlack = std::chrono::milliseconds(20000);
+
 int g_Successes = 0;
 int g_Failures = 0;
 void* g_FailureContext = nullptr;
@@ -43,8 +52,8 @@ class UILoginTest : public panel_test::PanelTest {
     g_pUISystemDialog = &dialog;
     dialog.Close();
     g_pUILogin = &login;
-    login.m_Session.m_ConnectTimeoutMs = 1000;
-    login.m_Session.m_TotalTimeoutMs = 1000;
+    login.m_Session.m_ConnectTimeoutMs = kAnswerTimeoutMs;
+    login.m_Session.m_TotalTimeoutMs = kAnswerTimeoutMs;
     login.m_Session.m_MaxReplyBytes = 1 << 20;
     login.m_pSuccessCallback = [](CPacketThreadParameters* record) {
       ++g_Successes;
@@ -169,6 +178,8 @@ TEST_F(UILoginTest, ALoginStoresTheUserAndGoesHomeFromTheLogo) {
 
 TEST_F(UILoginTest, KeysAreIgnoredWhileWaiting) {
   server.SetMisbehaviour(TestGameServer::Misbehaviour::kSlowDrip);
+  login.m_Session.m_ConnectTimeoutMs = kStallTimeoutMs;
+  login.m_Session.m_TotalTimeoutMs = kStallTimeoutMs;
   login.Open();
   EnterLogin("alice", "pw");
   ASSERT_TRUE(login.IsRequestRunning());
@@ -195,6 +206,12 @@ TEST_F(UILoginTest, AnOKAloneLogsNobodyIn) {
   EXPECT_TRUE(dialog.IsDead());
 }
 
+// Each failing reply's message, the panel reopened and emptied. Only the
+// server that stalls (the slow drip) is ended by the client's timeout: it
+// gets the short one, and the request must have waited for it and ended
+// within it, once per HTTP request it made, give or take what a loaded
+// machine delays a thread by. The others must end by their own failure,
+// well before a timeout could have ended them.
 TEST_F(UILoginTest, FailuresShowTheirMessageAndReopenThePanel) {
   CPacketData mistyped;
   mistyped.AddString("OK");
@@ -205,28 +222,41 @@ TEST_F(UILoginTest, FailuresShowTheirMessageAndReopenThePanel) {
     TestGameServer::Misbehaviour misbehaviour;
     const char* password;
     const char* message;
+    bool stalls;
   };
   using M = TestGameServer::Misbehaviour;
   const Case cases[] = {
-      {"wrong password", M::kNone, "nope", "Password Incorrect."},
-      {"slow drip", M::kSlowDrip, "pw", "Unknown Problem."},
-      {"endless body", M::kEndlessBody, "pw", "Unknown Problem."},
-      {"redirect loop", M::kRedirectLoop, "pw", "Unknown Problem."},
-      {"closed connection", M::kCloseConnection, "pw", "Unknown Problem."},
-      {"short reply", M::kShortReply, "pw", "Password Incorrect."},
-      {"wrong element types", M::kWrongTypes, "pw", "Password Incorrect."},
+      {"wrong password", M::kNone, "nope", "Password Incorrect.", false},
+      {"slow drip", M::kSlowDrip, "pw", "Unknown Problem.", true},
+      {"endless body", M::kEndlessBody, "pw", "Unknown Problem.", false},  // ended by the reply size cap
+      {"redirect loop", M::kRedirectLoop, "pw", "Unknown Problem.", false},
+      {"closed connection", M::kCloseConnection, "pw", "Unknown Problem.", false},
+      {"short reply", M::kShortReply, "pw", "Password Incorrect.", false},
+      {"wrong element types", M::kWrongTypes, "pw", "Password Incorrect.", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const long timeoutMs = c.stalls ? kStallTimeoutMs : kAnswerTimeoutMs;
+    login.m_Session.m_ConnectTimeoutMs = timeoutMs;
+    login.m_Session.m_TotalTimeoutMs = timeoutMs;
     server.SetMisbehaviour(c.misbehaviour);
     login.m_UserName = "someone";
     login.m_UserNumber = 3;
     login.Open();
     login.m_UserName.clear();  // logged out, but the old values must go
-    EnterLogin("alice", c.password);
+    const size_t requestsBefore = server.Requests().size();
     const auto start = std::chrono::steady_clock::now();
+    EnterLogin("alice", c.password);
     Finish();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const auto requests = static_cast<long>(server.Requests().size() - requestsBefore);
+    EXPECT_GE(requests, 1);
+    if (c.stalls) {
+      EXPECT_GE(elapsed, std::chrono::milliseconds(kStallTimeoutMs)) << "the timeout ended it";
+      EXPECT_LT(elapsed, std::chrono::milliseconds(requests * kStallTimeoutMs) + kSchedulingSlack);
+    } else {
+      EXPECT_LT(elapsed, std::chrono::milliseconds(kAnswerTimeoutMs)) << "no timeout was waited for";
+    }
     EXPECT_EQ(dialog.m_EnglishText, c.message);
     EXPECT_EQ(dialog.m_OK, 1);
     EXPECT_FALSE(login.IsDead());
@@ -279,7 +309,7 @@ TEST_F(UILoginTest, AnUnreachableServerAndAFailedUploadCallTheirCallbacks) {
 TEST_F(UILoginTest, DeletingThePanelStopsARunningRequest) {
   server.SetMisbehaviour(TestGameServer::Misbehaviour::kSlowDrip);
   auto panel = std::make_unique<CUILogin>();
-  panel->m_Session.m_TotalTimeoutMs = 30000;
+  panel->m_Session.m_TotalTimeoutMs = kAnswerTimeoutMs;
   g_pUILogin = panel.get();
   panel->Open();
   // Typed straight into the edits: the input goes to the panel on top.
@@ -290,7 +320,8 @@ TEST_F(UILoginTest, DeletingThePanelStopsARunningRequest) {
   const auto start = std::chrono::steady_clock::now();
   panel.reset();
   g_pUILogin = &login;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+  // At once, not after the timeout.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kSchedulingSlack);
 }
 
 }  // namespace

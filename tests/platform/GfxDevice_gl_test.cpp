@@ -275,7 +275,7 @@ TEST_F(GfxDeviceGl, TheTextureMemoryIsTheDriversFigureOrNone) {
   }
   // Headless Mesa without GLX has no renderer query: the old fixed figure
   // would show here.
-  if (!known) EXPECT_NE(reported, 512u << 20);
+  if (!known) { EXPECT_NE(reported, 512u << 20); }
 }
 
 TEST_F(GfxDeviceGl, DriverReportsModesInBothDisplayFormatsAndTheDepthFormat) {

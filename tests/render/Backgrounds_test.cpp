@@ -331,7 +331,7 @@ TEST_F(BackgroundTest, DrawOrderListHoldsTheNearCellsOfThreeLayersFarthestFirst)
   for (size_t i = 0; i < list.size(); ++i) {
     EXPECT_LE(std::abs(list[i].x) + std::abs(list[i].z), 4);
     ++perLayer[list[i].layer + 1];
-    if (i) EXPECT_GE(length(list[i - 1]), length(list[i])) << i;
+    if (i) { EXPECT_GE(length(list[i - 1]), length(list[i])) << i; }
   }
   EXPECT_EQ(perLayer[0], 41);
   EXPECT_EQ(perLayer[1], 41);

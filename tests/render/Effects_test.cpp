@@ -489,7 +489,7 @@ TEST_F(EffectRows, EachRowLeavesItsEffect) {
     Run(c.statement);
     EXPECT_FALSE(Logged("Invalid Command")) << c.statement;
     ASSERT_EQ(TemporaryObjectList.size(), c.temporaries) << c.statement;
-    if (c.temporaries) EXPECT_EQ(TemporaryObjectList[0]->m_FadeLength, c.fadeLength) << c.statement;
+    if (c.temporaries) { EXPECT_EQ(TemporaryObjectList[0]->m_FadeLength, c.fadeLength) << c.statement; }
     EXPECT_EQ(lists.sparks.GetCount(), c.particles) << c.statement;
     EXPECT_EQ(lists.bombs.GetCount(), c.bombs) << c.statement;
   }

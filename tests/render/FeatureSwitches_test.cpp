@@ -70,14 +70,14 @@ TEST_F(FeatureSwitches, EachSwitchIsRefusedWithoutItsPermission) {
     bc().m_Settings.permissions.*c.permission = false;
     Run(c.on);
     EXPECT_EQ(bc().*c.state, c.refusedState) << c.on;
-    if (c.target) EXPECT_EQ((bc().*c.target).texture, nullptr) << c.on;
+    if (c.target) { EXPECT_EQ((bc().*c.target).texture, nullptr) << c.on; }
     bc().m_Settings.permissions.*c.permission = true;
     Run(c.on);
     EXPECT_EQ(bc().*c.state, c.onState) << c.on;
-    if (c.target) EXPECT_EQ(Side(bc().*c.target), c.side) << c.on;
+    if (c.target) { EXPECT_EQ(Side(bc().*c.target), c.side) << c.on; }
     Run(c.off);
     EXPECT_EQ(bc().*c.state, 0) << c.off;
-    if (c.target) EXPECT_EQ((bc().*c.target).texture, nullptr) << c.off;
+    if (c.target) { EXPECT_EQ((bc().*c.target).texture, nullptr) << c.off; }
   }
 }
 

@@ -131,7 +131,10 @@ void TestGameServer::Serve() {
     if (poll(&p, 1, 50) <= 0) continue;
     const int fd = accept4(m_Listen, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
-    timeval tv{2, 0};
+    // A client that connects and never sends must not hold the server for
+    // ever; one whose thread a loaded machine holds back for seconds
+    // between its connect and its request must still be heard.
+    timeval tv{20, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
     HandleConnection(fd);
     close(fd);

@@ -55,6 +55,24 @@ uint32_t SurfacePixel(gfx::Device* device, int x, int y, gfx::Surface* surface) 
   return value;
 }
 
+std::vector<uint32_t> SurfacePixels(gfx::Device* device, int x0, int y0, int x1, int y1) {
+  std::vector<uint32_t> pixels;
+  gfx::Surface* s = nullptr;
+  if (!device || x1 <= x0 || y1 <= y0 || gfx::Failed(device->GetBackBuffer(0, 0, &s))) return pixels;
+  gfx::LockedRect lr;
+  gfx::Rect r{x0, y0, x1, y1};
+  if (gfx::Succeeded(s->LockRect(lr, &r, gfx::kLockReadOnly))) {
+    const int width = x1 - x0;
+    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(y1 - y0));
+    for (int y = 0; y < y1 - y0; ++y)
+      std::memcpy(&pixels[static_cast<size_t>(y) * width], static_cast<const char*>(lr.bits) + y * lr.pitch,
+                  static_cast<size_t>(width) * 4);
+    s->UnlockRect();
+  }
+  s->Release();
+  return pixels;
+}
+
 void GfxTestDevice::FillRect(float x0, float y0, float x1, float y1, uint32_t color, float z) {
   struct V {
     float x, y, z, rhw;

@@ -3,6 +3,7 @@
 // drawn into the back buffer and its pixels read as 0xAARRGGBB words.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/gfx/device.h"
 
@@ -43,6 +44,9 @@ class GfxTestDevice {
 // One pixel (0xAARRGGBB) of a colour surface of the device, the back buffer
 // by default; 0xDEADBEEF when it cannot be read.
 uint32_t SurfacePixel(gfx::Device* device, int x, int y, gfx::Surface* surface = nullptr);
+// The pixels (0xAARRGGBB) of the back buffer in [x0, x1) x [y0, y1), row by
+// row, read in one lock; empty when it cannot be read.
+std::vector<uint32_t> SurfacePixels(gfx::Device* device, int x0, int y0, int x1, int y1);
 // The pixels of the current target in [x0, x1) x [y0, y1) brighter than
 // mid-grey in every channel (the ink of white text on a dark picture).
 int BrightPixels(gfx::Device* device, int x0, int y0, int x1, int y1);

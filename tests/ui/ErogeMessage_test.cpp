@@ -9,6 +9,7 @@
 
 #include "core/SceneAssembleror.h"
 #include "core/ScreenMetrics.h"
+#include "core/ScreenScaler.h"
 #include "render/Camera.h"
 #include "render/SimpleMesh.h"
 #include "resources/Mesh.h"
@@ -186,8 +187,8 @@ TEST_F(ErogeMessage, TheCursorSpinsAtTheEndOfAWaitingFullScreenText) {
 
 // The cursor marks the end of the text whatever lens the scene camera has:
 // it is placed through the lens it is drawn with (a narrow one on that
-// camera's view), and the camera's projection and the light camera are left
-// as they were.
+// camera's view), in the render pixels the text is drawn in, and the
+// camera's projection and the light camera are left as they were.
 TEST_F(ErogeMessage, TheCursorLandsAtTheEndOfTheTextThroughTheLensItIsDrawnWith) {
   CCamera camera, light;
   CCamera* const previousMain = g_pMainCamera;
@@ -202,9 +203,15 @@ TEST_F(ErogeMessage, TheCursorLandsAtTheEndOfTheTextThroughTheLensItIsDrawnWith)
   Run("Static.Eroge.Set,end");
   RevealAll();
   ASSERT_TRUE(window->m_Waiting);
+  // The lines are laid out in virtual pixels and drawn mapped to render
+  // pixels; the cursor follows them there.
+  ScreenScaler scaler;
+  scaler.Rebuild(640, 480, 1024, 768);
+  r.renderer->m_pScaler = &scaler;
   const int32_t line = window->m_WriteLine;
-  const float wantX = static_cast<float>(window->m_FullScreenX + window->m_Lines[line].m_RevealWidth + 55);
-  const float wantY = static_cast<float>(45 * line + 43 + window->m_FullScreenY);
+  const float wantX =
+      static_cast<float>(scaler.ToRenderX(window->m_FullScreenX + window->m_Lines[line].m_RevealWidth + 55));
+  const float wantY = static_cast<float>(scaler.ToRenderY(45 * line + 43 + window->m_FullScreenY));
   const gfx::Viewport& v = r.context.m_RenderViewport;
   d3dx::ViewportDesc viewport;
   viewport.x = static_cast<float>(v.x), viewport.y = static_cast<float>(v.y);
@@ -223,6 +230,7 @@ TEST_F(ErogeMessage, TheCursorLandsAtTheEndOfTheTextThroughTheLensItIsDrawnWith)
     EXPECT_NEAR(s.y, wantY, 0.5f) << fov;
   }
   EXPECT_EQ(light.GetFov(), 0.5f);
+  r.renderer->m_pScaler = nullptr;
   g_pMainCamera = previousMain;
   g_pLightCamera = previousLight;
   CurrentCamera = previousCurrent;
