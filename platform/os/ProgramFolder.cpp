@@ -46,21 +46,37 @@ std::string ProgramFolderHost() {
   return folder;
 }
 
+namespace {
+
+// Set when the thread's memo is gone: the main thread's thread-local
+// objects end before the static ones, whose destructors still save files
+// into the program folder. Trivially destructible, so it outlives the memo.
+thread_local bool t_MemoGone = false;
+
+std::string EngineFormOfProgramFolder() {
+  std::string internal = Utf8ToCp932(ProgramFolderHost());
+  for (char& c : internal) {
+    if (c == '/') c = '\\';
+  }
+  return internal;
+}
+
+}  // namespace
+
 std::string ProgramFolder() {
   // Every resource lookup asks for it: each thread keeps the engine form
   // of the folder until the folder changes.
   struct Memo {
     uint64_t version = 0;
     std::string internal;
+    ~Memo() { t_MemoGone = true; }
   };
+  if (t_MemoGone) return EngineFormOfProgramFolder();
   thread_local Memo memo;
   const uint64_t version = TheOverride().version.load(std::memory_order_acquire);
   if (memo.version == version) return memo.internal;
   // Read after the version: a change meanwhile makes the next call read it.
-  std::string internal = Utf8ToCp932(ProgramFolderHost());
-  for (char& c : internal) {
-    if (c == '/') c = '\\';
-  }
+  std::string internal = EngineFormOfProgramFolder();
   memo.internal = internal;
   memo.version = version;
   return internal;
