@@ -2,9 +2,11 @@
 // present on an offscreen window) and prints the frame-interval median,
 // 99th percentile and maximum against the ideal 16.667 ms, the frames the
 // loop skipped (updated without drawing because they were late), plus the
-// process CPU time, and how long the loop's sleeps really took: a 1 ms
-// sleep that takes 20 ms is the machine's scheduler, not the loop, so a p99
-// near the longest sleeps says the load made it. The argument is the sleep setting ("Renderer.
+// process CPU time, how late after its due time each frame started, and
+// how long the loop's sleeps really took and how far past the asked wake
+// time they woke: a 1 ms sleep that takes 20 ms is the machine's scheduler,
+// not the loop, so a p99 near the longest sleeps says the load made it.
+// The argument is the sleep setting ("Renderer.
 // SetSleepRatio": 0 yields between passes, 1 sleeps a millisecond, -1
 // spins); the default is 1, the sample's.
 //
@@ -40,7 +42,10 @@ class BenchHost : public CMainLoop::Host {
   bool IsFullScreen() override { return false; }
   uint32_t FrameCounter() override { return frame_; }
   void RunFrame() override {
-    starts.push_back(platform::os::GetClock().Counter());
+    const int64_t now = platform::os::GetClock().Counter();
+    starts.push_back(now);
+    // The deadline has moved on to the next frame's already.
+    if (counter) startDelays.push_back(static_cast<double>(now - (counter->m_Deadline - counter->m_TicksPerFrame)) / 1e6);
     ++frame_;
     if (late_) ++skipped;
     if (!late_) {
@@ -51,6 +56,8 @@ class BenchHost : public CMainLoop::Host {
   bool IsForeground() override { return true; }
   int SleepSetting() override { return sleep; }
   std::vector<int64_t> starts;
+  std::vector<double> startDelays;  // ms from the time each frame was due to its start
+  CFPSCounter* counter = nullptr;
   int skipped = 0;
   int sleep = 1;
 
@@ -73,7 +80,16 @@ class TimedSleepClock : public platform::os::Clock {
     inner_.SleepMs(ms);
     if (ms > 0) taken.push_back(static_cast<double>(inner_.Counter() - t0) * 1e3 / static_cast<double>(Frequency()));
   }
-  std::vector<double> taken;  // ms, of sleeps of 1 ms or more
+  void SleepUntil(int64_t counter) override {
+    const int64_t t0 = inner_.Counter();
+    inner_.SleepUntil(counter);
+    if (counter <= t0) return;  // a yield
+    const int64_t t1 = inner_.Counter();
+    taken.push_back(static_cast<double>(t1 - t0) * 1e3 / static_cast<double>(Frequency()));
+    lateWakes.push_back(static_cast<double>(t1 - counter) * 1e3 / static_cast<double>(Frequency()));
+  }
+  std::vector<double> taken;      // ms, of sleeps of 1 ms or more, or until a later time
+  std::vector<double> lateWakes;  // ms after the asked time, of sleeps until a time
 
  private:
   platform::os::Clock& inner_;
@@ -100,6 +116,7 @@ int main(int argc, char** argv) {
   TimedSleepClock clock(platform::os::GetClock());
   platform::os::SetClock(&clock);
   CFPSCounter counter;
+  host.counter = &counter;
   CMainLoop loop(host, counter, g_FrameSettings);
   const double cpu0 = CpuSeconds();
   const int64_t t0 = platform::os::GetClock().Counter();
@@ -110,17 +127,26 @@ int main(int argc, char** argv) {
   std::vector<double> ms;
   for (size_t i = 1; i < host.starts.size(); ++i) ms.push_back((host.starts[i] - host.starts[i - 1]) / 1e6);
   std::sort(ms.begin(), ms.end());
-  auto pct = [&](double p) { return ms[std::min(ms.size() - 1, static_cast<size_t>(p * ms.size()))]; };
+  auto at = [](std::vector<double>& v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * v.size()))];
+  };
+  auto pct = [&](double p) { return at(ms, p); };
   std::printf("frames: %zu intervals, ideal 16.667 ms, sleep setting %d\n", ms.size(), host.sleep);
   std::printf("skipped frames: %d\n", host.skipped);
   std::printf("median %.3f ms, p99 %.3f ms, max %.3f ms\n", pct(0.5), pct(0.99), ms.back());
   std::printf("wall %.2f s, process CPU %.2f s (%.0f%% of one core)\n", wall, cpu, 100.0 * cpu / wall);
+  std::printf("frame start after its due time: median %.3f ms, p99 %.3f ms, max %.3f ms\n", at(host.startDelays, 0.5),
+              at(host.startDelays, 0.99), at(host.startDelays, 1.0));
   if (!clock.taken.empty()) {
     std::vector<double>& t = clock.taken;
-    std::sort(t.begin(), t.end());
-    auto at = [&](double p) { return t[std::min(t.size() - 1, static_cast<size_t>(p * t.size()))]; };
-    std::printf("sleeps of %d ms: %zu, took median %.3f ms, p99 %.3f ms, max %.3f ms\n", host.sleep, t.size(), at(0.5),
-                at(0.99), t.back());
+    std::printf("sleeps of up to %d ms: %zu, took median %.3f ms, p99 %.3f ms, max %.3f ms\n", host.sleep, t.size(),
+                at(t, 0.5), at(t, 0.99), at(t, 1.0));
+  }
+  if (!clock.lateWakes.empty()) {
+    std::vector<double>& t = clock.lateWakes;
+    std::printf("woke after the asked time by median %.3f ms, p99 %.3f ms, max %.3f ms\n", at(t, 0.5), at(t, 0.99),
+                at(t, 1.0));
   }
   platform::os::SetClock(nullptr);
   return 0;

@@ -28,6 +28,8 @@
 #include "core/Application.h"
 #include "core/Engine.h"
 #include "core/Entry.h"
+#include "core/FPSCounter.h"
+#include "core/FrameSteps.h"
 #include "core/LevelControler.h"
 #include "render/BitmapControler.h"
 #include "core/MainLoop.h"
@@ -54,11 +56,57 @@ struct Run {
   std::vector<double> workMs;  // of the frames that drew
   std::vector<int64_t> starts;
   int skipped = 0;
+  // The steps of the frame under way, each with the counter at its end.
+  std::vector<std::pair<const char*, int64_t>> steps;
+  // One line per frame that ended after the next frame was due (so the
+  // next one was skipped): what made it late.
+  std::vector<std::string> lateCauses;
 };
 Run g_run;
 
+void OnStep(const char* step) { g_run.steps.emplace_back(step, platform::os::GetClock().Counter()); }
+
+// Why the frame from `start` to `end` ended after the next one was due:
+// it began late (the sleep before it overslept) or some of its steps were
+// long. Names the steps of 2 ms or more, longest first.
+std::string LateCause(int64_t start, int64_t end, bool late, int32_t statsBefore, int32_t textsBefore) {
+  const Run& r = g_run;
+  const int64_t due = g_pFPSCounter->m_Deadline - g_pFPSCounter->m_TicksPerFrame;
+  char head[160];
+  std::snprintf(head, sizeof head, "at %.3f s: %s frame began %.2f ms after it was due, ran %.2f ms, ended %.2f ms late",
+                static_cast<double>(start - r.firstFrame) / 1e9, late ? "skipped" : "drawn",
+                static_cast<double>(start - due) / 1e6, static_cast<double>(end - start) / 1e6,
+                static_cast<double>(end - g_pFPSCounter->m_Deadline) / 1e6);
+  std::string text = head;
+  std::vector<std::pair<double, const char*>> long_steps;
+  int64_t from = start;
+  for (const auto& [name, at] : r.steps) {
+    const double ms = static_cast<double>(at - from) / 1e6;
+    if (ms >= 2.0) long_steps.emplace_back(ms, name);
+    from = at;
+  }
+  std::sort(long_steps.rbegin(), long_steps.rend());
+  for (const auto& [ms, name] : long_steps) {
+    std::snprintf(head, sizeof head, "; %s %.2f ms", name, ms);
+    text += head;
+  }
+  if (g_pBitmapControler && g_pBitmapControler->m_StatsCompositions != statsBefore) text += "; statistics composed";
+  if (g_pBitmapControler && g_pBitmapControler->m_TextCompositions != textsBefore) text += "; texts composed";
+  return text;
+}
+int32_t g_statsBefore = 0, g_textsBefore = 0;
+
 void OnFrame(int64_t start, int64_t end, bool late) {
   Run& r = g_run;
+  struct NextFrame {
+    ~NextFrame() {
+      g_run.steps.clear();
+      if (g_pBitmapControler) {
+        g_statsBefore = g_pBitmapControler->m_StatsCompositions;
+        g_textsBefore = g_pBitmapControler->m_TextCompositions;
+      }
+    }
+  } next;
   if (r.quitSent) return;
   if (!r.level.empty() && r.settleFrames < 0) {
     // The change runs its load here, between two frames, as a command
@@ -86,6 +134,8 @@ void OnFrame(int64_t start, int64_t end, bool late) {
   if (!late) r.workMs.push_back(static_cast<double>(end - start) / 1e6);
   r.starts.push_back(start);
   if (late) ++r.skipped;
+  if (g_pFPSCounter && end > g_pFPSCounter->m_Deadline)
+    r.lateCauses.push_back(LateCause(start, end, late, g_statsBefore, g_textsBefore));
   if (static_cast<double>(start - r.firstFrame) / 1e9 >= r.seconds) {
     r.quitSent = true;
     raise(SIGTERM);  // closes the engine like its window's close button
@@ -111,10 +161,12 @@ int main(int argc, char** argv) {
   if (argc > 1) g_run.seconds = std::atof(argv[1]);
   if (argc > 2) g_run.level = argv[2];
   CMainLoop::s_FrameProbe = OnFrame;
+  frame_steps::g_Listener = OnStep;
   const double cpu0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   KelvoMain("");
   const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
   CMainLoop::s_FrameProbe = nullptr;
+  frame_steps::g_Listener = nullptr;
 
   const Run& r = g_run;
   if (r.starts.size() < 2) {
@@ -138,6 +190,7 @@ int main(int argc, char** argv) {
               Percentile(r.workMs, 0.99), Percentile(r.workMs, 1.0));
   std::printf("frame interval median %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(intervals, 0.5),
               Percentile(intervals, 0.99), Percentile(intervals, 1.0));
+  for (const std::string& cause : r.lateCauses) std::printf("late frame %s\n", cause.c_str());
   std::printf("process CPU %.2f s over the run (%.0f%% of one core while framing %.1f s)\n", cpu,
               100.0 * cpu / (span + static_cast<double>(r.firstFrame - r.processStart) / 1e9), span);
   return 0;

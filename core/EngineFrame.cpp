@@ -5,6 +5,7 @@
 #include "core/Engine.h"
 #include "core/EngineRendererHooks.h"
 #include "core/EngineSubsystemHooks.h"
+#include "core/FrameSteps.h"
 #include "core/GameController.h"
 #include "core/SceneAssembleror.h"
 #include "core/ScreenMetrics.h"
@@ -212,26 +213,42 @@ bool UpdateListenerFromCamera(platform::sound::Listener& listener, CObject& came
 }
 
 bool CEngine::Frame() {
+  using frame_steps::End;
   ++g_FrameCounter;
   Call(Renderer().Update);
+  End("renderer update");
   Call(Subsystems().RunInterpreterFrame);
+  End("interpreter");
   if (g_pBitmapControler) g_pBitmapControler->BeginScene();
+  End("begin scene");
   UpdateFrame();
+  End("cameras, loading jobs, listener");
   Call(Subsystems().UpdateLevelController);
+  End("level controller");
   DrawScene();
+  End("scene passes");
   RenderAndUpdate(g_pCrashGlass);
   if (g_pSimpleTextTextures2D) g_pSimpleTextTextures2D->DrawUnderGlare();
+  End("crash glass, texts under glare");
   End3DScene(1);
+  End("end of 3D scene");
   WalkObjectList(LiveObjectList, true);
+  End("live objects");
   DrawOverlay();
+  End("overlay");
   Call(Renderer().DrawStats);
+  End("statistics");
   if (g_pMouseCursor) {
     g_pMouseCursor->Update();
     g_pMouseCursor->Render2D();
   }
+  End("mouse cursor");
   if (!g_pBitmapControler) return true;
   g_pBitmapControler->EndScene();
-  return g_pBitmapControler->Present();
+  End("end scene");
+  const bool presented = g_pBitmapControler->Present();
+  End("present");
+  return presented;
 }
 
 void CEngine::UpdateFrame() {

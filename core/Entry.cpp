@@ -13,6 +13,7 @@
 #include "core/Form.h"
 #include "core/FormMessages.h"
 #include "core/FrameSettings.h"
+#include "core/FrameSteps.h"
 #include "core/MainLoop.h"
 #include "core/SceneAssembleror.h"
 #include "core/ScreenMetrics.h"
@@ -64,9 +65,12 @@ class EngineLoopHost : public CMainLoop::Host {
     std::lock_guard<std::mutex> lock(*g_pApplication->m_pFrameLock);
     // Headless runs may be played by a key script (KELVO_INPUT_SCRIPT).
     platform::input::InputScript::Step(m_Form.Window().Id());
+    frame_steps::End("input script");
     g_pEngine->Frame();
     g_pEngine->ProcessInput();
+    frame_steps::End("input");
     FlushConsoleOutput();
+    frame_steps::End("console flush");
   }
 
   bool IsForeground() override { return platform::window::IsForeground(m_Form.Window()); }

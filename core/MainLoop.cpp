@@ -2,9 +2,12 @@
 
 #include "core/FPSCounter.h"
 #include "core/FrameSettings.h"
+#include "core/FrameSteps.h"
 #include "platform/os/Clock.h"
 
 void (*CMainLoop::s_FrameProbe)(int64_t, int64_t, bool) = nullptr;
+
+frame_steps::Listener frame_steps::g_Listener = nullptr;
 
 CMainLoop::CMainLoop(Host& host, CFPSCounter& counter, const FrameSettings& settings)
     : m_Host(host), m_Counter(counter), m_Settings(settings) {}
@@ -62,9 +65,26 @@ bool CMainLoop::Pass() {
   // 6. Sleep.
   if (m_Host.IsForeground() || m_Host.IsLateFrame()) {
     int s = m_Host.SleepSetting();
-    if (s >= 0) clock.SleepMs(static_cast<uint32_t>(s));
+    if (s >= 0) Rest(static_cast<uint32_t>(s));
   } else {
-    clock.SleepMs(1);
+    Rest(1);
   }
   return true;
+}
+
+void CMainLoop::Rest(uint32_t ms) {
+  platform::os::Clock& clock = platform::os::GetClock();
+  if (ms == 0) {
+    clock.SleepMs(0);
+    return;
+  }
+  // A sleep never runs past the time the next frame is due: it wakes at
+  // that deadline itself, not a millisecond's rounding and a late wake-up
+  // after it, so the frame starts on its step. Frames due on every pass
+  // (no limiter, or presentation paced by the display) have no such time.
+  const int64_t now = clock.Counter();
+  int64_t wake = now + static_cast<int64_t>(ms) * m_Counter.m_Frequency / 1000;
+  const bool paced = m_Settings.frameRateLimiter && !(m_Host.IsFullScreen() && m_Settings.verticalSync);
+  if (paced && m_Counter.m_Deadline < wake) wake = m_Counter.m_Deadline;
+  clock.SleepUntil(wake);
 }

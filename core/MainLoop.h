@@ -45,6 +45,10 @@ class CMainLoop {
   static void (*s_FrameProbe)(int64_t start, int64_t end, bool late);
 
  private:
+  // Sleeps `ms` milliseconds (0 yields), waking no later than the next
+  // frame's deadline.
+  void Rest(uint32_t ms);
+
   Host& m_Host;
   CFPSCounter& m_Counter;
   const FrameSettings& m_Settings;

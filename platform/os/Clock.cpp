@@ -1,28 +1,52 @@
 #include "platform/os/Clock.h"
 
+#include <sched.h>
+#include <time.h>
+
 #include <atomic>
-#include <chrono>
-#include <thread>
+#include <cerrno>
 
 namespace platform::os {
 namespace {
 
+constexpr int64_t kNanosecondsPerSecond = 1000000000LL;
+
+int64_t MonotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * kNanosecondsPerSecond + ts.tv_nsec;
+}
+
+// Sleeps until the monotonic clock reads `ns`. An absolute wake time does
+// not grow by the rounding and the late wake-up of each sleep, as chained
+// relative sleeps do; a signal only resumes the same wait.
+void SleepUntilNs(int64_t ns) {
+  timespec at{};
+  at.tv_sec = static_cast<time_t>(ns / kNanosecondsPerSecond);
+  at.tv_nsec = static_cast<long>(ns % kNanosecondsPerSecond);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+  }
+}
+
+// The monotonic clock in nanoseconds: the counter and the sleeps' wake
+// times are read on the one clock.
 class SystemClock : public Clock {
  public:
-  uint32_t TickMs() override {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-  }
-  int64_t Counter() override {
-    using namespace std::chrono;
-    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
-  }
-  int64_t Frequency() override { return 1000000000LL; }
+  uint32_t TickMs() override { return static_cast<uint32_t>(MonotonicNs() / 1000000); }
+  int64_t Counter() override { return MonotonicNs(); }
+  int64_t Frequency() override { return kNanosecondsPerSecond; }
   void SleepMs(uint32_t ms) override {
     if (ms == 0) {
-      std::this_thread::yield();
+      sched_yield();
     } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      SleepUntilNs(MonotonicNs() + static_cast<int64_t>(ms) * 1000000);
+    }
+  }
+  void SleepUntil(int64_t counter) override {
+    if (counter <= MonotonicNs()) {
+      sched_yield();
+    } else {
+      SleepUntilNs(counter);
     }
   }
 };

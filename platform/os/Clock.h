@@ -16,6 +16,10 @@ class Clock {
   virtual int64_t Frequency() = 0;
   // Gives up the processor for about `ms` milliseconds (0 only yields).
   virtual void SleepMs(uint32_t ms) = 0;
+  // Gives up the processor until the counter reaches `counter`, woken at
+  // that time and not a sleep's rounding later; a time already gone only
+  // yields.
+  virtual void SleepUntil(int64_t counter) = 0;
 };
 
 // The clock in use; the system clock unless a test installed another.
@@ -34,10 +38,16 @@ class ManualClock : public Clock {
     sleeps_.push_back(static_cast<int>(ms));
     counter_ += frequency_ * ms / 1000;
   }
+  void SleepUntil(int64_t counter) override {
+    wakes_.push_back(counter);
+    if (counter > counter_) counter_ = counter;
+  }
   void Advance(int64_t ticks) { counter_ += ticks; }
   void Set(int64_t counter) { counter_ = counter; }
   // Sleep calls seen, in order, for tests that check the sleep policy.
   std::vector<int> sleeps_;
+  // The wake times asked of SleepUntil, in order.
+  std::vector<int64_t> wakes_;
 
  private:
   int64_t frequency_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/FPSCounter.h"
@@ -178,40 +179,139 @@ TEST_F(MainLoopTest, DrawIntervalBelowOneCountsAsOne) {
 }
 
 TEST_F(MainLoopTest, SleepFollowsForegroundAndSetting) {
+  // 60000 ticks a second: a millisecond is 60 ticks, a frame 1000.
+  platform::os::ManualClock fine(60000);
+  platform::os::SetClock(&fine);
   struct Case {
     bool foreground;
-    bool late;
     int setting;
-    std::vector<int> sleeps;
+    std::vector<int> yields;          // SleepMs(0) calls
+    std::vector<int64_t> wakeAfter;   // SleepUntil, ticks after the sleep began
   } cases[] = {
-      {true, false, 0, {0}},
-      {true, false, 5, {5}},
-      {true, false, -1, {}},
-      {false, false, -1, {1}},
-      {false, false, 0, {1}},
+      {true, 0, {0}, {}},
+      {true, 5, {}, {300}},
+      {true, -1, {}, {}},
+      {false, -1, {}, {60}},
+      {false, 0, {}, {60}},
   };
   for (const Case& c : cases) {
-    FakeHost h(clock);
+    FakeHost h(fine);
     h.foreground = c.foreground;
     h.sleepSetting = c.setting;
     CFPSCounter counter;
-    counter.m_Deadline = clock.Counter() + 1000;  // no frame due
+    counter.m_Deadline = fine.Counter() + 1000;  // no frame due
     CMainLoop loop(h, counter, settings);
-    clock.sleeps_.clear();
+    fine.sleeps_.clear();
+    fine.wakes_.clear();
+    const int64_t before = fine.Counter();
     loop.Pass();
-    EXPECT_EQ(clock.sleeps_, c.sleeps) << c.foreground << c.setting;
+    EXPECT_EQ(fine.sleeps_, c.yields) << c.foreground << c.setting;
+    std::vector<int64_t> after;
+    for (int64_t w : fine.wakes_) after.push_back(w - before);
+    EXPECT_EQ(after, c.wakeAfter) << c.foreground << c.setting;
   }
   // In the background a late frame sleeps as in the foreground.
-  FakeHost h(clock);
+  FakeHost h(fine);
   h.foreground = false;
   h.sleepSetting = -1;
-  h.frameCost = 100;
+  h.frameCost = 1500;
   CFPSCounter counter;
   CMainLoop loop(h, counter, settings);
-  clock.sleeps_.clear();
+  fine.sleeps_.clear();
+  fine.wakes_.clear();
   loop.Pass();
   EXPECT_TRUE(h.late);
-  EXPECT_TRUE(clock.sleeps_.empty());
+  EXPECT_TRUE(fine.sleeps_.empty());
+  EXPECT_TRUE(fine.wakes_.empty());
+}
+
+TEST_F(MainLoopTest, SleepWakesAtTheDeadlineWhenTheFrameIsDueSooner) {
+  platform::os::ManualClock fine(60000);  // 60 ticks a millisecond, 1000 a frame
+  platform::os::SetClock(&fine);
+  struct Case {
+    bool limiter;
+    bool fullScreen;
+    int setting;
+    int64_t deadlineIn;  // ticks from the pass
+    int64_t wakeIn;
+  } cases[] = {
+      {true, false, 5, 1000, 300},  // the deadline is further than the sleep
+      {true, false, 5, 120, 120},   // it comes first: woken at it
+      {true, false, 1, 30, 30},
+      {false, false, 5, 120, 300},  // no limiter: frames are due on every pass
+      {true, true, 5, 120, 300},    // full screen with vertical sync: the display paces
+  };
+  for (const Case& c : cases) {
+    settings = FrameSettings();
+    settings.frameRateLimiter = c.limiter;
+    FakeHost h(fine);
+    h.fullScreen = c.fullScreen;
+    h.sleepSetting = c.setting;
+    CFPSCounter counter;
+    CMainLoop loop(h, counter, settings);
+    counter.m_Deadline = fine.Counter() + c.deadlineIn;
+    fine.wakes_.clear();
+    const int64_t before = fine.Counter();
+    loop.Pass();
+    ASSERT_EQ(fine.wakes_.size(), 1u) << c.limiter << c.fullScreen << c.deadlineIn;
+    EXPECT_EQ(fine.wakes_[0] - before, c.wakeIn) << c.limiter << c.fullScreen << c.deadlineIn;
+  }
+  // After a late frame the next one is due at once: no sleep past now.
+  settings = FrameSettings();
+  FakeHost h(fine);
+  h.sleepSetting = 1;
+  h.frameCost = 1500;
+  CFPSCounter counter;
+  CMainLoop loop(h, counter, settings);
+  fine.wakes_.clear();
+  loop.Pass();
+  ASSERT_TRUE(h.late);
+  ASSERT_EQ(fine.wakes_.size(), 1u);
+  EXPECT_LE(fine.wakes_[0], fine.Counter());
+}
+
+// A clock whose every sleep wakes `overshoot` ticks after it should, as a
+// busy machine's scheduler does.
+class OversleepingClock : public platform::os::ManualClock {
+ public:
+  OversleepingClock(int64_t frequency, int64_t overshoot) : ManualClock(frequency), overshoot_(overshoot) {}
+  void SleepMs(uint32_t ms) override {
+    ManualClock::SleepMs(ms);
+    if (ms > 0) Advance(overshoot_);
+  }
+  void SleepUntil(int64_t counter) override {
+    const bool sleeps = counter > Counter();
+    ManualClock::SleepUntil(counter);
+    if (sleeps) Advance(overshoot_);
+  }
+
+ private:
+  int64_t overshoot_;
+};
+
+TEST_F(MainLoopTest, LateWakeUpsDoNotAddUp) {
+  // 1 ms sleeps that each wake 0.3 ms late (18 ticks of 60 a millisecond):
+  // every frame still starts within one late wake-up of its due time, the
+  // step count stays 60 a second and no frame is late.
+  OversleepingClock slow(60000, 18);
+  platform::os::SetClock(&slow);
+  settings = FrameSettings();
+  FakeHost h(slow);
+  h.sleepSetting = 1;
+  h.frameCost = 300;  // 5 ms of work
+  CFPSCounter counter;
+  CMainLoop loop(h, counter, settings);
+  std::vector<int64_t> startDelays;
+  while (slow.Counter() < 60000) {
+    const int64_t due = counter.m_Deadline;
+    loop.Pass();
+    if (loop.LastPassRanFrame()) startDelays.push_back(counter.m_Now - due);
+  }
+  EXPECT_EQ(h.frameCounter, 60u);
+  EXPECT_EQ(counter.m_LateCount, 0);
+  for (bool drawn : h.drawnFrames) EXPECT_TRUE(drawn);
+  ASSERT_FALSE(startDelays.empty());
+  for (size_t i = 0; i < startDelays.size(); ++i) EXPECT_LE(startDelays[i], 18) << "frame " << i;
 }
 
 TEST_F(MainLoopTest, StatisticsRefreshEachSecondEvenWithoutFrames) {
