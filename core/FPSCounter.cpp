@@ -20,7 +20,10 @@ void CFPSCounter::Reset() {
   m_LateFigure = 0;
 }
 
-void CFPSCounter::Resync() { m_Deadline = platform::os::GetClock().Counter() + m_TicksPerFrame; }
+void CFPSCounter::Resync() {
+  m_Deadline = platform::os::GetClock().Counter() + m_TicksPerFrame;
+  ++m_Resyncs;
+}
 
 int32_t CFPSCounter::UpdateStats() {
   m_DrawnFigure = m_DrawnCount / g_FrameSettings.EffectiveDrawInterval();

@@ -25,4 +25,6 @@ class CFPSCounter {
   int32_t m_DrawnCount = 0;
   int32_t m_LateCount = 0;
   int64_t m_NextStatsTime = 0;
+  // Resyncs so far: the loop tells a frame that took its deadline anew.
+  uint32_t m_Resyncs = 0;
 };

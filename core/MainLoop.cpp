@@ -41,6 +41,7 @@ bool CMainLoop::Pass() {
       m_Counter.m_Deadline += m_Counter.m_TicksPerFrame;
     }
     const bool late = m_Host.IsLateFrame();
+    const uint32_t resyncs = m_Counter.m_Resyncs;
     const int64_t start = s_FrameProbe ? clock.Counter() : 0;
     m_Host.RunFrame();
     if (s_FrameProbe) s_FrameProbe(start, clock.Counter(), late);
@@ -49,7 +50,16 @@ bool CMainLoop::Pass() {
       m_Counter.CountDrawn();
     } else {
       int64_t end = clock.Counter();
-      if (end <= m_Counter.m_Deadline) {
+      if (m_Counter.m_Resyncs != resyncs) {
+        // The frame took its deadline anew (a level change does after its
+        // load), so what it ran after that is the new level's first
+        // drawing: loading time, not caught up by a skipped frame either.
+        // When that drawing outlasted the new deadline, the next frame is
+        // due one frame after this one's end.
+        if (end > m_Counter.m_Deadline) m_Counter.m_Deadline = end + m_Counter.m_TicksPerFrame;
+        m_Host.SetLateFrame(false);
+        m_Counter.CountDrawn();
+      } else if (end <= m_Counter.m_Deadline) {
         m_Host.SetLateFrame(false);
         m_Counter.CountDrawn();
       } else {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "core/FPSCounter.h"
@@ -25,6 +26,7 @@ struct FakeHost : CMainLoop::Host {
   int sleepSetting = 0;
   uint32_t frameCounter = 0;
   std::vector<bool> drawnFrames;  // per frame: was it allowed to draw
+  std::function<void()> duringFrame;  // runs inside each frame, before its cost
 
   explicit FakeHost(platform::os::ManualClock& c) : clock(c) {}
   bool HasMessage() override { return messages > 0; }
@@ -39,6 +41,7 @@ struct FakeHost : CMainLoop::Host {
   void RunFrame() override {
     ++frameCounter;
     drawnFrames.push_back(!late);
+    if (duringFrame) duringFrame();
     clock.Advance(frameCost);
   }
   bool IsForeground() override { return foreground; }
@@ -352,6 +355,50 @@ TEST_F(MainLoopTest, ResyncAfterLoadingIsNotCaughtUp) {
   loop.Pass();
   EXPECT_TRUE(loop.LastPassRanFrame());
   EXPECT_FALSE(host.late);
+}
+
+TEST_F(MainLoopTest, LevelChangeFrameIsNotLateForTheDrawingAfterItsLoad) {
+  // The second frame loads a level (30 ticks), takes its deadline anew as a
+  // level change does, then draws the new level for `after` ticks.
+  struct Case {
+    int64_t after;
+    int64_t nextDueAfterEnd;  // ticks from the loading frame's end to the next frame's deadline
+  } cases[] = {
+      {4, 6},    // within the new deadline: due as the resync said
+      {10, 0},   // ends at it exactly
+      {25, 10},  // past it: due one frame after the end
+  };
+  for (const Case& c : cases) {
+    FakeHost h(clock);
+    CFPSCounter counter;
+    CMainLoop loop(h, counter, settings);
+    int frame = 0;
+    int64_t loadEnd = 0;
+    h.duringFrame = [&] {
+      if (++frame != 2) return;
+      clock.Advance(30);
+      counter.Resync();
+      loadEnd = clock.Counter();
+      clock.Advance(c.after);
+    };
+    loop.Pass();
+    clock.Set(counter.m_Deadline);
+    loop.Pass();
+    ASSERT_EQ(frame, 2);
+    EXPECT_FALSE(h.late) << c.after;
+    EXPECT_EQ(counter.m_LateCount, 0) << c.after;
+    EXPECT_EQ(counter.m_Deadline - (loadEnd + c.after), c.nextDueAfterEnd) << c.after;
+    // The frames after it draw on their step again.
+    RunFor(loop, 100);
+    for (bool drawn : h.drawnFrames) EXPECT_TRUE(drawn) << c.after;
+  }
+  // A slow frame without a resync is late as before.
+  FakeHost h(clock);
+  CFPSCounter counter;
+  CMainLoop loop(h, counter, settings);
+  h.frameCost = 25;
+  loop.Pass();
+  EXPECT_TRUE(h.late);
 }
 
 }  // namespace
