@@ -58,9 +58,10 @@ struct Run {
   int skipped = 0;
   // The steps of the frame under way, each with the counter at its end.
   std::vector<std::pair<const char*, int64_t>> steps;
-  // One line per frame that ended after the next frame was due (so the
-  // next one was skipped): what made it late.
+  // One line per frame the loop counted late (so the next one was
+  // skipped): what made it late.
   std::vector<std::string> lateCauses;
+  std::string pendingCause;  // of the last frame, if it ended after the next was due
 };
 Run g_run;
 
@@ -134,8 +135,12 @@ void OnFrame(int64_t start, int64_t end, bool late) {
   if (!late) r.workMs.push_back(static_cast<double>(end - start) / 1e6);
   r.starts.push_back(start);
   if (late) ++r.skipped;
+  // The loop skips drawing the frame after one it counts late: name what
+  // made that one late once the skip shows.
+  if (late && !r.pendingCause.empty()) r.lateCauses.push_back(r.pendingCause);
+  r.pendingCause.clear();
   if (g_pFPSCounter && end > g_pFPSCounter->m_Deadline)
-    r.lateCauses.push_back(LateCause(start, end, late, g_statsBefore, g_textsBefore));
+    r.pendingCause = LateCause(start, end, late, g_statsBefore, g_textsBefore);
   if (static_cast<double>(start - r.firstFrame) / 1e9 >= r.seconds) {
     r.quitSent = true;
     raise(SIGTERM);  // closes the engine like its window's close button

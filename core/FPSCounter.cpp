@@ -18,6 +18,7 @@ void CFPSCounter::Reset() {
   m_NextStatsTime = m_Now + m_Frequency;
   m_DrawnFigure = 0;
   m_LateFigure = 0;
+  ++m_Resyncs;
 }
 
 void CFPSCounter::Resync() {

@@ -25,6 +25,7 @@ class CFPSCounter {
   int32_t m_DrawnCount = 0;
   int32_t m_LateCount = 0;
   int64_t m_NextStatsTime = 0;
-  // Resyncs so far: the loop tells a frame that took its deadline anew.
+  // Times the deadline was taken anew (Reset, Resync): the loop tells the
+  // first frame after one.
   uint32_t m_Resyncs = 0;
 };

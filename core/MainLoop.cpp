@@ -41,7 +41,6 @@ bool CMainLoop::Pass() {
       m_Counter.m_Deadline += m_Counter.m_TicksPerFrame;
     }
     const bool late = m_Host.IsLateFrame();
-    const uint32_t resyncs = m_Counter.m_Resyncs;
     const int64_t start = s_FrameProbe ? clock.Counter() : 0;
     m_Host.RunFrame();
     if (s_FrameProbe) s_FrameProbe(start, clock.Counter(), late);
@@ -50,12 +49,13 @@ bool CMainLoop::Pass() {
       m_Counter.CountDrawn();
     } else {
       int64_t end = clock.Counter();
-      if (m_Counter.m_Resyncs != resyncs) {
-        // The frame took its deadline anew (a level change does after its
-        // load), so what it ran after that is the new level's first
-        // drawing: loading time, not caught up by a skipped frame either.
-        // When that drawing outlasted the new deadline, the next frame is
-        // due one frame after this one's end.
+      if (!m_Framed || m_Counter.m_Resyncs != m_ResyncsSeen) {
+        // The first frame since the deadline was taken anew (the loop's
+        // first frame after start-up, a level change's resync after its
+        // load, during this frame or before it) draws the new level for the
+        // first time, composing its pictures: loading time, which is not
+        // caught up by a skipped frame either. When it outlasted its
+        // deadline, the next frame is due one frame after its end.
         if (end > m_Counter.m_Deadline) m_Counter.m_Deadline = end + m_Counter.m_TicksPerFrame;
         m_Host.SetLateFrame(false);
         m_Counter.CountDrawn();
@@ -67,6 +67,8 @@ bool CMainLoop::Pass() {
         m_Counter.CountLate();
       }
     }
+    m_Framed = true;
+    m_ResyncsSeen = m_Counter.m_Resyncs;
   }
 
   // 5. Statistics once a second, frame or not.

@@ -96,16 +96,18 @@ TEST_F(MainLoopTest, FrameEndingExactlyAtDeadlineIsOnTime) {
 TEST_F(MainLoopTest, SlowFrameIsCaughtUpWithoutDrawing) {
   CFPSCounter counter;
   CMainLoop loop(host, counter, settings);
+  loop.Pass();  // the first frame, on time
+  clock.Set(10);
   host.frameCost = 35;  // 3.5 frames of work once
   loop.Pass();
   EXPECT_TRUE(host.late);
   host.frameCost = 0;
   // The next frames run back to back, late, until one ends before its deadline.
-  // Deadlines 20 and 30 are already past at 35; the frame for 40 is on time.
+  // Deadlines 30 and 40 are already past at 45; the frame for 50 is on time.
   while (host.late) loop.Pass();
-  EXPECT_EQ(host.drawnFrames, (std::vector<bool>{true, false, false, false}));
+  EXPECT_EQ(host.drawnFrames, (std::vector<bool>{true, true, false, false, false}));
   EXPECT_EQ(counter.m_LateCount, 3);
-  EXPECT_EQ(counter.m_DrawnCount, 1);
+  EXPECT_EQ(counter.m_DrawnCount, 2);
   // Over a second the step count stays at 60 from the start.
   RunFor(loop, kFrequency - clock.Counter());
   EXPECT_EQ(host.frameCounter, 60u);
@@ -217,9 +219,11 @@ TEST_F(MainLoopTest, SleepFollowsForegroundAndSetting) {
   FakeHost h(fine);
   h.foreground = false;
   h.sleepSetting = -1;
-  h.frameCost = 1500;
   CFPSCounter counter;
   CMainLoop loop(h, counter, settings);
+  loop.Pass();  // the first frame, on time
+  fine.Set(counter.m_Deadline);
+  h.frameCost = 1500;
   fine.sleeps_.clear();
   fine.wakes_.clear();
   loop.Pass();
@@ -263,9 +267,11 @@ TEST_F(MainLoopTest, SleepWakesAtTheDeadlineWhenTheFrameIsDueSooner) {
   settings = FrameSettings();
   FakeHost h(fine);
   h.sleepSetting = 1;
-  h.frameCost = 1500;
   CFPSCounter counter;
   CMainLoop loop(h, counter, settings);
+  loop.Pass();  // the first frame, on time
+  fine.Set(counter.m_Deadline);
+  h.frameCost = 1500;
   fine.wakes_.clear();
   loop.Pass();
   ASSERT_TRUE(h.late);
@@ -357,7 +363,7 @@ TEST_F(MainLoopTest, ResyncAfterLoadingIsNotCaughtUp) {
   EXPECT_FALSE(host.late);
 }
 
-TEST_F(MainLoopTest, LevelChangeFrameIsNotLateForTheDrawingAfterItsLoad) {
+TEST_F(MainLoopTest, FirstFrameAfterANewDeadlineIsNotLate) {
   // The second frame loads a level (30 ticks), takes its deadline anew as a
   // level change does, then draws the new level for `after` ticks.
   struct Case {
@@ -392,13 +398,30 @@ TEST_F(MainLoopTest, LevelChangeFrameIsNotLateForTheDrawingAfterItsLoad) {
     RunFor(loop, 100);
     for (bool drawn : h.drawnFrames) EXPECT_TRUE(drawn) << c.after;
   }
-  // A slow frame without a resync is late as before.
-  FakeHost h(clock);
-  CFPSCounter counter;
-  CMainLoop loop(h, counter, settings);
-  h.frameCost = 25;
-  loop.Pass();
-  EXPECT_TRUE(h.late);
+
+  // A slow first frame of the loop (the start-up's level drawn for the first
+  // time), and a slow frame after a resync between frames (a level changed
+  // by a line of another program), are not late; the next slow one is.
+  for (bool betweenFrames : {false, true}) {
+    FakeHost h(clock);
+    CFPSCounter counter;
+    CMainLoop loop(h, counter, settings);
+    if (betweenFrames) {
+      loop.Pass();
+      clock.Advance(300);
+      counter.Resync();
+      clock.Set(counter.m_Deadline);
+    }
+    h.frameCost = 25;
+    loop.Pass();
+    EXPECT_TRUE(loop.LastPassRanFrame()) << betweenFrames;
+    EXPECT_FALSE(h.late) << betweenFrames;
+    EXPECT_EQ(counter.m_Deadline, clock.Counter() + 10) << betweenFrames;
+    clock.Set(counter.m_Deadline);
+    loop.Pass();
+    EXPECT_TRUE(h.late) << betweenFrames;
+    EXPECT_EQ(counter.m_LateCount, 1) << betweenFrames;
+  }
 }
 
 }  // namespace
