@@ -18,13 +18,9 @@ void CFPSCounter::Reset() {
   m_NextStatsTime = m_Now + m_Frequency;
   m_DrawnFigure = 0;
   m_LateFigure = 0;
-  ++m_Resyncs;
 }
 
-void CFPSCounter::Resync() {
-  m_Deadline = platform::os::GetClock().Counter() + m_TicksPerFrame;
-  ++m_Resyncs;
-}
+void CFPSCounter::Resync() { m_Deadline = platform::os::GetClock().Counter() + m_TicksPerFrame; }
 
 int32_t CFPSCounter::UpdateStats() {
   m_DrawnFigure = m_DrawnCount / g_FrameSettings.EffectiveDrawInterval();

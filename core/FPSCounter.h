@@ -25,7 +25,4 @@ class CFPSCounter {
   int32_t m_DrawnCount = 0;
   int32_t m_LateCount = 0;
   int64_t m_NextStatsTime = 0;
-  // Times the deadline was taken anew (Reset, Resync): the loop tells the
-  // first frame after one.
-  uint32_t m_Resyncs = 0;
 };

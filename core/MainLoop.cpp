@@ -49,17 +49,7 @@ bool CMainLoop::Pass() {
       m_Counter.CountDrawn();
     } else {
       int64_t end = clock.Counter();
-      if (!m_Framed || m_Counter.m_Resyncs != m_ResyncsSeen) {
-        // The first frame since the deadline was taken anew (the loop's
-        // first frame after start-up, a level change's resync after its
-        // load, during this frame or before it) draws the new level for the
-        // first time, composing its pictures: loading time, which is not
-        // caught up by a skipped frame either. When it outlasted its
-        // deadline, the next frame is due one frame after its end.
-        if (end > m_Counter.m_Deadline) m_Counter.m_Deadline = end + m_Counter.m_TicksPerFrame;
-        m_Host.SetLateFrame(false);
-        m_Counter.CountDrawn();
-      } else if (end <= m_Counter.m_Deadline) {
+      if (end <= m_Counter.m_Deadline) {
         m_Host.SetLateFrame(false);
         m_Counter.CountDrawn();
       } else {
@@ -67,8 +57,6 @@ bool CMainLoop::Pass() {
         m_Counter.CountLate();
       }
     }
-    m_Framed = true;
-    m_ResyncsSeen = m_Counter.m_Resyncs;
   }
 
   // 5. Statistics once a second, frame or not.

@@ -53,8 +53,4 @@ class CMainLoop {
   CFPSCounter& m_Counter;
   const FrameSettings& m_Settings;
   bool m_RanFrame = false;
-  // Whether a frame ran yet, and the counter's resyncs as of the last
-  // frame's end: the first frame after either is not counted late.
-  bool m_Framed = false;
-  uint32_t m_ResyncsSeen = 0;
 };

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 #include "core/FPSCounter.h"
@@ -26,7 +25,6 @@ struct FakeHost : CMainLoop::Host {
   int sleepSetting = 0;
   uint32_t frameCounter = 0;
   std::vector<bool> drawnFrames;  // per frame: was it allowed to draw
-  std::function<void()> duringFrame;  // runs inside each frame, before its cost
 
   explicit FakeHost(platform::os::ManualClock& c) : clock(c) {}
   bool HasMessage() override { return messages > 0; }
@@ -41,7 +39,6 @@ struct FakeHost : CMainLoop::Host {
   void RunFrame() override {
     ++frameCounter;
     drawnFrames.push_back(!late);
-    if (duringFrame) duringFrame();
     clock.Advance(frameCost);
   }
   bool IsForeground() override { return foreground; }
@@ -96,18 +93,16 @@ TEST_F(MainLoopTest, FrameEndingExactlyAtDeadlineIsOnTime) {
 TEST_F(MainLoopTest, SlowFrameIsCaughtUpWithoutDrawing) {
   CFPSCounter counter;
   CMainLoop loop(host, counter, settings);
-  loop.Pass();  // the first frame, on time
-  clock.Set(10);
   host.frameCost = 35;  // 3.5 frames of work once
   loop.Pass();
   EXPECT_TRUE(host.late);
   host.frameCost = 0;
   // The next frames run back to back, late, until one ends before its deadline.
-  // Deadlines 30 and 40 are already past at 45; the frame for 50 is on time.
+  // Deadlines 20 and 30 are already past at 35; the frame for 40 is on time.
   while (host.late) loop.Pass();
-  EXPECT_EQ(host.drawnFrames, (std::vector<bool>{true, true, false, false, false}));
+  EXPECT_EQ(host.drawnFrames, (std::vector<bool>{true, false, false, false}));
   EXPECT_EQ(counter.m_LateCount, 3);
-  EXPECT_EQ(counter.m_DrawnCount, 2);
+  EXPECT_EQ(counter.m_DrawnCount, 1);
   // Over a second the step count stays at 60 from the start.
   RunFor(loop, kFrequency - clock.Counter());
   EXPECT_EQ(host.frameCounter, 60u);
@@ -219,11 +214,9 @@ TEST_F(MainLoopTest, SleepFollowsForegroundAndSetting) {
   FakeHost h(fine);
   h.foreground = false;
   h.sleepSetting = -1;
+  h.frameCost = 1500;
   CFPSCounter counter;
   CMainLoop loop(h, counter, settings);
-  loop.Pass();  // the first frame, on time
-  fine.Set(counter.m_Deadline);
-  h.frameCost = 1500;
   fine.sleeps_.clear();
   fine.wakes_.clear();
   loop.Pass();
@@ -267,11 +260,9 @@ TEST_F(MainLoopTest, SleepWakesAtTheDeadlineWhenTheFrameIsDueSooner) {
   settings = FrameSettings();
   FakeHost h(fine);
   h.sleepSetting = 1;
+  h.frameCost = 1500;
   CFPSCounter counter;
   CMainLoop loop(h, counter, settings);
-  loop.Pass();  // the first frame, on time
-  fine.Set(counter.m_Deadline);
-  h.frameCost = 1500;
   fine.wakes_.clear();
   loop.Pass();
   ASSERT_TRUE(h.late);
@@ -361,67 +352,6 @@ TEST_F(MainLoopTest, ResyncAfterLoadingIsNotCaughtUp) {
   loop.Pass();
   EXPECT_TRUE(loop.LastPassRanFrame());
   EXPECT_FALSE(host.late);
-}
-
-TEST_F(MainLoopTest, FirstFrameAfterANewDeadlineIsNotLate) {
-  // The second frame loads a level (30 ticks), takes its deadline anew as a
-  // level change does, then draws the new level for `after` ticks.
-  struct Case {
-    int64_t after;
-    int64_t nextDueAfterEnd;  // ticks from the loading frame's end to the next frame's deadline
-  } cases[] = {
-      {4, 6},    // within the new deadline: due as the resync said
-      {10, 0},   // ends at it exactly
-      {25, 10},  // past it: due one frame after the end
-  };
-  for (const Case& c : cases) {
-    FakeHost h(clock);
-    CFPSCounter counter;
-    CMainLoop loop(h, counter, settings);
-    int frame = 0;
-    int64_t loadEnd = 0;
-    h.duringFrame = [&] {
-      if (++frame != 2) return;
-      clock.Advance(30);
-      counter.Resync();
-      loadEnd = clock.Counter();
-      clock.Advance(c.after);
-    };
-    loop.Pass();
-    clock.Set(counter.m_Deadline);
-    loop.Pass();
-    ASSERT_EQ(frame, 2);
-    EXPECT_FALSE(h.late) << c.after;
-    EXPECT_EQ(counter.m_LateCount, 0) << c.after;
-    EXPECT_EQ(counter.m_Deadline - (loadEnd + c.after), c.nextDueAfterEnd) << c.after;
-    // The frames after it draw on their step again.
-    RunFor(loop, 100);
-    for (bool drawn : h.drawnFrames) EXPECT_TRUE(drawn) << c.after;
-  }
-
-  // A slow first frame of the loop (the start-up's level drawn for the first
-  // time), and a slow frame after a resync between frames (a level changed
-  // by a line of another program), are not late; the next slow one is.
-  for (bool betweenFrames : {false, true}) {
-    FakeHost h(clock);
-    CFPSCounter counter;
-    CMainLoop loop(h, counter, settings);
-    if (betweenFrames) {
-      loop.Pass();
-      clock.Advance(300);
-      counter.Resync();
-      clock.Set(counter.m_Deadline);
-    }
-    h.frameCost = 25;
-    loop.Pass();
-    EXPECT_TRUE(loop.LastPassRanFrame()) << betweenFrames;
-    EXPECT_FALSE(h.late) << betweenFrames;
-    EXPECT_EQ(counter.m_Deadline, clock.Counter() + 10) << betweenFrames;
-    clock.Set(counter.m_Deadline);
-    loop.Pass();
-    EXPECT_TRUE(h.late) << betweenFrames;
-    EXPECT_EQ(counter.m_LateCount, 1) << betweenFrames;
-  }
 }
 
 }  // namespace
