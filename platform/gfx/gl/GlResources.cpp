@@ -298,18 +298,9 @@ Result GlSurface::Create(uint32_t width, uint32_t height, Format format, Pool po
       desc_.pool = Pool::Default;
       const GlFormat* f = FindGlFormat(format);
       if (!f || !f->depth) return kInvalidCall;
-      Api& gl = GL();
-      while (glGetError() != GL_NO_ERROR) {
-      }
-      gl.GenRenderbuffers(1, &renderbuffer_);
-      gl.BindRenderbuffer(GL_RENDERBUFFER, renderbuffer_);
-      gl.RenderbufferStorage(GL_RENDERBUFFER, f->internalFormat, static_cast<GLsizei>(width),
-                             static_cast<GLsizei>(height));
-      gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
-      if (glGetError() != GL_NO_ERROR) {
-        DropGlObjects();
-        return kOutOfVideoMemory;
-      }
+      // Made when first attached (see renderbuffer()).
+      depthFormat_ = f->internalFormat;
+      depthPending_ = true;
       return kOk;
     }
     case Kind::Plain:
@@ -319,7 +310,26 @@ Result GlSurface::Create(uint32_t width, uint32_t height, Format format, Pool po
   return kInvalidCall;
 }
 
+void GlSurface::MakeDepthStorage() const {
+  depthPending_ = false;
+  if (!device_) return;
+  Api& gl = GL();
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  gl.GenRenderbuffers(1, &renderbuffer_);
+  gl.BindRenderbuffer(GL_RENDERBUFFER, renderbuffer_);
+  gl.RenderbufferStorage(GL_RENDERBUFFER, depthFormat_, static_cast<GLsizei>(desc_.width),
+                         static_cast<GLsizei>(desc_.height));
+  gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+  if (glGetError() == GL_NO_ERROR) return;
+  gl.DeleteRenderbuffers(1, &renderbuffer_);
+  renderbuffer_ = 0;
+  device_->Warn("depth surface: cannot make a " + std::to_string(desc_.width) + " x " +
+                std::to_string(desc_.height) + " depth buffer");
+}
+
 void GlSurface::DropGlObjects() {
+  depthPending_ = false;
   if (own_) {
     own_->Delete();
     own_->Detach();
@@ -335,8 +345,8 @@ bool GlSurface::HasStencil() const {
 
 void GlSurface::Attach(GLenum framebufferTarget, GLenum attachment) const {
   Api& gl = GL();
-  if (renderbuffer_) {
-    gl.FramebufferRenderbuffer(framebufferTarget, attachment, GL_RENDERBUFFER, renderbuffer_);
+  if (const GLuint depth = renderbuffer()) {
+    gl.FramebufferRenderbuffer(framebufferTarget, attachment, GL_RENDERBUFFER, depth);
   } else if (store_ && store_->name()) {
     gl.FramebufferTexture2D(framebufferTarget, attachment, store_->FaceTarget(face_), store_->name(),
                             static_cast<GLint>(level_));

@@ -173,7 +173,12 @@ class GlSurface : public Surface, public GlResource {
   GlTextureStore* store() const { return store_; }
   uint32_t face() const { return face_; }
   uint32_t level() const { return level_; }
-  GLuint renderbuffer() const { return renderbuffer_; }
+  // A depth surface's renderbuffer is made when first asked for (attached
+  // to a framebuffer), like a colour target's storage.
+  GLuint renderbuffer() const {
+    if (depthPending_) MakeDepthStorage();
+    return renderbuffer_;
+  }
   bool HasStencil() const;
   LevelMemory& PlainMemory() { return plain_; }
   // Attaches the surface to the bound draw framebuffer.
@@ -186,7 +191,11 @@ class GlSurface : public Surface, public GlResource {
   std::unique_ptr<GlTextureStore> own_;
   GlTextureStore* store_ = nullptr;
   uint32_t face_ = 0, level_ = 0;
-  GLuint renderbuffer_ = 0;
+  // The deferred renderbuffer; a failure leaves none and is logged.
+  void MakeDepthStorage() const;
+  mutable GLuint renderbuffer_ = 0;
+  mutable bool depthPending_ = false;
+  GLenum depthFormat_ = 0;
   LevelMemory plain_;
 };
 
