@@ -20,6 +20,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/StdUtils.h"
 #include "platform/input/InputScript.h"
+#include "platform/window/VideoDriverLoad.h"
 #include "platform/window/Window.h"
 #include "render/BitmapControler.h"
 #include "render/RenderContext.h"
@@ -83,6 +84,8 @@ class EngineLoopHost : public CMainLoop::Host {
 }  // namespace
 
 int KelvoMain(const std::string& commandLine) {
+  // The GL driver loads beside the first command files (step 7 waits).
+  platform::window::BeginVideoDriverLoad();
   CStdUtils& log = GetStdUtils();
   // 1. Debug mode.
   if (IsDebugCommandLine(commandLine.c_str())) {

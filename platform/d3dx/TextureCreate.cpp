@@ -10,8 +10,11 @@ namespace d3dx {
 
 namespace {
 
-// Copies one level into a locked level of the same size and format.
-gfx::Result CopyLevel(gfx::Texture* texture, uint32_t index, const ImageLevel& level, ImageFormat format) {
+// Copies one level into a locked level of the same size and format. Into
+// a level not cleared before (`whole`), what the image lacks (a shorter
+// row or missing rows) is written as zero bytes.
+gfx::Result CopyLevel(gfx::Texture* texture, uint32_t index, const ImageLevel& level, ImageFormat format,
+                      bool whole = false) {
   gfx::SurfaceDesc desc;
   gfx::Result r = texture->GetLevelDesc(index, desc);
   if (gfx::Failed(r)) return r;
@@ -26,12 +29,26 @@ gfx::Result CopyLevel(gfx::Texture* texture, uint32_t index, const ImageLevel& l
   const uint32_t rows = LevelRows(format, level.height);
   const uint32_t bytes = std::min<uint32_t>(level.pitch, static_cast<uint32_t>(locked.pitch));
   auto* dest = static_cast<uint8_t*>(locked.bits);
-  for (uint32_t y = 0; y < rows; ++y) {
+  const size_t pitch = static_cast<uint32_t>(locked.pitch);
+  uint32_t y = 0;
+  for (; y < rows; ++y) {
     const size_t from = size_t(y) * level.pitch;
     if (from + bytes > level.bytes.size()) break;
-    std::memcpy(dest + size_t(y) * static_cast<uint32_t>(locked.pitch), level.bytes.data() + from, bytes);
+    std::memcpy(dest + y * pitch, level.bytes.data() + from, bytes);
+    if (whole && bytes < pitch) std::memset(dest + y * pitch + bytes, 0, pitch - bytes);
   }
+  if (whole && y < rows) std::memset(dest + y * pitch, 0, (rows - y) * pitch);
   return texture->UnlockRect(index);
+}
+
+gfx::Result UploadLevels(gfx::Texture* texture, const Image& image, bool whole) {
+  if (!texture) return gfx::kInvalidCall;
+  const uint32_t levels = std::min<uint32_t>(texture->GetLevelCount(), static_cast<uint32_t>(image.levels.size()));
+  for (uint32_t i = 0; i < levels; ++i) {
+    gfx::Result r = CopyLevel(texture, i, image.levels[i], image.format, whole);
+    if (gfx::Failed(r)) return r;
+  }
+  return gfx::kOk;
 }
 
 }  // namespace
@@ -51,10 +68,19 @@ gfx::Result CreateTextureFromImage(gfx::Device* device, const Image& image, uint
   *out = nullptr;
   if (image.levels.empty()) return gfx::kInvalidCall;
   gfx::Texture* texture = nullptr;
-  gfx::Result r = CreateTexture(device, image.Width(), image.Height(), static_cast<uint32_t>(image.levels.size()),
-                                usage, image.format, pool, &texture);
+  const auto levels = static_cast<uint32_t>(image.levels.size());
+  // Without extra usage every level of the texture comes from the image,
+  // so the device need not clear it first.
+  const bool whole = usage == 0 && device && image.Width() != 0 && image.Height() != 0;
+  gfx::Result r = whole ? device->CreateTextureToFill(image.Width(), image.Height(), levels, image.format, pool, &texture)
+                        : CreateTexture(device, image.Width(), image.Height(), levels, usage, image.format, pool,
+                                        &texture);
   if (gfx::Failed(r) || !texture) return gfx::Failed(r) ? r : gfx::kFail;
-  r = UploadImage(texture, image);
+  if (whole && texture->GetLevelCount() > levels) {
+    texture->Release();
+    return gfx::kFail;
+  }
+  r = whole ? UploadLevels(texture, image, true) : UploadImage(texture, image);
   if (gfx::Failed(r)) {
     texture->Release();
     return r;
@@ -63,15 +89,7 @@ gfx::Result CreateTextureFromImage(gfx::Device* device, const Image& image, uint
   return gfx::kOk;
 }
 
-gfx::Result UploadImage(gfx::Texture* texture, const Image& image) {
-  if (!texture) return gfx::kInvalidCall;
-  const uint32_t levels = std::min<uint32_t>(texture->GetLevelCount(), static_cast<uint32_t>(image.levels.size()));
-  for (uint32_t i = 0; i < levels; ++i) {
-    gfx::Result r = CopyLevel(texture, i, image.levels[i], image.format);
-    if (gfx::Failed(r)) return r;
-  }
-  return gfx::kOk;
-}
+gfx::Result UploadImage(gfx::Texture* texture, const Image& image) { return UploadLevels(texture, image, false); }
 
 gfx::Result FillTexture(gfx::Texture* texture, uint32_t argb) {
   if (!texture) return gfx::kInvalidCall;

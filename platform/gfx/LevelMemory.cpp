@@ -32,7 +32,7 @@ LevelMemory& LevelMemory::operator=(const LevelMemory& other) {
   return *this;
 }
 
-bool LevelMemory::Allocate(Format format, uint32_t width, uint32_t height) {
+bool LevelMemory::Allocate(Format format, uint32_t width, uint32_t height, bool zeroed) {
   const FormatInfo* f = FindFormat(format);
   if (!f || width == 0 || height == 0) return false;
   format_ = format;
@@ -40,7 +40,7 @@ bool LevelMemory::Allocate(Format format, uint32_t width, uint32_t height) {
   height_ = height;
   pitch_ = FormatPitch(format, width);
   const size_t size = static_cast<size_t>(pitch_) * FormatRows(format, height);
-  bytes_.reset(static_cast<uint8_t*>(std::calloc(size, 1)));
+  bytes_.reset(static_cast<uint8_t*>(zeroed ? std::calloc(size, 1) : std::malloc(size)));
   if (!bytes_) throw std::bad_alloc();
   size_ = size;
   locked_ = false;

@@ -17,8 +17,10 @@ class LevelMemory {
   LevelMemory& operator=(const LevelMemory& other);
   LevelMemory(LevelMemory&&) noexcept = default;
   LevelMemory& operator=(LevelMemory&&) noexcept = default;
-  // False when the format is unknown or the size is 0.
-  bool Allocate(Format format, uint32_t width, uint32_t height);
+  // False when the format is unknown or the size is 0. Not `zeroed`, the
+  // bytes are left as the allocator gives them, for a caller that writes
+  // them all.
+  bool Allocate(Format format, uint32_t width, uint32_t height, bool zeroed = true);
 
   Result Lock(LockedRect& out, const Rect* rect, uint32_t flags);
   // kInvalidCall when not locked.

@@ -668,6 +668,13 @@ class Device : public Object {
   // Resources.
   virtual Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
                                Pool pool, Texture** out) = 0;
+  // A texture whose every level the caller writes (locks whole and fills)
+  // before anything reads it, as a picture from a file: the device need not
+  // clear it first. Read before it is filled, its contents are undefined.
+  virtual Result CreateTextureToFill(uint32_t width, uint32_t height, uint32_t levels, Format format, Pool pool,
+                                     Texture** out) {
+    return CreateTexture(width, height, levels, 0, format, pool, out);
+  }
   virtual Result CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool,
                                    CubeTexture** out) = 0;
   virtual Result CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,

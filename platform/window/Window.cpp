@@ -10,6 +10,7 @@
 
 #include "platform/os/Cp932.h"
 #include "platform/os/Process.h"
+#include "platform/window/VideoDriverLoad.h"
 #include "platform/window/VirtualKeys.h"
 
 namespace platform::window {
@@ -154,6 +155,7 @@ bool QuitSignalled() { return g_signalled != 0; }
 
 bool InitVideo() {
   if (g_videoUp) return true;
+  FinishVideoDriverLoad();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
   if (g_timerEvent == static_cast<Uint32>(-1)) g_timerEvent = SDL_RegisterEvents(1);
@@ -165,6 +167,7 @@ bool InitVideo() {
 void ShutdownVideo() {
   if (!g_videoUp) return;
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+  EndVideoDriverLoad();
   g_videoUp = false;
 }
 

@@ -229,6 +229,16 @@ Result GlDevice::SetDialogBoxMode(bool) { return kOk; }
 
 Result GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
                                Pool pool, Texture** out) {
+  return MakeTexture(width, height, levels, usage, format, pool, true, out);
+}
+
+Result GlDevice::CreateTextureToFill(uint32_t width, uint32_t height, uint32_t levels, Format format, Pool pool,
+                                     Texture** out) {
+  return MakeTexture(width, height, levels, 0, format, pool, false, out);
+}
+
+Result GlDevice::MakeTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                             Pool pool, bool cleared, Texture** out) {
   if (!out) return kInvalidCall;
   *out = nullptr;
   if (width > caps_.maxTextureWidth || height > caps_.maxTextureHeight) {
@@ -236,7 +246,7 @@ Result GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels,
     return kInvalidCall;
   }
   auto* t = new GlTexture(this);
-  Result r = t->Store().Create(*this, 1, width, height, levels, usage, format, pool);
+  Result r = t->Store().Create(*this, 1, width, height, levels, usage, format, pool, cleared);
   if (Failed(r)) {
     Warn("CreateTexture: cannot create a " + std::to_string(width) + " x " + std::to_string(height) +
          " texture of format " + std::to_string(static_cast<uint32_t>(format)));

@@ -63,6 +63,8 @@ class GlDevice : public Device {
 
   Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
                        Texture** out) override;
+  Result CreateTextureToFill(uint32_t width, uint32_t height, uint32_t levels, Format format, Pool pool,
+                             Texture** out) override;
   Result CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool,
                            CubeTexture** out) override;
   Result CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool, VertexBuffer** out) override;
@@ -144,6 +146,9 @@ class GlDevice : public Device {
   ~GlDevice() override;
 
  private:
+  // `cleared` false: the caller fills every level before it is read.
+  Result MakeTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                     bool cleared, Texture** out);
   struct Program {
     GLuint name = 0;
     // Uniforms of translated shaders (-1: the program has none).

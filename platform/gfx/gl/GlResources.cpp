@@ -1,6 +1,7 @@
 #include "platform/gfx/gl/GlResources.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/gfx/FormatInfo.h"
 #include "platform/gfx/VertexFormat.h"
@@ -20,8 +21,7 @@ GlResource::~GlResource() {
 // Texture store
 
 Result GlTextureStore::Create(GlDevice& device, uint32_t faces, uint32_t width, uint32_t height, uint32_t levels,
-                              uint32_t usage, Format format, Pool pool) {
-  Api& gl = GL();
+                              uint32_t usage, Format format, Pool pool, bool cleared) {
   device_ = &device;
   gl_ = FindGlFormat(format);
   if (!gl_ || width == 0 || height == 0) return kInvalidCall;
@@ -39,51 +39,71 @@ Result GlTextureStore::Create(GlDevice& device, uint32_t faces, uint32_t width, 
   pool_ = pool;
   target_ = faces == 6 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
 
-  while (glGetError() != GL_NO_ERROR) {
-  }
-  glGenTextures(1, &name_);
-  glBindTexture(target_, name_);
-  gl.TexStorage2D(target_, static_cast<GLsizei>(levels), gl_->internalFormat, static_cast<GLsizei>(width),
-                  static_cast<GLsizei>(height));
-  glTexParameteri(target_, GL_TEXTURE_BASE_LEVEL, 0);
-  glTexParameteri(target_, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
-  glTexParameteriv(target_, GL_TEXTURE_SWIZZLE_RGBA, gl_->swizzle);
-  GLenum err = glGetError();
-  glBindTexture(target_, 0);
-  Touched();
-  if (err != GL_NO_ERROR) {
-    Delete();
-    return err == GL_OUT_OF_MEMORY ? kOutOfVideoMemory : kInvalidCall;
-  }
   memory_.assign(static_cast<size_t>(faces) * levels, LevelMemory());
   readBack_.assign(memory_.size(), false);
   // Zero bytes in our layout are zero bytes in GL's unless the format is
   // converted or compressed: then the zeroed copy itself is uploaded.
   const bool clearInGl = !gl_->compressed && !gl_->convertedBytes;
+  if (IsRenderTarget() && !gl_->depth && clearInGl) {
+    // Made black when first used (see name()).
+    pending_ = true;
+    return kOk;
+  }
+  GLenum err = GL_NO_ERROR;
+  if (!MakeGlTexture(err)) return err == GL_OUT_OF_MEMORY ? kOutOfVideoMemory : kInvalidCall;
   if (!IsRenderTarget()) {
     // Managed and system textures keep their CPU copy from the start, zeroed
-    // like the GL storage so that both agree.
+    // like the GL storage so that both agree; one its caller fills at once
+    // is neither zeroed nor cleared (each level's unlock uploads it whole).
     for (uint32_t f = 0; f < faces; ++f)
       for (uint32_t l = 0; l < levels; ++l) {
-        memory_[f * levels + l].Allocate(format, LevelExtent(width, l), LevelExtent(height, l));
-        if (!clearInGl) Upload(f, l);
+        memory_[f * levels + l].Allocate(format, LevelExtent(width, l), LevelExtent(height, l), cleared);
+        if (cleared && !clearInGl) Upload(f, l);
       }
-    if (clearInGl) ClearLevels();
+    if (cleared && clearInGl) ClearLevels();
   } else if (!gl_->depth) {
-    // Render targets start black, as cleared memory would be.
-    if (clearInGl) {
-      ClearLevels();
-    } else {
-      for (uint32_t f = 0; f < faces; ++f)
-        for (uint32_t l = 0; l < levels; ++l) {
-          LevelMemory& m = memory_[f * levels + l];
-          m.Allocate(format, LevelExtent(width, l), LevelExtent(height, l));
-          Upload(f, l);
-          m = LevelMemory();
-        }
-    }
+    // Render targets start black, as cleared memory would be; one of a
+    // converted format gets zero bytes uploaded now.
+    for (uint32_t f = 0; f < faces; ++f)
+      for (uint32_t l = 0; l < levels; ++l) {
+        LevelMemory& m = memory_[f * levels + l];
+        m.Allocate(format, LevelExtent(width, l), LevelExtent(height, l));
+        Upload(f, l);
+        m = LevelMemory();
+      }
   }
   return kOk;
+}
+
+bool GlTextureStore::MakeGlTexture(GLenum& error) {
+  Api& gl = GL();
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glGenTextures(1, &name_);
+  glBindTexture(target_, name_);
+  gl.TexStorage2D(target_, static_cast<GLsizei>(levels_), gl_->internalFormat, static_cast<GLsizei>(width_),
+                  static_cast<GLsizei>(height_));
+  glTexParameteri(target_, GL_TEXTURE_BASE_LEVEL, 0);
+  glTexParameteri(target_, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels_ - 1));
+  glTexParameteriv(target_, GL_TEXTURE_SWIZZLE_RGBA, gl_->swizzle);
+  error = glGetError();
+  glBindTexture(target_, 0);
+  Touched();
+  if (error == GL_NO_ERROR) return true;
+  Delete();
+  return false;
+}
+
+void GlTextureStore::MakeStorage() {
+  pending_ = false;
+  if (!device_ || !gl_) return;
+  GLenum err = GL_NO_ERROR;
+  if (!MakeGlTexture(err)) {
+    device_->Warn("render target: cannot make the storage of a " + std::to_string(width_) + " x " +
+                  std::to_string(height_) + " target of format " + std::to_string(static_cast<uint32_t>(format_)));
+    return;
+  }
+  ClearLevels();
 }
 
 void GlTextureStore::ClearLevels() {
@@ -97,6 +117,7 @@ void GlTextureStore::Touched() {
 }
 
 void GlTextureStore::Delete() {
+  pending_ = false;
   if (name_) glDeleteTextures(1, &name_);
   name_ = 0;
 }
@@ -113,7 +134,7 @@ SurfaceDesc GlTextureStore::LevelDesc(uint32_t level) const {
 
 void GlTextureStore::Upload(uint32_t face, uint32_t level) {
   LevelMemory* m = Memory(face, level);
-  if (!m || !name_ || m->size() == 0) return;
+  if (!m || m->size() == 0 || !name()) return;
   Api& gl = GL();
   const GLenum target = FaceTarget(face);
   glBindTexture(target_, name_);
@@ -137,7 +158,7 @@ void GlTextureStore::Upload(uint32_t face, uint32_t level) {
 
 void GlTextureStore::ReadBack(uint32_t face, uint32_t level) {
   LevelMemory* m = Memory(face, level);
-  if (!m || !name_ || gl_->depth || gl_->compressed) return;
+  if (!m || gl_->depth || gl_->compressed || !name()) return;
   if (m->size() == 0) m->Allocate(format_, LevelExtent(width_, level), LevelExtent(height_, level));
   glBindTexture(target_, name_);
   if (gl_->convertedBytes) {
@@ -277,18 +298,9 @@ Result GlSurface::Create(uint32_t width, uint32_t height, Format format, Pool po
       desc_.pool = Pool::Default;
       const GlFormat* f = FindGlFormat(format);
       if (!f || !f->depth) return kInvalidCall;
-      Api& gl = GL();
-      while (glGetError() != GL_NO_ERROR) {
-      }
-      gl.GenRenderbuffers(1, &renderbuffer_);
-      gl.BindRenderbuffer(GL_RENDERBUFFER, renderbuffer_);
-      gl.RenderbufferStorage(GL_RENDERBUFFER, f->internalFormat, static_cast<GLsizei>(width),
-                             static_cast<GLsizei>(height));
-      gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
-      if (glGetError() != GL_NO_ERROR) {
-        DropGlObjects();
-        return kOutOfVideoMemory;
-      }
+      // Made when first attached (see renderbuffer()).
+      depthFormat_ = f->internalFormat;
+      depthPending_ = true;
       return kOk;
     }
     case Kind::Plain:
@@ -298,7 +310,26 @@ Result GlSurface::Create(uint32_t width, uint32_t height, Format format, Pool po
   return kInvalidCall;
 }
 
+void GlSurface::MakeDepthStorage() const {
+  depthPending_ = false;
+  if (!device_) return;
+  Api& gl = GL();
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  gl.GenRenderbuffers(1, &renderbuffer_);
+  gl.BindRenderbuffer(GL_RENDERBUFFER, renderbuffer_);
+  gl.RenderbufferStorage(GL_RENDERBUFFER, depthFormat_, static_cast<GLsizei>(desc_.width),
+                         static_cast<GLsizei>(desc_.height));
+  gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+  if (glGetError() == GL_NO_ERROR) return;
+  gl.DeleteRenderbuffers(1, &renderbuffer_);
+  renderbuffer_ = 0;
+  device_->Warn("depth surface: cannot make a " + std::to_string(desc_.width) + " x " +
+                std::to_string(desc_.height) + " depth buffer");
+}
+
 void GlSurface::DropGlObjects() {
+  depthPending_ = false;
   if (own_) {
     own_->Delete();
     own_->Detach();
@@ -314,8 +345,8 @@ bool GlSurface::HasStencil() const {
 
 void GlSurface::Attach(GLenum framebufferTarget, GLenum attachment) const {
   Api& gl = GL();
-  if (renderbuffer_) {
-    gl.FramebufferRenderbuffer(framebufferTarget, attachment, GL_RENDERBUFFER, renderbuffer_);
+  if (const GLuint depth = renderbuffer()) {
+    gl.FramebufferRenderbuffer(framebufferTarget, attachment, GL_RENDERBUFFER, depth);
   } else if (store_ && store_->name()) {
     gl.FramebufferTexture2D(framebufferTarget, attachment, store_->FaceTarget(face_), store_->name(),
                             static_cast<GLint>(level_));

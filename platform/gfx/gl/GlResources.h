@@ -38,9 +38,10 @@ class GlTextureStore {
  public:
   GlTextureStore() = default;
   ~GlTextureStore() { Delete(); }
-  // `faces` 1 for 2D, 6 for a cube.
+  // `faces` 1 for 2D, 6 for a cube. A texture not `cleared` (not a render
+  // target) starts with undefined levels, for a caller that fills them all.
   Result Create(GlDevice& device, uint32_t faces, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
-                Format format, Pool pool);
+                Format format, Pool pool, bool cleared = true);
   void Delete();
   // The device is going; the store keeps its CPU copies only.
   void Detach() { device_ = nullptr; }
@@ -56,7 +57,16 @@ class GlTextureStore {
   }
   LevelMemory* Memory(uint32_t face, uint32_t level);
 
-  GLuint name() const { return name_; }
+  // A colour render target gets its GL storage (cleared to black) when its
+  // name is first asked for: drawn into, sampled, read or copied. Targets
+  // a run never uses cost nothing, and the driver's zeroing of fresh memory
+  // for each is not all paid at start.
+  GLuint name() const {
+    if (pending_) const_cast<GlTextureStore*>(this)->MakeStorage();
+    return name_;
+  }
+  // The GL storage exists (the name was asked for, or it is no render target).
+  bool HasStorage() const { return !pending_; }
   GLenum target() const { return target_; }
   uint32_t levels() const { return levels_; }
   uint32_t faces() const { return faces_; }
@@ -71,6 +81,14 @@ class GlTextureStore {
   void Touched();
   // Every level of the GL storage to zero bytes (plain formats only).
   void ClearLevels();
+  // The GL texture with its storage and parameters; false (and no name) on
+  // a GL error, which is put in `error`.
+  bool MakeGlTexture(GLenum& error);
+  // A render target's deferred storage, black; a failure leaves it
+  // without a name (nothing drawn into it or from it) and is logged.
+  void MakeStorage();
+  // The render target's GL storage is still to be made.
+  bool pending_ = false;
   GlDevice* device_ = nullptr;
   GLuint name_ = 0;
   GLenum target_ = GL_TEXTURE_2D;
@@ -155,7 +173,12 @@ class GlSurface : public Surface, public GlResource {
   GlTextureStore* store() const { return store_; }
   uint32_t face() const { return face_; }
   uint32_t level() const { return level_; }
-  GLuint renderbuffer() const { return renderbuffer_; }
+  // A depth surface's renderbuffer is made when first asked for (attached
+  // to a framebuffer), like a colour target's storage.
+  GLuint renderbuffer() const {
+    if (depthPending_) MakeDepthStorage();
+    return renderbuffer_;
+  }
   bool HasStencil() const;
   LevelMemory& PlainMemory() { return plain_; }
   // Attaches the surface to the bound draw framebuffer.
@@ -168,7 +191,11 @@ class GlSurface : public Surface, public GlResource {
   std::unique_ptr<GlTextureStore> own_;
   GlTextureStore* store_ = nullptr;
   uint32_t face_ = 0, level_ = 0;
-  GLuint renderbuffer_ = 0;
+  // The deferred renderbuffer; a failure leaves none and is logged.
+  void MakeDepthStorage() const;
+  mutable GLuint renderbuffer_ = 0;
+  mutable bool depthPending_ = false;
+  GLenum depthFormat_ = 0;
   LevelMemory plain_;
 };
 
