@@ -48,6 +48,12 @@ void ReadCommandLines(int fd, size_t readSize, CommandLineCallback each, void* c
     size_t b = begin;
     size_t e = lineEnd;
     begin = lineEnd;
+    // Most lines end in CR LF or LF: stepped over at once.
+    if (e - b >= 2 && text[e - 1] == '\n' && text[e - 2] == '\r') {
+      e -= 2;
+    } else if (e > b && text[e - 1] == '\n') {
+      --e;
+    }
     while (b < e && StdUtils::IsTrimSpace(text[b])) ++b;
     while (e > b && StdUtils::IsTrimSpace(text[e - 1])) --e;
     if (e > b && text[e - 1] == ';') --e;
