@@ -26,8 +26,9 @@
 // without being preempted on a busy machine, and many (101 rounds by
 // default). The figures are the median of the rounds per side (and the
 // best round, for comparison); the ratios are taken between the medians.
-// The process keeps to the processor it starts on, so that the sides of a
-// round never run on different processors with different neighbours.
+// The process is not kept to one processor: on a busy machine the one it
+// would keep to may be the crowded one (tried: medians of 4 to 5.6 for
+// lines with every sample shared with a busy neighbour).
 // The parts (parsing alone, matching alone, the console, reading the lines
 // with getline) are timed in the same rounds after the three sides, for
 // information only. The aims are 3 or less from memory, 5 or less a line.
@@ -40,7 +41,6 @@
 // calls times its units per call, give the ratios by instruction count,
 // which a busy machine does not move.
 #include <lua.hpp>
-#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -163,12 +163,6 @@ struct Samples {
 int main(int argc, char** argv) {
   if (argc > 1) g_Statements = std::max(1, std::atoi(argv[1]));
   if (argc > 2) g_Rounds = std::max(1, std::atoi(argv[2]));
-  if (const int cpu = sched_getcpu(); cpu >= 0) {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    sched_setaffinity(0, sizeof one, &one);
-  }
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("kelvo-bench-commands-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
