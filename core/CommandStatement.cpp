@@ -33,28 +33,82 @@ struct ByteClasses {
 };
 const ByteClasses kByteClasses;
 
-// The first byte from `i` on that the splitter must look at: the separator
-// ("," or ".") or a byte with its high bit set (every lead byte has it);
-// `length` when there is none. Eight bytes at a time while eight are left:
-// a word with no such byte is stepped over whole, otherwise its lowest
-// flagged byte is the first (the zero-byte test can flag bytes above a true
-// match, never below one).
-template <char kSeparator>
-inline size_t NextMark(const unsigned char* bytes, size_t i, size_t length) {
+// The bytes of `word` that are zero, as their high bits: exact for a word
+// whose bytes all have their high bit clear (no borrow runs between bytes).
+inline uint64_t ZeroBytes(uint64_t word) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHighs = 0x8080808080808080ull;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; i + 8 <= length; i += 8) {
-      uint64_t word;
-      std::memcpy(&word, bytes + i, sizeof word);
-      const uint64_t separators = word ^ (kOnes * static_cast<unsigned char>(kSeparator));
-      const uint64_t marks = (((separators - kOnes) & ~separators) | word) & kHighs;
-      if (marks != 0) return i + (static_cast<size_t>(std::countr_zero(marks)) >> 3);
+  return ~((word | kHighs) - kOnes) & kHighs;
+}
+
+// A byte that may be trimmed (TAB, LF, CR, space) or one below the space:
+// the quick test before the trimming loops.
+inline bool IsTrimSpaceOrLow(unsigned char c) { return c <= ' '; }
+
+inline uint64_t LoadWord(const unsigned char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Calls `cut(at)` at every separator ("," or ".") of the first `length`
+// bytes; a lead byte takes its trail byte with it (a lead byte at the very
+// end steps past the end). Eight bytes at a time: in a word of plain ASCII
+// every separator counts; a word with a byte of its high bit set (every
+// lead byte has it) is stepped through byte by byte. The last word of a
+// text of eight bytes or more overlaps the one before and is shifted down
+// past the bytes already seen.
+template <char kSeparator, typename Cut>
+inline void ForEachSeparator(const unsigned char* bytes, size_t length, Cut&& cut) {
+  constexpr uint8_t kClass = kSeparator == ',' ? kComma : kDot;
+  auto bytewise = [&](size_t i, size_t stop) {
+    while (i < stop) {
+      const uint8_t kind = kByteClasses.of[bytes[i]];
+      if (kind == kClass) cut(i);
+      i += kind == kLead ? 2 : 1;
     }
+    return i;
+  };
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kSeparators = 0x0101010101010101ull * static_cast<unsigned char>(kSeparator);
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    size_t i = 0;
+    while (i + 8 <= length) {
+      const uint64_t word = LoadWord(bytes + i);
+      // Exact for plain ASCII; a word with a high byte anywhere is looked
+      // at byte by byte anyway.
+      const uint64_t marks = ZeroBytes(word ^ kSeparators);
+      if (((marks | word) & kHighs) == 0) {
+        i += 8;
+        continue;
+      }
+      if ((word & kHighs) != 0) {
+        i = bytewise(i, i + 8);
+        continue;
+      }
+      for (uint64_t m = marks; m != 0; m &= m - 1) cut(i + (static_cast<size_t>(std::countr_zero(m)) >> 3));
+      i += 8;
+    }
+    if (i >= length) return;
+    const size_t left = length - i;
+    uint64_t word;
+    if (length >= 8) {
+      word = LoadWord(bytes + length - 8) >> (8 * (8 - left));
+    } else {
+      word = 0;
+      for (size_t k = 0; k < left; ++k) word |= static_cast<uint64_t>(bytes[k]) << (8 * k);
+    }
+    if ((word & kHighs) != 0) {
+      bytewise(i, length);
+      return;
+    }
+    // The bytes above the end are zero here, never a separator.
+    for (uint64_t m = ZeroBytes(word ^ kSeparators); m != 0; m &= m - 1) {
+      cut(i + (static_cast<size_t>(std::countr_zero(m)) >> 3));
+    }
+  } else {
+    bytewise(0, length);
   }
-  constexpr uint8_t kMarks = (kSeparator == ',' ? kComma : kDot) | kLead;
-  while (i < length && (kByteClasses.of[bytes[i]] & kMarks) == 0) ++i;
-  return i;
 }
 
 }  // namespace
@@ -63,49 +117,35 @@ CommandStatement::CommandStatement(const char* line, size_t length, CScript* scr
                                    CSceneAssembleror* interpreter)
     : m_Line(line), m_Length(length), m_pScript(script), m_pOwner(owner), m_pInterpreter(interpreter) {
   const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(line);
-  auto token = [&](size_t b, size_t e) {
-    TrimSpan(line, b, e);
+  size_t start = 0;  // of the current piece
+  // Ends the current piece at `at` (a "," or the end), trimmed.
+  auto cut = [&](size_t at) {
+    if (m_Tokens.size() == 0) m_PathEnd = static_cast<uint32_t>(at);
+    size_t b = start;
+    size_t e = at;
+    // Most pieces have no space at either end.
+    if (b == e || IsTrimSpaceOrLow(bytes[b]) || IsTrimSpaceOrLow(bytes[e - 1])) TrimSpan(line, b, e);
     m_Tokens.push_back(Span{static_cast<uint32_t>(b), static_cast<uint32_t>(e - b)});
+    start = at + 1;
   };
-  // Pieces at every ","; a lead byte takes its trail byte with it (a lead
-  // byte at the very end steps past the end). The first piece is the path.
-  size_t start = 0;
-  size_t i = 0;
-  for (;;) {
-    for (;;) {
-      i = NextMark<','>(bytes, i, length);
-      if (i >= length) break;
-      const uint8_t kind = kByteClasses.of[bytes[i]];
-      if (kind == kComma) break;
-      i += kind == kLead ? 2 : 1;
-    }
-    if (i > length) i = length;
-    if (m_Tokens.size() == 0) m_PathEnd = static_cast<uint32_t>(i);
-    token(start, i);
-    if (i >= length) break;
-    start = ++i;
-  }
+  // Pieces at every ","; the first is the path.
+  ForEachSeparator<','>(bytes, length, cut);
+  cut(length);
 }
 
 void CommandStatement::SplitPath() const {
-  // At every "." of the path; a lead byte takes its trail byte with it.
+  // At every "." of the path.
   const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(m_Line);
-  auto component = [&](size_t b, size_t e) {
+  size_t start = 0;
+  auto cut = [&](size_t at) {
+    size_t b = start;
+    size_t e = at;
     TrimSpan(m_Line, b, e);
     m_Components.push_back(Span{static_cast<uint32_t>(b), static_cast<uint32_t>(e - b)});
+    start = at + 1;
   };
-  size_t start = 0;
-  for (size_t i = 0;;) {
-    i = NextMark<'.'>(bytes, i, m_PathEnd);
-    if (i >= m_PathEnd) break;
-    const uint8_t kind = kByteClasses.of[bytes[i]];
-    if (kind == kDot) {
-      component(start, i);
-      start = i + 1;
-    }
-    i += kind == kLead ? 2 : 1;
-  }
-  component(start, m_PathEnd);
+  ForEachSeparator<'.'>(bytes, m_PathEnd, cut);
+  cut(m_PathEnd);
   m_Split = true;
 }
 

@@ -195,16 +195,11 @@ CommandHandler CCommandTable::Resolve(const CommandStatement& statement, Key* ta
   return e->group ? e->group->Find(statement, e->component + 1) : e->handler;
 }
 
-bool CCommandTable::Dispatch(const CommandStatement& statement) const {
-  // A path matched before goes straight to its command. The result is a
-  // copy: the command may run statements that refill the slot.
-  CommandPathCache::Result seen;
-  if (!m_Seen.Find(statement.Path(), seen)) {
-    const Entry* e = Taker(statement);
-    seen = e ? CommandPathCache::Result{true, e->group ? e->group->Find(statement, e->component + 1) : e->handler}
-             : CommandPathCache::Result{false, nullptr};
-    m_Seen.Store(statement.Path(), seen);
-  }
-  if (seen.handler) seen.handler(statement);
-  return seen.taken;
+CommandPathCache::Result CCommandTable::Match(const CommandStatement& statement) const {
+  const Entry* e = Taker(statement);
+  const CommandPathCache::Result seen =
+      e ? CommandPathCache::Result{true, e->group ? e->group->Find(statement, e->component + 1) : e->handler}
+        : CommandPathCache::Result{false, nullptr};
+  m_Seen.Store(statement.Path(), seen);
+  return seen;
 }

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "core/CommandPathCache.h"
-
-class CommandStatement;
+#include "core/CommandStatement.h"
 
 // The vocabulary of the command language and its matching order.
 //
@@ -174,7 +173,14 @@ class CCommandTable {
 
   // Runs the command that takes the statement. False when no key takes it;
   // true when a key took it, whether or not its group had a row for it.
-  bool Dispatch(const CommandStatement& statement) const;
+  bool Dispatch(const CommandStatement& statement) const {
+    // A path matched before goes straight to its command. The result is a
+    // copy: the command may run statements that refill the slot.
+    CommandPathCache::Result seen;
+    if (!m_Seen.Find(statement.Path(), seen)) seen = Match(statement);
+    if (seen.handler) seen.handler(statement);
+    return seen.taken;
+  }
 
   // Every key registered, in matching order.
   struct Key {
@@ -203,6 +209,8 @@ class CCommandTable {
   bool Takes(const Entry& entry, const CommandStatement& statement) const;
   // The entry that takes the statement, or null.
   const Entry* Taker(const CommandStatement& statement) const;
+  // What Dispatch runs for a path it has not matched before, kept for it.
+  CommandPathCache::Result Match(const CommandStatement& statement) const;
   void BuildIndex();
 
   std::vector<Entry> m_Entries;  // by level, then in the order added

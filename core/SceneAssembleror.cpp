@@ -89,6 +89,20 @@ CSceneAssembleror::~CSceneAssembleror() {
   if (g_pSceneAssembleror == this) g_pSceneAssembleror = nullptr;
 }
 
+// Small, so that ExecuteStatement has it in line: most statements run with
+// the log off.
+inline void CSceneAssembleror::Run(const CommandStatement& statement) {
+  // A comment does nothing; with the log off there is no period to name,
+  // and the statement goes straight to its command.
+  const std::string_view path = statement.Path();
+  if (path.size() >= 2 && path[0] == '/' && path[1] == '/') return;
+  if (!GetStdUtils().IsEnabled()) {
+    if (!m_Table.Dispatch(statement)) ReportInvalid(statement);
+    return;
+  }
+  RunInPeriod(statement);
+}
+
 void CSceneAssembleror::ExecuteStatement(const char* statement, CScript* script, CObject* owner) {
   if (!statement || !*statement) return;
   CommandStatement parsed(statement, std::strlen(statement), script, owner, this);
@@ -96,21 +110,17 @@ void CSceneAssembleror::ExecuteStatement(const char* statement, CScript* script,
     Run(parsed);
     return;
   }
-  const std::string line = RewriteConsoleText(parsed);
-  CommandStatement rewritten(line.c_str(), line.size(), script, owner, this);
+  RunConsoleTextAlias(parsed);
+}
+
+void CSceneAssembleror::RunConsoleTextAlias(const CommandStatement& alias) {
+  const std::string line = RewriteConsoleText(alias);
+  CommandStatement rewritten(line.c_str(), line.size(), alias.Script(), alias.Owner(), this);
   Run(rewritten);
 }
 
-void CSceneAssembleror::Run(const CommandStatement& statement) {
-  const std::string_view path = statement.Path();
-  if (path.size() >= 2 && path[0] == '/' && path[1] == '/') return;
-
+void CSceneAssembleror::RunInPeriod(const CommandStatement& statement) {
   CStdUtils& log = GetStdUtils();
-  if (!log.IsEnabled()) {
-    // No period to name: the statement goes straight to its command.
-    if (!m_Table.Dispatch(statement)) ReportInvalid(statement);
-    return;
-  }
   const std::string period = CutConsoleText(std::string("[ ") + statement.Line() + " ]", kPeriodNameLimit);
   log.BeginPeriod(period.c_str());
   if (!m_Table.Dispatch(statement)) ReportInvalid(statement);
@@ -128,10 +138,11 @@ void CSceneAssembleror::ReportInvalid(const CommandStatement& statement) {
 void CSceneAssembleror::ExecuteBatchFile(const char* name) {
   if (!name || !*name) return;
   const std::string folder = GetStdUtils().ProgramFolder();
-  std::string path = folder + name;
-  if (!IsRegularFile(platform::os::HostPath(path))) {
-    path = folder + "setting\\" + name;
-    if (!IsRegularFile(platform::os::HostPath(path))) return;
+  // The host path is worked out once and opened as it was found.
+  std::string host = platform::os::HostPath(folder + name);
+  if (!IsRegularFile(host)) {
+    host = platform::os::HostPath(folder + "setting\\" + name);
+    if (!IsRegularFile(host)) return;
   }
   if (m_BatchDepth == 0) {
     m_BatchFiles = 0;
@@ -154,7 +165,7 @@ void CSceneAssembleror::ExecuteBatchFile(const char* name) {
     return;
   }
 
-  const int fd = ::open(platform::os::HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
   ++m_BatchDepth;
   ReadCommandLines(fd, kBatchReadSize, [](void* self, char* line) {

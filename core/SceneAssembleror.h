@@ -56,6 +56,10 @@ class CSceneAssembleror : public CAssembleror {
 
  private:
   void Run(const CommandStatement& statement);
+  // "System.AddConsoleText" run as the "ConsoleText.Add" it stands for.
+  void RunConsoleTextAlias(const CommandStatement& alias);
+  // The statement run inside its log period "[ <statement> ]".
+  void RunInPeriod(const CommandStatement& statement);
   // "Invalid Command: [ %s ]" to the log and the console, unless the first
   // component is "Renderer".
   static void ReportInvalid(const CommandStatement& statement);

@@ -1,6 +1,7 @@
 #include "foundation/NumberText.h"
 
 #include <climits>
+#include <cstddef>
 
 namespace {
 
@@ -9,11 +10,38 @@ inline bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
+// Most numbers of the command language: an optional "-" and 1 to
+// `maxDigits` plain decimal digits, nothing else. True with the digits'
+// value and the sign; false for anything else, which the full reading
+// takes.
+inline bool PlainDigits(const char* s, const char* end, size_t maxDigits, uint64_t& value, bool& negative) {
+  negative = s < end && *s == '-';
+  s += negative ? 1 : 0;
+  if (static_cast<size_t>(end - s) - 1 >= maxDigits) return false;
+  uint64_t v = 0;
+  for (; s < end; ++s) {
+    const unsigned digit = static_cast<unsigned char>(*s) - static_cast<unsigned>('0');
+    if (digit > 9) return false;
+    v = v * 10 + digit;
+  }
+  value = v;
+  return true;
+}
+
 }  // namespace
 
 namespace NumberText {
 
 int32_t Int(const char* s, const char* end) {
+  {
+    // Nine digits fit in 32 bits.
+    uint64_t plain;
+    bool minus;
+    if (PlainDigits(s, end, 9, plain, minus)) {
+      const uint32_t low = static_cast<uint32_t>(plain);
+      return static_cast<int32_t>(minus ? 0u - low : low);
+    }
+  }
   while (s < end && IsCSpace(*s)) ++s;
   bool negative = false;
   if (s < end && (*s == '+' || *s == '-')) negative = *s++ == '-';
@@ -42,6 +70,16 @@ int32_t Int(const char* s, const char* end) {
 }
 
 bool QuickReal(const char* begin, const char* end, double& out) {
+  {
+    // Fifteen digits are exact in a double.
+    uint64_t plain;
+    bool minus;
+    if (PlainDigits(begin, end, 15, plain, minus)) {
+      const double value = static_cast<double>(plain);
+      out = minus ? -value : value;
+      return true;
+    }
+  }
   const char* s = begin;
   while (s < end && IsCSpace(*s)) ++s;
   if (s == end) {

@@ -34,6 +34,32 @@ TEST_F(BatchFileTest, TheProgramFolderComesFirstThenSetting) {
   EXPECT_EQ(Settings().language, 0);
 }
 
+// CR LF and LF ends are stepped over at once; whatever the line's end,
+// spaces, tabs and returns around it are trimmed alike and one ";" goes.
+TEST_F(BatchFileTest, LineEndsOfEveryKindAreTrimmedAlike) {
+  dir.Write("ends.txt",
+            "System.SetSceneDirectory,a\r\n"
+            "System.SetSceneDirectory,b \r\n"
+            "System.SetSceneDirectory,c;\r\n"
+            "System.SetSceneDirectory,d\r\r\n"
+            "System.SetSceneDirectory,e\t;\n"
+            "System.SetSceneDirectory,f ; \r\n"
+            "\r\n"
+            "\r\r\n"
+            "\n"
+            "System.SetSceneDirectory,g\r\n"
+            ";\r\n"
+            "System.SetSceneDirectory,h;;\r");
+  interpreter.ExecuteBatchFile("ends.txt");
+  const Lines expected = {"System.SetSceneDirectory,a",  "System.SetSceneDirectory,b",
+                          "System.SetSceneDirectory,c",  "System.SetSceneDirectory,d",
+                          "System.SetSceneDirectory,e\t", "System.SetSceneDirectory,f ",
+                          "System.SetSceneDirectory,g",  "System.SetSceneDirectory,h;"};
+  EXPECT_EQ(console.lines, expected);
+  EXPECT_EQ(Settings().sceneDirectory, "h;");
+  EXPECT_FALSE(Logged("Invalid Command"));
+}
+
 TEST_F(BatchFileTest, EachLineIsOneStatementHandedToTheConsole) {
   const std::string longTitle(3000, 'x');
   dir.Write("lines.txt",

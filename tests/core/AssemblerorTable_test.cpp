@@ -107,6 +107,48 @@ TEST(CommandTable, WhatIsAddedLaterIsFound) {
   EXPECT_EQ(Reach(table, "Debug.A"), "4:Debug.A");
 }
 
+// Dispatch goes straight to the command of a path it has matched before;
+// from the first statement on, and again from memory, it must reach what a
+// fresh match (Resolve) gives, whatever the spacing, quoting, case or
+// double-byte characters of the statement.
+TEST(CommandTable, RememberedPathsReachWhatAFreshMatchReaches) {
+  CCommandTable table;
+  table.AddGroup(7, "Audio").Add("BGM.SetVolume", Record<1>).Add("SE", Record<2>);
+  table.AddGroup(4, "Camera").Add("SetPosition", Record<3>);
+  table.AddGroup(4, "Camera[1]").Add("SetPosition", Record<4>);
+  table.AddPath(6, "Renderer.SetScreenMode", Record<5>);
+  table.AddGroup(10, "Renderer").Add("", Record<6>);
+  table.AddGroup(3, "\x83\x5C").Add("A", Record<7>);
+  const char* const cases[] = {
+      "Audio.BGM.SetVolume,10000", "Audio.BGM.SetVolume", " Audio . BGM . SetVolume ,1", "\tAudio.BGM.SetVolume\t",
+      "Audio.BGM.SetVolume,\"a,b\"", "\"Audio.BGM.SetVolume\",1", "Audio.SE,,", "Audio.SE.Extra,1",
+      "audio.BGM.SetVolume,1", "Audio.bgm.SetVolume,1", "AUDIO.SE", "Audio.Unknown,1", "Unknown.Group,1",
+      "Camera.SetPosition,0,1,2", "Camera[1].SetPosition,0", "Camera [1].SetPosition", "Camera.SetPosition\x81,1",
+      "Renderer.SetScreenMode,-1", "Renderer . SetScreenMode,-1", "Renderer.SetScreenModeX", "renderer.SetScreenMode",
+      "\x83\x5C.A,1", "\x83\x5C.A\x81,1", "\x83\x5C.A\x81\x43,1", "//Audio.SE", ",Audio.SE", "Audio.SE\v,1",
+      "Audio.SE\x01,1", "Audio.BGM.SetVolume.And.Some.More.Parts,1",
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const char* text : cases) {
+      CommandStatement s(text, std::strlen(text), nullptr, nullptr, nullptr);
+      CCommandTable::Key taker;
+      const CommandHandler fresh = table.Resolve(s, &taker);
+      g_calls.clear();
+      const bool taken = table.Dispatch(s);
+      EXPECT_EQ(taken, taker.level != 0) << text << " round " << round;
+      EXPECT_EQ(g_calls.size(), fresh ? 1u : 0u) << text << " round " << round;
+      if (fresh) {
+        g_calls.clear();
+        fresh(s);
+        const std::string want = g_calls.empty() ? "" : g_calls.front();
+        g_calls.clear();
+        table.Dispatch(s);
+        EXPECT_EQ(g_calls.empty() ? "" : g_calls.front(), want) << text << " round " << round;
+      }
+    }
+  }
+}
+
 TEST(CommandTable, KeysOutsideTheTenLevelsAreIgnored) {
   CCommandTable table;
   table.AddPath(0, "Zero", Record<1>);
@@ -220,7 +262,9 @@ PlainSplit SplitPlainly(const std::string& line) {
 }
 
 TEST(CommandStatementParse, WordAtATimeSplitMatchesAPlainReading) {
-  const char kAlphabet[] = {'a', 'b', ' ', '\t', ',', '.', '\x81', '\x83', '\xE0', '\xA5', '\x80', '\x5C', '1'};
+  const char kAlphabet[] = {'a', 'b', ' ', '\t', ',', '.', '\x81', '\x83', '\xE0', '\xA5', '\x80', '\x5C', '1',
+                            // Below the space but not trimmed, and trimmed.
+                            '\v', '\x01', '\r', '\n'};
   std::mt19937 random(37);
   for (int n = 0; n < 20000; ++n) {
     std::string line;
