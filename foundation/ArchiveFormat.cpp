@@ -91,7 +91,7 @@ std::string NormaliseArchiveName(const std::string& name) {
   return out;
 }
 
-bool IsSafeArchiveName(const std::string& name) {
+bool IsSafeArchiveName(std::string_view name) {
   if (!name.empty() && (name[0] == '\\' || name[0] == '/')) return false;
   if (platform::os::IsAsciiBytes(name.data(), name.size())) {
     // No double-byte character: "..", a drive or a leading separator are

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The ".nga" archive format, read only. All integers are little-endian. An
 // "output" is the next 32-bit output of an MT19937 generator; each decoding
@@ -70,4 +71,4 @@ void NormaliseArchiveName(const char* name, size_t length, char* out);
 // for an absolute name (beginning with a backslash or "/", or a drive as in
 // "c:x") and for one with a ".." component (between backslashes or "/"; the
 // trail byte of a double-byte character is never a separator).
-bool IsSafeArchiveName(const std::string& name);
+bool IsSafeArchiveName(std::string_view name);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,7 +21,8 @@ uint16_t LoadArchiveKey();
 
 // The registry of open archives, keyed by file title ("home" for
 // "home.nga", matched with its case). Reads and releases of entries take the
-// registry's lock, so they may come from any thread.
+// registry's lock, so they may come from any thread; copies of entries
+// (CopyFirstEntry) share it, so that several threads decode at once.
 class CArchiveManager {
  public:
   // Reads the archive key from the settings.
@@ -76,5 +78,5 @@ class CArchiveManager {
   // The archive of each title of m_Order, at the same place.
   std::vector<CArchiveFile*> m_Ordered;
   std::vector<std::pair<std::string, CArchiveFile*>> m_Retired;
-  mutable std::mutex m_Lock;
+  mutable std::shared_mutex m_Lock;
 };
