@@ -33,7 +33,41 @@ KELVO_VECTOR_CLONES uint8_t UnscrambleRun(const uint8_t* in, uint8_t* out, const
   return sum;
 }
 
+// The sums of one run of at most 4096 bytes: the bytes, and each byte times
+// the number of sums it enters (its distance from the run's end), which
+// cannot overflow 32 bits at that length. Written so that it vectorises.
+KELVO_VECTOR_CLONES void AdlerRun(const uint8_t* data, uint32_t count, uint32_t& sum, uint32_t& weighted) {
+  uint32_t a = 0;
+  uint32_t w = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    a += data[i];
+    w += (count - i) * data[i];
+  }
+  sum = a;
+  weighted = w;
+}
+
 }  // namespace
+
+uint32_t ArchiveAdler32(const uint8_t* data, size_t size) {
+  constexpr uint32_t kBase = 65521;
+  constexpr size_t kRun = 4096;
+  uint32_t s1 = 1;
+  uint32_t s2 = 0;
+  while (size > 0) {
+    const uint32_t run = static_cast<uint32_t>(size < kRun ? size : kRun);
+    uint32_t sum = 0;
+    uint32_t weighted = 0;
+    AdlerRun(data, run, sum, weighted);
+    // Byte by byte this is s1 += b, s2 += s1: over the run s2 gains the run's
+    // length times the s1 it began with, and the weighted sum.
+    s2 = static_cast<uint32_t>((s2 + static_cast<uint64_t>(run) * s1 + weighted) % kBase);
+    s1 = (s1 + sum) % kBase;
+    data += run;
+    size -= run;
+  }
+  return (s2 << 16) | s1;
+}
 
 int UnscrambleArchiveBlock(const uint8_t* block, size_t blockSize, uint8_t* output, uint16_t modulus) {
   if (blockSize < kScrambleHeaderSize || modulus == 0) return -1;
