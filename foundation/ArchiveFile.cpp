@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "foundation/ArchiveInflater.h"
 #include "foundation/MersenneTwister.h"
 #include "foundation/StdUtils.h"
+#include "platform/os/AsciiBytes.h"
 #include "platform/os/HostPath.h"
 
 namespace {
@@ -32,11 +34,24 @@ class DirectoryReader {
     return true;
   }
   bool Bytes(uint8_t* out, size_t count) {
+    if (m_Filled - m_Pos >= count) {
+      std::memcpy(out, m_Buffer + m_Pos, count);
+      m_Pos += count;
+      return true;
+    }
     for (size_t i = 0; i < count; ++i) {
       if (!Byte(out[i])) return false;
     }
     return true;
   }
+  // The bytes read but not yet taken, refilled when there are none; null
+  // at the end.
+  const uint8_t* Window(size_t& count) {
+    if (m_Pos == m_Filled && !Refill()) return nullptr;
+    count = m_Filled - m_Pos;
+    return m_Buffer + m_Pos;
+  }
+  void Skip(size_t count) { m_Pos += count; }
 
  private:
   bool Refill() {
@@ -62,28 +77,60 @@ class DirectoryReader {
 };
 
 // The generator's outputs for the directory, made a state's worth at a
-// time.
+// time, each also as the byte (output mod 255) that a name byte takes.
 class KeyStream {
  public:
   explicit KeyStream(uint32_t seed) : m_Random(seed) {}
   uint32_t Next() {
-    if (m_Pos == kRun) {
-      m_Random.Fill(m_Outputs, kRun);
-      m_Pos = 0;
-    }
-    return m_Outputs[m_Pos++];
+    if (m_Pos == kRun) Refill();
+    ++m_Pos;
+    return m_Outputs[m_Pos - 1];
   }
-  uint8_t NextByte() { return static_cast<uint8_t>(Next() % 255); }
+  uint8_t NextByte() {
+    if (m_Pos == kRun) Refill();
+    return m_Bytes[m_Pos++];
+  }
+  // The name bytes of the outputs not yet taken (at least one).
+  const uint8_t* ByteWindow(size_t& count) {
+    if (m_Pos == kRun) Refill();
+    count = kRun - m_Pos;
+    return m_Bytes + m_Pos;
+  }
+  void Skip(size_t count) { m_Pos += count; }
 
  private:
   static constexpr size_t kRun = MersenneTwister::kStateSize;
+  void Refill() {
+    m_Random.Fill(m_Outputs, kRun);
+    // x mod 255 by its bytes' sum, as 256 is 1 mod 255: a loop that
+    // vectorises.
+    for (size_t i = 0; i < kRun; ++i) {
+      const uint32_t x = m_Outputs[i];
+      uint32_t sum = (x & 0xFF) + ((x >> 8) & 0xFF) + ((x >> 16) & 0xFF) + (x >> 24);
+      sum = (sum & 0xFF) + (sum >> 8);
+      m_Bytes[i] = static_cast<uint8_t>(sum >= 255 ? sum - 255 : sum);
+    }
+    m_Pos = 0;
+  }
+
   MersenneTwister m_Random;
   uint32_t m_Outputs[kRun];
+  uint8_t m_Bytes[kRun];
   size_t m_Pos = kRun;
 };
 
-// A name that is its own normalised form needs no key of its own.
+// A name that is its own normalised form needs no key of its own: an
+// ASCII name without capitals is one.
 bool IsNormalised(std::string_view name, char* folded) {
+  if (platform::os::IsAsciiBytes(name.data(), name.size())) {
+    for (const char c : name) {
+      if (static_cast<unsigned char>(c - 'A') < 26) {
+        NormaliseArchiveName(name.data(), name.size(), folded);
+        return false;
+      }
+    }
+    return true;
+  }
   NormaliseArchiveName(name.data(), name.size(), folded);
   return std::memcmp(folded, name.data(), name.size()) == 0;
 }
@@ -165,8 +212,10 @@ bool CArchiveFile::Open(const char* path, bool keepOpen) {
 }
 
 bool CArchiveFile::DecodeDirectory(int fd, uint64_t fileSize) {
-  DirectoryReader reader(fd, kArchiveHeaderSize, fileSize);
-  KeyStream key(m_Key);
+  // Both on the heap: together they are larger than a worker's stack
+  // should give.
+  auto reader = std::make_unique<DirectoryReader>(fd, kArchiveHeaderSize, fileSize);
+  auto key = std::make_unique<KeyStream>(m_Key);
   // Where each accepted entry's name lies in m_Names, and its record.
   struct Accepted {
     size_t at;
@@ -184,27 +233,42 @@ bool CArchiveFile::DecodeDirectory(int fd, uint64_t fileSize) {
   for (uint32_t n = 0; n < m_Header.entryCount; ++n) {
     size_t length = 0;
     bool tooLong = false;
-    for (;;) {
-      uint8_t b;
-      if (!reader.Byte(b)) return false;
-      b ^= key.NextByte();
-      if (b == 0) break;
-      if (length < kArchiveNameLimit) {
-        name[length++] = static_cast<char>(b);
-      } else {
-        tooLong = true;
+    // A window of stored bytes against one of name bytes at a time, up to
+    // the byte that decodes to 0.
+    for (bool ended = false; !ended;) {
+      size_t stored = 0;
+      size_t keys = 0;
+      const uint8_t* in = reader->Window(stored);
+      if (!in) return false;
+      const uint8_t* out = key->ByteWindow(keys);
+      const size_t count = stored < keys ? stored : keys;
+      size_t i = 0;
+      for (; i < count; ++i) {
+        const uint8_t b = in[i] ^ out[i];
+        if (b == 0) {
+          ended = true;
+          break;
+        }
+        if (length < kArchiveNameLimit) {
+          name[length++] = static_cast<char>(b);
+        } else {
+          tooLong = true;
+        }
       }
+      const size_t taken = i + (ended ? 1 : 0);
+      reader->Skip(taken);
+      key->Skip(taken);
     }
     name[length] = '\0';
     uint8_t raw[kArchiveRecordSize];
-    if (!reader.Bytes(raw, sizeof raw)) return false;
+    if (!reader->Bytes(raw, sizeof raw)) return false;
     ArchiveEntryRecord record;
-    record.reserved = Le32(raw + 12) ^ key.Next();
-    record.flags = raw[16] ^ key.NextByte();
-    record.dataOffset = Le32(raw + 8) ^ key.Next();
-    key.Next();
-    record.fullSize = Le32(raw) ^ key.Next();
-    record.storedSize = Le32(raw + 4) ^ key.Next();
+    record.reserved = Le32(raw + 12) ^ key->Next();
+    record.flags = raw[16] ^ key->NextByte();
+    record.dataOffset = Le32(raw + 8) ^ key->Next();
+    key->Next();
+    record.fullSize = Le32(raw) ^ key->Next();
+    record.storedSize = Le32(raw + 4) ^ key->Next();
     const std::string_view text(name, length);
     if (tooLong) {
       GetStdUtils().Report("CArchiveFile::Open - Name Too Long", name);
@@ -251,7 +315,7 @@ bool CArchiveFile::Enter(std::string_view name, std::string_view key, const Arch
   const uint64_t hash = ArchiveKeyHash(key);
   if (m_Index.Find(key, hash)) return false;
   CArchiveEntry& entry = m_Entries.emplace_back(this, name, key, record, compressed, scrambled);
-  m_Index.Insert(&entry, hash);
+  m_Index.Add(&entry, hash);
   m_Order.push_back(&entry);
   m_OrderStale = true;
   return true;

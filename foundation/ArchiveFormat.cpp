@@ -127,6 +127,8 @@ std::string NormaliseArchiveName(const std::string& name) {
 
 bool IsSafeArchiveName(std::string_view name) {
   if (!name.empty() && (name[0] == '\\' || name[0] == '/')) return false;
+  // The usual name: no ".." anywhere and no drive.
+  if (name.find("..") == std::string_view::npos && (name.size() < 2 || name[1] != ':')) return true;
   if (platform::os::IsAsciiBytes(name.data(), name.size())) {
     // No double-byte character: "..", a drive or a leading separator are
     // looked for as they are.

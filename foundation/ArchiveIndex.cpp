@@ -64,13 +64,17 @@ CArchiveEntry* CArchiveIndex::Find(std::string_view key, uint64_t hash) const {
 
 bool CArchiveIndex::Insert(CArchiveEntry* entry, uint64_t hash) {
   if (Find(entry->Key(), hash)) return false;
+  Add(entry, hash);
+  return true;
+}
+
+void CArchiveIndex::Add(CArchiveEntry* entry, uint64_t hash) {
   if (2 * (m_Count + 1) > m_Slots.size()) Grow(m_Slots.empty() ? 16 : 2 * m_Slots.size());
   const size_t mask = m_Slots.size() - 1;
   size_t at = static_cast<size_t>(hash) & mask;
   while (m_Slots[at].entry) at = (at + 1) & mask;
   m_Slots[at] = Slot{hash, entry};
   ++m_Count;
-  return true;
 }
 
 void CArchiveIndex::Clear() {

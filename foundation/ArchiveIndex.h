@@ -22,6 +22,8 @@ class CArchiveIndex {
   // Adds the entry under its Key(); false (nothing added) when the key is
   // there already.
   bool Insert(CArchiveEntry* entry, uint64_t hash);
+  // Adds an entry whose key is known not to be there.
+  void Add(CArchiveEntry* entry, uint64_t hash);
   size_t Size() const { return m_Count; }
   void Clear();
 

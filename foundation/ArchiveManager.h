@@ -53,6 +53,8 @@ class CArchiveManager {
   // outputs untouched, when none is held. A name whose bytes cannot be had
   // (reported) passes the search to the next name, as a failed ReadEntry.
   int CopyFirstEntry(const std::string_view* names, size_t count, uint8_t** outBlock, uint32_t* outSize);
+  // CopyFirstEntry of names given normalised already (NormaliseArchiveName).
+  int CopyFirstNormalised(const std::string_view* keys, size_t count, uint8_t** outBlock, uint32_t* outSize);
   // One reader of the titled archive's entry is done with its bytes.
   void ReleaseEntry(const char* title, const char* name);
   // The same for the first registered archive whose entry of that name
