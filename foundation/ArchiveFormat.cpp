@@ -4,6 +4,8 @@
 #include <immintrin.h>
 #endif
 
+#include <cstring>
+
 #include "foundation/MersenneTwister.h"
 #include "platform/os/AsciiBytes.h"
 #include "platform/os/Cp932.h"
@@ -161,7 +163,18 @@ void NormaliseArchiveName(const char* name, size_t length, char* out) {
   // A plain ASCII name (the usual one) has no double-byte character to
   // step over: lower case byte by byte.
   if (platform::os::IsAsciiBytes(name, length)) {
-    for (size_t i = 0; i < length; ++i) {
+    size_t i = 0;
+    // Eight bytes at a time: a byte below 0x80 plus 0x3F reaches 0x80 from
+    // "A" on, plus 0x25 from past "Z" on, never carrying into the next.
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    for (; i + 8 <= length; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, name + i, 8);
+      const uint64_t capitals = (word + (0x80 - 'A') * kOnes) & ~(word + (0x80 - 'Z' - 1) * kOnes) & (kOnes << 7);
+      word |= capitals >> 2;
+      std::memcpy(out + i, &word, 8);
+    }
+    for (; i < length; ++i) {
       const char c = name[i];
       out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     }
