@@ -214,48 +214,40 @@ bool CResourceStream::OpenArchiveEntry(const std::string (&suffixes)[3]) {
   if (!archives) return false;
   // Every name the archives are asked for, suffix before extension, made
   // normalised in one text and asked in one call: the path is normalised
-  // once and copied in front of each suffix and extension.
+  // once, suffixes and extensions are in lower case already.
   constexpr size_t kMostNames = 3 * 6;
   const std::vector<std::string>& extensions = GetExtensions(m_Kind);
-  const size_t stem = m_Path.size();
-  size_t need = 0;
+  char folded[512];
+  std::string longer;
+  const char* path = folded;
+  if (m_Path.size() <= sizeof folded) {
+    NormaliseArchiveName(m_Path.data(), m_Path.size(), folded);
+  } else {
+    longer = NormaliseArchiveName(m_Path);
+    path = longer.data();
+  }
+  // The thread's own text, kept from one stream to the next.
+  thread_local std::string keys;
+  keys.clear();
+  size_t ends[kMostNames];
+  int ids[kMostNames];
+  const std::string* exts[kMostNames];
   size_t count = 0;
   for (int id = 0; id < GetResolutionIDCount(); ++id) {
     for (const std::string& ext : extensions) {
       if (count == kMostNames) break;
-      need += stem + suffixes[id].size() + ext.size();
-      ++count;
-    }
-  }
-  char stack[2048];
-  std::string longer;
-  char* text = stack;
-  if (need > sizeof stack) {
-    longer.resize(need);
-    text = longer.data();
-  }
-  if (count > 0) NormaliseArchiveName(m_Path.data(), stem, text);
-  std::string_view views[kMostNames];
-  int ids[kMostNames];
-  const std::string* exts[kMostNames];
-  count = 0;
-  size_t at = 0;
-  for (int id = 0; id < GetResolutionIDCount(); ++id) {
-    for (const std::string& ext : extensions) {
-      if (count == kMostNames) break;
-      char* key = text + at;
-      if (at > 0) std::memcpy(key, text, stem);
-      std::memcpy(key + stem, suffixes[id].data(), suffixes[id].size());
-      std::memcpy(key + stem + suffixes[id].size(), ext.data(), ext.size());
-      const size_t size = stem + suffixes[id].size() + ext.size();
-      // The tail begins with "_" or ".", never a trail byte's letter: on
-      // its own it normalises as it would after the path.
-      NormaliseArchiveName(key + stem, size - stem, key + stem);
-      views[count] = std::string_view(key, size);
+      keys.append(path, m_Path.size());
+      keys += suffixes[id];
+      keys += ext;
+      ends[count] = keys.size();
       ids[count] = id;
       exts[count++] = &ext;
-      at += size;
     }
+  }
+  std::string_view views[kMostNames];
+  for (size_t i = 0; i < count; ++i) {
+    const size_t begin = i == 0 ? 0 : ends[i - 1];
+    views[i] = std::string_view(keys).substr(begin, ends[i] - begin);
   }
   // The stream's block is its own, decoded for it alone: a reader on a
   // loading worker and one on the main thread never hold the same block,
