@@ -7,19 +7,14 @@
 #include "foundation/StdUtils.h"
 #include "platform/os/Cp932.h"
 
-CArchiveEntry::CArchiveEntry(CArchiveFile* archive, std::string_view name, const ArchiveEntryRecord& record,
-                             bool compressed, bool scrambled)
-    : m_Archive(archive), m_Name(name), m_Compressed(compressed), m_Scrambled(scrambled), m_Record(record) {
-  // Most names are stored normalised already: those keep no second copy.
-  char folded[256];
-  if (name.size() > sizeof folded) {
-    std::string key = NormaliseArchiveName(m_Name);
-    if (key != m_Name) m_Key = std::move(key);
-    return;
-  }
-  NormaliseArchiveName(name.data(), name.size(), folded);
-  if (std::memcmp(folded, name.data(), name.size()) != 0) m_Key.assign(folded, name.size());
-}
+CArchiveEntry::CArchiveEntry(CArchiveFile* archive, std::string_view name, std::string_view key,
+                             const ArchiveEntryRecord& record, bool compressed, bool scrambled)
+    : m_Archive(archive),
+      m_Name(name),
+      m_Key(key),
+      m_Compressed(compressed),
+      m_Scrambled(scrambled),
+      m_Record(record) {}
 
 CArchiveEntry::~CArchiveEntry() { std::free(m_Data); }
 
@@ -27,12 +22,12 @@ int CArchiveEntry::Load(const uint8_t** outBlock, uint32_t* outSize) {
   if (!m_Data) {
     uint8_t* block = static_cast<uint8_t*>(std::malloc(m_Record.fullSize ? m_Record.fullSize : 1));
     if (!block) {
-      GetStdUtils().Report("CArchiveEntry::Load - Out Of Memory", m_Name.c_str());
+      GetStdUtils().Report("CArchiveEntry::Load - Out Of Memory", m_Name.data());
       return 0;
     }
     if (!m_Archive || !m_Archive->Extract(block, this)) {
       std::free(block);
-      GetStdUtils().Report("CArchiveEntry::Load - Cannot Extract", m_Name.c_str());
+      GetStdUtils().Report("CArchiveEntry::Load - Cannot Extract", m_Name.data());
       return 0;
     }
     m_Data = block;
@@ -47,14 +42,14 @@ uint8_t* CArchiveEntry::CopyOut(uint32_t* outSize) const {
   const size_t full = m_Record.fullSize;
   auto* block = static_cast<uint8_t*>(std::malloc(full + 1));
   if (!block) {
-    GetStdUtils().Report("CArchiveEntry::Load - Out Of Memory", m_Name.c_str());
+    GetStdUtils().Report("CArchiveEntry::Load - Out Of Memory", m_Name.data());
     return nullptr;
   }
   if (m_Data) {
     std::memcpy(block, m_Data, full);
   } else if (!m_Archive || !m_Archive->Extract(block, this)) {
     std::free(block);
-    GetStdUtils().Report("CArchiveEntry::Load - Cannot Extract", m_Name.c_str());
+    GetStdUtils().Report("CArchiveEntry::Load - Cannot Extract", m_Name.data());
     return nullptr;
   }
   block[full] = 0;

@@ -8,15 +8,27 @@
 
 class CArchiveFile;
 
-// One entry of an open archive. It owns the entry's decoded bytes while
+// An entry's stored name: a view of the archive's directory, followed there
+// by a NUL byte.
+class ArchiveName : public std::string_view {
+ public:
+  constexpr ArchiveName() = default;
+  constexpr explicit ArchiveName(std::string_view text) : std::string_view(text) {}
+  const char* c_str() const { return data(); }
+};
+
+// One entry of an open archive. Its name and key are views of the
+// archive's directory, which outlives the entry. It owns the entry's decoded bytes while
 // they are loaded: one block, counted, shared by every reader that loaded
 // it and freed when the last of them releases it. Readers must not write
 // into the block. Loading and freeing are serialised by the registry's
 // lock.
 class CArchiveEntry {
  public:
-  CArchiveEntry(CArchiveFile* archive, std::string_view name, const ArchiveEntryRecord& record,
-                bool compressed, bool scrambled);
+  // `name` must be followed by a NUL byte; `key` is its normalised form
+  // (the same text when the name is normalised already).
+  CArchiveEntry(CArchiveFile* archive, std::string_view name, std::string_view key,
+                const ArchiveEntryRecord& record, bool compressed, bool scrambled);
   ~CArchiveEntry();
   CArchiveEntry(const CArchiveEntry&) = delete;
   CArchiveEntry& operator=(const CArchiveEntry&) = delete;
@@ -37,9 +49,9 @@ class CArchiveEntry {
   // inside a double-byte character); returns the name's length.
   size_t GetName(char* buffer, size_t bufferSize) const;
 
-  const std::string& Name() const { return m_Name; }
+  ArchiveName Name() const { return ArchiveName(m_Name); }
   // The normalised name (NormaliseArchiveName): the directory's key.
-  const std::string& Key() const { return m_Key.empty() ? m_Name : m_Key; }
+  std::string_view Key() const { return m_Key; }
   const ArchiveEntryRecord& Record() const { return m_Record; }
   bool IsCompressed() const { return m_Compressed; }
   bool IsScrambled() const { return m_Scrambled; }
@@ -49,9 +61,8 @@ class CArchiveEntry {
 
  private:
   CArchiveFile* m_Archive;
-  std::string m_Name;
-  // Empty when the name is its own normalised form.
-  std::string m_Key;
+  std::string_view m_Name;
+  std::string_view m_Key;
   bool m_Compressed;
   bool m_Scrambled;
   ArchiveEntryRecord m_Record;

@@ -8,9 +8,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
+#include "foundation/ArchiveInflater.h"
 #include "foundation/MersenneTwister.h"
 #include "foundation/StdUtils.h"
+#include "platform/os/AsciiBytes.h"
 #include "platform/os/HostPath.h"
 
 namespace {
@@ -31,11 +34,24 @@ class DirectoryReader {
     return true;
   }
   bool Bytes(uint8_t* out, size_t count) {
+    if (m_Filled - m_Pos >= count) {
+      std::memcpy(out, m_Buffer + m_Pos, count);
+      m_Pos += count;
+      return true;
+    }
     for (size_t i = 0; i < count; ++i) {
       if (!Byte(out[i])) return false;
     }
     return true;
   }
+  // The bytes read but not yet taken, refilled when there are none; null
+  // at the end.
+  const uint8_t* Window(size_t& count) {
+    if (m_Pos == m_Filled && !Refill()) return nullptr;
+    count = m_Filled - m_Pos;
+    return m_Buffer + m_Pos;
+  }
+  void Skip(size_t count) { m_Pos += count; }
 
  private:
   bool Refill() {
@@ -60,26 +76,83 @@ class DirectoryReader {
   size_t m_Pos = 0;
 };
 
+// The generator's outputs for the directory, made a state's worth at a
+// time, each also as the byte (output mod 255) that a name byte takes.
+class KeyStream {
+ public:
+  explicit KeyStream(uint32_t seed) : m_Random(seed) {}
+  uint32_t Next() {
+    if (m_Pos == kRun) Refill();
+    ++m_Pos;
+    return m_Outputs[m_Pos - 1];
+  }
+  uint8_t NextByte() {
+    if (m_Pos == kRun) Refill();
+    return m_Bytes[m_Pos++];
+  }
+  // The name bytes of the outputs not yet taken (at least one).
+  const uint8_t* ByteWindow(size_t& count) {
+    if (m_Pos == kRun) Refill();
+    count = kRun - m_Pos;
+    return m_Bytes + m_Pos;
+  }
+  void Skip(size_t count) { m_Pos += count; }
+
+ private:
+  static constexpr size_t kRun = MersenneTwister::kStateSize;
+  void Refill() {
+    m_Random.Fill(m_Outputs, kRun);
+    // x mod 255 by its bytes' sum, as 256 is 1 mod 255: a loop that
+    // vectorises.
+    for (size_t i = 0; i < kRun; ++i) {
+      const uint32_t x = m_Outputs[i];
+      uint32_t sum = (x & 0xFF) + ((x >> 8) & 0xFF) + ((x >> 16) & 0xFF) + (x >> 24);
+      sum = (sum & 0xFF) + (sum >> 8);
+      m_Bytes[i] = static_cast<uint8_t>(sum >= 255 ? sum - 255 : sum);
+    }
+    m_Pos = 0;
+  }
+
+  MersenneTwister m_Random;
+  uint32_t m_Outputs[kRun];
+  uint8_t m_Bytes[kRun];
+  size_t m_Pos = kRun;
+};
+
+// A name that is its own normalised form needs no key of its own: an
+// ASCII name without capitals is one.
+bool IsNormalised(std::string_view name, char* folded) {
+  if (platform::os::IsAsciiBytes(name.data(), name.size())) {
+    for (const char c : name) {
+      if (static_cast<unsigned char>(c - 'A') < 26) {
+        NormaliseArchiveName(name.data(), name.size(), folded);
+        return false;
+      }
+    }
+    return true;
+  }
+  NormaliseArchiveName(name.data(), name.size(), folded);
+  return std::memcmp(folded, name.data(), name.size()) == 0;
+}
+
 }  // namespace
 
 CArchiveFile::CArchiveFile(uint16_t archiveKey) : m_Key(archiveKey) {}
 
-CArchiveFile::~CArchiveFile() {
-  Close();
-  if (m_InflateReady) inflateEnd(&m_Inflate);
-}
+CArchiveFile::~CArchiveFile() { Close(); }
 
 void CArchiveFile::Close() {
   if (m_File >= 0) ::close(m_File);
   m_File = -1;
   m_Header = ArchiveHeader();
-  for (auto& kv : m_Index) delete kv.second;
-  m_Index.clear();
+  m_Index.Clear();
   m_Order.clear();
   m_OrderStale = false;
+  m_Entries.clear();
+  m_AddedNames.clear();
+  std::string().swap(m_Names);
   m_Path.clear();
   m_FileSize = 0;
-  std::vector<uint8_t>().swap(m_Scratch);
 }
 
 bool CArchiveFile::Open(const char* path, bool keepOpen) {
@@ -139,50 +212,112 @@ bool CArchiveFile::Open(const char* path, bool keepOpen) {
 }
 
 bool CArchiveFile::DecodeDirectory(int fd, uint64_t fileSize) {
-  DirectoryReader reader(fd, kArchiveHeaderSize, fileSize);
-  MersenneTwister random(m_Key);
-  std::string name;
-  m_Index.reserve(m_Header.entryCount);
-  m_Order.reserve(m_Header.entryCount);
-  for (uint32_t n = 0; n < m_Header.entryCount; ++n) {
-    name.clear();
-    bool tooLong = false;
-    for (;;) {
-      uint8_t b;
-      if (!reader.Byte(b)) return false;
-      b ^= static_cast<uint8_t>(random.Next() % 255);
-      if (b == 0) break;
-      if (name.size() < kArchiveNameLimit) {
-        name += static_cast<char>(b);
-      } else {
-        tooLong = true;
-      }
-    }
-    uint8_t raw[kArchiveRecordSize];
-    if (!reader.Bytes(raw, sizeof raw)) return false;
+  // Both on the heap: together they are larger than a worker's stack
+  // should give.
+  auto reader = std::make_unique<DirectoryReader>(fd, kArchiveHeaderSize, fileSize);
+  auto key = std::make_unique<KeyStream>(m_Key);
+  // Where each accepted entry's name lies in m_Names, and its record.
+  struct Accepted {
+    size_t at;
+    size_t size;
     ArchiveEntryRecord record;
-    record.reserved = Le32(raw + 12) ^ random.Next();
-    record.flags = raw[16] ^ static_cast<uint8_t>(random.Next() % 255);
-    record.dataOffset = Le32(raw + 8) ^ random.Next();
-    random.Next();
-    record.fullSize = Le32(raw) ^ random.Next();
-    record.storedSize = Le32(raw + 4) ^ random.Next();
+  };
+  std::vector<Accepted> accepted;
+  accepted.reserve(m_Header.entryCount);
+  // The names usually fill the directory up to the data area.
+  if (m_Header.dataOffset > kArchiveHeaderSize) {
+    const uint64_t span = m_Header.dataOffset - kArchiveHeaderSize;
+    m_Names.reserve(static_cast<size_t>(span < (uint64_t{1} << 24) ? span : (uint64_t{1} << 24)));
+  }
+  char name[kArchiveNameLimit + 1];
+  for (uint32_t n = 0; n < m_Header.entryCount; ++n) {
+    size_t length = 0;
+    bool tooLong = false;
+    // A window of stored bytes against one of name bytes at a time, up to
+    // the byte that decodes to 0.
+    for (bool ended = false; !ended;) {
+      size_t stored = 0;
+      size_t keys = 0;
+      const uint8_t* in = reader->Window(stored);
+      if (!in) return false;
+      const uint8_t* out = key->ByteWindow(keys);
+      const size_t count = stored < keys ? stored : keys;
+      size_t i = 0;
+      for (; i < count; ++i) {
+        const uint8_t b = in[i] ^ out[i];
+        if (b == 0) {
+          ended = true;
+          break;
+        }
+        if (length < kArchiveNameLimit) {
+          name[length++] = static_cast<char>(b);
+        } else {
+          tooLong = true;
+        }
+      }
+      const size_t taken = i + (ended ? 1 : 0);
+      reader->Skip(taken);
+      key->Skip(taken);
+    }
+    name[length] = '\0';
+    uint8_t raw[kArchiveRecordSize];
+    if (!reader->Bytes(raw, sizeof raw)) return false;
+    ArchiveEntryRecord record;
+    record.reserved = Le32(raw + 12) ^ key->Next();
+    record.flags = raw[16] ^ key->NextByte();
+    record.dataOffset = Le32(raw + 8) ^ key->Next();
+    key->Next();
+    record.fullSize = Le32(raw) ^ key->Next();
+    record.storedSize = Le32(raw + 4) ^ key->Next();
+    const std::string_view text(name, length);
     if (tooLong) {
-      GetStdUtils().Report("CArchiveFile::Open - Name Too Long", name.c_str());
+      GetStdUtils().Report("CArchiveFile::Open - Name Too Long", name);
       continue;
     }
     // Names are looked up below the resource roots: none may leave them.
-    if (!IsSafeArchiveName(name)) {
-      GetStdUtils().Report("CArchiveFile::Open - Unsafe Name, Ignored", name.c_str());
+    if (!IsSafeArchiveName(text)) {
+      GetStdUtils().Report("CArchiveFile::Open - Unsafe Name, Ignored", name);
       continue;
     }
     if (!EntryFits(record, fileSize)) {
-      GetStdUtils().Report("CArchiveFile::Open - Damaged Entry", name.c_str());
+      GetStdUtils().Report("CArchiveFile::Open - Damaged Entry", name);
       continue;
     }
-    AddEntry(std::string_view(name), record, (record.flags & kArchiveCompressed) != 0,
-             (record.flags & kArchiveScrambled) != 0);
+    accepted.push_back(Accepted{m_Names.size(), length, record});
+    m_Names.append(name, length + 1);
   }
+  // The keys of names that are not normalised already go after the names;
+  // then no text moves any more and the entries can point into it.
+  std::vector<size_t> keyAt(accepted.size());
+  std::string folded;
+  for (size_t i = 0; i < accepted.size(); ++i) {
+    const std::string_view text(m_Names.data() + accepted[i].at, accepted[i].size);
+    folded.resize(text.size());
+    if (IsNormalised(text, folded.data())) {
+      keyAt[i] = accepted[i].at;
+    } else {
+      keyAt[i] = m_Names.size();
+      m_Names += folded;
+    }
+  }
+  m_Index.Reserve(accepted.size());
+  m_Order.reserve(accepted.size());
+  for (size_t i = 0; i < accepted.size(); ++i) {
+    const Accepted& a = accepted[i];
+    Enter(std::string_view(m_Names.data() + a.at, a.size), std::string_view(m_Names.data() + keyAt[i], a.size),
+          a.record, (a.record.flags & kArchiveCompressed) != 0, (a.record.flags & kArchiveScrambled) != 0);
+  }
+  return true;
+}
+
+bool CArchiveFile::Enter(std::string_view name, std::string_view key, const ArchiveEntryRecord& record,
+                         bool compressed, bool scrambled) {
+  const uint64_t hash = ArchiveKeyHash(key);
+  if (m_Index.Find(key, hash)) return false;
+  CArchiveEntry& entry = m_Entries.emplace_back(this, name, key, record, compressed, scrambled);
+  m_Index.Add(&entry, hash);
+  m_Order.push_back(&entry);
+  m_OrderStale = true;
   return true;
 }
 
@@ -224,19 +359,18 @@ int CArchiveFile::AddEntry(const char* name, const ArchiveEntryRecord& record, b
 }
 
 int CArchiveFile::AddEntry(std::string_view name, const ArchiveEntryRecord& record, bool compressed, bool scrambled) {
-  auto* entry = new CArchiveEntry(this, name, record, compressed, scrambled);
-  if (!m_Index.emplace(std::string_view(entry->Key()), entry).second) {
-    delete entry;
-    return 0;
-  }
-  m_Order.push_back(entry);
-  m_OrderStale = true;
+  // The name with its NUL, then its key.
+  std::string& texts = m_AddedNames.emplace_back(name);
+  texts += '\0';
+  texts += NormaliseArchiveName(std::string(name));
+  const std::string_view stored(texts);
+  if (!Enter(stored.substr(0, name.size()), stored.substr(name.size() + 1), record, compressed, scrambled)) m_AddedNames.pop_back();
   return 0;
 }
 
 size_t CArchiveFile::LoadedEntries() const {
   size_t n = 0;
-  for (const auto& kv : m_Index) n += kv.second->IsLoaded() ? 1 : 0;
+  for (const CArchiveEntry& e : m_Entries) n += e.IsLoaded() ? 1 : 0;
   return n;
 }
 
@@ -249,11 +383,6 @@ size_t CArchiveFile::ReadAt(int fd, uint64_t offset, uint8_t* out, size_t count)
     done += static_cast<size_t>(got);
   }
   return done;
-}
-
-uint8_t* CArchiveFile::Scratch(size_t size) {
-  if (m_Scratch.size() < size) m_Scratch.resize(size);
-  return m_Scratch.data();
 }
 
 bool CArchiveFile::Extract(uint8_t* destination, const CArchiveEntry* entry) {
@@ -284,7 +413,8 @@ bool CArchiveFile::Extract(uint8_t* destination, const CArchiveEntry* entry) {
     if (got < want) shortRead();
     std::memset(destination + got, 0, full - got);
   } else {
-    uint8_t* data = Scratch(stored);
+    const CArchiveInflater::Lease inflater;
+    uint8_t* data = inflater->Input(stored);
     const size_t got = stored ? ReadAt(fd, offset, data, stored) : 0;
     if (got < stored) {
       shortRead();
@@ -312,50 +442,14 @@ bool CArchiveFile::Extract(uint8_t* destination, const CArchiveEntry* entry) {
     if (!decoded) {
       std::memset(destination, 0, full);
     } else if (entry->IsCompressed()) {
-      Inflate(destination, entry, payload, payloadSize);
+      inflater->Inflate(destination, full, payload, payloadSize, entry->Name().c_str());
     } else if (payload) {
       const size_t n = payloadSize < full ? payloadSize : full;
       std::memcpy(destination, payload, n);
       std::memset(destination + n, 0, full - n);
     }
+    inflater->TrimInput();
   }
   if (reopened) ::close(fd);
   return true;
-}
-
-void CArchiveFile::Inflate(uint8_t* destination, const CArchiveEntry* entry, const uint8_t* payload, size_t size) {
-  const size_t full = entry->Record().fullSize;
-  if (!m_InflateReady) {
-    m_Inflate = z_stream{};
-    m_InflateReady = inflateInit(&m_Inflate) == Z_OK;
-  } else if (inflateReset(&m_Inflate) != Z_OK) {
-    inflateEnd(&m_Inflate);
-    m_Inflate = z_stream{};
-    m_InflateReady = inflateInit(&m_Inflate) == Z_OK;
-  }
-  if (!m_InflateReady) {
-    GetStdUtils().Report("CArchiveFile::Extract - Cannot Inflate", entry->Name().c_str());
-    std::memset(destination, 0, full);
-    return;
-  }
-  // Sizes are 32-bit in the directory, so one call takes the whole entry.
-  m_Inflate.next_in = const_cast<Bytef*>(payload);
-  m_Inflate.avail_in = static_cast<uInt>(size);
-  m_Inflate.next_out = destination;
-  m_Inflate.avail_out = static_cast<uInt>(full);
-  int result = Z_OK;
-  while (result == Z_OK && m_Inflate.avail_out > 0) result = inflate(&m_Inflate, Z_FINISH);
-  if (result != Z_STREAM_END && result != Z_DATA_ERROR && m_Inflate.avail_out == 0) {
-    // Exactly full: whether the stream ends here takes one more call. A
-    // byte written to the spare means the stream is longer than the entry.
-    uint8_t spare[1];
-    m_Inflate.next_out = spare;
-    m_Inflate.avail_out = 1;
-    result = inflate(&m_Inflate, Z_FINISH);
-  }
-  const size_t written = m_Inflate.total_out < full ? static_cast<size_t>(m_Inflate.total_out) : full;
-  if (result != Z_STREAM_END || m_Inflate.total_out != full) {
-    GetStdUtils().Report("CNGZLibDecompressor - Damaged Stream", entry->Name().c_str());
-  }
-  std::memset(destination + written, 0, full - written);
 }

@@ -1,23 +1,25 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <zlib.h>
 
-#include <unordered_map>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "foundation/ArchiveEntry.h"
 #include "foundation/ArchiveFormat.h"
-#include "foundation/NGZLib.h"
+#include "foundation/ArchiveIndex.h"
 
-// One open ".nga" archive with its decoded directory: its entries by
-// normalised name in a hash index (one look-up per name asked), and in byte
-// order of those names for listing. Everything read from the file is checked
+// One open ".nga" archive with its directory, decoded and normalised once
+// at the open: its entries by normalised name in a hash index (one look-up
+// per name asked), and in byte order of those names for listing. Everything read from the file is checked
 // against the file's size: a header or directory that does not fit fails
 // the open, an entry whose data does not fit is reported and left out.
-// Not for concurrent use on its own: the registry's lock serialises reads.
+// Look-ups and Extract only read the archive, so any number of threads may
+// run them at once (each decodes with its own inflater); opening, closing,
+// adding entries and an entry's Load and FreeData must not overlap with
+// anything else (the registry's lock sees to it).
 class CArchiveFile {
  public:
   explicit CArchiveFile(uint16_t archiveKey);
@@ -30,16 +32,15 @@ class CArchiveFile {
   // Closes the file, deletes every entry with its bytes and forgets the path.
   void Close();
 
-  uint32_t GetEntryCount() const { return static_cast<uint32_t>(m_Index.size()); }
+  uint32_t GetEntryCount() const { return static_cast<uint32_t>(m_Order.size()); }
   // The entry at that position in directory order, or null.
   CArchiveEntry* GetEntry(uint32_t index) const;
   // Look-up of the normalised name, or null.
   CArchiveEntry* FindEntry(const char* name) const;
   // Look-up of a name already normalised (NormaliseArchiveName), or null.
-  CArchiveEntry* FindNormalised(std::string_view key) const {
-    auto it = m_Index.find(key);
-    return it == m_Index.end() ? nullptr : it->second;
-  }
+  CArchiveEntry* FindNormalised(std::string_view key) const { return m_Index.Find(key, ArchiveKeyHash(key)); }
+  // The same with the key's ArchiveKeyHash.
+  CArchiveEntry* FindNormalised(std::string_view key, uint64_t hash) const { return m_Index.Find(key, hash); }
   // Adds under the normalised name; a name already present keeps its first
   // entry. 0.
   int AddEntry(const char* name, const ArchiveEntryRecord& record, bool compressed, bool scrambled);
@@ -61,10 +62,10 @@ class CArchiveFile {
   bool DecodeDirectory(int fd, uint64_t fileSize);
   // Whether the entry's data lies inside the file and its sizes agree.
   bool EntryFits(const ArchiveEntryRecord& record, uint64_t fileSize) const;
-  // Inflates straight into the destination.
-  void Inflate(uint8_t* destination, const CArchiveEntry* entry, const uint8_t* payload, size_t size);
-  // The stored bytes of compressed or scrambled entries, kept between reads.
-  uint8_t* Scratch(size_t size);
+  // Enters an entry whose name and key lie in storage that outlives it:
+  // false (nothing entered) when the key is there already.
+  bool Enter(std::string_view name, std::string_view key, const ArchiveEntryRecord& record, bool compressed,
+             bool scrambled);
 
   uint16_t m_Key;
   std::string m_Path;
@@ -72,15 +73,18 @@ class CArchiveFile {
   ArchiveHeader m_Header;
   // The file's size when it was opened: reads past it give zero bytes.
   uint64_t m_FileSize = 0;
-  // The directory: every entry under its normalised name (the entry's own
-  // Key, which the index points into).
-  std::unordered_map<std::string_view, CArchiveEntry*> m_Index;
+  // The decoded directory's texts: every name with a NUL after it, then the
+  // keys of the names that are not their own normalised form. The entries'
+  // names and keys are views of it.
+  std::string m_Names;
+  // The same for each entry added after the open.
+  std::deque<std::string> m_AddedNames;
+  // Every entry, in directory order; a deque, so entries never move.
+  std::deque<CArchiveEntry> m_Entries;
+  // The entries by normalised name.
+  CArchiveIndex m_Index;
   // Every entry of the index, sorted by normalised name when it is asked
   // for (entries come in directory order).
   mutable std::vector<CArchiveEntry*> m_Order;
   mutable bool m_OrderStale = false;
-  // One inflate stream, reset for every entry.
-  z_stream m_Inflate{};
-  bool m_InflateReady = false;
-  std::vector<uint8_t> m_Scratch;
 };

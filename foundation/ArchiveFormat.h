@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The ".nga" archive format, read only. All integers are little-endian. An
 // "output" is the next 32-bit output of an MT19937 generator; each decoding
@@ -60,6 +61,13 @@ struct ArchiveEntryRecord {
 // written. A modulus of 0 is no key: -1, nothing written.
 int UnscrambleArchiveBlock(const uint8_t* block, size_t blockSize, uint8_t* output, uint16_t modulus);
 
+// The Adler-32 checksum of `size` bytes (as zlib's adler32 from its start
+// value 1): what a zlib stream's trailer holds of its plain bytes.
+uint32_t ArchiveAdler32(const uint8_t* data, size_t size);
+// The same without processor-specific instructions (what ArchiveAdler32
+// uses where the processor has none it knows).
+uint32_t ArchiveAdler32Plain(const uint8_t* data, size_t size);
+
 // The directory key of an entry name: ASCII "A" to "Z" in lower case; a
 // double-byte character (lead byte 0x81-0x9F or 0xE0-0xFC) stays as it is.
 std::string NormaliseArchiveName(const std::string& name);
@@ -70,4 +78,4 @@ void NormaliseArchiveName(const char* name, size_t length, char* out);
 // for an absolute name (beginning with a backslash or "/", or a drive as in
 // "c:x") and for one with a ".." component (between backslashes or "/"; the
 // trail byte of a double-byte character is never a separator).
-bool IsSafeArchiveName(const std::string& name);
+bool IsSafeArchiveName(std::string_view name);

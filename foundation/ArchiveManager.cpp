@@ -36,7 +36,7 @@ CArchiveFile* CArchiveManager::OpenArchive(const char* path) {
   }
   std::string title;
   StdUtils::GetFileTitle(title, path);
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::unique_lock<std::shared_mutex> lock(m_Lock);
   auto it = m_Registry.find(title);
   if (it == m_Registry.end()) {
     m_Registry.emplace(title, archive);
@@ -60,14 +60,14 @@ CArchiveFile* CArchiveManager::OpenArchive(const char* path) {
 
 CArchiveFile* CArchiveManager::FindArchive(const char* title) const {
   if (!title) return nullptr;
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::shared_lock<std::shared_mutex> lock(m_Lock);
   auto it = m_Registry.find(title);
   return it == m_Registry.end() ? nullptr : it->second;
 }
 
 void CArchiveManager::ReadEntry(const uint8_t** outBlock, const char* title, const char* name, uint32_t* outSize) {
   if (!name) return;
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::unique_lock<std::shared_mutex> lock(m_Lock);
   if (title && *title) {
     auto it = m_Registry.find(title);
     if (it == m_Registry.end()) return;
@@ -85,22 +85,42 @@ void CArchiveManager::ReadEntry(const uint8_t** outBlock, const char* title, con
 int CArchiveManager::CopyFirstEntry(const std::string_view* names, size_t count, uint8_t** outBlock,
                                     uint32_t* outSize) {
   if (!names || !outBlock) return -1;
-  char folded[256];
+  // The keys in one text, normalised on the stack when they fit.
+  constexpr size_t kMostNames = 32;
+  char folded[1024];
+  size_t total = 0;
+  for (size_t i = 0; i < count; ++i) total += names[i].size();
   std::string longer;
-  std::lock_guard<std::mutex> lock(m_Lock);
+  char* text = folded;
+  if (total > sizeof folded || count > kMostNames) {
+    longer.resize(total);
+    text = longer.data();
+  }
+  std::vector<std::string_view> many;
+  std::string_view few[kMostNames];
+  std::string_view* keys = few;
+  if (count > kMostNames) {
+    many.resize(count);
+    keys = many.data();
+  }
+  for (size_t i = 0, at = 0; i < count; at += names[i].size(), ++i) {
+    NormaliseArchiveName(names[i].data(), names[i].size(), text + at);
+    keys[i] = std::string_view(text + at, names[i].size());
+  }
+  return CopyFirstNormalised(keys, count, outBlock, outSize);
+}
+
+int CArchiveManager::CopyFirstNormalised(const std::string_view* keys, size_t count, uint8_t** outBlock,
+                                         uint32_t* outSize) {
+  if (!keys || !outBlock) return -1;
+  // Only read under the shared lock: the registry, the archives' indexes
+  // and their entries' loaded blocks change under the exclusive one.
+  std::shared_lock<std::shared_mutex> lock(m_Lock);
   if (m_Ordered.empty()) return -1;
   for (size_t i = 0; i < count; ++i) {
-    const std::string_view name = names[i];
-    std::string_view key;
-    if (name.size() <= sizeof folded) {
-      NormaliseArchiveName(name.data(), name.size(), folded);
-      key = std::string_view(folded, name.size());
-    } else {
-      longer = NormaliseArchiveName(std::string(name));
-      key = longer;
-    }
+    const uint64_t hash = ArchiveKeyHash(keys[i]);
     for (CArchiveFile* archive : m_Ordered) {
-      const CArchiveEntry* entry = archive->FindNormalised(key);
+      const CArchiveEntry* entry = archive->FindNormalised(keys[i], hash);
       if (!entry) continue;
       uint32_t size = 0;
       uint8_t* block = entry->CopyOut(&size);
@@ -134,7 +154,7 @@ bool CArchiveManager::ReleaseRetired(const std::string& title, const char* name)
 
 void CArchiveManager::ReleaseEntry(const char* title, const char* name) {
   if (!title || !name) return;
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::unique_lock<std::shared_mutex> lock(m_Lock);
   auto it = m_Registry.find(title);
   if (it != m_Registry.end() && ReleaseIn(it->second, name)) return;
   ReleaseRetired(title, name);
@@ -142,7 +162,7 @@ void CArchiveManager::ReleaseEntry(const char* title, const char* name) {
 
 void CArchiveManager::ReleaseEntry(const char* name) {
   if (!name) return;
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::unique_lock<std::shared_mutex> lock(m_Lock);
   for (CArchiveFile* archive : m_Ordered) {
     if (ReleaseIn(archive, name)) return;
   }
@@ -152,6 +172,6 @@ void CArchiveManager::ReleaseEntry(const char* name) {
 }
 
 size_t CArchiveManager::RetiredCount() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::shared_lock<std::shared_mutex> lock(m_Lock);
   return m_Retired.size();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,7 +21,8 @@ uint16_t LoadArchiveKey();
 
 // The registry of open archives, keyed by file title ("home" for
 // "home.nga", matched with its case). Reads and releases of entries take the
-// registry's lock, so they may come from any thread.
+// registry's lock, so they may come from any thread; copies of entries
+// (CopyFirstEntry) share it, so that several threads decode at once.
 class CArchiveManager {
  public:
   // Reads the archive key from the settings.
@@ -51,6 +53,8 @@ class CArchiveManager {
   // outputs untouched, when none is held. A name whose bytes cannot be had
   // (reported) passes the search to the next name, as a failed ReadEntry.
   int CopyFirstEntry(const std::string_view* names, size_t count, uint8_t** outBlock, uint32_t* outSize);
+  // CopyFirstEntry of names given normalised already (NormaliseArchiveName).
+  int CopyFirstNormalised(const std::string_view* keys, size_t count, uint8_t** outBlock, uint32_t* outSize);
   // One reader of the titled archive's entry is done with its bytes.
   void ReleaseEntry(const char* title, const char* name);
   // The same for the first registered archive whose entry of that name
@@ -76,5 +80,5 @@ class CArchiveManager {
   // The archive of each title of m_Order, at the same place.
   std::vector<CArchiveFile*> m_Ordered;
   std::vector<std::pair<std::string, CArchiveFile*>> m_Retired;
-  mutable std::mutex m_Lock;
+  mutable std::shared_mutex m_Lock;
 };

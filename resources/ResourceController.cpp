@@ -85,6 +85,7 @@ void CResourceController::AddRuntimeResource(int list, CResource* resource) {
 
 void CResourceController::RemoveRuntimeResource(CResource* resource) {
   for (std::deque<CResource*>& runtime : m_Runtime) {
+    if (runtime.empty()) continue;  // every registered resource asks when deleted
     runtime.erase(std::remove(runtime.begin(), runtime.end(), resource), runtime.end());
   }
 }

@@ -13,6 +13,7 @@
 #include "foundation/ArchiveManager.h"
 #include "foundation/FileUtils.h"
 #include "foundation/StdUtils.h"
+#include "platform/os/AsciiBytes.h"
 #include "platform/os/Cp932.h"
 #include "resources/FX.h"
 #include "resources/HeightField.h"
@@ -36,7 +37,7 @@ namespace {
 
 // The kind folders in the order they are tested.
 struct KindFolder {
-  const char* folder;
+  std::string_view folder;
   int kind;
 };
 const KindFolder kKindFolders[] = {
@@ -109,7 +110,22 @@ NameParts SplitName(std::string_view name) {
   size_t lastSep = std::string_view::npos;
   size_t prevSep = std::string_view::npos;
   size_t lastDot = std::string_view::npos;
-  for (size_t i = pos; i < len;) {
+  size_t from = pos;  // where the walk by characters begins
+  if (platform::os::IsAsciiBytes(name.data(), len)) {
+    // Every byte is a character of its own: found from the end.
+    size_t i = len;
+    while (i > pos && name[i - 1] != '\\' && name[i - 1] != '/') {
+      --i;
+      if (name[i] == '.' && lastDot == std::string_view::npos) lastDot = i;
+    }
+    if (i > pos) {
+      lastSep = i - 1;
+      for (i = lastSep; i > pos && name[i - 1] != '\\' && name[i - 1] != '/';) --i;
+      if (i > pos) prevSep = i - 1;
+    }
+    from = len;  // nothing left to walk
+  }
+  for (size_t i = from; i < len;) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
     if (c == '\\' || c == '/') {
       prevSep = lastSep;

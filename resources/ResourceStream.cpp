@@ -212,13 +212,23 @@ bool CResourceStream::OpenLooseFile(const std::string (&suffixes)[3]) {
 bool CResourceStream::OpenArchiveEntry(const std::string (&suffixes)[3]) {
   CArchiveManager* archives = g_ResourceHooks.archives;
   if (!archives) return false;
-  // Every name the archives are asked for, suffix before extension, made in
-  // one text and asked in one call.
+  // Every name the archives are asked for, suffix before extension, made
+  // normalised in one text and asked in one call: the path is normalised
+  // once, suffixes and extensions are in lower case already.
   constexpr size_t kMostNames = 3 * 6;
   const std::vector<std::string>& extensions = GetExtensions(m_Kind);
+  char folded[512];
+  std::string longer;
+  const char* path = folded;
+  if (m_Path.size() <= sizeof folded) {
+    NormaliseArchiveName(m_Path.data(), m_Path.size(), folded);
+  } else {
+    longer = NormaliseArchiveName(m_Path);
+    path = longer.data();
+  }
   // The thread's own text, kept from one stream to the next.
-  thread_local std::string names;
-  names.clear();
+  thread_local std::string keys;
+  keys.clear();
   size_t ends[kMostNames];
   int ids[kMostNames];
   const std::string* exts[kMostNames];
@@ -226,10 +236,10 @@ bool CResourceStream::OpenArchiveEntry(const std::string (&suffixes)[3]) {
   for (int id = 0; id < GetResolutionIDCount(); ++id) {
     for (const std::string& ext : extensions) {
       if (count == kMostNames) break;
-      names += m_Path;
-      names += suffixes[id];
-      names += ext;
-      ends[count] = names.size();
+      keys.append(path, m_Path.size());
+      keys += suffixes[id];
+      keys += ext;
+      ends[count] = keys.size();
       ids[count] = id;
       exts[count++] = &ext;
     }
@@ -237,22 +247,33 @@ bool CResourceStream::OpenArchiveEntry(const std::string (&suffixes)[3]) {
   std::string_view views[kMostNames];
   for (size_t i = 0; i < count; ++i) {
     const size_t begin = i == 0 ? 0 : ends[i - 1];
-    views[i] = std::string_view(names).substr(begin, ends[i] - begin);
+    views[i] = std::string_view(keys).substr(begin, ends[i] - begin);
   }
   // The stream's block is its own, decoded for it alone: a reader on a
   // loading worker and one on the main thread never hold the same block,
   // and the archive keeps no loaded entry.
   uint8_t* block = nullptr;
   uint32_t size = 0;
-  const int found = archives->CopyFirstEntry(views, count, &block, &size);
+  const int found = archives->CopyFirstNormalised(views, count, &block, &size);
   if (found < 0) return false;
   m_pData = block;
   m_Size = size;
   m_ExactResolution = ids[found] == 0;
   m_Origin = 1;
-  m_EntryName.assign(views[found]);
+  m_EntrySuffix = suffixes[ids[found]];
+  m_pEntryExtension = exts[found];
+  m_EntryName.clear();
   m_Extension = *exts[found];
   return true;
+}
+
+const std::string& CResourceStream::GetEntryName() const {
+  if (m_EntryName.empty() && m_pEntryExtension) {
+    m_EntryName = m_Path;
+    m_EntryName += m_EntrySuffix;
+    m_EntryName += *m_pEntryExtension;
+  }
+  return m_EntryName;
 }
 
 bool CResourceStream::OpenExternalFile() {

@@ -44,7 +44,8 @@ class CResourceStream {
   bool IsExactResolution() const { return m_ExactResolution != 0; }
   // The extension of the file found, with its dot.
   const std::string& GetExtension() const { return m_Extension; }
-  const std::string& GetEntryName() const { return m_EntryName; }
+  // The name of the archive entry read (made when asked).
+  const std::string& GetEntryName() const;
   int GetKind() const { return m_Kind; }
   const std::string& GetPath() const { return m_Path; }
   const std::string& GetRoot() const { return m_Root; }
@@ -63,7 +64,10 @@ class CResourceStream {
 
   uint8_t m_SourceSet = 0;
   int m_Origin = 0;
-  std::string m_EntryName;
+  // The entry read: its resolution suffix and extension after the path.
+  std::string m_EntrySuffix;
+  const std::string* m_pEntryExtension = nullptr;
+  mutable std::string m_EntryName;
   uint8_t m_ExactResolution = 0;
   int m_Kind = 0;
   std::string m_Path;

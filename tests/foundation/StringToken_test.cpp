@@ -84,6 +84,25 @@ TEST(TokenViews, TheTextEndsAtItsFirstNulOrItsSizeAndAdoptingAgainReplacesIt) {
   EXPECT_EQ(views.Adopt(nullptr, 4, "\n"), 0u);
 }
 
+// Texts of a few lines are split onto the stack first, longer ones
+// straight into the list: every count around the change gives each line.
+TEST(TokenViews, TextsOfManyLinesKeepEveryLineInOrder) {
+  for (const size_t lines : {1, 63, 64, 65, 66, 200}) {
+    std::string text;
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < lines; ++i) {
+      expected.push_back("line " + std::to_string(i));
+      text += " " + expected.back() + "\r\n";
+    }
+    expected.emplace_back();  // after the last delimiter
+    char* block = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(block, text.c_str(), text.size() + 1);
+    StdUtils::CTokenViews views;
+    EXPECT_EQ(views.Adopt(block, text.size() + 1, "\n"), expected.size()) << lines;
+    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), expected) << lines;
+  }
+}
+
 TEST(StringToken, NullTextClearsTokensButKeepsTheSource) {
   StdUtils::CStringToken token;
   token.Tokenize("a,b", ",");

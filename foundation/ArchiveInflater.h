@@ -1,0 +1,51 @@
+#pragma once
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// What decoding archive entries needs besides the archive: one inflate
+// stream, reset for every entry, and the buffers for stored bytes and
+// small outputs. Each thread has its own (ForThisThread), so that entries of
+// one archive may be decoded on several threads at once, the archive itself
+// being only read.
+class CArchiveInflater {
+ public:
+  CArchiveInflater() = default;
+  ~CArchiveInflater();
+  CArchiveInflater(const CArchiveInflater&) = delete;
+  CArchiveInflater& operator=(const CArchiveInflater&) = delete;
+
+  // The calling thread's inflater for as long as the object lives; once the
+  // thread's own has ended (while the thread ends) a new one of its own.
+  class Lease {
+   public:
+    Lease();
+    CArchiveInflater& operator*() const { return *m_pInflater; }
+    CArchiveInflater* operator->() const { return m_pInflater; }
+
+   private:
+    std::unique_ptr<CArchiveInflater> m_Own;
+    CArchiveInflater* m_pInflater;
+  };
+
+  // Room for `size` stored bytes, kept from one entry to the next.
+  uint8_t* Input(size_t size);
+  // Lets go of a large input buffer once an entry is done with it.
+  void TrimInput();
+  // Inflates the zlib stream `payload` (size bytes) into exactly `full`
+  // bytes of `destination`; bytes the stream cannot give are zero. A stream
+  // that is damaged, ends early or goes on past `full` bytes is reported
+  // with `name`.
+  void Inflate(uint8_t* destination, size_t full, const uint8_t* payload, size_t size, const char* name);
+
+ private:
+  bool Ready();
+
+  z_stream m_Stream{};
+  bool m_Ready = false;
+  std::vector<uint8_t> m_Input;
+  std::vector<uint8_t> m_Output;
+};
