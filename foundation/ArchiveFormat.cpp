@@ -1,9 +1,5 @@
 #include "foundation/ArchiveFormat.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
-
 #include <cstring>
 
 #include "foundation/MersenneTwister.h"
@@ -39,97 +35,8 @@ KELVO_VECTOR_CLONES uint8_t UnscrambleRun(const uint8_t* in, uint8_t* out, const
   return sum;
 }
 
-// The sums of one run of at most 4096 bytes: the bytes, and each byte times
-// the number of sums it enters (its distance from the run's end), which
-// cannot overflow 32 bits at that length. Written so that it vectorises.
-KELVO_VECTOR_CLONES void AdlerRun(const uint8_t* data, uint32_t count, uint32_t& sum, uint32_t& weighted) {
-  uint32_t a = 0;
-  uint32_t w = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    a += data[i];
-    w += (count - i) * data[i];
-  }
-  sum = a;
-  weighted = w;
-}
-
 }  // namespace
 
-#if defined(__x86_64__) && defined(__GNUC__)
-namespace {
-
-// 32 bytes a step: the byte sums by SAD against zero, the weighted sums
-// (32 down to 1) by multiply-add; the s1 every earlier step of a run left
-// enters s2 32 times per step (`earlier`). A run of 173 steps keeps every
-// lane far from overflowing.
-__attribute__((target("avx2"))) uint32_t Adler32Avx2(const uint8_t* data, size_t size) {
-  constexpr uint32_t kBase = 65521;
-  constexpr size_t kMostSteps = 173;
-  const __m256i weights = _mm256_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14,
-                                           13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
-  const __m256i ones = _mm256_set1_epi16(1);
-  const __m256i zero = _mm256_setzero_si256();
-  uint64_t s1 = 1;
-  uint64_t s2 = 0;
-  while (size >= 32) {
-    size_t steps = size / 32;
-    if (steps > kMostSteps) steps = kMostSteps;
-    __m256i sums = zero, earlier = zero, weighted = zero;
-    for (size_t i = 0; i < steps; ++i, data += 32) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
-      earlier = _mm256_add_epi64(earlier, sums);
-      sums = _mm256_add_epi64(sums, _mm256_sad_epu8(v, zero));
-      weighted = _mm256_add_epi32(weighted, _mm256_madd_epi16(_mm256_maddubs_epi16(v, weights), ones));
-    }
-    size -= steps * 32;
-    alignas(32) uint64_t a[4], e[4];
-    alignas(32) uint32_t w[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(a), sums);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(e), earlier);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(w), weighted);
-    const uint64_t sum = a[0] + a[1] + a[2] + a[3];
-    const uint64_t before = e[0] + e[1] + e[2] + e[3];
-    const uint64_t weight = uint64_t{w[0]} + w[1] + w[2] + w[3] + w[4] + w[5] + w[6] + w[7];
-    s2 = (s2 + steps * 32 * s1 + 32 * before + weight) % kBase;
-    s1 = (s1 + sum) % kBase;
-  }
-  for (size_t i = 0; i < size; ++i) {
-    s1 += data[i];
-    s2 += s1;
-  }
-  return static_cast<uint32_t>(((s2 % kBase) << 16) | (s1 % kBase));
-}
-
-}  // namespace
-#endif
-
-uint32_t ArchiveAdler32(const uint8_t* data, size_t size) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return Adler32Avx2(data, size);
-#endif
-  return ArchiveAdler32Plain(data, size);
-}
-
-uint32_t ArchiveAdler32Plain(const uint8_t* data, size_t size) {
-  constexpr uint32_t kBase = 65521;
-  constexpr size_t kRun = 4096;
-  uint32_t s1 = 1;
-  uint32_t s2 = 0;
-  while (size > 0) {
-    const uint32_t run = static_cast<uint32_t>(size < kRun ? size : kRun);
-    uint32_t sum = 0;
-    uint32_t weighted = 0;
-    AdlerRun(data, run, sum, weighted);
-    // Byte by byte this is s1 += b, s2 += s1: over the run s2 gains the run's
-    // length times the s1 it began with, and the weighted sum.
-    s2 = static_cast<uint32_t>((s2 + static_cast<uint64_t>(run) * s1 + weighted) % kBase);
-    s1 = (s1 + sum) % kBase;
-    data += run;
-    size -= run;
-  }
-  return (s2 << 16) | s1;
-}
 
 int UnscrambleArchiveBlock(const uint8_t* block, size_t blockSize, uint8_t* output, uint16_t modulus) {
   if (blockSize < kScrambleHeaderSize || modulus == 0) return -1;

@@ -61,13 +61,6 @@ struct ArchiveEntryRecord {
 // written. A modulus of 0 is no key: -1, nothing written.
 int UnscrambleArchiveBlock(const uint8_t* block, size_t blockSize, uint8_t* output, uint16_t modulus);
 
-// The Adler-32 checksum of `size` bytes (as zlib's adler32 from its start
-// value 1): what a zlib stream's trailer holds of its plain bytes.
-uint32_t ArchiveAdler32(const uint8_t* data, size_t size);
-// The same without processor-specific instructions (what ArchiveAdler32
-// uses where the processor has none it knows).
-uint32_t ArchiveAdler32Plain(const uint8_t* data, size_t size);
-
 // The directory key of an entry name: ASCII "A" to "Z" in lower case; a
 // double-byte character (lead byte 0x81-0x9F or 0xE0-0xFC) stays as it is.
 std::string NormaliseArchiveName(const std::string& name);

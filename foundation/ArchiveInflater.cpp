@@ -14,25 +14,6 @@ namespace {
 // destination (only its last 258 bytes take the slow way).
 constexpr size_t kSlack = 258 + 6;
 constexpr size_t kSmallEntry = 16384;
-// A zlib stream: a two-byte header, the deflate data, the Adler-32 of the
-// plain bytes in four bytes, most significant first.
-constexpr size_t kZlibHeader = 2;
-constexpr size_t kZlibTrailer = 4;
-
-// Whether the two bytes begin a zlib stream that needs no preset
-// dictionary and fits the largest window (what zlib's own inflate accepts).
-bool IsZlibHeader(const uint8_t* p) {
-  const unsigned method = p[0] & 0x0F;
-  const unsigned window = p[0] >> 4;
-  const bool dictionary = (p[1] & 0x20) != 0;
-  return method == 8 && window <= 7 && !dictionary && ((p[0] << 8) | p[1]) % 31 == 0;
-}
-
-uint32_t Be32(const uint8_t* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
-}
-
 // Stored bytes beyond this are not kept after their entry.
 constexpr size_t kKeptInput = size_t{1} << 20;
 
@@ -75,9 +56,8 @@ bool CArchiveInflater::Ready() {
   if (m_Ready && inflateReset(&m_Stream) == Z_OK) return true;
   if (m_Ready) inflateEnd(&m_Stream);
   m_Stream = z_stream{};
-  // Raw deflate: the header and the checksum are checked here, the
-  // checksum faster than zlib's own.
-  m_Ready = inflateInit2(&m_Stream, -MAX_WBITS) == Z_OK;
+  // A zlib stream: zlib checks its header and the checksum of its trailer.
+  m_Ready = inflateInit(&m_Stream) == Z_OK;
   return m_Ready;
 }
 
@@ -90,30 +70,26 @@ void CArchiveInflater::Inflate(uint8_t* destination, size_t full, const uint8_t*
   }
   const bool small = full <= kSmallEntry;
   if (small && m_Output.size() < full + kSlack) m_Output.resize(kSmallEntry + kSlack);
-  const bool header = size >= kZlibHeader && IsZlibHeader(payload);
-  int result = Z_DATA_ERROR;
-  if (header) {
-    // Sizes are 32-bit in the directory, so one call takes the whole entry.
-    m_Stream.next_in = const_cast<Bytef*>(payload + kZlibHeader);
-    m_Stream.avail_in = static_cast<uInt>(size - kZlibHeader);
-    m_Stream.next_out = small ? m_Output.data() : destination;
-    m_Stream.avail_out = static_cast<uInt>(small ? full + kSlack : full);
-    result = Z_OK;
-    while (result == Z_OK && m_Stream.avail_out > 0) result = inflate(&m_Stream, Z_FINISH);
-    if (!small && result != Z_STREAM_END && result != Z_DATA_ERROR && m_Stream.avail_out == 0) {
-      // Exactly full: whether the stream ends here takes one more call. A
-      // byte written to the spare means the stream is longer than the entry.
-      uint8_t spare[1];
-      m_Stream.next_out = spare;
-      m_Stream.avail_out = 1;
-      result = inflate(&m_Stream, Z_FINISH);
-    }
+  // Sizes are 32-bit in the directory, so one call takes the whole entry.
+  m_Stream.next_in = const_cast<Bytef*>(payload);
+  m_Stream.avail_in = static_cast<uInt>(size);
+  m_Stream.next_out = small ? m_Output.data() : destination;
+  m_Stream.avail_out = static_cast<uInt>(small ? full + kSlack : full);
+  int result = Z_OK;
+  while (result == Z_OK && m_Stream.avail_out > 0) result = inflate(&m_Stream, Z_FINISH);
+  if (!small && result != Z_STREAM_END && result != Z_DATA_ERROR && m_Stream.avail_out == 0) {
+    // Exactly full: whether the stream ends here (its trailer checked)
+    // takes one more call. A byte written to the spare means the stream is
+    // longer than the entry.
+    uint8_t spare[1];
+    m_Stream.next_out = spare;
+    m_Stream.avail_out = 1;
+    result = inflate(&m_Stream, Z_FINISH);
   }
-  const size_t produced = header ? static_cast<size_t>(m_Stream.total_out) : 0;
+  const size_t produced = static_cast<size_t>(m_Stream.total_out);
   const size_t written = produced < full ? produced : full;
   if (small && written > 0) std::memcpy(destination, m_Output.data(), written);
-  bool whole = result == Z_STREAM_END && produced == full && m_Stream.avail_in >= kZlibTrailer;
-  if (whole) whole = Be32(m_Stream.next_in) == ArchiveAdler32(destination, full);
+  const bool whole = result == Z_STREAM_END && produced == full;
   if (!whole) GetStdUtils().Report("CNGZLibDecompressor - Damaged Stream", name);
   std::memset(destination + written, 0, full - written);
 }

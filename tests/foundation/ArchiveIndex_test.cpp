@@ -42,19 +42,6 @@ std::pair<int, std::string> CopyFirst(CArchiveManager& m, std::vector<std::strin
   return {found, bytes};
 }
 
-TEST(ArchiveFormat, Adler32IsZlibs) {
-  const size_t sizes[] = {0, 1, 15, 16, 31, 32, 33, 4095, 4096, 4097, 5535, 5536, 5537, 8192, 70001, 300000};
-  for (const size_t size : sizes) {
-    // All 0xFF bytes give the largest sums a run can reach.
-    for (const std::string& data : {Noise(size, static_cast<uint32_t>(size)), std::string(size, '\xFF')}) {
-      const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
-      const uint32_t expected = static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), bytes, static_cast<uInt>(size)));
-      EXPECT_EQ(ArchiveAdler32(bytes, size), expected) << size;
-      EXPECT_EQ(ArchiveAdler32Plain(bytes, size), expected) << size;
-    }
-  }
-}
-
 // The directory is decoded once into the index: names are found whatever
 // the case of their ASCII letters, and only so (a slash is not a
 // backslash, the trail byte of a double-byte character keeps its case),
