@@ -6,7 +6,9 @@
 // after a warm-up. It prints the process CPU time (every thread, the GL
 // driver's included) and the wall time per frame of each side, and the
 // share of the frame's CPU time that Present adds. Each round ends with a
-// glFinish, so queued work is counted in its round.
+// glFinish, so queued work is counted in its round. On llvmpipe the blit
+// that turns the back buffer over into the window is a draw over every
+// pixel on the renderer's threads.
 //
 //   SDL_VIDEODRIVER=offscreen build/bench/bench_gfx_present [frames per round]
 #include <time.h>
@@ -159,8 +161,7 @@ int main(int argc, char** argv) {
   const double n = static_cast<double>(kRounds) * frames;
   std::printf("frame with Present: CPU %.3f ms, wall %.3f ms\n", 1e3 * with.cpu / n, 1e3 * with.wall / n);
   std::printf("frame without Present: CPU %.3f ms, wall %.3f ms\n", 1e3 * without.cpu / n, 1e3 * without.wall / n);
-  std::printf("Present adds %.0f %% CPU, %.0f %% wall\n", 100.0 * (with.cpu / without.cpu - 1.0),
-              100.0 * (with.wall / without.wall - 1.0));
+  std::printf("CPU with Present / without: %.3f, wall %.3f\n", with.cpu / without.cpu, with.wall / without.wall);
   for (gfx::Object* o : std::initializer_list<gfx::Object*>{scene.back, scene.lastFrameSurface,
                                                           scene.intermediateSurface, scene.lastFrame,
                                                           scene.intermediate, scene.picture, device, driver})
