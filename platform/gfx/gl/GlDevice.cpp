@@ -96,6 +96,7 @@ bool GlDevice::CreateBackBuffer() {
       bb->Release();
       return false;
     }
+    ZeroStencil(*depth);
   }
   if (backBuffer_) backBuffer_->Release();
   if (autoDepth_) autoDepth_->Release();
@@ -342,6 +343,7 @@ Result GlDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, Form
     s->Release();
     return r;
   }
+  ZeroStencil(*s);
   *out = s;
   return kOk;
 }
