@@ -96,7 +96,6 @@ bool GlDevice::CreateBackBuffer() {
       bb->Release();
       return false;
     }
-    ZeroStencil(*depth);
   }
   if (backBuffer_) backBuffer_->Release();
   if (autoDepth_) autoDepth_->Release();
@@ -343,7 +342,6 @@ Result GlDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, Form
     s->Release();
     return r;
   }
-  ZeroStencil(*s);
   *out = s;
   return kOk;
 }

@@ -171,8 +171,6 @@ class GlDevice : public Device {
   };
 
   bool CreateBackBuffer();
-  // A new depth surface's stencil is set to 0, so that it is known.
-  void ZeroStencil(GlSurface& depth);
   // Whether the current target is at least as large as the depth surface.
   bool FramebufferCovers(const GlSurface& depth) const;
   void ReleaseBindings();

@@ -920,25 +920,6 @@ bool GlDevice::FramebufferCovers(const GlSurface& depth) const {
   return c.width >= d.width && c.height >= d.height;
 }
 
-void GlDevice::ZeroStencil(GlSurface& depth) {
-  if (!depth.HasStencil()) return;
-  Api& gl = GL();
-  gl.BindFramebuffer(GL_FRAMEBUFFER, copyFbo_);
-  // Alone, so that the framebuffer has the depth surface's size.
-  gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-  depth.Attach(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT);
-  if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-    glDisable(GL_SCISSOR_TEST);
-    gl.StencilMaskSeparate(GL_FRONT_AND_BACK, 0xFFFFFFFFu);
-    glClearStencil(0);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    depth.SetKnownStencil(0);
-  }
-  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  dirty_ |= kDirtyFramebuffer | kDirtyStencil | kDirtyRaster;
-}
-
 bool GlDevice::ReadSurface(GlSurface& surface, uint8_t* out, uint32_t pitch) {
   GlTextureStore* store = surface.store();
   if (!store || !store->name() || store->gl()->depth || store->gl()->compressed || store->gl()->convertedBytes)

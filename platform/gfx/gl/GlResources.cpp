@@ -289,6 +289,10 @@ Result GlSurface::Create(uint32_t width, uint32_t height, Format format, Pool po
         DropGlObjects();
         return kOutOfVideoMemory;
       }
+      // What a new surface holds is undefined: its stencil counts as 0
+      // (the value the driver gives it), which the first depth clear then
+      // writes along.
+      knownStencil_ = 0;
       return kOk;
     }
     case Kind::Plain:

@@ -161,7 +161,8 @@ class GlSurface : public Surface, public GlResource {
   // Attaches the surface to the bound draw framebuffer.
   void Attach(GLenum framebufferTarget, GLenum attachment) const;
   // The value every stencil byte of a depth surface holds, or -1 when they
-  // may differ (drawn with the stencil test, cleared in part, copied into).
+  // may differ (drawn with the stencil test, cleared in part, copied into);
+  // a new depth surface counts as 0.
   int32_t KnownStencil() const { return knownStencil_; }
   void SetKnownStencil(int32_t value) { knownStencil_ = value; }
 
