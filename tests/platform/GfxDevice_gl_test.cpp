@@ -170,6 +170,83 @@ TEST_F(GfxDeviceGl, ZOffAlsoStopsDepthWrites) {
   EXPECT_EQ(At(32, 32), Rgb(kGreen));
 }
 
+// A depth clear may clear the stencil along where all of it holds one
+// value; wherever it does not, the stencil must come out of a depth clear
+// as it went in. Each case leaves stencil values behind, clears the depth
+// alone, and then shows where the stencil equals `ref` by drawing green
+// through an equal test.
+TEST_F(GfxDeviceGl, ADepthClearKeepsTheStencil) {
+  auto stencilTest = [&](uint32_t ref) {
+    d->SetRenderState(RenderState::StencilEnable, 1);
+    d->SetRenderState(RenderState::StencilFunc, v::kCmpEqual);
+    d->SetRenderState(RenderState::StencilRef, ref);
+    d->SetRenderState(RenderState::StencilPass, v::kStencilKeep);
+  };
+  auto equalTo = [&](uint32_t ref) {
+    d->Clear(0, nullptr, gfx::kClearTarget, kBlack, 1.0f, 0);
+    stencilTest(ref);
+    d->SetRenderState(RenderState::ZEnable, 0);
+    gpu.FillRect(0, 0, 64, 64, kGreen);
+    d->SetRenderState(RenderState::StencilEnable, 0);
+    d->SetRenderState(RenderState::ZEnable, 1);
+  };
+  auto depthOnly = [&] { d->Clear(0, nullptr, gfx::kClearZBuffer, 0, 1.0f, 0); };
+  const uint32_t g = Rgb(kGreen);
+
+  // A new depth surface: 0 everywhere.
+  depthOnly();
+  equalTo(0);
+  EXPECT_EQ(At(5, 5), g);
+  EXPECT_EQ(At(60, 60), g);
+
+  // Drawn with the stencil test: 7 on the left half only.
+  d->SetRenderState(RenderState::StencilEnable, 1);
+  d->SetRenderState(RenderState::StencilFunc, v::kCmpAlways);
+  d->SetRenderState(RenderState::StencilRef, 7);
+  d->SetRenderState(RenderState::StencilPass, v::kStencilReplace);
+  gpu.FillRect(0, 0, 32, 64, kRed);
+  d->SetRenderState(RenderState::StencilEnable, 0);
+  depthOnly();
+  equalTo(7);
+  EXPECT_EQ(At(5, 30), g);
+  EXPECT_EQ(At(60, 30), 0u);
+
+  // Cleared whole to 3, then 9 in one rectangle.
+  d->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer | gfx::kClearStencil, kBlack, 1.0f, 3);
+  depthOnly();
+  equalTo(3);
+  EXPECT_EQ(At(5, 5), g);
+  EXPECT_EQ(At(60, 60), g);
+  const gfx::Rect corner{40, 40, 64, 64};
+  d->Clear(1, &corner, gfx::kClearStencil, 0, 1.0f, 9);
+  depthOnly();
+  equalTo(9);
+  EXPECT_EQ(At(50, 50), g);
+  EXPECT_EQ(At(10, 10), 0u);
+  equalTo(3);
+  EXPECT_EQ(At(10, 10), g);
+
+  // Cleared whole to 4 through a target smaller than the depth surface:
+  // only its 32 x 16 pixels hold 4.
+  d->Clear(0, nullptr, gfx::kClearZBuffer | gfx::kClearStencil, 0, 1.0f, 2);
+  gfx::Surface* small = nullptr;
+  gfx::Surface* back = nullptr;
+  ASSERT_EQ(d->CreateRenderTarget(32, 16, gfx::Format::A8R8G8B8, 0, 0, false, &small), gfx::kOk);
+  d->GetRenderTarget(0, &back);
+  d->SetRenderTarget(0, small);
+  d->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer | gfx::kClearStencil, kBlack, 1.0f, 4);
+  d->SetRenderTarget(0, back);
+  depthOnly();
+  equalTo(4);
+  EXPECT_EQ(At(10, 10), g);
+  EXPECT_EQ(At(10, 40), 0u);
+  EXPECT_EQ(At(50, 10), 0u);
+  equalTo(2);
+  EXPECT_EQ(At(50, 40), g);
+  back->Release();
+  small->Release();
+}
+
 TEST_F(GfxDeviceGl, SetRenderTargetResetsTheViewport) {
   gfx::Surface* rt = nullptr;
   ASSERT_EQ(d->CreateRenderTarget(32, 16, gfx::Format::A8R8G8B8, 0, 0, false, &rt), gfx::kOk);

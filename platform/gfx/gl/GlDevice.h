@@ -176,6 +176,8 @@ class GlDevice : public Device {
   };
 
   bool CreateBackBuffer();
+  // Whether the current target is at least as large as the depth surface.
+  bool FramebufferCovers(const GlSurface& depth) const;
   void ReleaseBindings();
   // Holds a reference on what a slot binds.
   template <class T>

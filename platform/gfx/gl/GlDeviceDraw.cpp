@@ -729,6 +729,7 @@ void GlDevice::ApplyInput() {
 
 bool GlDevice::PrepareDraw() {
   if (!ApplyFramebuffer()) return false;
+  if (depth_ && state_.renderStates[static_cast<uint32_t>(RenderState::StencilEnable)]) depth_->SetKnownStencil(-1);
   if (dirty_ & kDirtyBlend) ApplyBlend();
   if (dirty_ & kDirtyDepth) ApplyDepth();
   if (dirty_ & kDirtyStencil) ApplyStencil();
@@ -862,7 +863,16 @@ Result GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32
     glDepthMask(GL_TRUE);
     bits |= GL_DEPTH_BUFFER_BIT;
   }
-  if ((flags & kClearStencil) && depth_->HasStencil()) {
+  // A depth clear that leaves the stencil alone clears it too where every
+  // stencil byte holds one known value: the bytes keep it, and the driver
+  // writes whole words instead of merging each with the stencil it reads.
+  const bool hasStencil = depth_ && depth_->HasStencil();
+  const int32_t known = hasStencil ? depth_->KnownStencil() : -1;
+  if ((flags & kClearZBuffer) && !(flags & kClearStencil) && known >= 0) {
+    flags |= kClearStencil;
+    stencil = static_cast<uint32_t>(known);
+  }
+  if ((flags & kClearStencil) && hasStencil) {
     glClearStencil(static_cast<GLint>(stencil));
     GL().StencilMaskSeparate(GL_FRONT_AND_BACK, 0xFFFFFFFFu);
     bits |= GL_STENCIL_BUFFER_BIT;
@@ -873,10 +883,15 @@ Result GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32
   const Rect view{static_cast<int32_t>(vp.x), static_cast<int32_t>(vp.y), static_cast<int32_t>(vp.x + vp.width),
                   static_cast<int32_t>(vp.y + vp.height)};
   glEnable(GL_SCISSOR_TEST);
+  bool wholeDepth = false;
+  const SurfaceDesc depthDesc = depth_ ? depth_->GetDesc() : SurfaceDesc{};
   auto clearIn = [&](const Rect& r) {
     Rect c{std::max(r.left, view.left), std::max(r.top, view.top), std::min(r.right, view.right),
            std::min(r.bottom, view.bottom)};
     if (c.right <= c.left || c.bottom <= c.top) return;
+    if (c.left <= 0 && c.top <= 0 && c.right >= static_cast<int32_t>(depthDesc.width) &&
+        c.bottom >= static_cast<int32_t>(depthDesc.height))
+      wholeDepth = true;
     glScissor(c.left, c.top, c.right - c.left, c.bottom - c.top);
     glClear(bits);
   };
@@ -885,8 +900,24 @@ Result GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32
   } else {
     clearIn(view);
   }
+  if (bits & GL_STENCIL_BUFFER_BIT) {
+    const int32_t value = static_cast<int32_t>(stencil & 0xFFu);
+    // The framebuffer may be smaller than the depth surface: then only a
+    // part was cleared.
+    if (wholeDepth && FramebufferCovers(*depth_)) {
+      depth_->SetKnownStencil(value);
+    } else if (known != value) {
+      depth_->SetKnownStencil(-1);
+    }
+  }
   dirty_ |= kDirtyBlend | kDirtyDepth | kDirtyStencil | kDirtyRaster;
   return kOk;
+}
+
+bool GlDevice::FramebufferCovers(const GlSurface& depth) const {
+  if (!renderTarget_) return false;
+  const SurfaceDesc c = renderTarget_->GetDesc(), d = depth.GetDesc();
+  return c.width >= d.width && c.height >= d.height;
 }
 
 bool GlDevice::ReadSurface(GlSurface& surface, uint8_t* out, uint32_t pitch) {
@@ -952,6 +983,7 @@ Result GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* d
     Warn("StretchRect: the surfaces cannot be copied into each other");
     return kInvalidCall;
   }
+  if (depth) dst->SetKnownStencil(-1);
   if (src->kind() == GlSurface::Kind::Plain) {
     // From memory: only a copy of the same size into a texture-backed surface.
     if (!dst->store() || sr.right - sr.left != dr.right - dr.left || sr.bottom - sr.top != dr.bottom - dr.top ||

@@ -301,6 +301,10 @@ Result GlSurface::Create(uint32_t width, uint32_t height, Format format, Pool po
       // Made when first attached (see renderbuffer()).
       depthFormat_ = f->internalFormat;
       depthPending_ = true;
+      // What a new surface holds is undefined: its stencil counts as 0
+      // (the value the driver gives it), which the first depth clear then
+      // writes along.
+      knownStencil_ = 0;
       return kOk;
     }
     case Kind::Plain:

@@ -183,6 +183,11 @@ class GlSurface : public Surface, public GlResource {
   LevelMemory& PlainMemory() { return plain_; }
   // Attaches the surface to the bound draw framebuffer.
   void Attach(GLenum framebufferTarget, GLenum attachment) const;
+  // The value every stencil byte of a depth surface holds, or -1 when they
+  // may differ (drawn with the stencil test, cleared in part, copied into);
+  // a new depth surface counts as 0.
+  int32_t KnownStencil() const { return knownStencil_; }
+  void SetKnownStencil(int32_t value) { knownStencil_ = value; }
 
  private:
   Kind kind_;
@@ -196,6 +201,7 @@ class GlSurface : public Surface, public GlResource {
   mutable GLuint renderbuffer_ = 0;
   mutable bool depthPending_ = false;
   GLenum depthFormat_ = 0;
+  int32_t knownStencil_ = -1;
   LevelMemory plain_;
 };
 
