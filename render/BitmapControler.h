@@ -184,6 +184,13 @@ class CBitmapControler final {
   void StretchRect(gfx::Surface* source, const gfx::Rect* sourceRect, gfx::Surface* destination,
                    const gfx::Rect* destinationRect, int32_t filter);
   void SaveLastFrame();
+  // The intermediate target's clear at the start of a frame: the render
+  // area and the one column and row beyond it that the final picture's
+  // filter reaches (BitmapControlerFrameArea.cpp).
+  void ClearIntermediateArea();
+  // The rest of the intermediate target, to the colour of the frame's
+  // clear, before a pass reads beyond the render area.
+  void ClearIntermediateOutside();
   // Moves the rectangle by the tilt's offsets while the tilt is ending and
   // clamps it to the render area.
   void ShakeRect(gfx::Rect& rect);
@@ -565,6 +572,8 @@ class CBitmapControler final {
   BitmapFont m_BitmapFonts[4][4];
 
   uint32_t m_BackColor = 0;
+  // The colour the intermediate target's area was cleared to this frame.
+  uint32_t m_IntermediateClearColor = 0;
   float m_BackColorRGBA[4] = {0, 0, 0, 0};
   bool m_DeviceReady = false;
   uint8_t m_UpdateHold = 0;

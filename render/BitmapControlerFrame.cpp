@@ -72,7 +72,8 @@ void CBitmapControler::BeginScene() {
   m_pDevice->BeginScene();
   m_InScene = true;
   SetRenderTarget(m_SuperLowTarget.surface, nullptr, 1, 1, nullptr);
-  SetRenderTarget(m_IntermediateTarget.surface, m_IntermediateTarget.depth, 1, 1, nullptr);
+  SetRenderTarget(m_IntermediateTarget.surface, m_IntermediateTarget.depth, 0, 0, nullptr);
+  ClearIntermediateArea();
 }
 
 // ---------------------------------------------------------------------------
@@ -375,6 +376,9 @@ void CBitmapControler::End3DScene(int32_t saveLastFrame) {
   }
   ShakeRect(destination);
   if (m_Shaders.PixelShader(PS_NOOP_DIFFUSEBIAS)) {
+    // The distortion moves its source by up to the whole texture.
+    if (!m_RasterEffect.IsDead() && m_RasterEffect.m_Kind == CRasterEffectParameter::KIND_DISTORTION)
+      ClearIntermediateOutside();
     DrawRasterEffect(m_IntermediateTarget.texture, &source, 1024, 1024, m_pBackBufferSurface, &destination,
                      &m_RasterEffect, 0, nullptr);
   } else {
