@@ -47,17 +47,7 @@ class FrameAreaGl : public ::testing::Test {
     bc->Update();
     bc->BeginScene();
     if (during) during();
-    bc->SelectRenderTarget(CBitmapControler::TARGET_INTERMEDIATE, 0, 0);
-    RenderStateBlock block;
-    block.blend = 4;
-    block.z = 0;
-    bc->ApplyRenderState(block);
-    bc->SetTexture(nullptr, 1, 1);
-    QuadVertex q[4];
-    const int32_t xs[4] = {500, kWidth, 500, kWidth}, ys[4] = {300, 300, kHeight, kHeight};
-    for (int i = 0; i < 4; ++i) bc->SetTLVertex(&q[i], xs[i], ys[i], 0, 1.0f, 0, 1, 0, 1, 0, 0);
-    bc->SetVertexFormat(2);
-    bc->GetDevice()->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(QuadVertex));
+    gl.DrawSceneRect(500, 300, kWidth, kHeight, 0, 1, 0);
     bc->End3DScene(1);
     bc->EndScene();
     std::vector<uint32_t> pixels = kelvo_test::SurfacePixels(bc->GetDevice(), 0, 0, kWidth, kHeight);
