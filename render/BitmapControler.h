@@ -184,6 +184,30 @@ class CBitmapControler final {
   void StretchRect(gfx::Surface* source, const gfx::Rect* sourceRect, gfx::Surface* destination,
                    const gfx::Rect* destinationRect, int32_t filter);
   void SaveLastFrame();
+  // The intermediate target's clear at the start of a frame: the render
+  // area and the one column and row beyond it that the final picture's
+  // filter reaches (BitmapControlerFrameArea.cpp).
+  void ClearIntermediateArea();
+  // The rest of the intermediate target, to the colour of the frame's
+  // clear, before a pass reads beyond the render area.
+  void ClearIntermediateOutside();
+  // The last frame's picture in its target, for a pass about to read it: a
+  // frame whose final picture is its intermediate target drawn whole leaves
+  // the copy to the first reader, which draws that picture again from the
+  // target kept for it (BitmapControlerLastFrame.cpp).
+  void EnsureLastFrame();
+  // At a frame's start: the intermediate colour of the frame before becomes
+  // the spare one (a last frame still drawn from the spare first).
+  void TradeIntermediateColour();
+  // Leaves this frame's last frame to its first reader; false when there is
+  // no spare target to keep the picture's source in.
+  bool DeferLastFrame(bool distortion);
+  // The final picture's shape from `source` on the bound target: the
+  // distortion's two sheared strips, or the source rectangle stretched over
+  // the destination; the caller has set the states.
+  gfx::Result DrawFinalPictureShape(gfx::Texture* source, const gfx::Rect* sourceRect, int32_t textureWidth,
+                                    int32_t textureHeight, const gfx::Rect* destinationRect, uint32_t diffuse,
+                                    bool distortion, float amount);
   // Moves the rectangle by the tilt's offsets while the tilt is ending and
   // clamps it to the render area.
   void ShakeRect(gfx::Rect& rect);
@@ -419,6 +443,20 @@ class CBitmapControler final {
   RenderTarget m_IntermediateTarget;
   RenderTarget m_Down64A, m_Down64B, m_Down128, m_Down256A, m_Down256B;
   RenderTarget m_LastFrameTarget;
+  // The intermediate target's colour of the frame before; the two trade
+  // places at each frame's start (the depth surface is one).
+  RenderTarget m_IntermediateSpare;
+  // A last frame still to be drawn into its target: the intermediate
+  // colour it comes from, the render area of its frame and the final
+  // picture's colour and distortion.
+  struct PendingLastFrame {
+    gfx::Texture* source = nullptr;
+    gfx::Rect area{};
+    uint32_t diffuse = 0;
+    bool distortion = false;
+    float amount = 0.0f;
+  };
+  PendingLastFrame m_PendingLastFrame;
   RenderTarget m_SuperLowTarget;
   RenderTarget m_GlareTarget;
   RenderTarget m_GlareAccumulation;
@@ -565,6 +603,8 @@ class CBitmapControler final {
   BitmapFont m_BitmapFonts[4][4];
 
   uint32_t m_BackColor = 0;
+  // The colour the intermediate target's area was cleared to this frame.
+  uint32_t m_IntermediateClearColor = 0;
   float m_BackColorRGBA[4] = {0, 0, 0, 0};
   bool m_DeviceReady = false;
   uint8_t m_UpdateHold = 0;

@@ -71,8 +71,10 @@ void CBitmapControler::BeginScene() {
   if (!m_pDevice || IsLateFrame()) return;
   m_pDevice->BeginScene();
   m_InScene = true;
+  TradeIntermediateColour();
   SetRenderTarget(m_SuperLowTarget.surface, nullptr, 1, 1, nullptr);
-  SetRenderTarget(m_IntermediateTarget.surface, m_IntermediateTarget.depth, 1, 1, nullptr);
+  SetRenderTarget(m_IntermediateTarget.surface, m_IntermediateTarget.depth, 0, 0, nullptr);
+  ClearIntermediateArea();
 }
 
 // ---------------------------------------------------------------------------
@@ -125,35 +127,11 @@ int32_t CBitmapControler::DrawRasterEffect(gfx::Texture* source, const gfx::Rect
 
   gfx::Result result = gfx::kOk;
   if (effect && !effect->IsDead() && effect->m_Kind != CRasterEffectParameter::KIND_NONE) {
-    if (effect->m_Kind == CRasterEffectParameter::KIND_DISTORTION) {
-      // Two strips sheared about the middle line: the top row moves by the
-      // amount, the bottom row by its negation.
-      const float w = static_cast<float>(RenderWidth()), h = static_cast<float>(RenderHeight());
-      const float a = effect->m_Amount;
-      const float ys[3] = {0.0f, h / 2.0f, h};
-      const float vs[3] = {kHalf, kHalf + h / 2048.0f, kHalf + h / 1024.0f};
-      const float u0s[3] = {kHalf + a, kHalf, kHalf - a};
-      SetTexture(source, 1, 0);
-      for (int strip = 0; strip < 2; ++strip) {
-        TLVertex q[4];
-        for (int i = 0; i < 4; ++i) {
-          const int row = strip + i / 2;
-          const bool right = i % 2 == 1;
-          const float u = u0s[row] + (right ? w / 1024.0f : 0.0f);
-          q[i] = TLVertex{right ? w : 0.0f, ys[row], 0.0f, 1.0f, diffuse, u, vs[row], u, vs[row], u, vs[row], u, vs[row]};
-        }
-        result = m_pDevice->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(TLVertex));
-      }
-    }
+    if (effect->m_Kind == CRasterEffectParameter::KIND_DISTORTION)
+      result = DrawFinalPictureShape(source, nullptr, 0, 0, nullptr, diffuse, true, effect->m_Amount);
   } else if (sourceRect && destinationRect && textureWidth > 0 && textureHeight > 0) {
-    const float w = static_cast<float>(textureWidth), h = static_cast<float>(textureHeight);
-    TLVertex q[4];
-    FillQuad(q, static_cast<float>(destinationRect->left), static_cast<float>(destinationRect->top),
-             static_cast<float>(destinationRect->right), static_cast<float>(destinationRect->bottom), diffuse,
-             sourceRect->left / w + 0.5f / w, sourceRect->top / h + 0.5f / h, sourceRect->right / w + 0.5f / w,
-             sourceRect->bottom / h + 0.5f / h);
-    SetTexture(source, 1, 1);
-    result = m_pDevice->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(TLVertex));
+    result = DrawFinalPictureShape(source, sourceRect, textureWidth, textureHeight, destinationRect, diffuse, false,
+                                   0.0f);
   }
 
   if (remembered) {
@@ -161,6 +139,42 @@ int32_t CBitmapControler::DrawRasterEffect(gfx::Texture* source, const gfx::Rect
     remembered->Release();
   }
   return result;
+}
+
+gfx::Result CBitmapControler::DrawFinalPictureShape(gfx::Texture* source, const gfx::Rect* sourceRect,
+                                                    int32_t textureWidth, int32_t textureHeight,
+                                                    const gfx::Rect* destinationRect, uint32_t diffuse,
+                                                    bool distortion, float amount) {
+  gfx::Result result = gfx::kOk;
+  if (distortion) {
+    // Two strips sheared about the middle line: the top row moves by the
+    // amount, the bottom row by its negation.
+    const float w = static_cast<float>(RenderWidth()), h = static_cast<float>(RenderHeight());
+    const float a = amount;
+    const float ys[3] = {0.0f, h / 2.0f, h};
+    const float vs[3] = {kHalf, kHalf + h / 2048.0f, kHalf + h / 1024.0f};
+    const float u0s[3] = {kHalf + a, kHalf, kHalf - a};
+    SetTexture(source, 1, 0);
+    for (int strip = 0; strip < 2; ++strip) {
+      TLVertex q[4];
+      for (int i = 0; i < 4; ++i) {
+        const int row = strip + i / 2;
+        const bool right = i % 2 == 1;
+        const float u = u0s[row] + (right ? w / 1024.0f : 0.0f);
+        q[i] = TLVertex{right ? w : 0.0f, ys[row], 0.0f, 1.0f, diffuse, u, vs[row], u, vs[row], u, vs[row], u, vs[row]};
+      }
+      result = m_pDevice->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(TLVertex));
+    }
+    return result;
+  }
+  const float w = static_cast<float>(textureWidth), h = static_cast<float>(textureHeight);
+  TLVertex q[4];
+  FillQuad(q, static_cast<float>(destinationRect->left), static_cast<float>(destinationRect->top),
+           static_cast<float>(destinationRect->right), static_cast<float>(destinationRect->bottom), diffuse,
+           sourceRect->left / w + 0.5f / w, sourceRect->top / h + 0.5f / h, sourceRect->right / w + 0.5f / w,
+           sourceRect->bottom / h + 0.5f / h);
+  SetTexture(source, 1, 1);
+  return m_pDevice->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(TLVertex));
 }
 
 void CBitmapControler::StretchRect(gfx::Surface* source, const gfx::Rect* sourceRect, gfx::Surface* destination,
@@ -187,6 +201,7 @@ void CBitmapControler::SaveLastFrame() {
   if (IsLateFrame() || !m_pDevice || !m_pBackBufferSurface || !m_LastFrameTarget.surface) return;
   const gfx::Rect area{0, 0, RenderWidth(), RenderHeight()};
   m_pDevice->StretchRect(m_pBackBufferSurface, &area, m_LastFrameTarget.surface, &area, gfx::value::kFilterNone);
+  m_PendingLastFrame = PendingLastFrame{};
   m_LastFrameValid = true;
 }
 
@@ -258,6 +273,7 @@ void CBitmapControler::ComposeEdge() {
 // End of the 3D scene
 
 void CBitmapControler::DrawAfterimage() {
+  EnsureLastFrame();
   const int32_t w = RenderWidth(), h = RenderHeight();
   float x0 = 0, y0 = 0, x1 = static_cast<float>(w), y1 = static_cast<float>(h);
   uint32_t diffuse;
@@ -374,14 +390,26 @@ void CBitmapControler::End3DScene(int32_t saveLastFrame) {
     destination = gfx::Rect{x, 0, x + n, h};
   }
   ShakeRect(destination);
-  if (m_Shaders.PixelShader(PS_NOOP_DIFFUSEBIAS)) {
+  const bool raster = m_Shaders.PixelShader(PS_NOOP_DIFFUSEBIAS) != nullptr;
+  const bool distortion =
+      !m_RasterEffect.IsDead() && m_RasterEffect.m_Kind == CRasterEffectParameter::KIND_DISTORTION;
+  if (raster) {
+    // The distortion moves its source by up to the whole texture.
+    if (distortion) ClearIntermediateOutside();
     DrawRasterEffect(m_IntermediateTarget.texture, &source, 1024, 1024, m_pBackBufferSurface, &destination,
                      &m_RasterEffect, 0, nullptr);
   } else {
     StretchRect(m_IntermediateTarget.surface, &source, m_pBackBufferSurface, &destination, 1);
   }
-  // 5. The last frame, for the afterimage (the overlay is drawn later).
-  if ((saveLastFrame && m_BlurState != 3) || !m_LastFrameValid) SaveLastFrame();
+  // 5. The last frame, for the afterimage (the overlay is drawn later). A
+  // picture drawn whole from the intermediate target can be drawn again
+  // from it by the first pass that reads the last frame.
+  if ((saveLastFrame && m_BlurState != 3) || !m_LastFrameValid) {
+    const bool whole = raster && destination.left == 0 && destination.top == 0 && destination.right == w &&
+                       destination.bottom == h;
+    const bool plain = m_RasterEffect.IsDead() || m_RasterEffect.m_Kind == CRasterEffectParameter::KIND_NONE;
+    if (!whole || (!plain && !distortion) || !DeferLastFrame(distortion)) SaveLastFrame();
+  }
   // 6. The overlay draws on the back buffer.
   SetRenderTarget(m_pBackBufferSurface, m_pBackDepthSurface, 0, 0, nullptr);
 }

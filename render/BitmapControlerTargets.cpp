@@ -193,9 +193,16 @@ void CBitmapControler::CreateIntermediateBuffer() {
     GetStdUtils().Assert(depthFailed ? "CreateIntermediateZBuffer Failed (maybe not Enough VRAM)"
                                      : "CreateIntermediateBufferTexture Failed (maybe not Enough VRAM)");
   }
+  // Without the spare every frame copies its last frame.
+  if (!CreateTarget(m_IntermediateSpare, kIntermediateSide, m_PresentParameters.backBufferFormat, false, depthFailed))
+    ReleaseTarget(m_IntermediateSpare);
 }
 
-void CBitmapControler::ReleaseIntermediateBuffer() { ReleaseTarget(m_IntermediateTarget); }
+void CBitmapControler::ReleaseIntermediateBuffer() {
+  m_PendingLastFrame = PendingLastFrame{};
+  ReleaseTarget(m_IntermediateTarget);
+  ReleaseTarget(m_IntermediateSpare);
+}
 
 void CBitmapControler::CreateGlareBuffer() {
   ReleaseGlareBuffer();
@@ -378,5 +385,8 @@ void CBitmapControler::ClearSurface(gfx::Surface* surface) {
     m_pDevice->SetViewport(viewport);
     remembered->Release();
   }
-  if (surface == m_LastFrameTarget.surface) m_LastFrameValid = false;
+  if (surface == m_LastFrameTarget.surface) {
+    m_LastFrameValid = false;
+    m_PendingLastFrame = PendingLastFrame{};
+  }
 }

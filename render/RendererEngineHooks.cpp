@@ -100,6 +100,7 @@ void End3DScene(int32_t saveLastFrame) {
 void StretchLastFrame(int32_t width, int32_t height) {
   if (!R()) return;
   const gfx::Rect area{0, 0, width, height};
+  R()->EnsureLastFrame();
   R()->StretchRect(R()->m_LastFrameTarget.surface, &area, R()->m_IntermediateTarget.surface, &area, 0);
 }
 

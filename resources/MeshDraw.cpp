@@ -194,6 +194,9 @@ int32_t CMesh::ApplyDrawMode(int32_t mode, int32_t blend, int32_t cull, int32_t 
   m_DrawMode = mode;
   CBitmapControler* r = R();
   if (!r) return 0;
+  // The stealth material shows the last frame: it is drawn into its target
+  // before this draw sets its states.
+  if (mode == 4) r->EnsureLastFrame();
   r->SetVertexFormat(0);
   int32_t fill = 0;
   int32_t draw = 1;

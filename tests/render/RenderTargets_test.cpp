@@ -125,9 +125,10 @@ TEST(RenderTargets, OneSetOfBuffersAtATime) {
     bc.SetReflectMode(1);
     EXPECT_EQ(gfx::record::LiveDefaultPoolObjects(), live);
   }
-  // The renderer's own: 14 target textures, 6 depth surfaces and the cube.
+  // The renderer's own: 15 target textures (the intermediate colour and its
+  // spare), 6 depth surfaces and the cube.
   bc.ReleaseBuffers();
-  EXPECT_EQ(gfx::record::LiveDefaultPoolObjects(), live - 21);
+  EXPECT_EQ(gfx::record::LiveDefaultPoolObjects(), live - 22);
 }
 
 TEST(RenderTargets, SelectAndPopRememberOneLevel) {

@@ -49,17 +49,7 @@ class RendererEffectsGl : public ::testing::Test {
       // The soft-shadow pass: its target cleared to white (no shadow).
       bc->SelectRenderTarget(CBitmapControler::TARGET_SOFTSHADOW, 1, 1, 0x00FFFFFF);
     }
-    bc->SelectRenderTarget(CBitmapControler::TARGET_INTERMEDIATE, 0, 0);
-    RenderStateBlock block;
-    block.blend = 4;
-    block.z = 0;
-    bc->ApplyRenderState(block);
-    bc->SetTexture(nullptr, 1, 1);
-    QuadVertex q[4];
-    const int32_t xs[4] = {200, 440, 200, 440}, ys[4] = {0, 0, kHeight, kHeight};
-    for (int i = 0; i < 4; ++i) bc->SetTLVertex(&q[i], xs[i], ys[i], 0, 1.0f, 0, 1, 0, 1, 0, 0);
-    bc->SetVertexFormat(2);
-    bc->GetDevice()->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(QuadVertex));
+    gl.DrawSceneRect(200, 0, 440, kHeight, 0, 1, 0);
     bc->ComposeEdge();
     bc->ComposeSoftShadow();
     bc->End3DScene(1);

@@ -26,6 +26,9 @@ class GlRenderer {
   bool Start(const char* title, int width, int height);
   // A back-buffer pixel as 0x00RRGGBB.
   uint32_t Pixel(int x, int y) const;
+  // An opaque rectangle of one colour drawn into the intermediate target,
+  // as a scene draws, in render pixels.
+  void DrawSceneRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float red, float green, float blue);
 
   std::unique_ptr<CStdUtils> log;
   CRenderContext context;
