@@ -37,7 +37,6 @@ KELVO_VECTOR_CLONES uint8_t UnscrambleRun(const uint8_t* in, uint8_t* out, const
 
 }  // namespace
 
-
 int UnscrambleArchiveBlock(const uint8_t* block, size_t blockSize, uint8_t* output, uint16_t modulus) {
   if (blockSize < kScrambleHeaderSize || modulus == 0) return -1;
   const uint8_t check = block[1];

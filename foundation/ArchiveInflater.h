@@ -8,7 +8,7 @@
 
 // What decoding archive entries needs besides the archive: one inflate
 // stream, reset for every entry, and the buffers for stored bytes and
-// small outputs. Each thread has its own (ForThisThread), so that entries of
+// small outputs. Each thread has its own (Lease), so that entries of
 // one archive may be decoded on several threads at once, the archive itself
 // being only read.
 class CArchiveInflater {
