@@ -14,18 +14,9 @@ using GetPlatformDisplayFn = EGLDisplay (*)(EGLenum, void*, const EGLAttrib*);
 using InitializeFn = EGLBoolean (*)(EGLDisplay, EGLint*, EGLint*);
 using TerminateFn = EGLBoolean (*)(EGLDisplay);
 
-// A helper still running when the process ends is waited for.
-struct Helper {
-  std::thread thread;
-  bool joinable() const { return thread.joinable(); }
-  void join() { thread.join(); }
-  ~Helper() {
-    if (thread.joinable()) thread.join();
-  }
-};
-
 std::mutex g_lock;
-Helper g_helper;
+// Joined at the latest when the process ends.
+std::jthread g_helper;
 void* g_library = nullptr;
 EGLDisplay g_display = EGL_NO_DISPLAY;
 TerminateFn g_terminate = nullptr;
@@ -54,7 +45,7 @@ void LoadDriver() {
 void BeginVideoDriverLoad() {
   std::lock_guard<std::mutex> lock(g_lock);
   if (g_helper.joinable() || g_library) return;
-  g_helper.thread = std::thread(LoadDriver);
+  g_helper = std::jthread(LoadDriver);
 }
 
 void FinishVideoDriverLoad() {
