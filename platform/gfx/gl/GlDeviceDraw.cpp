@@ -729,7 +729,12 @@ void GlDevice::ApplyInput() {
 
 bool GlDevice::PrepareDraw() {
   if (!ApplyFramebuffer()) return false;
-  if (depth_ && state_.renderStates[static_cast<uint32_t>(RenderState::StencilEnable)]) depth_->SetKnownStencil(-1);
+  const uint32_t* rs = state_.renderStates;
+  auto R = [rs](RenderState s) { return rs[static_cast<uint32_t>(s)]; };
+  if (depth_ && R(RenderState::StencilEnable)) depth_->SetKnownStencil(-1);
+  // What a clear left is known until a draw writes there.
+  if (R(RenderState::ColorWriteEnable) & 0xFu) renderTarget_->ForgetFill();
+  if (depth_ && R(RenderState::ZEnable) && R(RenderState::ZWriteEnable)) depth_->ForgetFill();
   if (dirty_ & kDirtyBlend) ApplyBlend();
   if (dirty_ & kDirtyDepth) ApplyDepth();
   if (dirty_ & kDirtyStencil) ApplyStencil();
@@ -848,8 +853,45 @@ Result GlDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, u
 // Clears and copies
 
 Result GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
-  if (!ApplyFramebuffer()) return kInvalidCall;
   if ((flags & (kClearZBuffer | kClearStencil)) && !depth_) return kInvalidCall;
+  // Only the viewport is cleared (and within it the rectangles given), and
+  // only as far as the framebuffer (the smaller of its surfaces) reaches.
+  const Viewport& vp = state_.viewport;
+  Rect view{static_cast<int32_t>(vp.x), static_cast<int32_t>(vp.y), static_cast<int32_t>(vp.x + vp.width),
+            static_cast<int32_t>(vp.y + vp.height)};
+  if (renderTarget_) {
+    const SurfaceDesc c = renderTarget_->GetDesc();
+    view.right = std::min(view.right, static_cast<int32_t>(c.width));
+    view.bottom = std::min(view.bottom, static_cast<int32_t>(c.height));
+  }
+  if (depth_) {
+    const SurfaceDesc d = depth_->GetDesc();
+    view.right = std::min(view.right, static_cast<int32_t>(d.width));
+    view.bottom = std::min(view.bottom, static_cast<int32_t>(d.height));
+  }
+  auto clip = [&view](const Rect& r) {
+    return Rect{std::max(r.left, view.left), std::max(r.top, view.top), std::min(r.right, view.right),
+                std::min(r.bottom, view.bottom)};
+  };
+  auto empty = [](const Rect& c) { return c.right <= c.left || c.bottom <= c.top; };
+  // A part of the clear that would write what its surface already holds
+  // there is left out; a clear left with nothing to write binds nothing and
+  // ends no llvmpipe scene.
+  if (renderTarget_) {
+    auto holds = [&](const GlSurface& surface, uint32_t value) {
+      if (!(count && rects)) return empty(clip(view)) || surface.Holds(value, clip(view));
+      for (uint32_t i = 0; i < count; ++i)
+        if (!empty(clip(rects[i])) && !surface.Holds(value, clip(rects[i]))) return false;
+      return true;
+    };
+    if ((flags & kClearTarget) && holds(*renderTarget_, color)) flags &= ~kClearTarget;
+    if ((flags & kClearZBuffer) && holds(*depth_, FloatBits(z))) flags &= ~kClearZBuffer;
+    if ((flags & kClearStencil) && depth_->HasStencil() &&
+        depth_->KnownStencil() == static_cast<int32_t>(stencil & 0xFFu))
+      flags &= ~kClearStencil;
+    if (!(flags & (kClearTarget | kClearZBuffer | kClearStencil))) return kOk;
+  }
+  if (!ApplyFramebuffer()) return kInvalidCall;
   GLbitfield bits = 0;
   if (flags & kClearTarget) {
     float c[4];
@@ -878,22 +920,19 @@ Result GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32
     bits |= GL_STENCIL_BUFFER_BIT;
   }
   if (!bits) return kOk;
-  // Only the viewport is cleared (and within it the rectangles given).
-  const Viewport& vp = state_.viewport;
-  const Rect view{static_cast<int32_t>(vp.x), static_cast<int32_t>(vp.y), static_cast<int32_t>(vp.x + vp.width),
-                  static_cast<int32_t>(vp.y + vp.height)};
   glEnable(GL_SCISSOR_TEST);
   bool wholeDepth = false;
   const SurfaceDesc depthDesc = depth_ ? depth_->GetDesc() : SurfaceDesc{};
   auto clearIn = [&](const Rect& r) {
-    Rect c{std::max(r.left, view.left), std::max(r.top, view.top), std::min(r.right, view.right),
-           std::min(r.bottom, view.bottom)};
-    if (c.right <= c.left || c.bottom <= c.top) return;
+    const Rect c = clip(r);
+    if (empty(c)) return;
     if (c.left <= 0 && c.top <= 0 && c.right >= static_cast<int32_t>(depthDesc.width) &&
         c.bottom >= static_cast<int32_t>(depthDesc.height))
       wholeDepth = true;
     glScissor(c.left, c.top, c.right - c.left, c.bottom - c.top);
     glClear(bits);
+    if (bits & GL_COLOR_BUFFER_BIT) renderTarget_->Cleared(color, c);
+    if (bits & GL_DEPTH_BUFFER_BIT) depth_->Cleared(FloatBits(z), c);
   };
   if (count && rects) {
     for (uint32_t i = 0; i < count; ++i) clearIn(rects[i]);
@@ -954,6 +993,7 @@ Result GlDevice::GetRenderTargetData(Surface* renderTarget, Surface* dest) {
 Result GlDevice::ColorFill(Surface* surface, const Rect* rect, uint32_t color) {
   auto* s = dynamic_cast<GlSurface*>(surface);
   if (!s || !s->store() || s->store()->gl()->depth) return kInvalidCall;
+  s->ForgetFill();
   Api& gl = GL();
   gl.BindFramebuffer(GL_FRAMEBUFFER, copyFbo_);
   s->Attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
@@ -984,6 +1024,7 @@ Result GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* d
     return kInvalidCall;
   }
   if (depth) dst->SetKnownStencil(-1);
+  dst->ForgetFill();
   if (src->kind() == GlSurface::Kind::Plain) {
     // From memory: only a copy of the same size into a texture-backed surface.
     if (!dst->store() || sr.right - sr.left != dr.right - dr.left || sr.bottom - sr.top != dr.bottom - dr.top ||

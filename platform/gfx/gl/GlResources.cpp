@@ -89,6 +89,7 @@ bool GlTextureStore::MakeGlTexture(GLenum& error) {
   error = glGetError();
   glBindTexture(target_, 0);
   Touched();
+  ++writes_;
   if (error == GL_NO_ERROR) return true;
   Delete();
   return false;
@@ -107,6 +108,7 @@ void GlTextureStore::MakeStorage() {
 }
 
 void GlTextureStore::ClearLevels() {
+  ++writes_;
   // Every face of a level at once.
   for (uint32_t l = 0; l < levels_; ++l)
     GL().ClearTexImage(name_, static_cast<GLint>(l), gl_->uploadFormat, gl_->uploadType, nullptr);
@@ -118,6 +120,7 @@ void GlTextureStore::Touched() {
 
 void GlTextureStore::Delete() {
   pending_ = false;
+  ++writes_;
   if (name_) glDeleteTextures(1, &name_);
   name_ = 0;
 }
@@ -154,6 +157,7 @@ void GlTextureStore::Upload(uint32_t face, uint32_t level) {
   if ((usage_ & kUsageAutoGenMipMap) && level == 0 && levels_ > 1) gl.GenerateMipmap(target_);
   glBindTexture(target_, 0);
   Touched();
+  ++writes_;
 }
 
 void GlTextureStore::ReadBack(uint32_t face, uint32_t level) {
@@ -316,6 +320,7 @@ Result GlSurface::Create(uint32_t width, uint32_t height, Format format, Pool po
 
 void GlSurface::MakeDepthStorage() const {
   depthPending_ = false;
+  const_cast<GlSurface*>(this)->ForgetFill();
   if (!device_) return;
   Api& gl = GL();
   while (glGetError() != GL_NO_ERROR) {
@@ -334,12 +339,32 @@ void GlSurface::MakeDepthStorage() const {
 
 void GlSurface::DropGlObjects() {
   depthPending_ = false;
+  ForgetFill();
   if (own_) {
     own_->Delete();
     own_->Detach();
   }
   if (renderbuffer_) GL().DeleteRenderbuffers(1, &renderbuffer_);
   renderbuffer_ = 0;
+}
+
+bool GlSurface::Holds(uint32_t value, const Rect& r) const {
+  const Rect& f = fill_.rect;
+  return fill_.valid && fill_.value == value && (!store_ || store_->writes() == fill_.writes) && f.left <= r.left &&
+         f.top <= r.top && f.right >= r.right && f.bottom >= r.bottom;
+}
+
+void GlSurface::Cleared(uint32_t value, const Rect& r) {
+  if (store_ && store_->writes() != fill_.writes) fill_.valid = false;
+  if (fill_.valid && fill_.value == value) {
+    // Both rectangles hold the value: keep the larger.
+    auto area = [](const Rect& a) {
+      return static_cast<int64_t>(a.right - a.left) * static_cast<int64_t>(a.bottom - a.top);
+    };
+    if (area(r) > area(fill_.rect)) fill_.rect = r;
+    return;
+  }
+  fill_ = Fill{true, value, r, store_ ? store_->writes() : 0u};
 }
 
 bool GlSurface::HasStencil() const {

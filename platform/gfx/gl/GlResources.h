@@ -75,6 +75,10 @@ class GlTextureStore {
   Format format() const { return format_; }
   const GlFormat* gl() const { return gl_; }
   bool IsRenderTarget() const { return (usage_ & (kUsageRenderTarget | kUsageDepthStencil)) != 0; }
+  // Counts the writes into the GL storage other than draws and clears
+  // (uploads, the storage made or deleted), for surfaces that remember what
+  // a clear left in them.
+  uint32_t writes() const { return writes_; }
 
  private:
   // Binds for uploads disturb the device's stage bindings: it is told.
@@ -89,6 +93,7 @@ class GlTextureStore {
   void MakeStorage();
   // The render target's GL storage is still to be made.
   bool pending_ = false;
+  uint32_t writes_ = 0;
   GlDevice* device_ = nullptr;
   GLuint name_ = 0;
   GLenum target_ = GL_TEXTURE_2D;
@@ -188,6 +193,12 @@ class GlSurface : public Surface, public GlResource {
   // a new depth surface counts as 0.
   int32_t KnownStencil() const { return knownStencil_; }
   void SetKnownStencil(int32_t value) { knownStencil_ = value; }
+  // What the last clears left in the surface and nothing has drawn over
+  // since: a colour (or a depth value's bits) over one rectangle. A clear
+  // that would write the same value within it changes no pixel.
+  bool Holds(uint32_t value, const Rect& rect) const;
+  void Cleared(uint32_t value, const Rect& rect);
+  void ForgetFill() { fill_.valid = false; }
 
  private:
   Kind kind_;
@@ -202,6 +213,12 @@ class GlSurface : public Surface, public GlResource {
   mutable bool depthPending_ = false;
   GLenum depthFormat_ = 0;
   int32_t knownStencil_ = -1;
+  struct Fill {
+    bool valid = false;
+    uint32_t value = 0;
+    Rect rect{};
+    uint32_t writes = 0;  // the store's count when it was cleared
+  } fill_;
   LevelMemory plain_;
 };
 
