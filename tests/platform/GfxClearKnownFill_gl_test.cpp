@@ -189,4 +189,57 @@ TEST_F(GfxClearKnownFillGl, AStencilClearAfterAStencilWriteStillClears) {
   EXPECT_EQ(Off(kGreen), "");
 }
 
+// A clear of a depth surface alone waits for the surface's next use. Each
+// case leaves a depth of 0.2 everywhere, clears a corner through a small
+// target, uses the surface some way, and then shows where a draw at
+// `probe` passes: exactly within the cleared corner.
+TEST_F(GfxClearKnownFillGl, AWaitingDepthClearReachesItsCornerWhateverUsesTheSurfaceNext) {
+  gfx::Surface* small = nullptr;
+  gfx::Surface* smaller = nullptr;
+  gfx::Surface* copy = nullptr;
+  ASSERT_EQ(d->CreateRenderTarget(16, 16, gfx::Format::A8R8G8B8, 0, 0, false, &small), gfx::kOk);
+  ASSERT_EQ(d->CreateRenderTarget(8, 8, gfx::Format::A8R8G8B8, 0, 0, false, &smaller), gfx::kOk);
+  ASSERT_EQ(d->CreateDepthStencilSurface(64, 64, gfx::Format::D24S8, 0, 0, true, &copy), gfx::kOk);
+  auto clearCorner = [&](gfx::Surface* target, float z) {
+    d->SetRenderTarget(0, target);
+    d->Clear(0, nullptr, gfx::kClearZBuffer, 0, z, 0);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> next;
+    float probe;
+    int corner;  // the side of the square that passes
+  } cases[] = {
+      {"the back buffer draws next", [] {}, 0.4f, 16},
+      {"a smaller target draws next", [&] {
+         d->SetRenderTarget(0, smaller);
+         gpu.FillRect(0, 0, 8, 8, kBlue, 0.9f);
+       }, 0.4f, 16},
+      {"a clear of a smaller corner comes next", [&] { clearCorner(smaller, 1.0f); }, 0.4f, 16},
+      {"a clear of a smaller corner, farther", [&] { clearCorner(smaller, 1.0f); }, 0.7f, 8},
+      {"a copy of the depth comes next", [&] {
+         d->StretchRect(depth, nullptr, copy, nullptr, gfx::value::kFilterNone);
+         d->SetDepthStencilSurface(copy);
+       }, 0.4f, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    d->SetRenderTarget(0, back);
+    d->SetDepthStencilSurface(depth);
+    d->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, kRed, 1.0f, 0);
+    gpu.FillRect(0, 0, 64, 64, kRed, 0.2f);
+    clearCorner(small, 0.5f);
+    c.next();
+    d->SetRenderTarget(0, back);
+    gpu.FillRect(0, 0, 64, 64, kGreen, c.probe);
+    EXPECT_EQ(Off(kGreen, 0, 0, c.corner, c.corner), "");
+    EXPECT_EQ(Off(kRed, c.corner, 0, 64, 64), "");
+    EXPECT_EQ(Off(kRed, 0, c.corner, c.corner, 64), "");
+  }
+  d->SetDepthStencilSurface(depth);
+  copy->Release();
+  smaller->Release();
+  small->Release();
+}
+
 }  // namespace

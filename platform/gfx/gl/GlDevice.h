@@ -178,6 +178,9 @@ class GlDevice : public Device {
   bool CreateBackBuffer();
   // Whether the current target is at least as large as the depth surface.
   bool FramebufferCovers(const GlSurface& depth) const;
+  // Runs the clear a depth surface waits for: in the framebuffer just
+  // bound with it, or (`bound` false) on its own in the copy framebuffer.
+  void RunPendingClear(GlSurface& depth, bool bound);
   void ReleaseBindings();
   // Holds a reference on what a slot binds.
   template <class T>

@@ -134,7 +134,46 @@ bool GlDevice::ApplyFramebuffer() {
   GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
   framebufferComplete_ = status == GL_FRAMEBUFFER_COMPLETE;
   if (!framebufferComplete_) Warn("the render target and depth surface cannot be drawn to together");
+  if (depth_ && depth_->Pending().bits) {
+    // The depth surface's waiting clear, before anything else uses it:
+    // here when this framebuffer reaches its whole rectangle.
+    const SurfaceDesc c = renderTarget_->GetDesc();
+    const Rect& r = depth_->Pending().rect;
+    const bool reaches = framebufferComplete_ && static_cast<int32_t>(c.width) >= r.right &&
+                         static_cast<int32_t>(c.height) >= r.bottom;
+    RunPendingClear(*depth_, reaches);
+    if (!reaches) gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    dirty_ &= ~kDirtyFramebuffer;
+  }
   return framebufferComplete_;
+}
+
+void GlDevice::RunPendingClear(GlSurface& depth, bool bound) {
+  const GlSurface::PendingClear p = depth.TakePending();
+  if (!p.bits) return;
+  Api& gl = GL();
+  if (!bound) {
+    gl.BindFramebuffer(GL_FRAMEBUFFER, copyFbo_);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    depth.Attach(GL_FRAMEBUFFER, depth.HasStencil() ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT);
+  }
+  if (p.bits & GL_DEPTH_BUFFER_BIT) {
+    glClearDepth(p.z);
+    glDepthMask(GL_TRUE);
+  }
+  if (p.bits & GL_STENCIL_BUFFER_BIT) {
+    glClearStencil(static_cast<GLint>(p.stencil));
+    gl.StencilMaskSeparate(GL_FRONT_AND_BACK, 0xFFFFFFFFu);
+  }
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(p.rect.left, p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top);
+  glClear(p.bits);
+  if (!bound) {
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    dirty_ |= kDirtyFramebuffer;
+  }
+  dirty_ |= kDirtyBlend | kDirtyDepth | kDirtyStencil | kDirtyRaster;
 }
 
 void GlDevice::ApplyBlend() {
@@ -890,6 +929,47 @@ Result GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32
         depth_->KnownStencil() == static_cast<int32_t>(stencil & 0xFFu))
       flags &= ~kClearStencil;
     if (!(flags & (kClearTarget | kClearZBuffer | kClearStencil))) return kOk;
+    // What is left of a clear of the depth surface alone, into a
+    // framebuffer not bound yet, waits for the surface's next use: then it
+    // runs in the framebuffer that uses it, where the draws after it go
+    // too, and this one is never bound. (The renderer's first clear of a
+    // frame binds a small target with the back buffer's depth surface,
+    // which the overlay then draws with.)
+    if (!(flags & kClearTarget) && (dirty_ & kDirtyFramebuffer) && count <= 1 &&
+        depth_->kind() == GlSurface::Kind::DepthStencil) {
+      const Rect c = clip(count && rects ? rects[0] : view);
+      if (empty(c)) return kOk;
+      GlSurface::PendingClear p;
+      const int32_t known = depth_->HasStencil() ? depth_->KnownStencil() : -1;
+      if (flags & kClearZBuffer) p.bits |= GL_DEPTH_BUFFER_BIT;
+      p.z = z;
+      p.stencil = stencil;
+      if ((flags & kClearZBuffer) && !(flags & kClearStencil) && known >= 0) {
+        flags |= kClearStencil;
+        p.stencil = static_cast<uint32_t>(known);
+      }
+      if ((flags & kClearStencil) && depth_->HasStencil()) p.bits |= GL_STENCIL_BUFFER_BIT;
+      p.rect = c;
+      if (!p.bits) return kOk;
+      // A waiting clear that this one does not cover runs first.
+      const GlSurface::PendingClear& before = depth_->Pending();
+      if (before.bits && ((before.bits & ~p.bits) || before.rect.left < c.left || before.rect.top < c.top ||
+                          before.rect.right > c.right || before.rect.bottom > c.bottom))
+        RunPendingClear(*depth_, false);
+      depth_->SetPending(p);
+      if (p.bits & GL_DEPTH_BUFFER_BIT) depth_->Cleared(FloatBits(z), c);
+      if (p.bits & GL_STENCIL_BUFFER_BIT) {
+        const SurfaceDesc dd = depth_->GetDesc();
+        const int32_t value = static_cast<int32_t>(p.stencil & 0xFFu);
+        if (c.left <= 0 && c.top <= 0 && c.right >= static_cast<int32_t>(dd.width) &&
+            c.bottom >= static_cast<int32_t>(dd.height)) {
+          depth_->SetKnownStencil(value);
+        } else if (known != value) {
+          depth_->SetKnownStencil(-1);
+        }
+      }
+      return kOk;
+    }
   }
   if (!ApplyFramebuffer()) return kInvalidCall;
   GLbitfield bits = 0;
@@ -1025,6 +1105,9 @@ Result GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* d
   }
   if (depth) dst->SetKnownStencil(-1);
   dst->ForgetFill();
+  // Depth copies read and write the surfaces as their waiting clears leave them.
+  if (src->Pending().bits) RunPendingClear(*src, false);
+  if (dst->Pending().bits) RunPendingClear(*dst, false);
   if (src->kind() == GlSurface::Kind::Plain) {
     // From memory: only a copy of the same size into a texture-backed surface.
     if (!dst->store() || sr.right - sr.left != dr.right - dr.left || sr.bottom - sr.top != dr.bottom - dr.top ||

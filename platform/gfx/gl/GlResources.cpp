@@ -340,6 +340,7 @@ void GlSurface::MakeDepthStorage() const {
 void GlSurface::DropGlObjects() {
   depthPending_ = false;
   ForgetFill();
+  pending_ = PendingClear{};
   if (own_) {
     own_->Delete();
     own_->Detach();

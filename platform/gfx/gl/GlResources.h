@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/LevelMemory.h"
@@ -199,6 +200,18 @@ class GlSurface : public Surface, public GlResource {
   bool Holds(uint32_t value, const Rect& rect) const;
   void Cleared(uint32_t value, const Rect& rect);
   void ForgetFill() { fill_.valid = false; }
+  // A clear of a depth surface alone that waits for the surface's next use
+  // (see GlDevice::Clear): GL's clear bits (0 when none waits), the values
+  // and the rectangle.
+  struct PendingClear {
+    GLbitfield bits = 0;
+    float z = 1.0f;
+    uint32_t stencil = 0;
+    Rect rect{};
+  };
+  const PendingClear& Pending() const { return pending_; }
+  void SetPending(const PendingClear& clear) { pending_ = clear; }
+  PendingClear TakePending() { return std::exchange(pending_, PendingClear{}); }
 
  private:
   Kind kind_;
@@ -219,6 +232,7 @@ class GlSurface : public Surface, public GlResource {
     Rect rect{};
     uint32_t writes = 0;  // the store's count when it was cleared
   } fill_;
+  PendingClear pending_;
   LevelMemory plain_;
 };
 
