@@ -8,6 +8,7 @@
 #include "core/Engine.h"
 #include "core/EngineParameters.h"
 #include "core/FPSCounter.h"
+#include "core/FrameSteps.h"
 #include "core/GameController.h"
 #include "core/LevelControler.h"
 #include "core/LevelControlerHooks.h"
@@ -181,7 +182,6 @@ bool CLevelControler::RunChangeLevel(const CChangeLevelParameters request) {
       LevelPeriod phase(request.m_Name, "Run autoexec");
       RunAutoexec();
     }
-    if (g_pFPSCounter) g_pFPSCounter->Resync();
     if (g_pBitmapControler) g_pBitmapControler->StartBlur(kBlurColorFlash, FrameRate(), kArrivalFlashColor, 0);
     if (request.m_Placement && g_pPlayers[0]) {
       g_pPlayers[0]->MoveTo(request.m_Position, 0);
@@ -195,6 +195,10 @@ bool CLevelControler::RunChangeLevel(const CChangeLevelParameters request) {
   // The old level's resources and the loading's buffers are gone: their
   // pages go back to the system instead of staying with the process.
   if (changed) platform::os::ReleaseFreedMemory();
+  // The frames go on from here: all of the change's own work, the freeing
+  // of memory included, is the load's and not the next frame's.
+  if (g_pFPSCounter) g_pFPSCounter->Resync();
+  frame_steps::End("level load");
   return changed;
 }
 

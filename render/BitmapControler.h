@@ -315,6 +315,11 @@ class CBitmapControler final {
                      float blue);
   // The nine-slice window of "uiwindowedge", composed in the double buffer.
   void DrawWindowFrame(const WindowFrameRequest* request);
+  // The picture DrawWindowFrame would compose at its first draw of a window
+  // of this size, composed now (in a level's load, so that no frame pays
+  // for it); the bound target and viewport stay. Nothing without pictures,
+  // in a late frame, or when the picture is there already.
+  void PrepareWindowFrame(int32_t width, int32_t height);
 
   int32_t DrawTexture(gfx::BaseTexture* texture, int32_t x, int32_t y, const gfx::Rect* source, float alpha,
                       float red, float green, float blue, int32_t width, int32_t height, int32_t textureWidth,
@@ -559,6 +564,10 @@ class CBitmapControler final {
   // ends with EndCompose(remembered)).
   ComposedPicture* FindTextPicture(const std::string& key, int32_t width, int32_t height, bool& composing,
                                    gfx::Surface*& remembered);
+  gfx::BaseTexture* WindowFrameSkin() const;
+  std::string WindowFrameKey(gfx::BaseTexture* skin, int32_t width, int32_t height) const;
+  // The nine pieces of the skin into the bound target, a window of W x H.
+  void ComposeWindowFrame(gfx::BaseTexture* skin, int32_t W, int32_t H);
   void ReleaseTextPictures();
   // What going back from a composing target leaves on the current one: the
   // stencil cleared under stencil shadows and the viewport reset.
