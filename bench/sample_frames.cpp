@@ -9,6 +9,9 @@
 // With a LEVEL, the sample is sent there ("ChangeLevel,LEVEL") at its first
 // frame and the figures are of that level: the SECONDS start a second (60
 // frames) after the change's load, once the pacing has caught up with it.
+// KELVO_BENCH_TRACE=N prints the steps of the first N frames of each level
+// (wall time and the main thread's CPU time), and KELVO_BENCH_SNAPSHOTS=FOLDER
+// saves the back buffer of each traced frame that drew.
 // With KELVO_BENCH_TEXTS_COMPOSED_EACH_TIME=1 texts are composed into the
 // double buffer every time they are drawn, as before their pictures, for
 // comparing in one build.
@@ -82,7 +85,13 @@ void TraceFrame(int64_t start, int64_t end, bool late) {
   const std::string level = g_pLevelControler ? g_pLevelControler->m_LevelName : std::string();
   if (level != r.tracedLevel) r.tracedLevel = level, r.traceLeft = r.traceFrames;
   if (r.traceLeft <= 0) return;
+  const int traced = r.traceFrames - r.traceLeft;
   --r.traceLeft;
+  // KELVO_BENCH_SNAPSHOTS=FOLDER: each traced frame that drew, as
+  // FOLDER/<level>-<n>.bmp, for comparing two builds' pictures.
+  if (const char* folder = std::getenv("KELVO_BENCH_SNAPSHOTS"); folder && !late && g_pBitmapControler)
+    g_pBitmapControler->SaveBackBuffer((std::string(folder) + "/" + level + "-" + std::to_string(traced) + ".bmp").c_str(),
+                                       nullptr);
   std::printf("trace %s at %.3f s (clock %.6f to %.6f): %s, %.2f ms, ended %.2f ms %s the deadline\n", level.c_str(),
               static_cast<double>(start - (r.firstFrame < 0 ? start : r.firstFrame)) / 1e9,
               static_cast<double>(start) / 1e9, static_cast<double>(end) / 1e9, late ? "skipped" : "drawn",
