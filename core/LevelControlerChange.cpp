@@ -1,7 +1,9 @@
 // The level change of the client level controller: the deferred form
 // (countdown and fade-out) and the immediate one (old script unloaded, scene
 // reset, level resources swapped, "autoexec" run, player placed).
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "core/Application.h"
@@ -192,6 +194,7 @@ bool CLevelControler::RunChangeLevel(const CChangeLevelParameters request) {
   // which has no way out, would hold all input from here on.
   if (g_pUILogin && g_pUILogin->IsDead() && !LoginHeld() && ServerConfigured()) g_pUILogin->Open();
   m_PendingRequest.Reset();
+  if (changed) WarmUpFirstFrame();
   // The old level's resources and the loading's buffers are gone: their
   // pages go back to the system instead of staying with the process.
   if (changed) platform::os::ReleaseFreedMemory();
@@ -200,6 +203,19 @@ bool CLevelControler::RunChangeLevel(const CChangeLevelParameters request) {
   if (g_pFPSCounter) g_pFPSCounter->Resync();
   frame_steps::End("level load");
   return changed;
+}
+
+void CLevelControler::WarmUpFirstFrame() {
+  CBitmapControler* renderer = g_pBitmapControler;
+  if (!renderer || !g_pBG || g_pBG->IsDead() || !renderer->BeginWarmUp()) return;
+  // The level's background, drawn where nobody sees it: the driver builds
+  // the programs of its meshes now, not in the first frame. The figures of
+  // drawn and culled meshes are the frame's, and stay so.
+  int32_t figures[std::size(g_FrameStatistics)];
+  std::copy(std::begin(g_FrameStatistics), std::end(g_FrameStatistics), figures);
+  g_pBG->Render();
+  std::copy(std::begin(figures), std::end(figures), g_FrameStatistics);
+  renderer->EndWarmUp();
 }
 
 void CLevelControler::ResetScene() {

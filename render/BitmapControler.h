@@ -320,6 +320,14 @@ class CBitmapControler final {
   // for it); the bound target and viewport stay. Nothing without pictures,
   // in a late frame, or when the picture is there already.
   void PrepareWindowFrame(int32_t width, int32_t height);
+  // Between the two, draws go to a small target of the intermediate
+  // target's formats that nobody sees (a level's load draws its first
+  // frame's meshes there, so that the driver builds their programs then);
+  // EndWarmUp binds every target, depth surface and viewport again as they
+  // were. False without a device, in a late frame, or without the target.
+  bool BeginWarmUp();
+  void EndWarmUp();
+  bool IsWarmingUp() const { return m_WarmingUp; }
 
   int32_t DrawTexture(gfx::BaseTexture* texture, int32_t x, int32_t y, const gfx::Rect* source, float alpha,
                       float red, float green, float blue, int32_t width, int32_t height, int32_t textureWidth,
@@ -451,6 +459,17 @@ class CBitmapControler final {
   // The intermediate target's colour of the frame before; the two trade
   // places at each frame's start (the depth surface is one).
   RenderTarget m_IntermediateSpare;
+  // What BeginWarmUp draws into, and the bindings it puts back.
+  RenderTarget m_WarmUpTarget;
+  struct WarmUpBindings {
+    gfx::Surface* target = nullptr;  // the device's, each holding a reference
+    gfx::Surface* depth = nullptr;
+    gfx::Viewport viewport{};
+    bool hadViewport = false;
+    gfx::Surface *current = nullptr, *previous = nullptr, *currentDepth = nullptr, *previousDepth = nullptr;
+  } m_WarmUpBindings;
+  bool m_WarmingUp = false;
+  void ReleaseWarmUpTarget();
   // A last frame still to be drawn into its target: the intermediate
   // colour it comes from, the render area of its frame and the final
   // picture's colour and distortion.
