@@ -3,6 +3,7 @@
 // bound and loaded in the start-up's order, read back from a frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -291,7 +292,8 @@ TEST_F(SampleFontsGl, AWindowComposedAheadIsTheWindowComposedWhereItIsDrawn) {
   Frame(draw);
   const std::vector<uint32_t> composedEachTime = BackBufferPixels(bc->GetDevice());
   ASSERT_FALSE(composedEachTime.empty());
-  EXPECT_GT(Ink(0, 0, 640, 480), 500);
+  const auto lit = [](uint32_t p) { return (p & 0xFFFFFF) > 0x404040; };
+  EXPECT_GT(std::count_if(composedEachTime.begin(), composedEachTime.end(), lit), 500);
   bc->m_UseTextPictures = true;
 
   bc->SetBackColor(0.0f, 0.0f, 0.0f, 0.0f);
