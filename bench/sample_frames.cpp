@@ -9,6 +9,9 @@
 // With a LEVEL, the sample is sent there ("ChangeLevel,LEVEL") at its first
 // frame and the figures are of that level: the SECONDS start a second (60
 // frames) after the change's load, once the pacing has caught up with it.
+// KELVO_BENCH_TRACE=N prints the steps of the first N frames of each level
+// (wall time and the main thread's CPU time), and KELVO_BENCH_SNAPSHOTS=FOLDER
+// saves the back buffer of each traced frame that drew.
 // With KELVO_BENCH_TEXTS_COMPOSED_EACH_TIME=1 texts are composed into the
 // double buffer every time they are drawn, as before their pictures, for
 // comparing in one build.
@@ -20,6 +23,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,6 +62,12 @@ struct Run {
   int skipped = 0;
   // The steps of the frame under way, each with the counter at its end.
   std::vector<std::pair<const char*, int64_t>> steps;
+  std::vector<double> stepCpu;  // the main thread's CPU seconds at each step's end
+  double frameCpu = 0.0;        // and at the frame's start
+  // KELVO_BENCH_TRACE=N: every step of the first N frames of each level
+  // (from the first frame and from each level change on).
+  int traceFrames = 0, traceLeft = 0;
+  std::string tracedLevel;
   // One line per frame the loop counted late (so the next one was
   // skipped): what made it late.
   std::vector<std::string> lateCauses;
@@ -65,7 +75,39 @@ struct Run {
 };
 Run g_run;
 
-void OnStep(const char* step) { g_run.steps.emplace_back(step, platform::os::GetClock().Counter()); }
+void OnStep(const char* step) {
+  g_run.steps.emplace_back(step, platform::os::GetClock().Counter());
+  if (g_run.traceFrames > 0) g_run.stepCpu.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID));
+}
+
+void TraceFrame(int64_t start, int64_t end, bool late) {
+  Run& r = g_run;
+  const std::string level = g_pLevelControler ? g_pLevelControler->m_LevelName : std::string();
+  if (level != r.tracedLevel) r.tracedLevel = level, r.traceLeft = r.traceFrames;
+  if (r.traceLeft <= 0) return;
+  const int traced = r.traceFrames - r.traceLeft;
+  --r.traceLeft;
+  // KELVO_BENCH_SNAPSHOTS=FOLDER: each traced frame that drew, as
+  // FOLDER/<level>-<n>.bmp, for comparing two builds' pictures.
+  if (const char* folder = std::getenv("KELVO_BENCH_SNAPSHOTS"); folder && !late && g_pBitmapControler)
+    g_pBitmapControler->SaveBackBuffer((std::string(folder) + "/" + level + "-" + std::to_string(traced) + ".bmp").c_str(),
+                                       nullptr);
+  std::printf("trace %s at %.3f s (clock %.6f to %.6f): %s, %.2f ms, ended %.2f ms %s the deadline\n", level.c_str(),
+              static_cast<double>(start - (r.firstFrame < 0 ? start : r.firstFrame)) / 1e9,
+              static_cast<double>(start) / 1e9, static_cast<double>(end) / 1e9, late ? "skipped" : "drawn",
+              static_cast<double>(end - start) / 1e6,
+              std::abs(static_cast<double>(end - g_pFPSCounter->m_Deadline) / 1e6),
+              end > g_pFPSCounter->m_Deadline ? "after" : "before");
+  int64_t from = start;
+  double cpuFrom = r.frameCpu;
+  for (size_t i = 0; i < r.steps.size(); ++i) {
+    const double ms = static_cast<double>(r.steps[i].second - from) / 1e6;
+    const double cpu = i < r.stepCpu.size() ? 1e3 * (r.stepCpu[i] - cpuFrom) : 0.0;
+    if (ms >= 0.5) std::printf("  %-34s %7.2f ms (main thread CPU %6.2f ms)\n", r.steps[i].first, ms, cpu);
+    from = r.steps[i].second;
+    if (i < r.stepCpu.size()) cpuFrom = r.stepCpu[i];
+  }
+}
 
 // Why the frame from `start` to `end` ended after the next one was due:
 // it began late (the sleep before it overslept) or some of its steps were
@@ -102,6 +144,8 @@ void OnFrame(int64_t start, int64_t end, bool late) {
   struct NextFrame {
     ~NextFrame() {
       g_run.steps.clear();
+      g_run.stepCpu.clear();
+      if (g_run.traceFrames > 0) g_run.frameCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
       if (g_pBitmapControler) {
         g_statsBefore = g_pBitmapControler->m_StatsCompositions;
         g_textsBefore = g_pBitmapControler->m_TextCompositions;
@@ -109,6 +153,7 @@ void OnFrame(int64_t start, int64_t end, bool late) {
     }
   } next;
   if (r.quitSent) return;
+  if (r.traceFrames > 0) TraceFrame(start, end, late);
   if (!r.level.empty() && r.settleFrames < 0) {
     // The change runs its load here, between two frames, as a command
     // socket line would.
@@ -165,6 +210,7 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   if (argc > 1) g_run.seconds = std::atof(argv[1]);
   if (argc > 2) g_run.level = argv[2];
+  if (const char* trace = std::getenv("KELVO_BENCH_TRACE")) g_run.traceFrames = std::atoi(trace);
   CMainLoop::s_FrameProbe = OnFrame;
   frame_steps::g_Listener = OnStep;
   const double cpu0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);

@@ -54,6 +54,10 @@ class CLevelControler : public CLevelControlerKernel {
   void ResetScene();
   // The level's "autoexec", else the primary one, made current.
   void RunAutoexec();
+  // The new level's first frame drawn in part where nobody sees it (its
+  // background), so that the GL driver's one-off work for those draws is
+  // the load's.
+  void WarmUpFirstFrame();
   // Ends the timing periods that deferred requests began.
   void EndDeferredPeriods();
 

@@ -1,13 +1,16 @@
 // The level change of the client level controller: the deferred form
 // (countdown and fade-out) and the immediate one (old script unloaded, scene
 // reset, level resources swapped, "autoexec" run, player placed).
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "core/Application.h"
 #include "core/Engine.h"
 #include "core/EngineParameters.h"
 #include "core/FPSCounter.h"
+#include "core/FrameSteps.h"
 #include "core/GameController.h"
 #include "core/LevelControler.h"
 #include "core/LevelControlerHooks.h"
@@ -181,7 +184,6 @@ bool CLevelControler::RunChangeLevel(const CChangeLevelParameters request) {
       LevelPeriod phase(request.m_Name, "Run autoexec");
       RunAutoexec();
     }
-    if (g_pFPSCounter) g_pFPSCounter->Resync();
     if (g_pBitmapControler) g_pBitmapControler->StartBlur(kBlurColorFlash, FrameRate(), kArrivalFlashColor, 0);
     if (request.m_Placement && g_pPlayers[0]) {
       g_pPlayers[0]->MoveTo(request.m_Position, 0);
@@ -192,10 +194,28 @@ bool CLevelControler::RunChangeLevel(const CChangeLevelParameters request) {
   // which has no way out, would hold all input from here on.
   if (g_pUILogin && g_pUILogin->IsDead() && !LoginHeld() && ServerConfigured()) g_pUILogin->Open();
   m_PendingRequest.Reset();
+  if (changed) WarmUpFirstFrame();
   // The old level's resources and the loading's buffers are gone: their
   // pages go back to the system instead of staying with the process.
   if (changed) platform::os::ReleaseFreedMemory();
+  // The frames go on from here: all of the change's own work, the freeing
+  // of memory included, is the load's and not the next frame's.
+  if (g_pFPSCounter) g_pFPSCounter->Resync();
+  frame_steps::End("level load");
   return changed;
+}
+
+void CLevelControler::WarmUpFirstFrame() {
+  CBitmapControler* renderer = g_pBitmapControler;
+  if (!renderer || !g_pBG || g_pBG->IsDead() || !renderer->BeginWarmUp()) return;
+  // The level's background, drawn where nobody sees it: the driver builds
+  // the programs of its meshes now, not in the first frame. The figures of
+  // drawn and culled meshes are the frame's, and stay so.
+  int32_t figures[std::size(g_FrameStatistics)];
+  std::copy(std::begin(g_FrameStatistics), std::end(g_FrameStatistics), figures);
+  g_pBG->Render();
+  std::copy(std::begin(figures), std::end(figures), g_FrameStatistics);
+  renderer->EndWarmUp();
 }
 
 void CLevelControler::ResetScene() {

@@ -315,6 +315,19 @@ class CBitmapControler final {
                      float blue);
   // The nine-slice window of "uiwindowedge", composed in the double buffer.
   void DrawWindowFrame(const WindowFrameRequest* request);
+  // The picture DrawWindowFrame would compose at its first draw of a window
+  // of this size, composed now (in a level's load, so that no frame pays
+  // for it); the bound target and viewport stay. Nothing without pictures,
+  // in a late frame, or when the picture is there already.
+  void PrepareWindowFrame(int32_t width, int32_t height);
+  // Between the two, draws go to a small target of the intermediate
+  // target's formats that nobody sees (a level's load draws its first
+  // frame's meshes there, so that the driver builds their programs then);
+  // EndWarmUp binds every target, depth surface and viewport again as they
+  // were. False without a device, in a late frame, or without the target.
+  bool BeginWarmUp();
+  void EndWarmUp();
+  bool IsWarmingUp() const { return m_WarmingUp; }
 
   int32_t DrawTexture(gfx::BaseTexture* texture, int32_t x, int32_t y, const gfx::Rect* source, float alpha,
                       float red, float green, float blue, int32_t width, int32_t height, int32_t textureWidth,
@@ -446,6 +459,17 @@ class CBitmapControler final {
   // The intermediate target's colour of the frame before; the two trade
   // places at each frame's start (the depth surface is one).
   RenderTarget m_IntermediateSpare;
+  // What BeginWarmUp draws into, and the bindings it puts back.
+  RenderTarget m_WarmUpTarget;
+  struct WarmUpBindings {
+    gfx::Surface* target = nullptr;  // the device's, each holding a reference
+    gfx::Surface* depth = nullptr;
+    gfx::Viewport viewport{};
+    bool hadViewport = false;
+    gfx::Surface *current = nullptr, *previous = nullptr, *currentDepth = nullptr, *previousDepth = nullptr;
+  } m_WarmUpBindings;
+  bool m_WarmingUp = false;
+  void ReleaseWarmUpTarget();
   // A last frame still to be drawn into its target: the intermediate
   // colour it comes from, the render area of its frame and the final
   // picture's colour and distortion.
@@ -559,6 +583,10 @@ class CBitmapControler final {
   // ends with EndCompose(remembered)).
   ComposedPicture* FindTextPicture(const std::string& key, int32_t width, int32_t height, bool& composing,
                                    gfx::Surface*& remembered);
+  gfx::BaseTexture* WindowFrameSkin() const;
+  std::string WindowFrameKey(gfx::BaseTexture* skin, int32_t width, int32_t height) const;
+  // The nine pieces of the skin into the bound target, a window of W x H.
+  void ComposeWindowFrame(gfx::BaseTexture* skin, int32_t W, int32_t H);
   void ReleaseTextPictures();
   // What going back from a composing target leaves on the current one: the
   // stencil cleared under stencil shadows and the viewport reset.

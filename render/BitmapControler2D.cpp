@@ -256,36 +256,45 @@ void CBitmapControler::DrawFrameRect(int32_t x, int32_t y, int32_t width, int32_
   }
 }
 
-void CBitmapControler::DrawWindowFrame(const WindowFrameRequest* request) {
-  uint32_t bufferWidth = 0, bufferHeight = 0;
-  gfx::Texture* buffer = request ? DoubleBuffer(&bufferWidth, &bufferHeight) : nullptr;
-  if (!buffer) return;
-  const WindowFrameRequest& q = *request;
-  ApplyRenderState(RenderStateBlock());
-  SetVertexFormat(2);
+gfx::BaseTexture* CBitmapControler::WindowFrameSkin() const {
+  if (!g_pRendererResources) return nullptr;
+  CResource* res = g_pRendererResources->GetResource(kResourceKindTexture, "uiwindowedge");
+  return res ? g_pRendererResources->GetTexture(res) : nullptr;
+}
 
-  gfx::BaseTexture* skin = nullptr;
-  if (g_pRendererResources)
-    if (CResource* res = g_pRendererResources->GetResource(kResourceKindTexture, "uiwindowedge"))
-      skin = g_pRendererResources->GetTexture(res);
+std::string CBitmapControler::WindowFrameKey(gfx::BaseTexture* skin, int32_t width, int32_t height) const {
   // The window of this size has a picture of its own, composed once.
   std::string key(1, 'W');
   AppendTextureKey(key, skin);
-  for (const uint32_t v : {static_cast<uint32_t>(q.width), static_cast<uint32_t>(q.height), m_BackColor})
+  for (const uint32_t v : {static_cast<uint32_t>(width), static_cast<uint32_t>(height), m_BackColor})
     AppendKey(key, v);
+  return key;
+}
+
+void CBitmapControler::PrepareWindowFrame(int32_t width, int32_t height) {
+  if (!m_pDevice || IsLateFrame() || !DoubleBuffer(nullptr, nullptr)) return;
+  gfx::BaseTexture* skin = WindowFrameSkin();
+  const std::string key = WindowFrameKey(skin, width, height);
+  // Composed as the first draw would compose it, then every target and
+  // viewport as it was: nothing is drawn where anybody sees it.
+  gfx::Viewport viewport;
+  const bool hadViewport = gfx::Succeeded(m_pDevice->GetViewport(viewport));
+  ApplyRenderState(RenderStateBlock());
+  SetVertexFormat(2);
   bool composing = false;
   gfx::Surface* remembered = nullptr;
-  ComposedPicture* picture = FindTextPicture(key, q.width, q.height, composing, remembered);
-  if (picture) {
-    buffer = picture->target.texture, bufferWidth = picture->width, bufferHeight = picture->height;
-  } else if (!BeginCompose(remembered)) {
-    return;
-  } else {
-    composing = true;
+  if (!FindTextPicture(key, width, height, composing, remembered) || !composing) return;
+  ComposeWindowFrame(skin, width, height);
+  if (remembered) {
+    SetRenderTarget(remembered, nullptr, 0, 0, nullptr);
+    remembered->Release();
   }
-  if (composing && skin && skin->GetType() == gfx::ResourceType::Texture) {
+  if (hadViewport) m_pDevice->SetViewport(viewport);
+}
+
+void CBitmapControler::ComposeWindowFrame(gfx::BaseTexture* skin, int32_t W, int32_t H) {
+  if (skin && skin->GetType() == gfx::ResourceType::Texture) {
     gfx::Surface* target = m_pCurrentTarget;
-    const int32_t W = q.width, H = q.height;
     const gfx::Rect pieces[9][2] = {
         {{0, 0, 32, 32}, {0, 0, 32, 32}},
         {{32, 0, 64, 32}, {W - 32, 0, W, 32}},
@@ -300,6 +309,29 @@ void CBitmapControler::DrawWindowFrame(const WindowFrameRequest* request) {
     for (const auto& p : pieces)
       DrawRasterEffect(static_cast<gfx::Texture*>(skin), &p[0], 64, 64, target, &p[1], nullptr, 0, nullptr);
   }
+}
+
+void CBitmapControler::DrawWindowFrame(const WindowFrameRequest* request) {
+  uint32_t bufferWidth = 0, bufferHeight = 0;
+  gfx::Texture* buffer = request ? DoubleBuffer(&bufferWidth, &bufferHeight) : nullptr;
+  if (!buffer) return;
+  const WindowFrameRequest& q = *request;
+  ApplyRenderState(RenderStateBlock());
+  SetVertexFormat(2);
+
+  gfx::BaseTexture* skin = WindowFrameSkin();
+  const std::string key = WindowFrameKey(skin, q.width, q.height);
+  bool composing = false;
+  gfx::Surface* remembered = nullptr;
+  ComposedPicture* picture = FindTextPicture(key, q.width, q.height, composing, remembered);
+  if (picture) {
+    buffer = picture->target.texture, bufferWidth = picture->width, bufferHeight = picture->height;
+  } else if (!BeginCompose(remembered)) {
+    return;
+  } else {
+    composing = true;
+  }
+  if (composing) ComposeWindowFrame(skin, q.width, q.height);
   if (composing) {
     EndCompose(remembered);
   } else {

@@ -151,6 +151,7 @@ void CBitmapControler::ReleaseBuffers() {
   ReleaseSoftShadowBuffer();
   ReleaseReflectBuffer();
   ReleaseIntermediateBuffer();
+  ReleaseWarmUpTarget();
   ReleaseDownBuffer();
   SafeRelease(m_pQuadVertexBuffer);
   SafeRelease(m_pTangentVertexDeclaration);

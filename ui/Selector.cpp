@@ -84,6 +84,9 @@ void CSelector::Open() {
   m_State = OBJECT_ALIVE;
   PlayPanelSound(m_pOpenSound, "menu_open");
   m_Hold.Take(this);
+  // A menu shown by a level's load has its window composed in that load,
+  // not in the first frame that draws it.
+  if (m_DrawFrame && g_pBitmapControler) g_pBitmapControler->PrepareWindowFrame(m_Rect.m_Width, m_Rect.m_Height);
 }
 
 void CSelector::Close() {

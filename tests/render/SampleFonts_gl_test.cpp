@@ -3,6 +3,7 @@
 // bound and loaded in the start-up's order, read back from a frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -273,6 +274,62 @@ TEST_F(SampleFontsGl, ATextDrawnFromItsPictureIsTheTextComposedWhereItIsDrawn) {
     bc->DrawText(&request);
   });
   EXPECT_EQ(bc->m_TextCompositions, 9);
+}
+
+// A window composed ahead (as a level's load does for a menu it opens)
+// leaves the bound target and viewport as they were, and the first frame
+// that draws the window draws it from that picture, with the pixels of a
+// window composed where it is drawn.
+TEST_F(SampleFontsGl, AWindowComposedAheadIsTheWindowComposedWhereItIsDrawn) {
+  WindowFrameRequest window;
+  window.x = 200, window.y = 150, window.width = 288, window.height = 349;
+  window.alpha = 0.9f;
+  auto draw = [&] {
+    bc->FillRect(100, 100, 300, 300, 0.5f, 0.2f, 0.4f, 0.8f);
+    bc->DrawWindowFrame(&window);
+  };
+  bc->m_UseTextPictures = false;
+  Frame(draw);
+  const std::vector<uint32_t> composedEachTime = BackBufferPixels(bc->GetDevice());
+  ASSERT_FALSE(composedEachTime.empty());
+  const auto lit = [](uint32_t p) { return (p & 0xFFFFFF) > 0x404040; };
+  EXPECT_GT(std::count_if(composedEachTime.begin(), composedEachTime.end(), lit), 500);
+  bc->m_UseTextPictures = true;
+
+  bc->SetBackColor(0.0f, 0.0f, 0.0f, 0.0f);
+  bc->BeginScene();
+  gfx::Device* device = bc->GetDevice();
+  gfx::Surface* before = nullptr;
+  device->GetRenderTarget(0, &before);
+  gfx::Viewport narrow;
+  narrow.x = 3, narrow.y = 5, narrow.width = 100, narrow.height = 50;
+  device->SetViewport(narrow);
+  bc->PrepareWindowFrame(window.width, window.height);
+  EXPECT_EQ(bc->m_TextCompositions, 1);
+  bc->PrepareWindowFrame(window.width, window.height);
+  EXPECT_EQ(bc->m_TextCompositions, 1) << "composed once";
+  gfx::Surface* after = nullptr;
+  device->GetRenderTarget(0, &after);
+  EXPECT_EQ(after, before);
+  gfx::Viewport kept;
+  ASSERT_TRUE(gfx::Succeeded(device->GetViewport(kept)));
+  EXPECT_EQ(kept.x, 3u);
+  EXPECT_EQ(kept.y, 5u);
+  EXPECT_EQ(kept.width, 100u);
+  EXPECT_EQ(kept.height, 50u);
+  if (before) before->Release();
+  if (after) after->Release();
+  bc->End3DScene(1);
+  draw();
+  bc->EndScene();
+  ASSERT_TRUE(bc->Present());
+  EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), composedEachTime), "");
+  EXPECT_EQ(bc->m_TextCompositions, 1) << "the first draw took the picture";
+
+  // Another back colour is another picture.
+  bc->SetBackColor(0.0f, 0.0f, 0.5f, 0.0f);
+  bc->PrepareWindowFrame(window.width, window.height);
+  EXPECT_EQ(bc->m_TextCompositions, 2);
 }
 
 TEST_F(SampleFontsGl, TheTextureFontCoversKanaKanjiAndAscii) {
