@@ -181,9 +181,18 @@ bool CLevelControler::RunChangeLevel(const CChangeLevelParameters request) {
           g_pResourceController->LoadLevelKinds();
         }
       }
-      LevelPeriod phase(request.m_Name, "Run autoexec");
-      RunAutoexec();
+      {
+        LevelPeriod phase(request.m_Name, "Run autoexec");
+        RunAutoexec();
+      }
+      WarmUpFirstFrame();
+      // The old level's resources and the loading's buffers are gone: their
+      // pages go back to the system instead of staying with the process.
+      platform::os::ReleaseFreedMemory();
     }
+    // The frames go on from here: the load's own work, the warm-up and the
+    // freeing of memory included, is not caught up by skipped frames.
+    if (g_pFPSCounter) g_pFPSCounter->Resync();
     if (g_pBitmapControler) g_pBitmapControler->StartBlur(kBlurColorFlash, FrameRate(), kArrivalFlashColor, 0);
     if (request.m_Placement && g_pPlayers[0]) {
       g_pPlayers[0]->MoveTo(request.m_Position, 0);
@@ -194,13 +203,6 @@ bool CLevelControler::RunChangeLevel(const CChangeLevelParameters request) {
   // which has no way out, would hold all input from here on.
   if (g_pUILogin && g_pUILogin->IsDead() && !LoginHeld() && ServerConfigured()) g_pUILogin->Open();
   m_PendingRequest.Reset();
-  if (changed) WarmUpFirstFrame();
-  // The old level's resources and the loading's buffers are gone: their
-  // pages go back to the system instead of staying with the process.
-  if (changed) platform::os::ReleaseFreedMemory();
-  // The frames go on from here: all of the change's own work, the freeing
-  // of memory included, is the load's and not the next frame's.
-  if (g_pFPSCounter) g_pFPSCounter->Resync();
   frame_steps::End("level load");
   return changed;
 }
