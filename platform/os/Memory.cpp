@@ -1,9 +1,16 @@
 #include "platform/os/Memory.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>  // defines __GLIBC__ with the GNU C library
+#include <thread>
+#include <utility>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace platform::os {
@@ -16,10 +23,30 @@ constexpr int kMapThreshold = 128 * 1024;
 // and fault them in again. Large blocks no longer reach the heap, so a few
 // megabytes may stay; a level change gives them back (ReleaseFreedMemory).
 constexpr int kTrimThreshold = 8 * 1024 * 1024;
+
+bool g_tuned = false;
+
+#if defined(__GLIBC__)
+// The allocator maps no block of this size or more itself whatever it is
+// told; the start-up heap is taken in pieces below it.
+constexpr size_t kStartupPiece = 16u * 1024 * 1024;
+constexpr int kStartupMapThreshold = 32 * 1024 * 1024;
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+bool g_startupHeap = false;
+std::thread g_populate;
+
+void JoinPopulate() {
+  if (g_populate.joinable()) g_populate.join();
+}
+#endif
 }  // namespace
 
 void TuneAllocator() {
 #if defined(__GLIBC__)
+  g_tuned = true;
   mallopt(M_MMAP_THRESHOLD, kMapThreshold);
   mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
 #endif
@@ -27,7 +54,56 @@ void TuneAllocator() {
 
 void ReleaseFreedMemory() {
 #if defined(__GLIBC__)
+  // The helper's pages must stay where it populates them.
+  JoinPopulate();
   malloc_trim(0);
+#endif
+}
+
+void BeginStartupHeap(size_t bytes) {
+#if defined(__GLIBC__)
+  if (g_startupHeap || bytes == 0) return;
+  g_startupHeap = true;
+  mallopt(M_MMAP_THRESHOLD, kStartupMapThreshold);
+  // Nothing of it goes back before the start-up ends.
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<size_t>(bytes * 2, 1u << 30)));
+  // The pieces are taken and given back at once: the heap keeps their space
+  // free for the blocks to come.
+  std::vector<void*> pieces;
+  for (size_t taken = 0; taken < bytes; taken += kStartupPiece) {
+    void* p = std::malloc(kStartupPiece);
+    if (!p) break;
+    pieces.push_back(p);
+  }
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  std::vector<std::pair<void*, size_t>> ranges;
+  for (void* p : pieces) {
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + kStartupPiece) & ~(page - 1);
+    if (end > begin) ranges.emplace_back(reinterpret_cast<void*>(begin), end - begin);
+  }
+  for (void* p : pieces) std::free(p);
+  for (const auto& [at, size] : ranges) madvise(at, size, MADV_HUGEPAGE);
+  try {
+    g_populate = std::thread([ranges = std::move(ranges)] {
+      for (const auto& [at, size] : ranges) madvise(at, size, MADV_POPULATE_WRITE);
+    });
+  } catch (...) {
+    // Without the helper the pages fault in where they are first used.
+  }
+#else
+  (void)bytes;
+#endif
+}
+
+void EndStartupHeap() {
+#if defined(__GLIBC__)
+  if (!g_startupHeap) return;
+  g_startupHeap = false;
+  JoinPopulate();
+  // The allocator's start-up values when it was not tuned.
+  mallopt(M_MMAP_THRESHOLD, g_tuned ? kMapThreshold : 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, g_tuned ? kTrimThreshold : 128 * 1024);
 #endif
 }
 
