@@ -35,7 +35,10 @@ constexpr int kStartupMapThreshold = 32 * 1024 * 1024;
 #define MADV_POPULATE_WRITE 23
 #endif
 
+constexpr size_t kFenceBytes = 256 * 1024;
+
 bool g_startupHeap = false;
+void* g_fence = nullptr;
 std::thread g_populate;
 
 void JoinPopulate() {
@@ -60,30 +63,46 @@ void ReleaseFreedMemory() {
 #endif
 }
 
-void BeginStartupHeap(size_t bytes) {
 #if defined(__GLIBC__)
-  if (g_startupHeap || bytes == 0) return;
-  g_startupHeap = true;
-  mallopt(M_MMAP_THRESHOLD, kStartupMapThreshold);
-  // Nothing of it goes back before the start-up ends.
-  mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<size_t>(bytes * 2, 1u << 30)));
-  // The pieces are taken and given back at once: the heap keeps their space
-  // free for the blocks to come.
+namespace {
+
+// Takes `bytes` of the calling thread's heap in pieces and gives them back
+// at once, below a small block that stays (returned): the heap cannot give
+// their space back before that block goes, and keeps it free for the
+// blocks to come. The pieces' pages are marked for large pages; `ranges`
+// gets them.
+void* ReserveHeap(size_t bytes, std::vector<std::pair<void*, size_t>>& ranges) {
   std::vector<void*> pieces;
   for (size_t taken = 0; taken < bytes; taken += kStartupPiece) {
     void* p = std::malloc(kStartupPiece);
     if (!p) break;
     pieces.push_back(p);
   }
+  void* fence = pieces.empty() ? nullptr : std::malloc(kFenceBytes);
   const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  std::vector<std::pair<void*, size_t>> ranges;
   for (void* p : pieces) {
+    // A piece above the fence would go back with its last neighbour.
+    if (!fence || p > fence) continue;
     const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
     const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + kStartupPiece) & ~(page - 1);
     if (end > begin) ranges.emplace_back(reinterpret_cast<void*>(begin), end - begin);
   }
   for (void* p : pieces) std::free(p);
   for (const auto& [at, size] : ranges) madvise(at, size, MADV_HUGEPAGE);
+  return fence;
+}
+
+}  // namespace
+#endif
+
+void BeginStartupHeap(size_t bytes) {
+#if defined(__GLIBC__)
+  if (g_startupHeap || bytes == 0) return;
+  mallopt(M_MMAP_THRESHOLD, kStartupMapThreshold);
+  g_startupHeap = true;
+  std::vector<std::pair<void*, size_t>> ranges;
+  g_fence = ReserveHeap(bytes, ranges);
+  if (ranges.empty()) return;
   try {
     g_populate = std::thread([ranges = std::move(ranges)] {
       for (const auto& [at, size] : ranges) madvise(at, size, MADV_POPULATE_WRITE);
@@ -96,14 +115,29 @@ void BeginStartupHeap(size_t bytes) {
 #endif
 }
 
+void* ReserveThreadHeap(size_t bytes) {
+#if defined(__GLIBC__)
+  if (!g_startupHeap || bytes == 0) return nullptr;
+  std::vector<std::pair<void*, size_t>> ranges;
+  return ReserveHeap(bytes, ranges);
+#else
+  (void)bytes;
+  return nullptr;
+#endif
+}
+
+void ReleaseThreadHeap(void* reserve) { std::free(reserve); }
+
 void EndStartupHeap() {
 #if defined(__GLIBC__)
   if (!g_startupHeap) return;
   g_startupHeap = false;
   JoinPopulate();
-  // The allocator's start-up values when it was not tuned.
+  // The allocator's own starting value when it was not tuned.
   mallopt(M_MMAP_THRESHOLD, g_tuned ? kMapThreshold : 128 * 1024);
-  mallopt(M_TRIM_THRESHOLD, g_tuned ? kTrimThreshold : 128 * 1024);
+  // What is still free of the heap's end goes back with it.
+  std::free(g_fence);
+  g_fence = nullptr;
 #endif
 }
 

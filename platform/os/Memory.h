@@ -32,5 +32,11 @@ void ReleaseFreedMemory();
 // Nothing where the allocator or the system cannot.
 void BeginStartupHeap(size_t bytes);
 void EndStartupHeap();
+// For a thread that makes and frees large blocks during the start-up (a
+// loading worker): its own heap keeps `bytes` of freed space, in large pages
+// where the system gives them, until ReleaseThreadHeap with what this
+// returned (null outside the start-up). Each is called on that thread.
+void* ReserveThreadHeap(size_t bytes);
+void ReleaseThreadHeap(void* reserve);
 
 }  // namespace platform::os
