@@ -135,9 +135,10 @@ void EndStartupHeap() {
   JoinPopulate();
   // The allocator's own starting value when it was not tuned.
   mallopt(M_MMAP_THRESHOLD, g_tuned ? kMapThreshold : 128 * 1024);
-  // What is still free of the heap's end goes back with it.
+  // What is still free of the heap goes back with it.
   std::free(g_fence);
   g_fence = nullptr;
+  malloc_trim(0);
 #endif
 }
 
