@@ -1,6 +1,7 @@
 #include "platform/os/Memory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>  // defines __GLIBC__ with the GNU C library
 #include <thread>
@@ -11,6 +12,20 @@
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
+
+// The start-up heap works on the C library's allocator; a sanitizer brings
+// its own.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KELVO_OWN_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KELVO_OWN_ALLOCATOR 1
+#endif
+#if defined(__GLIBC__) && !defined(KELVO_OWN_ALLOCATOR)
+#define KELVO_STARTUP_HEAP 1
 #endif
 
 namespace platform::os {
@@ -26,7 +41,7 @@ constexpr int kTrimThreshold = 8 * 1024 * 1024;
 
 bool g_tuned = false;
 
-#if defined(__GLIBC__)
+#if defined(KELVO_STARTUP_HEAP)
 // The allocator maps no block of this size or more itself whatever it is
 // told; the start-up heap is taken in pieces below it.
 constexpr size_t kStartupPiece = 16u * 1024 * 1024;
@@ -37,7 +52,7 @@ constexpr int kStartupMapThreshold = 32 * 1024 * 1024;
 
 constexpr size_t kFenceBytes = 256 * 1024;
 
-bool g_startupHeap = false;
+std::atomic<bool> g_startupHeap{false};
 void* g_fence = nullptr;
 std::thread g_populate;
 
@@ -56,14 +71,16 @@ void TuneAllocator() {
 }
 
 void ReleaseFreedMemory() {
-#if defined(__GLIBC__)
+#if defined(KELVO_STARTUP_HEAP)
   // The helper's pages must stay where it populates them.
   JoinPopulate();
+#endif
+#if defined(__GLIBC__)
   malloc_trim(0);
 #endif
 }
 
-#if defined(__GLIBC__)
+#if defined(KELVO_STARTUP_HEAP)
 namespace {
 
 // Takes `bytes` of the calling thread's heap in pieces and gives them back
@@ -96,7 +113,7 @@ void* ReserveHeap(size_t bytes, std::vector<std::pair<void*, size_t>>& ranges) {
 #endif
 
 void BeginStartupHeap(size_t bytes) {
-#if defined(__GLIBC__)
+#if defined(KELVO_STARTUP_HEAP)
   if (g_startupHeap || bytes == 0) return;
   mallopt(M_MMAP_THRESHOLD, kStartupMapThreshold);
   g_startupHeap = true;
@@ -116,7 +133,7 @@ void BeginStartupHeap(size_t bytes) {
 }
 
 void* ReserveThreadHeap(size_t bytes) {
-#if defined(__GLIBC__)
+#if defined(KELVO_STARTUP_HEAP)
   if (!g_startupHeap || bytes == 0) return nullptr;
   std::vector<std::pair<void*, size_t>> ranges;
   return ReserveHeap(bytes, ranges);
@@ -129,7 +146,7 @@ void* ReserveThreadHeap(size_t bytes) {
 void ReleaseThreadHeap(void* reserve) { std::free(reserve); }
 
 void EndStartupHeap() {
-#if defined(__GLIBC__)
+#if defined(KELVO_STARTUP_HEAP)
   if (!g_startupHeap) return;
   g_startupHeap = false;
   JoinPopulate();

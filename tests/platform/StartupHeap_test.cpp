@@ -5,7 +5,17 @@
 
 #include "platform/os/Memory.h"
 
-#if defined(__GLIBC__)
+// The C library's allocator only: a sanitizer brings its own.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KELVO_OWN_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KELVO_OWN_ALLOCATOR 1
+#endif
+
+#if defined(__GLIBC__) && !defined(KELVO_OWN_ALLOCATOR)
 #include <malloc.h>
 
 namespace {
