@@ -54,7 +54,8 @@ constexpr size_t kFenceBytes = 256 * 1024;
 
 std::atomic<bool> g_startupHeap{false};
 void* g_fence = nullptr;
-std::thread g_populate;
+// Joined at the latest when the program ends (an assertion may end it early).
+std::jthread g_populate;
 
 void JoinPopulate() {
   if (g_populate.joinable()) g_populate.join();
@@ -121,7 +122,7 @@ void BeginStartupHeap(size_t bytes) {
   g_fence = ReserveHeap(bytes, ranges);
   if (ranges.empty()) return;
   try {
-    g_populate = std::thread([ranges = std::move(ranges)] {
+    g_populate = std::jthread([ranges = std::move(ranges)] {
       for (const auto& [at, size] : ranges) madvise(at, size, MADV_POPULATE_WRITE);
     });
   } catch (...) {
