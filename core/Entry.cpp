@@ -20,6 +20,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/StdUtils.h"
 #include "platform/input/InputScript.h"
+#include "platform/os/Memory.h"
 #include "platform/window/VideoDriverLoad.h"
 #include "platform/window/Window.h"
 #include "render/BitmapControler.h"
@@ -33,6 +34,9 @@ bool IsDebugCommandLine(const char* commandLine) {
 }
 
 namespace {
+
+// About what the sample's start-up keeps of the main thread's blocks.
+constexpr size_t kStartupHeapBytes = 96u * 1024 * 1024;
 
 // What the loop drives in the running engine.
 class EngineLoopHost : public CMainLoop::Host {
@@ -84,6 +88,8 @@ class EngineLoopHost : public CMainLoop::Host {
 }  // namespace
 
 int KelvoMain(const std::string& commandLine) {
+  // The primary pictures and their GL storage are made in one go below.
+  platform::os::BeginStartupHeap(kStartupHeapBytes);
   // The GL driver loads beside the first command files (step 7 waits).
   platform::window::BeginVideoDriverLoad();
   CStdUtils& log = GetStdUtils();
@@ -164,6 +170,7 @@ int KelvoMain(const std::string& commandLine) {
 
   // 20-21.
   g_pSceneAssembleror->ExecuteBatchFile("autoexec.txt");
+  platform::os::EndStartupHeap();
   g_pFPSCounter->Reset();
   g_pFPSCounter->UpdateStats();
 

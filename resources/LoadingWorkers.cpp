@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "foundation/StdUtils.h"
+#include "platform/os/Memory.h"
 #include "resources/Resource.h"
 #include "resources/ThreadElement.h"
 
@@ -16,6 +17,10 @@ int g_workerCount = 0;
 // frame: the bar moves at 20 frames a second, and the frames take little
 // from the workers that are decoding.
 constexpr std::chrono::milliseconds kFrameWait{50};
+
+// What a worker keeps of its freed pictures between the jobs of the
+// start-up: a few decoded pictures with their mip levels.
+constexpr size_t kStartupWorkerHeap = 32u * 1024 * 1024;
 
 }  // namespace
 
@@ -89,6 +94,10 @@ bool CLoadingWorkers::Has(const CResource* resource) const {
 
 void CLoadingWorkers::Work() {
   CStdUtils& log = GetStdUtils();
+  struct Heap {
+    void* reserve = platform::os::ReserveThreadHeap(kStartupWorkerHeap);
+    ~Heap() { platform::os::ReleaseThreadHeap(reserve); }
+  } heap;
   std::unique_lock<std::mutex> lock(m_Lock);
   for (;;) {
     m_WorkReady.wait(lock, [this] { return m_Stop || m_Next < m_Tasks.size(); });
