@@ -38,6 +38,7 @@
 #include "render/BitmapControler.h"
 #include "core/MainLoop.h"
 #include "platform/os/Clock.h"
+#include "platform/os/Memory.h"
 
 namespace {
 
@@ -208,6 +209,8 @@ int main(int argc, char** argv) {
   g_run.processStart = platform::os::GetClock().Counter();
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // The allocator as the executable sets it, so start-up costs what it does there.
+  platform::os::TuneAllocator();
   if (argc > 1) g_run.seconds = std::atof(argv[1]);
   if (argc > 2) g_run.level = argv[2];
   if (const char* trace = std::getenv("KELVO_BENCH_TRACE")) g_run.traceFrames = std::atoi(trace);
