@@ -120,7 +120,7 @@ struct LooseFolders {
   std::string game;
   std::string primary;
   // What the folders were made of last.
-  std::string root;
+  CResourceRoot root;
   std::string pathFolder;
   std::string folders[3];
   int count = 0;
@@ -150,13 +150,16 @@ bool CResourceStream::OpenLooseFile(const std::string (&suffixes)[3]) {
     GetResourceDirectoryPath(last.primary, true);
     last.primary += "kelvo\\";
   }
+  // The folders of the last stream of the pass serve again for the same
+  // root and path folder: they were kept only when they were made the
+  // simple way, below, and nothing they were made of has changed.
+  const bool same = inPass && last.period == period && last.probe && last.root == m_Root &&
+                    last.pathFolder == pathFolder;
   // The folder of prefix + path is prefix + the path's folder when the
   // prefix is plain ASCII ending in a separator and the path has a folder
   // (the usual case); otherwise the whole base is cut as it is.
-  const bool simple = pathCut > 0 && EndsInSeparator(last.game) && EndsInSeparator(last.primary) &&
-                      (m_Root.empty() || platform::os::IsAsciiBytes(m_Root.data(), m_Root.size()));
-  const bool same = simple && inPass && last.period == period && last.probe && last.root == m_Root &&
-                    last.pathFolder == pathFolder;
+  const bool simple = same || (pathCut > 0 && EndsInSeparator(last.game) && EndsInSeparator(last.primary) &&
+                               (m_Root.empty() || platform::os::IsAsciiBytes(m_Root.data(), m_Root.size())));
   // The rest of each base after its folder: the title in the usual case.
   std::string_view stems[3] = {title, title, title};
   std::string bases[3];
@@ -164,7 +167,7 @@ bool CResourceStream::OpenLooseFile(const std::string (&suffixes)[3]) {
     last.probe.reset();
     last.count = 0;
     if (!m_Root.empty()) {
-      bases[last.count] += m_Root;
+      bases[last.count] += m_Root.Text();
       bases[last.count++] += '\\';
     }
     bases[last.count++] = last.game;
