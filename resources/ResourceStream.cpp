@@ -220,37 +220,44 @@ bool CResourceStream::OpenArchiveEntry(const std::string (&suffixes)[3]) {
   // once, suffixes and extensions are in lower case already.
   constexpr size_t kMostNames = 3 * 6;
   const std::vector<std::string>& extensions = GetExtensions(m_Kind);
-  char folded[512];
-  std::string longer;
-  const char* path = folded;
-  if (m_Path.size() <= sizeof folded) {
-    NormaliseArchiveName(m_Path.data(), m_Path.size(), folded);
-  } else {
-    longer = NormaliseArchiveName(m_Path);
-    path = longer.data();
-  }
-  // The thread's own text, kept from one stream to the next.
-  thread_local std::string keys;
-  keys.clear();
-  size_t ends[kMostNames];
+  const size_t pathSize = m_Path.size();
   int ids[kMostNames];
   const std::string* exts[kMostNames];
   size_t count = 0;
+  size_t total = 0;
   for (int id = 0; id < GetResolutionIDCount(); ++id) {
     for (const std::string& ext : extensions) {
       if (count == kMostNames) break;
-      keys.append(path, m_Path.size());
-      keys += suffixes[id];
-      keys += ext;
-      ends[count] = keys.size();
+      total += pathSize + suffixes[id].size() + ext.size();
       ids[count] = id;
       exts[count++] = &ext;
     }
   }
+  // The keys one after another, on the stack when they fit; the path is
+  // normalised into the first and copied into the others.
+  char onStack[1024];
+  std::string longer;
+  char* text = onStack;
+  if (total > sizeof onStack) {
+    longer.resize(total);
+    text = longer.data();
+  }
   std::string_view views[kMostNames];
-  for (size_t i = 0; i < count; ++i) {
-    const size_t begin = i == 0 ? 0 : ends[i - 1];
-    views[i] = std::string_view(keys).substr(begin, ends[i] - begin);
+  for (size_t i = 0, at = 0; i < count; ++i) {
+    char* key = text + at;
+    if (i == 0) {
+      NormaliseArchiveName(m_Path.data(), pathSize, key);
+    } else {
+      std::memcpy(key, text, pathSize);
+    }
+    size_t size = pathSize;
+    const std::string& suffix = suffixes[ids[i]];
+    std::memcpy(key + size, suffix.data(), suffix.size());
+    size += suffix.size();
+    std::memcpy(key + size, exts[i]->data(), exts[i]->size());
+    size += exts[i]->size();
+    views[i] = std::string_view(key, size);
+    at += size;
   }
   // The stream's block is its own, decoded for it alone: a reader on a
   // loading worker and one on the main thread never hold the same block,
