@@ -119,17 +119,31 @@ class KeyStream {
   size_t m_Pos = kRun;
 };
 
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+
+// Whether an ASCII text holds a capital letter, eight bytes at a time: a
+// byte below 0x80 plus 0x3F reaches 0x80 from "A" on, plus 0x25 from past
+// "Z" on, never carrying into the next byte.
+bool HasCapitals(const char* text, size_t size) {
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    if ((word + (0x80 - 'A') * kOnes) & ~(word + (0x80 - 'Z' - 1) * kOnes) & (kOnes << 7)) return true;
+  }
+  for (; i < size; ++i) {
+    if (static_cast<unsigned char>(text[i] - 'A') < 26) return true;
+  }
+  return false;
+}
+
 // A name that is its own normalised form needs no key of its own: an
 // ASCII name without capitals is one.
 bool IsNormalised(std::string_view name, char* folded) {
   if (platform::os::IsAsciiBytes(name.data(), name.size())) {
-    for (const char c : name) {
-      if (static_cast<unsigned char>(c - 'A') < 26) {
-        NormaliseArchiveName(name.data(), name.size(), folded);
-        return false;
-      }
-    }
-    return true;
+    if (!HasCapitals(name.data(), name.size())) return true;
+    NormaliseArchiveName(name.data(), name.size(), folded);
+    return false;
   }
   NormaliseArchiveName(name.data(), name.size(), folded);
   return std::memcmp(folded, name.data(), name.size()) == 0;
@@ -243,6 +257,17 @@ bool CArchiveFile::DecodeDirectory(int fd, uint64_t fileSize) {
       const uint8_t* out = key->ByteWindow(keys);
       const size_t count = stored < keys ? stored : keys;
       size_t i = 0;
+      // Eight name bytes at a time while none of them ends the name and
+      // they fit under the limit; the byte loop takes the rest.
+      for (; i + 8 <= count && length + 8 <= kArchiveNameLimit; i += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, in + i, 8);
+        std::memcpy(&b, out + i, 8);
+        const uint64_t x = a ^ b;
+        if ((x - kOnes) & ~x & (kOnes << 7)) break;  // a zero byte among them
+        std::memcpy(name + length, &x, 8);
+        length += 8;
+      }
       for (; i < count; ++i) {
         const uint8_t b = in[i] ^ out[i];
         if (b == 0) {

@@ -14,9 +14,15 @@ uint32_t CStringToken::Tokenize(const char* text, const char* delimiter, bool, b
   m_Source = text;
   const size_t dlen = delimiter ? std::strlen(delimiter) : 0;
   // Room for every token at once.
-  if (dlen == 1) m_Tokens.reserve(MostTokens(m_Source.data(), m_Source.size(), delimiter[0]));
-  SplitTokens(m_Source.data(), m_Source.size(), delimiter, dlen,
-              [this](const char* begin, size_t length) { m_Tokens.emplace_back(begin, length); });
+  int ascii = -1;
+  if (dlen == 1) {
+    bool plain = false;
+    m_Tokens.reserve(MostTokens(m_Source.data(), m_Source.size(), delimiter[0], &plain));
+    ascii = plain ? 1 : 0;
+  }
+  SplitTokens(
+      m_Source.data(), m_Source.size(), delimiter, dlen,
+      [this](const char* begin, size_t length) { m_Tokens.emplace_back(begin, length); }, ascii);
   return static_cast<uint32_t>(m_Tokens.size());
 }
 

@@ -6,16 +6,63 @@
 #include "platform/os/AsciiBytes.h"
 #include "platform/os/Cp932.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace StdUtils {
 
 // The most tokens a text of `len` bytes can split into at a delimiter of one
-// byte: one more than that byte occurs (trail bytes counted too).
-inline size_t MostTokens(const char* text, size_t len, char delimiter) {
+// byte: one more than that byte occurs (trail bytes counted too). `ascii`,
+// when given, tells whether no byte is 0x80 or above (then the count is
+// exact). One pass, sixteen bytes at a time where the machine has them.
+inline size_t MostTokens(const char* text, size_t len, char delimiter, bool* ascii = nullptr) {
   size_t count = 1;
-  for (const char* at = text; (at = static_cast<const char*>(std::memchr(at, delimiter, len - (at - text)))); ++at) {
-    ++count;
+  size_t i = 0;
+  unsigned char high = 0;
+#if defined(__SSE2__)
+  const __m128i want = _mm_set1_epi8(delimiter);
+  __m128i highs = _mm_setzero_si128();
+  while (i + 16 <= len) {
+    // Up to 255 rounds of byte counters, then summed.
+    __m128i counts = _mm_setzero_si128();
+    for (int round = 0; round < 255 && i + 16 <= len; ++round, i += 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chunk, want));
+      highs = _mm_or_si128(highs, chunk);
+    }
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
   }
+  if (_mm_movemask_epi8(highs) != 0) high = 0x80;
+#endif
+  for (; i < len; ++i) {
+    count += text[i] == delimiter ? 1 : 0;
+    high |= static_cast<unsigned char>(text[i]);
+  }
+  if (ascii) *ascii = (high & 0x80) == 0;
   return count;
+}
+
+// Calls `at(position)` for every `byte` of the text, in order, looking at
+// sixteen bytes at a time where the machine has them.
+template <class At>
+void ForEachByte(const char* text, size_t len, char byte, At&& at) {
+  size_t base = 0;
+#if defined(__SSE2__)
+  const __m128i want = _mm_set1_epi8(byte);
+  for (; base + 16 <= len; base += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + base));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, want)));
+    while (mask) {
+      at(base + static_cast<size_t>(__builtin_ctz(mask)));
+      mask &= mask - 1;
+    }
+  }
+#endif
+  for (; base < len; ++base) {
+    if (text[base] == byte) at(base);
+  }
 }
 
 // Splits the code page 932 text [source, source + len) at the delimiter
@@ -23,8 +70,10 @@ inline size_t MostTokens(const char* text, size_t len, char delimiter) {
 // to `add(begin, length)` in order. A double-byte character is never split,
 // so a delimiter is only found at a character boundary. There is always one
 // piece more than delimiters found; an empty delimiter gives the whole text.
+// `ascii` is -1 when unknown, else whether the text has no byte of 0x80 or
+// above (MostTokens tells it).
 template <class Add>
-void SplitTokens(const char* source, size_t len, const char* delimiter, size_t dlen, Add&& add) {
+void SplitTokens(const char* source, size_t len, const char* delimiter, size_t dlen, Add&& add, int ascii = -1) {
   auto piece = [&](size_t begin, size_t end) {
     while (begin < end && IsTrimSpace(source[begin])) ++begin;
     while (end > begin && IsTrimSpace(source[end - 1])) --end;
@@ -35,8 +84,16 @@ void SplitTokens(const char* source, size_t len, const char* delimiter, size_t d
   if (dlen == 1) {
     // One delimiter byte, never the trail byte of a double-byte character.
     const char d = delimiter[0];
-    // A text without a double-byte character (the usual one) is asked once.
-    const bool ascii = platform::os::IsAsciiBytes(source, len);
+    // A text without a double-byte character (the usual one) is asked once,
+    // and then every delimiter byte stands at a character boundary.
+    if (ascii < 0) ascii = platform::os::IsAsciiBytes(source, len) ? 1 : 0;
+    if (ascii) {
+      ForEachByte(source, len, d, [&](size_t at) {
+        piece(start, at);
+        start = at + 1;
+      });
+      i = len;
+    }
     while (i < len) {
       // Up to the next delimiter byte in one step when no double-byte
       // character lies before it (the usual text): every byte there is a
@@ -44,7 +101,7 @@ void SplitTokens(const char* source, size_t len, const char* delimiter, size_t d
       // boundary.
       const char* hit = static_cast<const char*>(std::memchr(source + i, d, len - i));
       const size_t next = hit ? static_cast<size_t>(hit - source) : len;
-      if (ascii || platform::os::IsAsciiBytes(source + i, next - i)) {
+      if (platform::os::IsAsciiBytes(source + i, next - i)) {
         i = next;
         if (!hit) break;
         piece(start, i);

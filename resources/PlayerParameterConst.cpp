@@ -136,7 +136,7 @@ void CPlayerParameterConst::Clear() {
 
 int CPlayerParameterConst::Load() {
   CResourceStream stream;
-  const std::string source = m_Root + m_Path;
+  const std::string source = GetRoot() + m_Path;
   if (!stream.SetSource(RESOURCE_PARAMETER, m_Path.c_str(), m_Root.c_str()) || !stream.Open()) {
     GetStdUtils().Report("CPlayerParameterConst::Load - Cannot Open", source.c_str());
     stream.Close();
@@ -159,7 +159,7 @@ bool CPlayerParameterConst::Parse(const char* text, size_t length) {
   std::vector<std::string> root;
   if (xml.GetStrings("KelvoObject", root) != 0) return false;
 
-  RecordReader r(xml, m_Root + m_Path);
+  RecordReader r(xml, GetRoot() + m_Path);
   r.Int("KelvoObject\tCategoryID", m_CategoryID, 1);
   r.Text("KelvoObject\tName\tPilot\tJapanese", m_PilotName.first);
   r.Text("KelvoObject\tName\tPilot\tEnglish", m_PilotName.second);

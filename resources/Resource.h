@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "resources/ResourceRoot.h"
+
 class CThreadElement;
 
 // Base of every resource kind: where its file lies (the path relative to its
@@ -38,9 +40,9 @@ class CResource {
   virtual void Release();
 
   const std::string& GetPath() const { return m_Path; }
-  const std::string& GetRoot() const { return m_Root; }
+  const std::string& GetRoot() const { return m_Root.Text(); }
 
  protected:
   std::string m_Path;
-  std::string m_Root;
+  CResourceRoot m_Root;
 };

@@ -120,7 +120,7 @@ struct LooseFolders {
   std::string game;
   std::string primary;
   // What the folders were made of last.
-  std::string root;
+  CResourceRoot root;
   std::string pathFolder;
   std::string folders[3];
   int count = 0;
@@ -150,13 +150,16 @@ bool CResourceStream::OpenLooseFile(const std::string (&suffixes)[3]) {
     GetResourceDirectoryPath(last.primary, true);
     last.primary += "kelvo\\";
   }
+  // The folders of the last stream of the pass serve again for the same
+  // root and path folder: they were kept only when they were made the
+  // simple way, below, and nothing they were made of has changed.
+  const bool same = inPass && last.period == period && last.probe && last.root == m_Root &&
+                    last.pathFolder == pathFolder;
   // The folder of prefix + path is prefix + the path's folder when the
   // prefix is plain ASCII ending in a separator and the path has a folder
   // (the usual case); otherwise the whole base is cut as it is.
-  const bool simple = pathCut > 0 && EndsInSeparator(last.game) && EndsInSeparator(last.primary) &&
-                      (m_Root.empty() || platform::os::IsAsciiBytes(m_Root.data(), m_Root.size()));
-  const bool same = simple && inPass && last.period == period && last.probe && last.root == m_Root &&
-                    last.pathFolder == pathFolder;
+  const bool simple = same || (pathCut > 0 && EndsInSeparator(last.game) && EndsInSeparator(last.primary) &&
+                               (m_Root.empty() || platform::os::IsAsciiBytes(m_Root.data(), m_Root.size())));
   // The rest of each base after its folder: the title in the usual case.
   std::string_view stems[3] = {title, title, title};
   std::string bases[3];
@@ -164,7 +167,7 @@ bool CResourceStream::OpenLooseFile(const std::string (&suffixes)[3]) {
     last.probe.reset();
     last.count = 0;
     if (!m_Root.empty()) {
-      bases[last.count] += m_Root;
+      bases[last.count] += m_Root.Text();
       bases[last.count++] += '\\';
     }
     bases[last.count++] = last.game;
@@ -217,37 +220,44 @@ bool CResourceStream::OpenArchiveEntry(const std::string (&suffixes)[3]) {
   // once, suffixes and extensions are in lower case already.
   constexpr size_t kMostNames = 3 * 6;
   const std::vector<std::string>& extensions = GetExtensions(m_Kind);
-  char folded[512];
-  std::string longer;
-  const char* path = folded;
-  if (m_Path.size() <= sizeof folded) {
-    NormaliseArchiveName(m_Path.data(), m_Path.size(), folded);
-  } else {
-    longer = NormaliseArchiveName(m_Path);
-    path = longer.data();
-  }
-  // The thread's own text, kept from one stream to the next.
-  thread_local std::string keys;
-  keys.clear();
-  size_t ends[kMostNames];
+  const size_t pathSize = m_Path.size();
   int ids[kMostNames];
   const std::string* exts[kMostNames];
   size_t count = 0;
+  size_t total = 0;
   for (int id = 0; id < GetResolutionIDCount(); ++id) {
     for (const std::string& ext : extensions) {
       if (count == kMostNames) break;
-      keys.append(path, m_Path.size());
-      keys += suffixes[id];
-      keys += ext;
-      ends[count] = keys.size();
+      total += pathSize + suffixes[id].size() + ext.size();
       ids[count] = id;
       exts[count++] = &ext;
     }
   }
+  // The keys one after another, on the stack when they fit; the path is
+  // normalised into the first and copied into the others.
+  char onStack[1024];
+  std::string longer;
+  char* text = onStack;
+  if (total > sizeof onStack) {
+    longer.resize(total);
+    text = longer.data();
+  }
   std::string_view views[kMostNames];
-  for (size_t i = 0; i < count; ++i) {
-    const size_t begin = i == 0 ? 0 : ends[i - 1];
-    views[i] = std::string_view(keys).substr(begin, ends[i] - begin);
+  for (size_t i = 0, at = 0; i < count; ++i) {
+    char* key = text + at;
+    if (i == 0) {
+      NormaliseArchiveName(m_Path.data(), pathSize, key);
+    } else {
+      std::memcpy(key, text, pathSize);
+    }
+    size_t size = pathSize;
+    const std::string& suffix = suffixes[ids[i]];
+    std::memcpy(key + size, suffix.data(), suffix.size());
+    size += suffix.size();
+    std::memcpy(key + size, exts[i]->data(), exts[i]->size());
+    size += exts[i]->size();
+    views[i] = std::string_view(key, size);
+    at += size;
   }
   // The stream's block is its own, decoded for it alone: a reader on a
   // loading worker and one on the main thread never hold the same block,

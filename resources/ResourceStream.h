@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "resources/ResourceRoot.h"
+
 // Finds the bytes of one resource and reads them whole into memory: a loose
 // file under the resource's root, the game directory or the primary folder,
 // an entry of an open archive, or for a sound effect or music an external
@@ -48,7 +50,7 @@ class CResourceStream {
   const std::string& GetEntryName() const;
   int GetKind() const { return m_Kind; }
   const std::string& GetPath() const { return m_Path; }
-  const std::string& GetRoot() const { return m_Root; }
+  const std::string& GetRoot() const { return m_Root.Text(); }
 
   // The extensions tried for a kind, in order; empty for a kind out of range.
   static const std::vector<std::string>& GetExtensions(int kind);
@@ -71,7 +73,7 @@ class CResourceStream {
   uint8_t m_ExactResolution = 0;
   int m_Kind = 0;
   std::string m_Path;
-  std::string m_Root;
+  CResourceRoot m_Root;
   uint8_t* m_pData = nullptr;
   size_t m_Size = 0;
   std::string m_Extension;

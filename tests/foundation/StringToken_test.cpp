@@ -103,6 +103,50 @@ TEST(TokenViews, TextsOfManyLinesKeepEveryLineInOrder) {
   }
 }
 
+// Long texts are split sixteen bytes at a time and their delimiters counted
+// in runs of 255 such steps: delimiters at every place of a step, runs of
+// them, spaces around them, texts just past a run's end, and a double-byte
+// character late in the text (the character-by-character way) all give the
+// pieces a byte-by-byte split gives.
+TEST(TokenViews, LongTextsSplitAsByteByByte) {
+  auto reference = [](const std::string& text) {
+    std::vector<std::string> pieces(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c == '\n') {
+        pieces.emplace_back();
+      } else if (platform::os::IsCp932LeadByte(c) && i + 1 < text.size()) {
+        pieces.back() += text.substr(i++, 2);
+      } else {
+        pieces.back() += text[i];
+      }
+    }
+    for (std::string& p : pieces) StdUtils::Trim(p);
+    return pieces;
+  };
+  uint32_t seed = 7;
+  for (const size_t size : {15, 16, 17, 31, 33, 4079, 4080, 4081, 4096, 9000}) {
+    for (const bool doubleByte : {false, true}) {
+      std::string text;
+      for (size_t i = 0; i < size; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t r = (seed >> 16) % 8;
+        text += r == 0 ? '\n' : r == 1 ? ' ' : r == 2 ? '\r' : static_cast<char>('a' + r);
+      }
+      // A lead byte whose trail byte is the delimiter's value: one character.
+      if (doubleByte) text.replace(size - 9, 2, "\x81\n");
+      char* block = static_cast<char*>(std::malloc(text.size() + 1));
+      std::memcpy(block, text.c_str(), text.size() + 1);
+      StdUtils::CTokenViews views;
+      views.Adopt(block, text.size() + 1, "\n");
+      EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), reference(text)) << size << doubleByte;
+      StdUtils::CStringToken token;
+      token.Tokenize(text.c_str(), "\n");
+      EXPECT_EQ(token.m_Tokens, reference(text)) << size << doubleByte;
+    }
+  }
+}
+
 TEST(StringToken, NullTextClearsTokensButKeepsTheSource) {
   StdUtils::CStringToken token;
   token.Tokenize("a,b", ",");
