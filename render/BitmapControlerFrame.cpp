@@ -396,6 +396,16 @@ void CBitmapControler::End3DScene(int32_t saveLastFrame) {
   if (raster) {
     // The distortion moves its source by up to the whole texture.
     if (distortion) ClearIntermediateOutside();
+    // The back buffer with its own depth surface, as the overlay after it
+    // draws: the picture and the overlay then reach the driver as one
+    // framebuffer, which a software rasteriser finishes in one pass
+    // instead of two (the picture tests no depth, so either surface gives
+    // the same pixels). Bound on the device alone: the pass binds its
+    // target again as it always did, with the same clears.
+    if (m_pBackDepthSurface && m_pBackBufferSurface) {
+      m_pDevice->SetRenderTarget(0, m_pBackBufferSurface);
+      m_pDevice->SetDepthStencilSurface(m_pBackDepthSurface);
+    }
     DrawRasterEffect(m_IntermediateTarget.texture, &source, 1024, 1024, m_pBackBufferSurface, &destination,
                      &m_RasterEffect, 0, nullptr);
   } else {

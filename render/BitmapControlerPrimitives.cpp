@@ -66,6 +66,12 @@ int32_t CBitmapControler::DrawTextureRect(gfx::BaseTexture* texture, int32_t x, 
   const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
   QuadVertex q[4];
   if (options.outline && !options.singleColor) {
+    // The eight shadow copies in one draw: each quad as the two triangles
+    // its strip makes with the first vertex leading (the device's
+    // convention), so every pixel is shaded and blended as by eight
+    // draws, in the same order.
+    QuadVertex shadow[8 * 6];
+    int32_t n = 0;
     for (int32_t dy = -1; dy <= 1; ++dy) {
       for (int32_t dx = -1; dx <= 1; ++dx) {
         if (dx == 0 && dy == 0) continue;
@@ -73,9 +79,10 @@ int32_t CBitmapControler::DrawTextureRect(gfx::BaseTexture* texture, int32_t x, 
           SetTLVertex(&q[i], cx[i] + dx, cy[i] + dy, 0, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, us[i], vs[i]);
           q[i].diffuse = 0x7F000000u;
         }
-        DrawStrip(q, sizeof(QuadVertex), 2);
+        for (const int i : {0, 1, 2, 1, 3, 2}) shadow[n++] = q[i];
       }
     }
+    if (m_pDevice) m_pDevice->DrawPrimitiveUP(gfx::PrimitiveType::TriangleList, 16, shadow, sizeof(QuadVertex));
   }
   for (int i = 0; i < 4; ++i) SetTLVertex(&q[i], cx[i], cy[i], 0, 1.0f, red, green, blue, alpha, us[i], vs[i]);
   DrawStrip(q, sizeof(QuadVertex), 2);

@@ -168,6 +168,11 @@ class CTexture : public CResource {
   // the glyph cache's hit ratio and unlocks; 0 without a surface.
   int BeginTextUpdate(bool clear);
   int EndTextUpdate();
+  // The texels the text has written since the last clearing
+  // BeginTextUpdate (right and bottom exclusive; empty when none): every
+  // other texel is transparent black. False after an update that kept the
+  // texels or failed to lock.
+  bool TextBounds(gfx::Rect& out) const;
   // Draws (or measures) one line of code page 932 text at (x, y) in texture
   // pixels, `height` pixels high, in the colour 0xRRGGBB (the top byte is
   // ignored) with face 0, 1 or 2. Width limit -1 measures only (no lock
@@ -209,6 +214,9 @@ class CTexture : public CResource {
   int32_t m_LockedPitch = 0;
   uint32_t* m_pLockedBits = nullptr;
   uint8_t m_Locked = 0;
+  // Left, top, right, bottom of TextBounds.
+  int32_t m_TextBounds[4] = {};
+  bool m_TextBoundsKnown = false;
   CTextureThreadElement m_Job;
   gfx::Texture* m_pTexture = nullptr;
   gfx::Surface* m_pSurface = nullptr;

@@ -1,6 +1,7 @@
 // Text drawn into a texture's pixels: anti-aliased 65-level glyphs from the
 // glyph cache or the glyph font, written as the alpha of one colour.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -26,6 +27,9 @@ struct Target {
   size_t stride = 0;
   int32_t columns = 0;
   int32_t rows = 0;
+  // Left, top, right, bottom (exclusive), grown to hold every texel
+  // written.
+  int32_t* written = nullptr;
 };
 
 // Writes one glyph image whose pen position is (penX, lineTop + ascent).
@@ -47,6 +51,10 @@ void WriteGlyph(const Target& target, const GlyphMetrics& m, const uint8_t* imag
       if (c > 64) c = 64;
       const int32_t column = std::clamp(penX + m.originX + static_cast<int32_t>(i), 0, target.columns - 1);
       out[column] = (c << 26) + rgb - 0x01000000u;
+      if (int32_t* w = target.written) {
+        w[0] = std::min(w[0], column), w[2] = std::max(w[2], column + 1);
+        w[1] = std::min(w[1], row), w[3] = std::max(w[3], row + 1);
+      }
     }
   }
 }
@@ -62,6 +70,7 @@ int CTexture::BeginTextUpdate(bool clear) {
   if (gfx::Failed(m_pSurface->LockRect(locked, nullptr, gfx::kLockDiscard)) || !locked.bits) {
     // The flag stays set; with no texels to write, the text drawing draws
     // nothing until the update ends.
+    m_TextBoundsKnown = false;
     log.Report("Failed: CTexture::BeginTextUpdate::LockRect", nullptr);
     m_pLockedBits = nullptr;
     m_LockedPitch = 0;
@@ -69,6 +78,11 @@ int CTexture::BeginTextUpdate(bool clear) {
   }
   m_LockedPitch = locked.pitch;
   m_pLockedBits = static_cast<uint32_t*>(locked.bits);
+  // Text written from a cleared texture on is all within the bounds; from
+  // a kept one the earlier texels are not known.
+  m_TextBoundsKnown = clear;
+  m_TextBounds[0] = m_TextBounds[1] = INT32_MAX;
+  m_TextBounds[2] = m_TextBounds[3] = 0;
   if (clear && locked.pitch > 0) {
     const gfx::SurfaceDesc desc = m_pSurface->GetDesc();
     auto* bytes = static_cast<uint8_t*>(locked.bits);
@@ -95,6 +109,13 @@ int CTexture::EndTextUpdate() {
   return result;
 }
 
+bool CTexture::TextBounds(gfx::Rect& out) const {
+  if (!m_TextBoundsKnown) return false;
+  const int32_t* b = m_TextBounds;
+  out = b[2] > b[0] ? gfx::Rect{b[0], b[1], b[2], b[3]} : gfx::Rect{0, 0, 0, 0};
+  return true;
+}
+
 void CTexture::DrawTextAA(int32_t x, int32_t y, int32_t height, uint32_t color, StdUtils::CStringReader* reader,
                           int32_t face, int32_t widthLimit, std::string* rest, int32_t* widthOut, int32_t mode) {
   if (!reader) return;
@@ -107,6 +128,7 @@ void CTexture::DrawTextAA(int32_t x, int32_t y, int32_t height, uint32_t color, 
     target.stride = static_cast<size_t>(std::max(m_LockedPitch, 0)) / 4;
     target.columns = std::min<int32_t>(m_Width, static_cast<int32_t>(target.stride));
     target.rows = std::min<int32_t>(m_Height, static_cast<int32_t>(desc.height));
+    target.written = m_TextBounds;
   }
 
   CFontCache& cache = GetFontCache();

@@ -178,6 +178,7 @@ void CSelector::RenderText() {
     texture.DrawString(widest + 16, 19 * i, kTextSize, color, badge.c_str(), 0, 0, nullptr, nullptr, 0);
   }
   texture.EndTextUpdate();
+  m_TextCoverKnown = texture.TextBounds(m_TextCover);
 }
 
 void CSelector::Draw2D() {
@@ -193,8 +194,21 @@ void CSelector::Draw2D() {
   SetPanelRenderState(4, 0);
   // The texture's texels are render pixels, as its text was sized: its
   // place is mapped, its size is not. Its transparent texels stay so.
-  m_pTexture->Draw2DWithOptions(0, x + 8, y + 36, kTextureSize, kTextureSize, nullptr, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-                                0, 1, 0, 0, 0);
+  // Only the texels the text covers are drawn, with two transparent ones
+  // around them for the filter: the rest of the texture is transparent and
+  // leaves the pixels under it as they are.
+  if (m_TextCoverKnown) {
+    if (m_TextCover.right > m_TextCover.left) {
+      const gfx::Rect area{std::max(m_TextCover.left - 2, 0), std::max(m_TextCover.top - 2, 0),
+                           std::min(m_TextCover.right + 2, kTextureSize), std::min(m_TextCover.bottom + 2, kTextureSize)};
+      m_pTexture->Draw2DWithOptions(0, renderer->MapX(x + 8) + area.left, renderer->MapY(y + 36) + area.top,
+                                    area.right - area.left, area.bottom - area.top, &area, 1.0f, 1.0f, 1.0f, 1.0f,
+                                    1.0f, 0, 1, 0, 1, 0);
+    }
+  } else {
+    m_pTexture->Draw2DWithOptions(0, x + 8, y + 36, kTextureSize, kTextureSize, nullptr, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                                  0, 1, 0, 0, 0);
+  }
   SetPanelRenderState(0);
   const int32_t lineY = y + 52 + 19 * m_Cursor;
   renderer->DrawLineSegment2D(x + 8, lineY, x + 240, lineY, 0.25f, 0.25f, 0.25f, 0.0f);

@@ -6,6 +6,7 @@
 
 #include "core/Object.h"
 #include "core/Position.h"
+#include "platform/gfx/device.h"
 #include "ui/PanelInputHold.h"
 
 class CSound;
@@ -81,6 +82,9 @@ class CSelector : public CObject {
   void MoveCursor(int32_t step);
 
   std::unique_ptr<CTexture> m_pTexture;
+  // Where the last RenderText wrote texels (see CTexture::TextBounds).
+  gfx::Rect m_TextCover{};
+  bool m_TextCoverKnown = false;
   CPanelInputHold m_Hold{CPanelInputHold::kNormalAxis};
   bool m_Resetting = false;
 };

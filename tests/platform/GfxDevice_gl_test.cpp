@@ -2,6 +2,7 @@
 // a render target) and compares centre pixels with a small tolerance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -101,6 +102,93 @@ TEST_F(GfxDeviceGl, ColourWordsAreReadAsBlueGreenRedAlphaBytes) {
   EXPECT_NEAR(p[2], 0x10, 2);
   bb->UnlockRect();
   bb->Release();
+}
+
+// 32-bit colour images are stored in the upload byte order: every level
+// and face keeps all eight bits of every channel through GL, render
+// targets included, and a copy between two targets keeps them too.
+TEST_F(GfxDeviceGl, ThirtyTwoBitImagesKeepEveryBitOfEveryLevelAndFace) {
+  auto word = [](uint32_t i, uint32_t salt) {
+    return ((i * 0x9E3779B1u) ^ (salt * 0x85EBCA77u)) | 0x01000000u;  // alpha never 0
+  };
+  auto fill = [&](gfx::LockedRect& lr, uint32_t w, uint32_t h, uint32_t salt, bool opaque) {
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w; ++x) {
+        uint32_t v = word(y * w + x, salt);
+        if (opaque) v |= 0xFF000000u;
+        std::memcpy(static_cast<uint8_t*>(lr.bits) + y * lr.pitch + x * 4, &v, 4);
+      }
+  };
+  auto same = [&](const gfx::LockedRect& lr, uint32_t w, uint32_t h, uint32_t salt, bool opaque) {
+    int wrong = 0;
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w; ++x) {
+        uint32_t v = word(y * w + x, salt), got = 0;
+        std::memcpy(&got, static_cast<const uint8_t*>(lr.bits) + y * lr.pitch + x * 4, 4);
+        if (opaque) v |= 0xFF000000u, got |= 0xFF000000u;
+        wrong += got != v;
+      }
+    return wrong;
+  };
+  for (gfx::Format f : {gfx::Format::A8R8G8B8, gfx::Format::X8R8G8B8}) {
+    SCOPED_TRACE(static_cast<int>(f));
+    const bool opaque = f == gfx::Format::X8R8G8B8;
+    // A render target: written by a lock, read back from GL by the next.
+    gfx::Texture* target = nullptr;
+    ASSERT_EQ(d->CreateTexture(64, 32, 1, gfx::kUsageRenderTarget, f, gfx::Pool::Default, &target), gfx::kOk);
+    gfx::LockedRect lr;
+    ASSERT_EQ(target->LockRect(0, lr, nullptr, 0), gfx::kOk);
+    fill(lr, 64, 32, 1, opaque);
+    target->UnlockRect(0);
+    ASSERT_EQ(target->LockRect(0, lr, nullptr, gfx::kLockReadOnly), gfx::kOk);
+    EXPECT_EQ(same(lr, 64, 32, 1, opaque), 0);
+    target->UnlockRect(0);
+    // Copied into a second target and read from there.
+    gfx::Texture* copy = nullptr;
+    ASSERT_EQ(d->CreateTexture(64, 32, 1, gfx::kUsageRenderTarget, f, gfx::Pool::Default, &copy), gfx::kOk);
+    gfx::Surface *from = nullptr, *to = nullptr;
+    target->GetSurfaceLevel(0, &from);
+    copy->GetSurfaceLevel(0, &to);
+    ASSERT_EQ(d->StretchRect(from, nullptr, to, nullptr, gfx::value::kFilterNone), gfx::kOk);
+    ASSERT_EQ(copy->LockRect(0, lr, nullptr, gfx::kLockReadOnly), gfx::kOk);
+    EXPECT_EQ(same(lr, 64, 32, 1, opaque), 0) << "after the copy";
+    copy->UnlockRect(0);
+    from->Release(), to->Release(), copy->Release(), target->Release();
+
+    // Every level of a mipmapped texture and every face of a cube, as GL
+    // holds them (a render target's lock reads GL).
+    gfx::Texture* levels = nullptr;
+    ASSERT_EQ(d->CreateTexture(16, 8, 0, gfx::kUsageRenderTarget, f, gfx::Pool::Default, &levels), gfx::kOk);
+    ASSERT_EQ(levels->GetLevelCount(), 5u);
+    for (uint32_t l = 0; l < 5; ++l) {
+      const uint32_t w = std::max(16u >> l, 1u), h = std::max(8u >> l, 1u);
+      ASSERT_EQ(levels->LockRect(l, lr, nullptr, 0), gfx::kOk);
+      fill(lr, w, h, 10 + l, opaque);
+      levels->UnlockRect(l);
+    }
+    for (uint32_t l = 0; l < 5; ++l) {
+      const uint32_t w = std::max(16u >> l, 1u), h = std::max(8u >> l, 1u);
+      ASSERT_EQ(levels->LockRect(l, lr, nullptr, gfx::kLockReadOnly), gfx::kOk);
+      EXPECT_EQ(same(lr, w, h, 10 + l, opaque), 0) << "level " << l;
+      levels->UnlockRect(l);
+    }
+    levels->Release();
+    gfx::CubeTexture* cube = nullptr;
+    ASSERT_EQ(d->CreateCubeTexture(8, 2, gfx::kUsageRenderTarget, f, gfx::Pool::Default, &cube), gfx::kOk);
+    for (uint32_t face = 0; face < 6; ++face)
+      for (uint32_t l = 0; l < 2; ++l) {
+        ASSERT_EQ(cube->LockRect(static_cast<gfx::CubeFace>(face), l, lr, nullptr, 0), gfx::kOk);
+        fill(lr, 8 >> l, 8 >> l, 20 + face * 2 + l, opaque);
+        cube->UnlockRect(static_cast<gfx::CubeFace>(face), l);
+      }
+    for (uint32_t face = 0; face < 6; ++face)
+      for (uint32_t l = 0; l < 2; ++l) {
+        ASSERT_EQ(cube->LockRect(static_cast<gfx::CubeFace>(face), l, lr, nullptr, gfx::kLockReadOnly), gfx::kOk);
+        EXPECT_EQ(same(lr, 8 >> l, 8 >> l, 20 + face * 2 + l, opaque), 0) << "face " << face << " level " << l;
+        cube->UnlockRect(static_cast<gfx::CubeFace>(face), l);
+      }
+    cube->Release();
+  }
 }
 
 TEST_F(GfxDeviceGl, PretransformedQuadCoversExactlyItsPixels) {

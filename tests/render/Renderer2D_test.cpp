@@ -94,7 +94,7 @@ TEST_F(Renderer2D, OutlineDrawsEightShadowsUnlessSingleColour) {
   const struct {
     uint8_t outline, single;
     size_t draws;
-  } cases[] = {{0, 0, 1}, {1, 0, 9}, {1, 1, 1}, {0, 1, 1}};
+  } cases[] = {{0, 0, 1}, {1, 0, 2}, {1, 1, 1}, {0, 1, 1}};
   for (const auto& c : cases) {
     r.device().ClearCalls();
     SpriteOptions o;
@@ -105,18 +105,32 @@ TEST_F(Renderer2D, OutlineDrawsEightShadowsUnlessSingleColour) {
     ASSERT_EQ(draws().size(), c.draws) << int(c.outline) << int(c.single);
     const std::string ps = c.single ? PixelShaderLabel(PS_NOOP_COPYV0RGBV0T0A) : "null";
     EXPECT_EQ(draws().back().pixelShader, ps);
-    if (c.draws == 9) {
-      // The shadows sit one pixel around the place, half-transparent black.
+    if (c.draws == 2) {
+      // The shadows, in one draw before the sprite: eight quads one pixel
+      // around the place, half-transparent black, each as the two
+      // triangles of its strip (0 1 2, then 1 3 2).
+      EXPECT_EQ(draws()[0].type, gfx::PrimitiveType::TriangleList);
+      EXPECT_EQ(draws()[0].primitiveCount, 16u);
+      const auto v = VerticesOf<QuadVertex>(draws()[0]);
+      ASSERT_EQ(v.size(), 48u);
       int32_t sx = 0, sy = 0;
       for (size_t i = 0; i < 8; ++i) {
-        const auto q = VerticesOf<QuadVertex>(draws()[i]);
-        EXPECT_EQ(q[0].diffuse, 0x7F000000u);
-        sx += static_cast<int32_t>(q[0].x) - 100, sy += static_cast<int32_t>(q[0].y) - 100;
-        EXPECT_LE(std::abs(q[0].x - 100.0f) + std::abs(q[0].y - 100.0f), 2.0f);
+        const QuadVertex* t = &v[i * 6];
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(t[k].diffuse, 0x7F000000u);
+        const float dx = t[0].x - 100.0f, dy = t[0].y - 100.0f;
+        sx += static_cast<int32_t>(dx), sy += static_cast<int32_t>(dy);
+        EXPECT_LE(std::abs(dx) + std::abs(dy), 2.0f);
+        EXPECT_GT(std::abs(dx) + std::abs(dy), 0.0f) << "no shadow under the sprite itself";
+        // Corners 0 1 2 1 3 2 of a 10 x 10 quad.
+        const float corner[6][2] = {{0, 0}, {10, 0}, {0, 10}, {10, 0}, {10, 10}, {0, 10}};
+        for (int k = 0; k < 6; ++k) {
+          EXPECT_EQ(t[k].x - t[0].x, corner[k][0]) << i << " " << k;
+          EXPECT_EQ(t[k].y - t[0].y, corner[k][1]) << i << " " << k;
+        }
       }
       EXPECT_EQ(sx, 0);
       EXPECT_EQ(sy, 0);
-      EXPECT_EQ(VerticesOf<QuadVertex>(draws()[8])[0].diffuse, 0xFFFFFFFFu);
+      EXPECT_EQ(VerticesOf<QuadVertex>(draws()[1])[0].diffuse, 0xFFFFFFFFu);
     }
   }
 }

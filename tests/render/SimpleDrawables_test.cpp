@@ -134,10 +134,10 @@ TEST_F(SpriteListTest, TextPanelsStayWhenHiddenOrDeadAndSplitByGlareFlag) {
 
   b->m_Options.underGlare = 1;
   panels.Render2D();
-  EXPECT_EQ(r.device().Draws().size(), 9u);  // "a" only, outlined
+  EXPECT_EQ(r.device().Draws().size(), 2u);  // "a" only, outlined (its shadows in one draw)
   r.device().ClearCalls();
   panels.DrawUnderGlare();
-  EXPECT_EQ(r.device().Draws().size(), 9u);  // "b" only
+  EXPECT_EQ(r.device().Draws().size(), 2u);  // "b" only
 
   a->Kill();
   a->Revive();

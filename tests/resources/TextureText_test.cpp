@@ -220,6 +220,38 @@ TEST_F(TextureTextTest, UpdatesClearOnlyWhenAskedAndEndWithTheHitRatio) {
   EXPECT_EQ(Log(), log) << "nothing logged without a surface";
 }
 
+// The bounds a drawer may limit its sprite to: exactly the ink of every
+// string since the clearing update, none without text, unknown once an
+// update kept older texels.
+TEST_F(TextureTextTest, TextBoundsHoldExactlyTheInkSinceTheClearingUpdate) {
+  gfx::Rect bounds{1, 2, 3, 4};
+  EXPECT_FALSE(texture_.TextBounds(bounds)) << "before any update";
+
+  ASSERT_EQ(texture_.BeginTextUpdate(true), 0);
+  texture_.EndTextUpdate();
+  ASSERT_TRUE(texture_.TextBounds(bounds));
+  EXPECT_EQ(bounds.right - bounds.left, 0) << "no text, no texels";
+
+  ASSERT_EQ(texture_.BeginTextUpdate(true), 0);
+  texture_.DrawString(6, 3, 16, 0x000000u, "Mine", 0, 0, nullptr, nullptr, 0);
+  texture_.DrawString(30, 40, 20, 0xFFFF00u, "gy", 0, 0, nullptr, nullptr, 0);
+  texture_.DrawString(kWidth - 6, 20, 16, 0xFFFFFFu, "W", 0, 0, nullptr, nullptr, 0);  // piles on the edge
+  texture_.EndTextUpdate();
+  ASSERT_TRUE(texture_.TextBounds(bounds));
+  const Box ink = InkBox(Texels());
+  ASSERT_GT(ink.count, 20);
+  EXPECT_EQ(bounds.left, ink.left);
+  EXPECT_EQ(bounds.top, ink.top);
+  EXPECT_EQ(bounds.right, ink.right + 1);
+  EXPECT_EQ(bounds.bottom, ink.bottom + 1);
+
+  // More text on the kept texels: what was there before is not counted.
+  ASSERT_EQ(texture_.BeginTextUpdate(false), 0);
+  texture_.DrawString(0, 0, 16, 0xFFFFFFu, "A", 0, 0, nullptr, nullptr, 0);
+  texture_.EndTextUpdate();
+  EXPECT_FALSE(texture_.TextBounds(bounds));
+}
+
 TEST_F(TextureTextTest, CachedGlyphsServeEveryFaceAndOthersAreRendered) {
   CFontCache& cache = GetFontCache();
   const int32_t lookups = cache.m_Lookups, hits = cache.m_Hits;

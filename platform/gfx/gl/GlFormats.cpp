@@ -21,6 +21,12 @@ GlFormat Make(Format f, GLenum internal, GLenum format, GLenum type, const GLint
   return g;
 }
 
+// Kept in GL in the order of its upload bytes (see uploadLayoutStorage).
+GlFormat InUploadLayout(GlFormat g) {
+  g.uploadLayoutStorage = true;
+  return g;
+}
+
 GlFormat Compressed(Format f, GLenum internal) {
   GlFormat g = Make(f, internal, 0, 0, kIdentity, false);
   g.compressed = true;
@@ -38,8 +44,8 @@ GlFormat Depth(Format f, GLenum internal, bool stencil) {
 const std::vector<GlFormat>& Table() {
   static const std::vector<GlFormat> table = {
       // Colour words are B, G, R, A bytes in memory.
-      Make(Format::A8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, kIdentity, true),
-      Make(Format::X8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, kOpaque, true),
+      InUploadLayout(Make(Format::A8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, kIdentity, true)),
+      InUploadLayout(Make(Format::X8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, kOpaque, true)),
       Make(Format::R8G8B8, GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE, kIdentity, false),
       Make(Format::R5G6B5, GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, kIdentity, true),
       Make(Format::X1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, kOpaque, true),

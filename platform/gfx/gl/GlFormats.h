@@ -24,6 +24,10 @@ struct GlFormat {
   GLint swizzle[4];
   // Bytes per pixel of the converted upload; 0 when uploaded as stored.
   uint8_t convertedBytes;
+  // The storage is asked for in the upload layout (B, G, R, A bytes), the
+  // window's own order: copies between such images and into the window
+  // are then plain copies for the driver, not draws that reorder bytes.
+  bool uploadLayoutStorage = false;
 };
 
 // Null for a format GL does not hold.

@@ -81,8 +81,17 @@ bool GlTextureStore::MakeGlTexture(GLenum& error) {
   }
   glGenTextures(1, &name_);
   glBindTexture(target_, name_);
-  gl.TexStorage2D(target_, static_cast<GLsizei>(levels_), gl_->internalFormat, static_cast<GLsizei>(width_),
-                  static_cast<GLsizei>(height_));
+  if (gl_->uploadLayoutStorage) {
+    // An unsized internal format with the upload layout lets the driver
+    // store the bytes in that order (a sized one picks its own order).
+    for (uint32_t f = 0; f < faces_; ++f)
+      for (uint32_t l = 0; l < levels_; ++l)
+        glTexImage2D(FaceTarget(f), static_cast<GLint>(l), GL_RGBA, static_cast<GLsizei>(LevelExtent(width_, l)),
+                     static_cast<GLsizei>(LevelExtent(height_, l)), 0, gl_->uploadFormat, gl_->uploadType, nullptr);
+  } else {
+    gl.TexStorage2D(target_, static_cast<GLsizei>(levels_), gl_->internalFormat, static_cast<GLsizei>(width_),
+                    static_cast<GLsizei>(height_));
+  }
   glTexParameteri(target_, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(target_, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels_ - 1));
   glTexParameteriv(target_, GL_TEXTURE_SWIZZLE_RGBA, gl_->swizzle);
