@@ -1,5 +1,7 @@
 #include "platform/os/Memory.h"
 
+#include "platform/os/OwnAllocator.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -14,16 +16,7 @@
 #include <unistd.h>
 #endif
 
-// The start-up heap works on the C library's allocator; a sanitizer brings
-// its own.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KELVO_OWN_ALLOCATOR 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KELVO_OWN_ALLOCATOR 1
-#endif
+// The start-up heap works on the C library's allocator.
 #if defined(__GLIBC__) && !defined(KELVO_OWN_ALLOCATOR)
 #define KELVO_STARTUP_HEAP 1
 #endif

@@ -4,16 +4,9 @@
 #include <thread>
 
 #include "platform/os/Memory.h"
+#include "platform/os/OwnAllocator.h"
 
-// The C library's allocator only: a sanitizer brings its own.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KELVO_OWN_ALLOCATOR 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KELVO_OWN_ALLOCATOR 1
-#endif
+// The C library's allocator only.
 
 #if defined(__GLIBC__) && !defined(KELVO_OWN_ALLOCATOR)
 #include <malloc.h>
