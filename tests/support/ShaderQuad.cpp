@@ -30,6 +30,10 @@ struct ShaderQuad::Impl {
 
 ShaderQuad& ShaderQuad::Get() {
   static ShaderQuad* quad = new ShaderQuad();
+  // A device made and ended since the last use leaves no context current
+  // (ending a context makes none current), or its own: every use starts by
+  // taking the harness's context back.
+  if (quad->ready_) quad->impl_->context.MakeCurrent();
   return *quad;
 }
 

@@ -19,7 +19,8 @@ class ShaderQuad {
  public:
   static constexpr int kSize = 16;
 
-  // The one harness of the test executable (created on first use).
+  // The one harness of the test executable (created on first use), its
+  // context made current.
   static ShaderQuad& Get();
 
   bool Ready() const { return ready_; }
