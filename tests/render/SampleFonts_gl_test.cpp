@@ -78,17 +78,17 @@ class SampleFontsGl : public ::testing::Test {
     SetForegroundQuery(previousQuery);
     g_pRenderContext = nullptr;
   }
-  uint32_t At(int x, int y) { return kelvo_test::SurfacePixel(bc->GetDevice(), x, y) & 0x00FFFFFF; }
   // Pixels of a rectangle brighter than mid-grey in every channel.
   int Ink(int x0, int y0, int x1, int y1) { return kelvo_test::BrightPixels(bc->GetDevice(), x0, y0, x1, y1); }
   // Pixels of a rectangle darker than a quarter in every channel.
   int Background(int x0, int y0, int x1, int y1) {
+    const std::vector<uint32_t> pixels = kelvo_test::SurfacePixels(bc->GetDevice(), x0, y0, x1, y1);
+    if (pixels.empty()) return -1;
     int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        const uint32_t c = At(x, y);
-        if ((c >> 16 & 0xFF) < 0x40 && (c >> 8 & 0xFF) < 0x40 && (c & 0xFF) < 0x40) ++n;
-      }
+    for (const uint32_t pixel : pixels) {
+      const uint32_t c = pixel & 0x00FFFFFF;
+      if ((c >> 16 & 0xFF) < 0x40 && (c >> 8 & 0xFF) < 0x40 && (c & 0xFF) < 0x40) ++n;
+    }
     return n;
   }
   template <class F>

@@ -91,12 +91,14 @@ bool ColorNear(uint32_t a, uint32_t b, int tolerance) {
 }
 
 int BrightPixels(gfx::Device* device, int x0, int y0, int x1, int y1) {
+  if (x1 <= x0 || y1 <= y0) return 0;
+  const std::vector<uint32_t> pixels = SurfacePixels(device, x0, y0, x1, y1);
+  if (pixels.empty()) return -1;
   int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      const uint32_t c = SurfacePixel(device, x, y) & 0x00FFFFFF;
-      if ((c & 0xFF) > 0x80 && ((c >> 8) & 0xFF) > 0x80 && ((c >> 16) & 0xFF) > 0x80) ++n;
-    }
+  for (const uint32_t pixel : pixels) {
+    const uint32_t c = pixel & 0x00FFFFFF;
+    if ((c & 0xFF) > 0x80 && ((c >> 8) & 0xFF) > 0x80 && ((c >> 16) & 0xFF) > 0x80) ++n;
+  }
   return n;
 }
 

@@ -47,8 +47,9 @@ uint32_t SurfacePixel(gfx::Device* device, int x, int y, gfx::Surface* surface =
 // The pixels (0xAARRGGBB) of the back buffer in [x0, x1) x [y0, y1), row by
 // row, read in one lock; empty when it cannot be read.
 std::vector<uint32_t> SurfacePixels(gfx::Device* device, int x0, int y0, int x1, int y1);
-// The pixels of the current target in [x0, x1) x [y0, y1) brighter than
-// mid-grey in every channel (the ink of white text on a dark picture).
+// The pixels of the back buffer in [x0, x1) x [y0, y1) brighter than
+// mid-grey in every channel (the ink of white text on a dark picture), read
+// in one lock; -1 when the rectangle cannot be read.
 int BrightPixels(gfx::Device* device, int x0, int y0, int x1, int y1);
 
 // True when the channels of two colours differ by at most `tolerance`.
