@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Engine.h"
 #include "render/BitmapControler.h"
 #include "tests/support/RecordRenderer.h"
 
@@ -79,6 +80,19 @@ TEST(RendererStats, DrawStatsHandsTheLinesToTheTextDrawing) {
   EXPECT_EQ(r.renderer->DrawStats(), 1);
   EXPECT_EQ(drawn.size(), 5u);
   g_RendererHooks.DrawStatsText = nullptr;
+}
+
+// The fixture's renderer starts where the engine's first frame does, whatever
+// an earlier test of the executable drew outside the engine's frames.
+TEST(RendererStats, AFreshFixtureShowsNoMeshesDrawnOrCulled) {
+  g_FrameStatistics[0] = 155;
+  g_FrameStatistics[1] = 7;
+  RecordRenderer r;
+  ASSERT_TRUE(r.Create());
+  const std::vector<RendererTextLine> lines = r.renderer->BuildStatsLines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[2].text, "Object 0");
+  EXPECT_EQ(lines[3].text, "Culled 0");
 }
 
 TEST(RendererStats, RemovingACounter) {

@@ -298,7 +298,15 @@ TEST_F(RendererText, PairsFollowTheLanguageAndTheRightCtrlKey) {
 }
 
 TEST_F(RendererText, StatisticsLinesAreComposedOncePerChangeAndDrawnAsOneSprite) {
-  CBitmapControler* previous = g_pBitmapControler;
+  // Put back however the test ends: a renderer left behind would be used
+  // by the next test's.
+  struct Restore {
+    CBitmapControler* previous = g_pBitmapControler;
+    ~Restore() {
+      g_RendererHooks.DrawStatsText = nullptr;
+      g_pBitmapControler = previous;
+    }
+  } restore;
   g_pBitmapControler = &bc();
   g_RendererHooks.DrawStatsText = CBitmapControler::DrawStatsTextOf;
   int32_t fps = 60;
@@ -326,8 +334,6 @@ TEST_F(RendererText, StatisticsLinesAreComposedOncePerChangeAndDrawnAsOneSprite)
   EXPECT_EQ(bc().DrawStats(), 0);
   EXPECT_EQ(bc().m_StatsCompositions, 2);
   EXPECT_EQ(draws().size(), 2 * kGlyphs + 15);
-  g_RendererHooks.DrawStatsText = nullptr;
-  g_pBitmapControler = previous;
 }
 
 TEST_F(RendererText, WindowFrameComposesNinePiecesAndItsTexts) {

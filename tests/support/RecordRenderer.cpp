@@ -1,11 +1,19 @@
 #include "tests/support/RecordRenderer.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "core/Engine.h"
+
 namespace kelvo_test {
 
 RecordRenderer::RecordRenderer() {
   // Each test starts from the engine's start-up settings.
   g_RendererEngineSettings = RendererEngineSettings();
   g_RendererHooks = RendererHooks();
+  // and a frame's figures (meshes drawn and culled) as the engine's frame
+  // starts them: earlier tests drew without the engine's frames.
+  std::fill(std::begin(g_FrameStatistics), std::end(g_FrameStatistics), 0);
   log = std::make_unique<CStdUtils>();
   log->SetEnabled(true);
   previousContext_ = g_pRenderContext;
