@@ -78,7 +78,7 @@ void ReleaseFreedMemory() {
 namespace {
 
 // Takes `bytes` of the calling thread's heap in pieces and gives them back
-// at once, below a small block that stays (returned): the heap cannot give
+// at once, below a block that stays (returned): the heap cannot give
 // their space back before that block goes, and keeps it free for the
 // blocks to come. The pieces' pages are marked for large pages; `ranges`
 // gets them.
@@ -90,6 +90,16 @@ void* ReserveHeap(size_t bytes, std::vector<std::pair<void*, size_t>>& ranges) {
     pieces.push_back(p);
   }
   void* fence = pieces.empty() ? nullptr : std::malloc(kFenceBytes);
+  if (fence && fence < *std::max_element(pieces.begin(), pieces.end())) {
+    // A heap used before may have free space below its end, where the fence
+    // went: every piece would go back with the end. One piece more holds
+    // them instead, the highest (its pages are never touched).
+    std::free(fence);
+    if (void* more = std::malloc(kStartupPiece)) pieces.push_back(more);
+    const auto top = std::max_element(pieces.begin(), pieces.end());
+    fence = *top;
+    pieces.erase(top);
+  }
   const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   for (void* p : pieces) {
     // A piece above the fence would go back with its last neighbour.

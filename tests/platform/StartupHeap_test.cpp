@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "platform/os/Memory.h"
 #include "platform/os/OwnAllocator.h"
@@ -15,14 +16,20 @@ namespace {
 
 constexpr size_t kMB = 1024 * 1024;
 
-// Blocks the allocator mapped by themselves, and the bytes of its heaps.
+// Blocks the allocator mapped by themselves, the bytes of its heaps, and
+// how many of those are free.
 size_t MappedBlocks() { return mallinfo2().hblks; }
 size_t HeapBytes() { return mallinfo2().arena; }
+size_t FreeHeapBytes() { return mallinfo2().fordblks; }
 
 TEST(StartupHeap, LargeBlocksComeFromTheGrownHeapUntilTheEndThenItsFreeSpaceGoesBack) {
-  const size_t heapBefore = HeapBytes();
+  // Earlier tests of the executable may have left free space in the heap,
+  // which the start-up heap takes first: it grows by what that lacks.
+  const size_t heapBefore = HeapBytes(), freeBefore = FreeHeapBytes();
+  const auto holdsTheReserve = [&] { return HeapBytes() + freeBefore >= heapBefore + 48 * kMB; };
   platform::os::BeginStartupHeap(48 * kMB);
-  EXPECT_GE(HeapBytes(), heapBefore + 48 * kMB);
+  EXPECT_TRUE(holdsTheReserve()) << HeapBytes() << " bytes, " << heapBefore << " and " << freeBefore << " free before";
+  EXPECT_GE(FreeHeapBytes(), 48 * kMB);
 
   // Blocks of a picture's size come from the heap, not mappings of their own.
   const size_t mapped = MappedBlocks();
@@ -35,7 +42,7 @@ TEST(StartupHeap, LargeBlocksComeFromTheGrownHeapUntilTheEndThenItsFreeSpaceGoes
   static_cast<char*>(lasting)[4 * kMB - 1] = 2;
   std::free(freed);
   // The freed space stays for the next block.
-  EXPECT_GE(HeapBytes(), heapBefore + 48 * kMB);
+  EXPECT_TRUE(holdsTheReserve()) << HeapBytes() << " bytes, " << heapBefore << " and " << freeBefore << " free before";
 
   // A thread of the start-up keeps space in its own heap.
   void* reserve = nullptr;
@@ -68,6 +75,26 @@ TEST(StartupHeap, LargeBlocksComeFromTheGrownHeapUntilTheEndThenItsFreeSpaceGoes
   EXPECT_EQ(platform::os::ReserveThreadHeap(16 * kMB), nullptr);
   platform::os::ReleaseThreadHeap(nullptr);
   platform::os::EndStartupHeap();
+}
+
+// A heap used before the start-up, with free space below its end: the
+// reserve must not go back with the end.
+TEST(StartupHeap, FreeSpaceBelowTheHeapsEndDoesNotLetTheReserveGoBack) {
+  // A block of 1 MB from the heap, freed below a block that stays.
+  mallopt(M_MMAP_THRESHOLD, 4 * kMB);
+  void* freed = std::malloc(kMB);
+  std::vector<void*> above;
+  while (above.size() < 64 && (above.empty() || above.back() < freed)) above.push_back(std::malloc(64 * 1024));
+  ASSERT_GT(above.back(), freed);
+  std::free(freed);
+  const size_t heapBefore = HeapBytes(), freeBefore = FreeHeapBytes();
+  ASSERT_GE(freeBefore, kMB);
+  platform::os::BeginStartupHeap(48 * kMB);
+  EXPECT_GE(HeapBytes() + freeBefore, heapBefore + 48 * kMB);
+  EXPECT_GE(FreeHeapBytes(), 48 * kMB);
+  platform::os::EndStartupHeap();
+  EXPECT_LT(HeapBytes(), heapBefore + 24 * kMB);
+  for (void* p : above) std::free(p);
 }
 
 }  // namespace
