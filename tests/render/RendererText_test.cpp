@@ -191,11 +191,21 @@ TEST_F(RendererText, APictureIsNotFoundForANewTextureAtAFreedOnesAddress) {
     // Only the test's table holds the texture now: giving it back frees it.
     gfx::Texture* old = resources.DeviceTexture(c.texture);
     ASSERT_EQ(old->RefCount(), 1u) << c.texture;
+    // New textures until one takes the freed address; those at other
+    // addresses are kept until then, so that the allocator's other free
+    // blocks of that size are used up (earlier tests of the executable leave
+    // some).
     bool sameAddress = false;
-    for (int attempt = 0; attempt < 16 && !sameAddress; ++attempt) {
+    std::vector<gfx::Texture*> held;
+    for (int attempt = 0; attempt < 64 && !sameAddress; ++attempt) {
+      if (attempt > 0) {
+        held.push_back(resources.DeviceTexture(c.texture));
+        held.back()->AddRef();
+      }
       resources.AddTexture(c.texture, c.width, c.height, 0xFFFFFFFFu);
       sameAddress = resources.DeviceTexture(c.texture) == old;
     }
+    for (gfx::Texture* t : held) t->Release();
     if (!sameAddress) GTEST_SKIP() << "the allocator gave no freed address back (a sanitizer's quarantine)";
     c.draw();
     EXPECT_EQ(bc().m_TextCompositions, composed + 1) << c.texture;
