@@ -44,6 +44,9 @@ class RendererCommandsTest : public ::testing::Test {
     g_CameraLens = savedLens_;
     g_EngineParameters = EngineParameters{};
     g_LoadingWorkerPriority = 0;
+    // The cursor is the process's: a test that ended over the full screen
+    // hid it for the tests after it.
+    pw::ShowCursor(true);
   }
 
   void Run(const std::string& statement) { interpreter.ExecuteStatement(statement.c_str(), nullptr, nullptr); }
