@@ -13,10 +13,12 @@ constexpr int kWidth = 1024, kHeight = 768;
 
 // The brightest pixel (sum of the channels) of a row span.
 int Brightest(const kelvo_test::GlRenderer& gl, int y0, int y1) {
+  const std::vector<uint32_t> pixels = gl.Pixels(0, y0, kWidth, y1);
+  if (pixels.empty()) ADD_FAILURE() << "the back buffer could not be read";
   int brightest = 0;
-  for (int y = y0; y < y1; ++y) {
+  for (size_t row = 0; row < pixels.size(); row += kWidth) {
     for (int x = 0; x < kWidth; x += 7) {
-      const uint32_t p = gl.Pixel(x, y);
+      const uint32_t p = pixels[row + x];
       const int sum = static_cast<int>((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF));
       if (sum > brightest) brightest = sum;
     }

@@ -27,6 +27,12 @@ uint32_t GlRenderer::Pixel(int x, int y) const {
   return SurfacePixel(renderer ? renderer->GetDevice() : nullptr, x, y) & 0x00FFFFFFu;
 }
 
+std::vector<uint32_t> GlRenderer::Pixels(int x0, int y0, int x1, int y1) const {
+  std::vector<uint32_t> pixels = SurfacePixels(renderer ? renderer->GetDevice() : nullptr, x0, y0, x1, y1);
+  for (uint32_t& p : pixels) p &= 0x00FFFFFFu;
+  return pixels;
+}
+
 void GlRenderer::DrawSceneRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float red, float green, float blue) {
   CBitmapControler* bc = renderer.get();
   if (!bc || !bc->GetDevice()) return;

@@ -5,6 +5,7 @@
 // context, g_pBitmapControler); the destructor clears it again.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "foundation/StdUtils.h"
 #include "platform/window/Window.h"
@@ -26,6 +27,9 @@ class GlRenderer {
   bool Start(const char* title, int width, int height);
   // A back-buffer pixel as 0x00RRGGBB.
   uint32_t Pixel(int x, int y) const;
+  // The back-buffer pixels of [x0, x1) x [y0, y1) as 0x00RRGGBB, row by row,
+  // read in one lock; empty when they cannot be read.
+  std::vector<uint32_t> Pixels(int x0, int y0, int x1, int y1) const;
   // An opaque rectangle of one colour drawn into the intermediate target,
   // as a scene draws, in render pixels.
   void DrawSceneRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float red, float green, float blue);

@@ -13,13 +13,12 @@ constexpr int kWidth = 640, kHeight = 480;
 
 // The darkest pixel (sum of the channels) of a rectangle.
 int Darkest(const kelvo_test::GlRenderer& gl, int x0, int y0, int x1, int y1) {
+  const std::vector<uint32_t> pixels = gl.Pixels(x0, y0, x1, y1);
+  if (pixels.empty()) ADD_FAILURE() << "the back buffer could not be read";
   int darkest = 3 * 255;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      const uint32_t p = gl.Pixel(x, y);
-      const int sum = static_cast<int>((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF));
-      if (sum < darkest) darkest = sum;
-    }
+  for (const uint32_t p : pixels) {
+    const int sum = static_cast<int>((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF));
+    if (sum < darkest) darkest = sum;
   }
   return darkest;
 }
