@@ -59,23 +59,37 @@ class FinalPictureFillGl : public ::testing::Test {
     std::vector<bool> filled;
   };
 
-  Played Play(const std::vector<Step>& steps, bool hidden) {
-    Played out;
+  bool Start() {
     gl.reset();
     gl = std::make_unique<kelvo_test::GlRenderer>();
     if (!gl->Start("final picture fill", kWidth, kHeight)) {
       ADD_FAILURE() << "no renderer";
-      return out;
+      return false;
     }
     bc = gl->renderer.get();
     if (!bc->Shaders().PixelShader(PS_NOOP_DIFFUSEBIAS)) {
       ADD_FAILURE() << "the sample shaders are needed";
-      return out;
+      return false;
     }
     bc->SetBackColor(0.2f, 0.1f, 0.4f, 1.0f);
     // No colour bias, as every level change leaves it (a new renderer's is
     // white, which the picture is drawn with).
     bc->m_ColorBias.Kill();
+    return true;
+  }
+
+  bool BackBufferFilled(const gfx::Rect& rect) {
+    uint32_t colour = 0;
+    gfx::Surface* back = nullptr;
+    bc->GetDevice()->GetBackBuffer(0, 0, &back);
+    const bool filled = back && back->HeldColour(rect, colour);
+    if (back) back->Release();
+    return filled;
+  }
+
+  Played Play(const std::vector<Step>& steps, bool hidden) {
+    Played out;
+    if (!Start()) return out;
     for (const Step& s : steps) {
       if (s.before) s.before(*bc, interpreter);
       bc->Update();
@@ -85,11 +99,7 @@ class FinalPictureFillGl : public ::testing::Test {
       bc->End3DScene(1);
       // A clear leaves the back buffer known to hold one colour; the draw
       // does not.
-      uint32_t colour = 0;
-      gfx::Surface* back = nullptr;
-      bc->GetDevice()->GetBackBuffer(0, 0, &back);
-      out.filled.push_back(back && back->HeldColour(gfx::Rect{0, 0, kWidth, kHeight}, colour));
-      if (back) back->Release();
+      out.filled.push_back(BackBufferFilled(gfx::Rect{0, 0, kWidth, kHeight}));
       SetOverlayFillStates();
       bc->FillRect(0, 0, 200, 100, 1.0f, 1.0f, 1.0f, 1.0f);
       bc->EndScene();
@@ -161,6 +171,58 @@ TEST_F(FinalPictureFillGl, EffectsThatChangeThePicturesColoursDrawIt) {
        {}, false},
       {"distortion over", [](CBitmapControler& r, CSceneAssembleror&) { r.m_RasterEffect.Reset(); }, {}, true},
   });
+}
+
+// The picture's filter reads the column and the row after its source
+// rectangle: a source whose known colour ends at the rectangle's edge is
+// drawn.
+TEST_F(FinalPictureFillGl, TheColumnAndRowThePicturesFilterReadsMustHoldTheColourToo) {
+  struct Case {
+    const char* what;
+    gfx::Rect source;
+    bool filled;
+  } cases[] = {
+      {"within the colour, with the column and row after it", {0, 0, 63, 63}, true},
+      {"the column after it holds another colour", {0, 0, 64, 32}, false},
+      {"the row after it holds another colour", {0, 0, 32, 64}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> pictures[2];
+    bool filled[2] = {};
+    for (int hidden = 0; hidden < 2; ++hidden) {
+      if (!Start()) return;
+      gfx::Device* d = bc->GetDevice();
+      // White around a black 64 x 64 square, in a target of its own.
+      const CBitmapControler::RenderTarget& t = bc->m_Down256A;
+      bc->BeginScene();
+      d->SetRenderTarget(0, t.surface);
+      const gfx::Rect square{0, 0, 64, 64};
+      d->Clear(0, nullptr, gfx::kClearTarget, 0xFFFFFFFFu, 1.0f, 0);
+      d->Clear(1, &square, gfx::kClearTarget, 0xFF000000u, 1.0f, 0);
+      if (hidden) {
+        // A draw that changes no texel: what the target holds is unknown.
+        bc->SetRenderTarget(t.surface, nullptr, 0, 0, nullptr);
+        SetOverlayFillStates();
+        bc->FillRect(0, 0, 8, 8, 0.0f, 1.0f, 1.0f, 1.0f);
+      }
+      bc->SetRenderTarget(bc->BackBufferSurface(), nullptr, 0, 0, nullptr);
+      const gfx::Rect destination{100, 100, 100 + 2 * (c.source.right - c.source.left),
+                                  100 + 2 * (c.source.bottom - c.source.top)};
+      bc->DrawRasterEffect(t.texture, &c.source, 256, 256, bc->BackBufferSurface(), &destination, nullptr,
+                           0, nullptr);
+      filled[hidden] = BackBufferFilled(destination);
+      bc->EndScene();
+      pictures[hidden] = kelvo_test::SurfacePixels(d, destination.left, destination.top, destination.right,
+                                                   destination.bottom);
+      bc->Present();
+    }
+    EXPECT_EQ(filled[0], c.filled) << c.what;
+    EXPECT_FALSE(filled[1]) << c.what << ", hidden";
+    ASSERT_EQ(pictures[0].size(), pictures[1].size()) << c.what;
+    size_t differing = 0;
+    for (size_t i = 0; i < pictures[0].size(); ++i) differing += pictures[0][i] != pictures[1][i];
+    EXPECT_EQ(differing, 0u) << c.what;
+  }
 }
 
 }  // namespace
