@@ -38,21 +38,9 @@ class FinalPictureFillGl : public ::testing::Test {
     RemoveRendererEngineHooks();
   }
 
-  // Draws a rectangle of alpha 0 with alpha blending into the scene: the
-  // target's pixels stay as they were.
-  void Transparent() {
-    bc->SelectRenderTarget(CBitmapControler::TARGET_INTERMEDIATE, 0, 0);
-    RenderStateBlock block;
-    block.blend = 0;
-    block.z = 0;
-    bc->ApplyRenderState(block);
-    bc->SetTexture(nullptr, 1, 1);
-    QuadVertex q[4];
-    const int32_t xs[4] = {0, kWidth, 0, kWidth}, ys[4] = {0, 0, kHeight, kHeight};
-    for (int i = 0; i < 4; ++i) bc->SetTLVertex(&q[i], xs[i], ys[i], 0, 1.0f, 1, 0, 1, 0, 0, 0);
-    bc->SetVertexFormat(2);
-    bc->GetDevice()->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(QuadVertex));
-  }
+  // A rectangle of alpha 0 blended into the scene: the target's pixels stay
+  // as they were.
+  void Transparent() { gl->DrawSceneRect(0, 0, kWidth, kHeight, 1, 0, 1, 0.0f); }
 
   struct Played {
     std::vector<std::vector<uint32_t>> pictures;

@@ -26,9 +26,11 @@ class GlRenderer {
   bool Start(const char* title, int width, int height);
   // A back-buffer pixel as 0x00RRGGBB.
   uint32_t Pixel(int x, int y) const;
-  // An opaque rectangle of one colour drawn into the intermediate target,
-  // as a scene draws, in render pixels.
-  void DrawSceneRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float red, float green, float blue);
+  // A rectangle of one colour drawn into the intermediate target, as a
+  // scene draws, in render pixels: opaque, or below an alpha of 1 blended
+  // by its alpha.
+  void DrawSceneRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float red, float green, float blue,
+                     float alpha = 1.0f);
 
   std::unique_ptr<CStdUtils> log;
   CRenderContext context;
