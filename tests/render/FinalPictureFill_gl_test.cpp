@@ -170,9 +170,11 @@ TEST_F(FinalPictureFillGl, TheColumnAndRowThePicturesFilterReadsMustHoldTheColou
     gfx::Rect source;
     bool filled;
   } cases[] = {
-      {"within the colour, with the column and row after it", {0, 0, 63, 63}, true},
-      {"the column after it holds another colour", {0, 0, 64, 32}, false},
-      {"the row after it holds another colour", {0, 0, 32, 64}, false},
+      // From the colour's left and top edges: the filter reads nothing
+      // before the rectangle.
+      {"within the colour, with the column and row after it", {8, 8, 71, 71}, true},
+      {"the column after it holds another colour", {8, 8, 72, 40}, false},
+      {"the row after it holds another colour", {8, 8, 40, 72}, false},
   };
   for (const Case& c : cases) {
     std::vector<uint32_t> pictures[2];
@@ -184,7 +186,7 @@ TEST_F(FinalPictureFillGl, TheColumnAndRowThePicturesFilterReadsMustHoldTheColou
       const CBitmapControler::RenderTarget& t = bc->m_Down256A;
       bc->BeginScene();
       d->SetRenderTarget(0, t.surface);
-      const gfx::Rect square{0, 0, 64, 64};
+      const gfx::Rect square{8, 8, 72, 72};
       d->Clear(0, nullptr, gfx::kClearTarget, 0xFFFFFFFFu, 1.0f, 0);
       d->Clear(1, &square, gfx::kClearTarget, 0xFF000000u, 1.0f, 0);
       if (hidden) {
