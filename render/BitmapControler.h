@@ -208,6 +208,11 @@ class CBitmapControler final {
   gfx::Result DrawFinalPictureShape(gfx::Texture* source, const gfx::Rect* sourceRect, int32_t textureWidth,
                                     int32_t textureHeight, const gfx::Rect* destinationRect, uint32_t diffuse,
                                     bool distortion, float amount);
+  // The plain shape's pixels as a clear of the destination, when they are
+  // known to be one colour (the source rectangle holds one and the states
+  // and program copy it unchanged); false, with nothing done, otherwise.
+  bool FillFinalPicture(gfx::Texture* source, const gfx::Rect& sourceRect, int32_t textureWidth,
+                        int32_t textureHeight, const gfx::Rect& destinationRect, uint32_t diffuse);
   // Moves the rectangle by the tilt's offsets while the tilt is ending and
   // clamps it to the render area.
   void ShakeRect(gfx::Rect& rect);

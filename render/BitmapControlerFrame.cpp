@@ -174,6 +174,7 @@ gfx::Result CBitmapControler::DrawFinalPictureShape(gfx::Texture* source, const 
            sourceRect->left / w + 0.5f / w, sourceRect->top / h + 0.5f / h, sourceRect->right / w + 0.5f / w,
            sourceRect->bottom / h + 0.5f / h);
   SetTexture(source, 1, 1);
+  if (FillFinalPicture(source, *sourceRect, textureWidth, textureHeight, *destinationRect, diffuse)) return gfx::kOk;
   return m_pDevice->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(TLVertex));
 }
 

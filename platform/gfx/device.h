@@ -557,6 +557,15 @@ class Surface : public Object {
   // the surface's format, row 0 on top.
   virtual Result LockRect(LockedRect& out, const Rect* rect, uint32_t flags) = 0;
   virtual Result UnlockRect() = 0;
+  // True when every pixel of `rect` is known to hold one colour, the one
+  // its last clear wrote there and nothing has written over since; `colour`
+  // is then the A8R8G8B8 word a texture read of those pixels gives (an
+  // opaque format reads alpha 0xFF). False when the device does not know.
+  virtual bool HeldColour(const Rect& rect, uint32_t& colour) const {
+    (void)rect;
+    (void)colour;
+    return false;
+  }
 };
 
 class BaseTexture : public Object {

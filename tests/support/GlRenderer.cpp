@@ -33,18 +33,19 @@ std::vector<uint32_t> GlRenderer::Pixels(int x0, int y0, int x1, int y1) const {
   return pixels;
 }
 
-void GlRenderer::DrawSceneRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float red, float green, float blue) {
+void GlRenderer::DrawSceneRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float red, float green, float blue,
+                               float alpha) {
   CBitmapControler* bc = renderer.get();
   if (!bc || !bc->GetDevice()) return;
   bc->SelectRenderTarget(CBitmapControler::TARGET_INTERMEDIATE, 0, 0);
   RenderStateBlock block;
-  block.blend = 4;
+  block.blend = alpha < 1.0f ? 0 : 4;
   block.z = 0;
   bc->ApplyRenderState(block);
   bc->SetTexture(nullptr, 1, 1);
   QuadVertex q[4];
   const int32_t xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
-  for (int i = 0; i < 4; ++i) bc->SetTLVertex(&q[i], xs[i], ys[i], 0, 1.0f, red, green, blue, 1, 0, 0);
+  for (int i = 0; i < 4; ++i) bc->SetTLVertex(&q[i], xs[i], ys[i], 0, 1.0f, red, green, blue, alpha, 0, 0);
   bc->SetVertexFormat(2);
   bc->GetDevice()->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(QuadVertex));
 }

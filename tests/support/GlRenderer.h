@@ -30,9 +30,11 @@ class GlRenderer {
   // The back-buffer pixels of [x0, x1) x [y0, y1) as 0x00RRGGBB, row by row,
   // read in one lock; empty when they cannot be read.
   std::vector<uint32_t> Pixels(int x0, int y0, int x1, int y1) const;
-  // An opaque rectangle of one colour drawn into the intermediate target,
-  // as a scene draws, in render pixels.
-  void DrawSceneRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float red, float green, float blue);
+  // A rectangle of one colour drawn into the intermediate target, as a
+  // scene draws, in render pixels: opaque, or below an alpha of 1 blended
+  // by its alpha.
+  void DrawSceneRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float red, float green, float blue,
+                     float alpha = 1.0f);
 
   std::unique_ptr<CStdUtils> log;
   CRenderContext context;

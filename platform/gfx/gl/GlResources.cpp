@@ -364,6 +364,19 @@ bool GlSurface::Holds(uint32_t value, const Rect& r) const {
          f.top <= r.top && f.right >= r.right && f.bottom >= r.bottom;
 }
 
+bool GlSurface::HeldColour(const Rect& r, uint32_t& colour) const {
+  if (kind_ == Kind::DepthStencil || kind_ == Kind::Plain || !Holds(fill_.value, r)) return false;
+  if (desc_.format == Format::A8R8G8B8) {
+    colour = fill_.value;
+    return true;
+  }
+  if (desc_.format == Format::X8R8G8B8) {
+    colour = fill_.value | 0xFF000000u;
+    return true;
+  }
+  return false;
+}
+
 void GlSurface::Cleared(uint32_t value, const Rect& r) {
   if (store_ && store_->writes() != fill_.writes) fill_.valid = false;
   if (fill_.valid && fill_.value == value) {

@@ -198,6 +198,9 @@ class GlSurface : public Surface, public GlResource {
   // since: a colour (or a depth value's bits) over one rectangle. A clear
   // that would write the same value within it changes no pixel.
   bool Holds(uint32_t value, const Rect& rect) const;
+  // Known only for the 32-bit colour formats, whose clear word is what a
+  // texture read gives back.
+  bool HeldColour(const Rect& rect, uint32_t& colour) const override;
   void Cleared(uint32_t value, const Rect& rect);
   void ForgetFill() { fill_.valid = false; }
   // A clear of a depth surface alone that waits for the surface's next use

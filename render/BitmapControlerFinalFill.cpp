@@ -1,0 +1,75 @@
+// The final picture drawn from a source rectangle that holds one colour is
+// that colour over its destination: a frame whose 3D scene drew nothing
+// (the title's back colour) then clears the back buffer instead of shading
+// every pixel of the picture. Only where the draw's pixels are known: the
+// engine's own colour-bias program with a zero colour gives back its texel,
+// the states are those of a plain copy, and both surfaces hold 32-bit
+// colour, which a clear writes byte for byte as the draw would.
+#include <algorithm>
+#include <string>
+
+#include "platform/d3dx/ShaderAssembler.h"
+#include "render/BitmapControler.h"
+#include "render/BitmapControlerInternal.h"
+
+namespace {
+
+// The final picture's program as the engine ships it: with a zero colour,
+// r1 = 0 and r0 = t0, and the colour's alpha 0 keeps r0, so the output is
+// the texel.
+constexpr const char* kBiasProgram =
+    "ps_1_1\n"
+    "tex t0\n"
+    "mul r1, t0, v0\n"
+    "add_sat r0, t0, v0\n"
+    "lrp r0.rgb, v0.a, r1, r0\n"
+    "+mov r0.a, t0.a\n";
+
+// Its translation, which a loaded shader of the same program has too.
+const std::string& BiasProgramTranslation() {
+  static const std::string glsl = [] {
+    d3dx::ShaderProgram program;
+    std::string messages;
+    d3dx::AssembleOptions options;
+    options.sourceName = "noop_diffusebias";
+    return d3dx::AssembleShader(kBiasProgram, options, program, messages) ? program.glsl : std::string();
+  }();
+  return glsl;
+}
+
+bool Is32BitColour(gfx::Format f) { return f == gfx::Format::A8R8G8B8 || f == gfx::Format::X8R8G8B8; }
+
+}  // namespace
+
+bool CBitmapControler::FillFinalPicture(gfx::Texture* source, const gfx::Rect& sourceRect, int32_t textureWidth,
+                                        int32_t textureHeight, const gfx::Rect& destinationRect, uint32_t diffuse) {
+  if (diffuse != 0 || !source || !m_pDevice) return false;
+  if (m_BlendMode != bitmap_controler::kBlendOff || m_ZMode != 0 || m_FogStart != 0.0f || m_FogEnd != 0.0f)
+    return false;
+  gfx::PixelShader* shader = m_Shaders.PixelShader(PS_NOOP_DIFFUSEBIAS);
+  const std::string& known = BiasProgramTranslation();
+  if (!shader || known.empty() || shader->Program().glsl != known) return false;
+  if (destinationRect.right <= destinationRect.left || destinationRect.bottom <= destinationRect.top) return false;
+  gfx::SurfaceDesc level{};
+  if (gfx::Failed(source->GetLevelDesc(0, level)) || static_cast<int32_t>(level.width) != textureWidth ||
+      static_cast<int32_t>(level.height) != textureHeight)
+    return false;
+  if (sourceRect.left < 0 || sourceRect.top < 0 || sourceRect.right <= sourceRect.left ||
+      sourceRect.bottom <= sourceRect.top || sourceRect.right > textureWidth || sourceRect.bottom > textureHeight)
+    return false;
+  // The filter samples just off the texel centres, so it reads the column
+  // and the row after the rectangle too (the edge texel where it clamps).
+  const gfx::Rect read{sourceRect.left, sourceRect.top, std::min(sourceRect.right + 1, textureWidth),
+                       std::min(sourceRect.bottom + 1, textureHeight)};
+  uint32_t colour = 0;
+  gfx::Surface* surface = nullptr;
+  if (gfx::Failed(source->GetSurfaceLevel(0, &surface)) || !surface) return false;
+  const bool held = surface->HeldColour(read, colour);
+  surface->Release();
+  if (!held) return false;
+  gfx::Surface* target = nullptr;
+  m_pDevice->GetRenderTarget(0, &target);
+  const bool plain = target && Is32BitColour(target->GetDesc().format);
+  if (target) target->Release();
+  return plain && gfx::Succeeded(m_pDevice->Clear(1, &destinationRect, gfx::kClearTarget, colour, 1.0f, 0));
+}
