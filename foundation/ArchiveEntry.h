@@ -8,6 +8,12 @@
 
 class CArchiveFile;
 
+// What a reader wants after an entry's bytes and their NUL in the block
+// CopyOut gives: the number of bytes of room, asked with the decoded bytes
+// before the block is made, so that what the reader makes of them can share
+// the block.
+using ArchiveRoom = size_t (*)(const uint8_t* bytes, size_t size);
+
 // An entry's stored name: a view of the archive's directory, followed there
 // by a NUL byte.
 class ArchiveName : public std::string_view {
@@ -43,8 +49,10 @@ class CArchiveEntry {
   // with one NUL byte after them (not counted): copied from the loaded
   // block when a reader holds it, else decoded straight into the new one.
   // The entry's own block and readers are left as they are. Null when the
-  // bytes cannot be had, reported as Load reports it.
-  uint8_t* CopyOut(uint32_t* outSize) const;
+  // bytes cannot be had, reported as Load reports it. With `room`, a small
+  // compressed entry's block has that room after the NUL; `outBlockSize`
+  // gets the block's whole size.
+  uint8_t* CopyOut(uint32_t* outSize, ArchiveRoom room = nullptr, size_t* outBlockSize = nullptr) const;
   // Copies the stored name, cut to fit the buffer with its NUL (never
   // inside a double-byte character); returns the name's length.
   size_t GetName(char* buffer, size_t bufferSize) const;

@@ -412,20 +412,46 @@ size_t CArchiveFile::ReadAt(int fd, uint64_t offset, uint8_t* out, size_t count)
 
 bool CArchiveFile::Extract(uint8_t* destination, const CArchiveEntry* entry) {
   if (!destination || !entry) return false;
+  const CArchiveInflater::Lease inflater;
+  return Decode(entry, destination, *inflater) != nullptr;
+}
+
+bool CArchiveFile::DecodesHere(const CArchiveEntry* entry) const {
+  return entry && m_File >= 0 && entry->IsCompressed() && CArchiveInflater::FitsHere(entry->Record().fullSize);
+}
+
+uint8_t* CArchiveFile::ExtractWithRoom(const CArchiveEntry* entry, ArchiveRoom room, size_t* outBlockSize) {
+  const size_t full = entry->Record().fullSize;
+  const CArchiveInflater::Lease inflater;
+  const uint8_t* bytes = Decode(entry, nullptr, *inflater);
+  const size_t size = full + 1 + (room ? room(bytes, full) : 0);
+  auto* block = static_cast<uint8_t*>(std::malloc(size));
+  if (!block) return nullptr;
+  std::memcpy(block, bytes, full);
+  block[full] = 0;
+  if (outBlockSize) *outBlockSize = size;
+  return block;
+}
+
+const uint8_t* CArchiveFile::Decode(const CArchiveEntry* entry, uint8_t* destination, CArchiveInflater& inflater) {
+  const ArchiveEntryRecord& record = entry->Record();
+  const size_t full = record.fullSize;
+  // Without a destination (a small compressed entry only) the bytes go to
+  // the inflater's room, and so do the zeros of a failed decode.
+  const bool here = destination == nullptr;
+  if (here) destination = inflater.Room(full);
   int fd = m_File;
   bool reopened = false;
   if (fd < 0) {
-    if (m_Path.empty()) return false;
+    if (m_Path.empty()) return nullptr;
     fd = ::open(platform::os::HostPath(m_Path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       GetStdUtils().Report("CArchiveFile::Extract - Cannot Open", m_Path.c_str());
-      std::memset(destination, 0, entry->Record().fullSize);
-      return true;
+      std::memset(destination, 0, full);
+      return destination;
     }
     reopened = true;
   }
-  const ArchiveEntryRecord& record = entry->Record();
-  const size_t full = record.fullSize;
   const uint64_t offset = static_cast<uint64_t>(m_Header.dataOffset) + record.dataOffset;
   // The directory was checked against the file's size at open; a file that
   // shrank since gives a short read, and the bytes missing count as zero.
@@ -438,8 +464,7 @@ bool CArchiveFile::Extract(uint8_t* destination, const CArchiveEntry* entry) {
     if (got < want) shortRead();
     std::memset(destination + got, 0, full - got);
   } else {
-    const CArchiveInflater::Lease inflater;
-    uint8_t* data = inflater->Input(stored);
+    uint8_t* data = inflater.Input(stored);
     const size_t got = stored ? ReadAt(fd, offset, data, stored) : 0;
     if (got < stored) {
       shortRead();
@@ -467,14 +492,18 @@ bool CArchiveFile::Extract(uint8_t* destination, const CArchiveEntry* entry) {
     if (!decoded) {
       std::memset(destination, 0, full);
     } else if (entry->IsCompressed()) {
-      inflater->Inflate(destination, full, payload, payloadSize, entry->Name().c_str());
+      if (here) {
+        inflater.InflateHere(full, payload, payloadSize, entry->Name().c_str());
+      } else {
+        inflater.Inflate(destination, full, payload, payloadSize, entry->Name().c_str());
+      }
     } else if (payload) {
       const size_t n = payloadSize < full ? payloadSize : full;
       std::memcpy(destination, payload, n);
       std::memset(destination + n, 0, full - n);
     }
-    inflater->TrimInput();
+    inflater.TrimInput();
   }
   if (reopened) ::close(fd);
-  return true;
+  return destination;
 }

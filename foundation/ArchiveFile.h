@@ -20,6 +20,8 @@
 // run them at once (each decodes with its own inflater); opening, closing,
 // adding entries and an entry's Load and FreeData must not overlap with
 // anything else (the registry's lock sees to it).
+class CArchiveInflater;
+
 class CArchiveFile {
  public:
   explicit CArchiveFile(uint16_t archiveKey);
@@ -49,6 +51,13 @@ class CArchiveFile {
   // written, and bytes the data cannot give are zero). False only when the
   // archive holds no path.
   bool Extract(uint8_t* destination, const CArchiveEntry* entry);
+  // Whether ExtractWithRoom takes the entry: a compressed one small enough
+  // to be inflated into the thread's own room, from the kept file.
+  bool DecodesHere(const CArchiveEntry* entry) const;
+  // Decodes such an entry first and then makes its block (malloc'd): its
+  // full size bytes, a NUL, and the room `room` asks for after them;
+  // `outBlockSize` gets the block's size. Null when there is no memory.
+  uint8_t* ExtractWithRoom(const CArchiveEntry* entry, ArchiveRoom room, size_t* outBlockSize);
 
   const std::string& Path() const { return m_Path; }
   const ArchiveHeader& Header() const { return m_Header; }
@@ -57,6 +66,10 @@ class CArchiveFile {
   size_t LoadedEntries() const;
 
  private:
+  // Decodes the entry into `destination` (full size bytes), or with a null
+  // destination into the inflater's own room; where the bytes are, or null
+  // when the archive holds no path.
+  const uint8_t* Decode(const CArchiveEntry* entry, uint8_t* destination, CArchiveInflater& inflater);
   // Reads up to `count` bytes at `offset`; the number read.
   size_t ReadAt(int fd, uint64_t offset, uint8_t* out, size_t count) const;
   bool DecodeDirectory(int fd, uint64_t fileSize);

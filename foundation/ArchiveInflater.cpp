@@ -61,23 +61,52 @@ bool CArchiveInflater::Ready() {
   return m_Ready;
 }
 
+bool CArchiveInflater::FitsHere(size_t full) { return full <= kSmallEntry; }
+
+uint8_t* CArchiveInflater::Room(size_t full) {
+  if (m_Output.size() < full + kSlack) m_Output.resize(kSmallEntry + kSlack);
+  return m_Output.data();
+}
+
+const uint8_t* CArchiveInflater::InflateHere(size_t full, const uint8_t* payload, size_t size, const char* name) {
+  uint8_t* out = Room(full);
+  if (!Ready()) {
+    GetStdUtils().Report("CArchiveFile::Extract - Cannot Inflate", name);
+    std::memset(out, 0, full);
+    return out;
+  }
+  // Sizes are 32-bit in the directory, so one call takes the whole entry.
+  m_Stream.next_in = const_cast<Bytef*>(payload);
+  m_Stream.avail_in = static_cast<uInt>(size);
+  m_Stream.next_out = out;
+  m_Stream.avail_out = static_cast<uInt>(full + kSlack);
+  int result = Z_OK;
+  while (result == Z_OK && m_Stream.avail_out > 0) result = inflate(&m_Stream, Z_FINISH);
+  const size_t produced = static_cast<size_t>(m_Stream.total_out);
+  const size_t written = produced < full ? produced : full;
+  if (result != Z_STREAM_END || produced != full) GetStdUtils().Report("CNGZLibDecompressor - Damaged Stream", name);
+  std::memset(out + written, 0, full - written);
+  return out;
+}
+
 void CArchiveInflater::Inflate(uint8_t* destination, size_t full, const uint8_t* payload, size_t size,
                                const char* name) {
+  if (FitsHere(full)) {
+    std::memcpy(destination, InflateHere(full, payload, size, name), full);
+    return;
+  }
   if (!Ready()) {
     GetStdUtils().Report("CArchiveFile::Extract - Cannot Inflate", name);
     std::memset(destination, 0, full);
     return;
   }
-  const bool small = full <= kSmallEntry;
-  if (small && m_Output.size() < full + kSlack) m_Output.resize(kSmallEntry + kSlack);
-  // Sizes are 32-bit in the directory, so one call takes the whole entry.
   m_Stream.next_in = const_cast<Bytef*>(payload);
   m_Stream.avail_in = static_cast<uInt>(size);
-  m_Stream.next_out = small ? m_Output.data() : destination;
-  m_Stream.avail_out = static_cast<uInt>(small ? full + kSlack : full);
+  m_Stream.next_out = destination;
+  m_Stream.avail_out = static_cast<uInt>(full);
   int result = Z_OK;
   while (result == Z_OK && m_Stream.avail_out > 0) result = inflate(&m_Stream, Z_FINISH);
-  if (!small && result != Z_STREAM_END && result != Z_DATA_ERROR && m_Stream.avail_out == 0) {
+  if (result != Z_STREAM_END && result != Z_DATA_ERROR && m_Stream.avail_out == 0) {
     // Exactly full: whether the stream ends here (its trailer checked)
     // takes one more call. A byte written to the spare means the stream is
     // longer than the entry.
@@ -88,7 +117,6 @@ void CArchiveInflater::Inflate(uint8_t* destination, size_t full, const uint8_t*
   }
   const size_t produced = static_cast<size_t>(m_Stream.total_out);
   const size_t written = produced < full ? produced : full;
-  if (small && written > 0) std::memcpy(destination, m_Output.data(), written);
   const bool whole = result == Z_STREAM_END && produced == full;
   if (!whole) GetStdUtils().Report("CNGZLibDecompressor - Damaged Stream", name);
   std::memset(destination + written, 0, full - written);

@@ -40,6 +40,15 @@ class CArchiveInflater {
   // that is damaged, ends early or goes on past `full` bytes is reported
   // with `name`.
   void Inflate(uint8_t* destination, size_t full, const uint8_t* payload, size_t size, const char* name);
+  // Whether an entry of `full` bytes is small enough for InflateHere.
+  static bool FitsHere(size_t full);
+  // The inflater's own output room for an entry of `full` bytes
+  // (FitsHere(full)), where InflateHere puts them.
+  uint8_t* Room(size_t full);
+  // Inflate into the inflater's own output room (FitsHere(full)): the
+  // `full` bytes, valid until its next use, so that a caller can size its
+  // block from them before making it.
+  const uint8_t* InflateHere(size_t full, const uint8_t* payload, size_t size, const char* name);
 
  private:
   bool Ready();

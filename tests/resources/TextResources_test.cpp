@@ -131,7 +131,8 @@ TEST_F(TextResources, PlainTextHoldsOneCopyOfItsLines) {
   p.SetPath("plaintext\\p", nullptr);
   EXPECT_EQ(p.Load(), 0);
   EXPECT_EQ(p.Load(), 0);
-  EXPECT_EQ(p.GetLines().Tokens(), (std::vector<std::string_view>{"alpha", beta, "gamma"}));
+  EXPECT_EQ(std::vector<std::string_view>(p.GetLines().begin(), p.GetLines().end()),
+            (std::vector<std::string_view>{"alpha", beta, "gamma"}));
   p.Unload();
   EXPECT_EQ(p.GetLines().Count(), 3u);
 }
