@@ -38,12 +38,12 @@ int CArchiveEntry::Load(const uint8_t** outBlock, uint32_t* outSize) {
   return 0;
 }
 
-uint8_t* CArchiveEntry::CopyOut(uint32_t* outSize, ArchiveRoom room, size_t* outBlockSize) const {
+uint8_t* CArchiveEntry::CopyOut(uint32_t* outSize, ArchiveBlockMaker maker, size_t* outBlockSize) const {
   const size_t full = m_Record.fullSize;
   size_t blockSize = full + 1;
   uint8_t* block = nullptr;
-  if (room && !m_Data && m_Archive && m_Archive->DecodesHere(this)) {
-    block = m_Archive->ExtractWithRoom(this, room, &blockSize);
+  if (maker && !m_Data && m_Archive && m_Archive->DecodesHere(this)) {
+    block = m_Archive->ExtractWith(this, maker, &blockSize);
     if (!block) {
       GetStdUtils().Report("CArchiveEntry::Load - Out Of Memory", m_Name.data());
       return nullptr;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -167,6 +168,7 @@ void CArchiveFile::Close() {
   std::string().swap(m_Names);
   m_Path.clear();
   m_FileSize = 0;
+  m_Serial = 0;
 }
 
 bool CArchiveFile::Open(const char* path, bool keepOpen) {
@@ -217,6 +219,8 @@ bool CArchiveFile::Open(const char* path, bool keepOpen) {
   }
   m_Path = path;
   m_FileSize = fileSize;
+  static std::atomic<uint64_t> s_Serials{0};
+  m_Serial = ++s_Serials;
   if (keepOpen) {
     m_File = fd;
   } else {
@@ -400,14 +404,7 @@ size_t CArchiveFile::LoadedEntries() const {
 }
 
 size_t CArchiveFile::ReadAt(int fd, uint64_t offset, uint8_t* out, size_t count) const {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t got = pread(fd, out + done, count - done, static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return done;
+  return ReadArchiveBytes(fd, offset, out, count);
 }
 
 bool CArchiveFile::Extract(uint8_t* destination, const CArchiveEntry* entry) {
@@ -420,16 +417,12 @@ bool CArchiveFile::DecodesHere(const CArchiveEntry* entry) const {
   return entry && m_File >= 0 && entry->IsCompressed() && CArchiveInflater::FitsHere(entry->Record().fullSize);
 }
 
-uint8_t* CArchiveFile::ExtractWithRoom(const CArchiveEntry* entry, ArchiveRoom room, size_t* outBlockSize) {
-  const size_t full = entry->Record().fullSize;
+uint8_t* CArchiveFile::ExtractWith(const CArchiveEntry* entry, ArchiveBlockMaker maker, size_t* outBlockSize) {
   const CArchiveInflater::Lease inflater;
   const uint8_t* bytes = Decode(entry, nullptr, *inflater);
-  const size_t size = full + 1 + (room ? room(bytes, full) : 0);
-  auto* block = static_cast<uint8_t*>(std::malloc(size));
-  if (!block) return nullptr;
-  std::memcpy(block, bytes, full);
-  block[full] = 0;
-  if (outBlockSize) *outBlockSize = size;
+  size_t size = 0;
+  uint8_t* block = maker(bytes, entry->Record().fullSize, &size);
+  if (block && outBlockSize) *outBlockSize = size;
   return block;
 }
 
@@ -464,12 +457,10 @@ const uint8_t* CArchiveFile::Decode(const CArchiveEntry* entry, uint8_t* destina
     if (got < want) shortRead();
     std::memset(destination + got, 0, full - got);
   } else {
-    uint8_t* data = inflater.Input(stored);
-    const size_t got = stored ? ReadAt(fd, offset, data, stored) : 0;
-    if (got < stored) {
-      shortRead();
-      std::memset(data + got, 0, stored - got);
-    }
+    // An archive reopened for this entry alone has no serial: no window.
+    size_t got = 0;
+    const uint8_t* data = inflater.ReadStored(fd, reopened ? 0 : m_Serial, m_FileSize, offset, stored, &got);
+    if (got < stored) shortRead();
     const uint8_t* payload = data;
     size_t payloadSize = got;
     bool decoded = true;
@@ -481,12 +472,13 @@ const uint8_t* CArchiveFile::Decode(const CArchiveEntry* entry, uint8_t* destina
       } else {
         payloadSize = got - kScrambleHeaderSize;
         // An uncompressed payload of exactly full size goes straight to the
-        // destination; any other is unscrambled in place first.
-        uint8_t* out = (!entry->IsCompressed() && payloadSize == full) ? destination : data;
+        // destination; any other is unscrambled into the input room first
+        // (in place when the bytes were read there).
+        uint8_t* out = (!entry->IsCompressed() && payloadSize == full) ? destination : inflater.Input(stored);
         if (UnscrambleArchiveBlock(data, got, out, m_Key) != 0) {
           GetStdUtils().Report("UnscrambleArchiveBlock - Checksum Mismatch", entry->Name().c_str());
         }
-        if (out == destination) payload = nullptr;
+        payload = out == destination ? nullptr : out;
       }
     }
     if (!decoded) {

@@ -51,13 +51,12 @@ class CArchiveFile {
   // written, and bytes the data cannot give are zero). False only when the
   // archive holds no path.
   bool Extract(uint8_t* destination, const CArchiveEntry* entry);
-  // Whether ExtractWithRoom takes the entry: a compressed one small enough
-  // to be inflated into the thread's own room, from the kept file.
+  // Whether ExtractWith takes the entry: a compressed one small enough to
+  // be inflated into the thread's own room, from the kept file.
   bool DecodesHere(const CArchiveEntry* entry) const;
-  // Decodes such an entry first and then makes its block (malloc'd): its
-  // full size bytes, a NUL, and the room `room` asks for after them;
-  // `outBlockSize` gets the block's size. Null when there is no memory.
-  uint8_t* ExtractWithRoom(const CArchiveEntry* entry, ArchiveRoom room, size_t* outBlockSize);
+  // Decodes such an entry into that room and hands the bytes to `maker`
+  // for the block: the maker's block, or null when there is no memory.
+  uint8_t* ExtractWith(const CArchiveEntry* entry, ArchiveBlockMaker maker, size_t* outBlockSize);
 
   const std::string& Path() const { return m_Path; }
   const ArchiveHeader& Header() const { return m_Header; }
@@ -86,6 +85,9 @@ class CArchiveFile {
   ArchiveHeader m_Header;
   // The file's size when it was opened: reads past it give zero bytes.
   uint64_t m_FileSize = 0;
+  // Names this opening of the archive among all (0 when closed), for the
+  // bytes each thread keeps of its file (CArchiveInflater::ReadStored).
+  uint64_t m_Serial = 0;
   // The decoded directory's texts: every name with a NUL after it, then the
   // keys of the names that are not their own normalised form. The entries'
   // names and keys are views of it.

@@ -1,5 +1,8 @@
 #include "foundation/ArchiveInflater.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "foundation/ArchiveFormat.h"
@@ -16,6 +19,12 @@ constexpr size_t kSlack = 258 + 6;
 constexpr size_t kSmallEntry = 16384;
 // Stored bytes beyond this are not kept after their entry.
 constexpr size_t kKeptInput = size_t{1} << 20;
+// One read of a window takes this many bytes, for entries of up to a
+// quarter of it, when the entry begins at most kWindowGap bytes after the
+// last one read ended.
+constexpr size_t kWindow = 32768;
+constexpr size_t kWindowEntry = kWindow / 4;
+constexpr uint64_t kWindowGap = 4096;
 
 struct ThreadInflater {
   CArchiveInflater inflater;
@@ -28,6 +37,17 @@ thread_local bool t_Ended = false;
 ThreadInflater::~ThreadInflater() { t_Ended = true; }
 
 }  // namespace
+
+size_t ReadArchiveBytes(int fd, uint64_t offset, uint8_t* out, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t got = pread(fd, out + done, count - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
 
 CArchiveInflater::~CArchiveInflater() {
   if (m_Ready) inflateEnd(&m_Stream);
@@ -46,6 +66,37 @@ CArchiveInflater::Lease::Lease() {
 uint8_t* CArchiveInflater::Input(size_t size) {
   if (m_Input.size() < size) m_Input.resize(size);
   return m_Input.data();
+}
+
+const uint8_t* CArchiveInflater::ReadStored(int fd, uint64_t serial, uint64_t fileSize, uint64_t offset,
+                                            size_t count, size_t* got) {
+  if (serial != 0 && serial == m_WindowSerial && offset >= m_WindowStart &&
+      offset - m_WindowStart <= m_WindowSize && count <= m_WindowSize - (offset - m_WindowStart)) {
+    m_ReadEnd = offset + count;
+    *got = count;
+    return m_Window.data() + (offset - m_WindowStart);
+  }
+  const bool forward = serial != 0 && serial == m_ReadSerial && offset >= m_ReadEnd && offset - m_ReadEnd <= kWindowGap;
+  m_ReadSerial = serial;
+  m_ReadEnd = offset + count;
+  if (forward && count <= kWindowEntry && offset < fileSize) {
+    // Never past the size the archive had when it was opened.
+    const size_t want = fileSize - offset < kWindow ? static_cast<size_t>(fileSize - offset) : kWindow;
+    if (m_Window.size() < kWindow) m_Window.resize(kWindow);
+    m_WindowSerial = serial;
+    m_WindowStart = offset;
+    m_WindowSize = ReadArchiveBytes(fd, offset, m_Window.data(), want);
+    if (count <= m_WindowSize) {
+      *got = count;
+      return m_Window.data();
+    }
+    // The file is shorter now: the entry is read on its own.
+  }
+  uint8_t* in = Input(count);
+  const size_t n = count ? ReadArchiveBytes(fd, offset, in, count) : 0;
+  std::memset(in + n, 0, count - n);
+  *got = n;
+  return in;
 }
 
 void CArchiveInflater::TrimInput() {

@@ -12,8 +12,9 @@ namespace StdUtils {
 // split as CStringToken splits it (trimmed pieces at a delimiter, never
 // inside a double-byte character), without a string of its own per token
 // or a copy of the text. For texts that are kept (a resource's lines).
-// The views themselves lie in the block too when its maker left room for
-// them after the text (RoomAfter), else in a list of their own.
+// A block that MakeBlock made holds the views as well, after the text, so
+// that a text and its tokens take one allocation; any other keeps its views
+// in a list of their own.
 // Views stay valid until the next Adopt, Clear or destruction.
 class CTokenViews {
  public:
@@ -22,19 +23,18 @@ class CTokenViews {
   CTokenViews(const CTokenViews&) = delete;
   CTokenViews& operator=(const CTokenViews&) = delete;
 
-  // The bytes a block needs after a text of `size` bytes (or up to its
-  // first NUL among them) and one byte more for the views of its tokens at
-  // a one-byte delimiter, so that Adopt with that block size keeps them in
-  // the block.
-  static size_t RoomAfter(const char* text, size_t size, char delimiter);
+  // A malloc'd block of the `size` bytes of `text`, a NUL, and the views of
+  // the text's tokens at a one-byte delimiter after them (the text as Adopt
+  // takes it: up to its first NUL among the bytes); `outBlockSize` gets the
+  // block's size. Null when there is no memory.
+  static void* MakeBlock(const char* text, size_t size, char delimiter, size_t* outBlockSize);
 
   // Takes over `block` (malloc'd; freed here with free), whose text is its
   // first `size` bytes or up to its first NUL byte among them, and splits it
   // at `delimiter`, replacing the tokens held before. The token count.
   uint32_t Adopt(void* block, size_t size, const char* delimiter);
-  // The same for a block of `blockSize` bytes in all: the views go into its
-  // room after the text (from the first multiple of 8 past `size` + 1)
-  // while they fit, and into a list of their own otherwise.
+  // The same for a block of `blockSize` bytes in all: one that MakeBlock
+  // made for this delimiter gives the views it holds, any other is split.
   uint32_t Adopt(void* block, size_t size, size_t blockSize, const char* delimiter);
   // Frees the block and forgets the tokens.
   void Clear();
@@ -48,16 +48,11 @@ class CTokenViews {
   const std::string_view* begin() const { return m_pTokens; }
   const std::string_view* end() const { return m_pTokens + m_Count; }
 
-  // Where the room after a text of `size` bytes begins in its block.
-  static constexpr size_t RoomOffset(size_t size) {
-    return (size + 1 + alignof(std::string_view) - 1) & ~(alignof(std::string_view) - 1);
-  }
-
  private:
   void* m_pBlock = nullptr;
   const std::string_view* m_pTokens = nullptr;
   size_t m_Count = 0;
-  // The views when the block has no room for them.
+  // The views of a block that does not hold them.
   std::vector<std::string_view> m_Own;
 };
 

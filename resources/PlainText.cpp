@@ -5,8 +5,9 @@
 
 namespace {
 
-size_t LineRoom(const uint8_t* bytes, size_t size) {
-  return StdUtils::CTokenViews::RoomAfter(reinterpret_cast<const char*>(bytes), size, '\n');
+uint8_t* MakeLineBlock(const uint8_t* bytes, size_t size, size_t* outBlockSize) {
+  return static_cast<uint8_t*>(
+      StdUtils::CTokenViews::MakeBlock(reinterpret_cast<const char*>(bytes), size, '\n', outBlockSize));
 }
 
 }  // namespace
@@ -16,8 +17,8 @@ CPlainText::CPlainText() = default;
 int CPlainText::Load() {
   CResourceStream stream;
   stream.SetSource(RESOURCE_PLAIN_TEXT, m_Path.c_str(), m_Root.c_str());
-  // A packed text's lines go into its block, after the text.
-  stream.SetRoomAfterData(LineRoom);
+  // A packed text and its lines take one block.
+  stream.SetBlockMaker(MakeLineBlock);
   if (stream.Open()) {
     // The lines keep the stream's own block: the text is read once and
     // never copied.

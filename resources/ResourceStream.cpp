@@ -267,7 +267,7 @@ bool CResourceStream::OpenArchiveEntry(const std::string (&suffixes)[3]) {
   uint8_t* block = nullptr;
   uint32_t size = 0;
   size_t blockSize = 0;
-  const int found = archives->CopyFirstNormalised(views, count, &block, &size, m_Room, &blockSize);
+  const int found = archives->CopyFirstNormalised(views, count, &block, &size, m_Maker, &blockSize);
   if (found < 0) return false;
   m_pData = block;
   m_Size = size;

@@ -37,11 +37,12 @@ class CResourceStream {
   // is its own size (a NUL follows it all the same, uncounted).
   const uint8_t* GetData() const { return m_pData; }
   size_t GetSize() const { return m_Size; }
-  // Asks for room after the data of a small archive entry, sized from its
-  // bytes (ArchiveRoom), so that what the caller makes of the bytes can
-  // share their block; other data comes without it.
-  void SetRoomAfterData(ArchiveRoom room) { m_Room = room; }
-  // The bytes of the data block in all (GetSize, the NUL, any room).
+  // Has the block of a small archive entry made by `maker` from its bytes
+  // (ArchiveBlockMaker), so that what the caller keeps of them can share
+  // their block; other data comes in a block of its own.
+  void SetBlockMaker(ArchiveBlockMaker maker) { m_Maker = maker; }
+  // The bytes of the data block in all (GetSize, the NUL, what a maker
+  // put after them).
   size_t GetBlockSize() const { return m_BlockSize; }
   // Hands the data block (malloc'd, to be freed with free) to the caller,
   // who keeps it past Close; the stream is left without data. Null when
@@ -84,6 +85,6 @@ class CResourceStream {
   uint8_t* m_pData = nullptr;
   size_t m_Size = 0;
   size_t m_BlockSize = 0;
-  ArchiveRoom m_Room = nullptr;
+  ArchiveBlockMaker m_Maker = nullptr;
   std::string m_Extension;
 };
