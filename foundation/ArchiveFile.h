@@ -11,6 +11,8 @@
 #include "foundation/ArchiveFormat.h"
 #include "foundation/ArchiveIndex.h"
 
+class CArchiveInflater;
+
 // One open ".nga" archive with its directory, decoded and normalised once
 // at the open: its entries by normalised name in a hash index (one look-up
 // per name asked), and in byte order of those names for listing. Everything read from the file is checked
@@ -20,8 +22,6 @@
 // run them at once (each decodes with its own inflater); opening, closing,
 // adding entries and an entry's Load and FreeData must not overlap with
 // anything else (the registry's lock sees to it).
-class CArchiveInflater;
-
 class CArchiveFile {
  public:
   explicit CArchiveFile(uint16_t archiveKey);

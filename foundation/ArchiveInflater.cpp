@@ -72,6 +72,7 @@ const uint8_t* CArchiveInflater::ReadStored(int fd, uint64_t serial, uint64_t fi
                                             size_t count, size_t* got) {
   if (serial != 0 && serial == m_WindowSerial && offset >= m_WindowStart &&
       offset - m_WindowStart <= m_WindowSize && count <= m_WindowSize - (offset - m_WindowStart)) {
+    m_ReadSerial = serial;
     m_ReadEnd = offset + count;
     *got = count;
     return m_Window.data() + (offset - m_WindowStart);
