@@ -38,22 +38,33 @@ int CArchiveEntry::Load(const uint8_t** outBlock, uint32_t* outSize) {
   return 0;
 }
 
-uint8_t* CArchiveEntry::CopyOut(uint32_t* outSize) const {
+uint8_t* CArchiveEntry::CopyOut(uint32_t* outSize, ArchiveBlockMaker maker, size_t* outBlockSize) const {
   const size_t full = m_Record.fullSize;
-  auto* block = static_cast<uint8_t*>(std::malloc(full + 1));
-  if (!block) {
-    GetStdUtils().Report("CArchiveEntry::Load - Out Of Memory", m_Name.data());
-    return nullptr;
+  size_t blockSize = full + 1;
+  uint8_t* block = nullptr;
+  if (maker && !m_Data && m_Archive && m_Archive->DecodesHere(this)) {
+    block = m_Archive->ExtractWith(this, maker, &blockSize);
+    if (!block) {
+      GetStdUtils().Report("CArchiveEntry::Load - Out Of Memory", m_Name.data());
+      return nullptr;
+    }
+  } else {
+    block = static_cast<uint8_t*>(std::malloc(full + 1));
+    if (!block) {
+      GetStdUtils().Report("CArchiveEntry::Load - Out Of Memory", m_Name.data());
+      return nullptr;
+    }
+    if (m_Data) {
+      std::memcpy(block, m_Data, full);
+    } else if (!m_Archive || !m_Archive->Extract(block, this)) {
+      std::free(block);
+      GetStdUtils().Report("CArchiveEntry::Load - Cannot Extract", m_Name.data());
+      return nullptr;
+    }
+    block[full] = 0;
   }
-  if (m_Data) {
-    std::memcpy(block, m_Data, full);
-  } else if (!m_Archive || !m_Archive->Extract(block, this)) {
-    std::free(block);
-    GetStdUtils().Report("CArchiveEntry::Load - Cannot Extract", m_Name.data());
-    return nullptr;
-  }
-  block[full] = 0;
   if (outSize) *outSize = m_Record.fullSize;
+  if (outBlockSize) *outBlockSize = blockSize;
   return block;
 }
 

@@ -8,6 +8,13 @@
 
 class CArchiveFile;
 
+// Makes the block a reader keeps of an entry's decoded bytes (`size` of
+// them, readable during the call only): a malloc'd block that begins with
+// those bytes and a NUL, with whatever the reader keeps of them after that,
+// so that both share one block; `outBlockSize` gets its size. Null when
+// there is no memory.
+using ArchiveBlockMaker = uint8_t* (*)(const uint8_t* bytes, size_t size, size_t* outBlockSize);
+
 // An entry's stored name: a view of the archive's directory, followed there
 // by a NUL byte.
 class ArchiveName : public std::string_view {
@@ -43,8 +50,10 @@ class CArchiveEntry {
   // with one NUL byte after them (not counted): copied from the loaded
   // block when a reader holds it, else decoded straight into the new one.
   // The entry's own block and readers are left as they are. Null when the
-  // bytes cannot be had, reported as Load reports it.
-  uint8_t* CopyOut(uint32_t* outSize) const;
+  // bytes cannot be had, reported as Load reports it. With `maker`, a small
+  // compressed entry's block is the one it makes; `outBlockSize` gets the
+  // block's whole size.
+  uint8_t* CopyOut(uint32_t* outSize, ArchiveBlockMaker maker = nullptr, size_t* outBlockSize = nullptr) const;
   // Copies the stored name, cut to fit the buffer with its NUL (never
   // inside a double-byte character); returns the name's length.
   size_t GetName(char* buffer, size_t bufferSize) const;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -167,6 +168,7 @@ void CArchiveFile::Close() {
   std::string().swap(m_Names);
   m_Path.clear();
   m_FileSize = 0;
+  m_Serial = 0;
 }
 
 bool CArchiveFile::Open(const char* path, bool keepOpen) {
@@ -217,6 +219,8 @@ bool CArchiveFile::Open(const char* path, bool keepOpen) {
   }
   m_Path = path;
   m_FileSize = fileSize;
+  static std::atomic<uint64_t> s_Serials{0};
+  m_Serial = ++s_Serials;
   if (keepOpen) {
     m_File = fd;
   } else {
@@ -400,32 +404,47 @@ size_t CArchiveFile::LoadedEntries() const {
 }
 
 size_t CArchiveFile::ReadAt(int fd, uint64_t offset, uint8_t* out, size_t count) const {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t got = pread(fd, out + done, count - done, static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return done;
+  return ReadArchiveBytes(fd, offset, out, count);
 }
 
 bool CArchiveFile::Extract(uint8_t* destination, const CArchiveEntry* entry) {
   if (!destination || !entry) return false;
+  const CArchiveInflater::Lease inflater;
+  return Decode(entry, destination, *inflater) != nullptr;
+}
+
+bool CArchiveFile::DecodesHere(const CArchiveEntry* entry) const {
+  return entry && m_File >= 0 && entry->IsCompressed() && CArchiveInflater::FitsHere(entry->Record().fullSize);
+}
+
+uint8_t* CArchiveFile::ExtractWith(const CArchiveEntry* entry, ArchiveBlockMaker maker, size_t* outBlockSize) {
+  const CArchiveInflater::Lease inflater;
+  const uint8_t* bytes = Decode(entry, nullptr, *inflater);
+  size_t size = 0;
+  uint8_t* block = maker(bytes, entry->Record().fullSize, &size);
+  if (block && outBlockSize) *outBlockSize = size;
+  return block;
+}
+
+const uint8_t* CArchiveFile::Decode(const CArchiveEntry* entry, uint8_t* destination, CArchiveInflater& inflater) {
+  const ArchiveEntryRecord& record = entry->Record();
+  const size_t full = record.fullSize;
+  // Without a destination (a small compressed entry only) the bytes go to
+  // the inflater's room, and so do the zeros of a failed decode.
+  const bool here = destination == nullptr;
+  if (here) destination = inflater.Room(full);
   int fd = m_File;
   bool reopened = false;
   if (fd < 0) {
-    if (m_Path.empty()) return false;
+    if (m_Path.empty()) return nullptr;
     fd = ::open(platform::os::HostPath(m_Path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       GetStdUtils().Report("CArchiveFile::Extract - Cannot Open", m_Path.c_str());
-      std::memset(destination, 0, entry->Record().fullSize);
-      return true;
+      std::memset(destination, 0, full);
+      return destination;
     }
     reopened = true;
   }
-  const ArchiveEntryRecord& record = entry->Record();
-  const size_t full = record.fullSize;
   const uint64_t offset = static_cast<uint64_t>(m_Header.dataOffset) + record.dataOffset;
   // The directory was checked against the file's size at open; a file that
   // shrank since gives a short read, and the bytes missing count as zero.
@@ -438,13 +457,10 @@ bool CArchiveFile::Extract(uint8_t* destination, const CArchiveEntry* entry) {
     if (got < want) shortRead();
     std::memset(destination + got, 0, full - got);
   } else {
-    const CArchiveInflater::Lease inflater;
-    uint8_t* data = inflater->Input(stored);
-    const size_t got = stored ? ReadAt(fd, offset, data, stored) : 0;
-    if (got < stored) {
-      shortRead();
-      std::memset(data + got, 0, stored - got);
-    }
+    // An archive reopened for this entry alone has no serial: no window.
+    size_t got = 0;
+    const uint8_t* data = inflater.ReadStored(fd, reopened ? 0 : m_Serial, m_FileSize, offset, stored, &got);
+    if (got < stored) shortRead();
     const uint8_t* payload = data;
     size_t payloadSize = got;
     bool decoded = true;
@@ -456,25 +472,30 @@ bool CArchiveFile::Extract(uint8_t* destination, const CArchiveEntry* entry) {
       } else {
         payloadSize = got - kScrambleHeaderSize;
         // An uncompressed payload of exactly full size goes straight to the
-        // destination; any other is unscrambled in place first.
-        uint8_t* out = (!entry->IsCompressed() && payloadSize == full) ? destination : data;
+        // destination; any other is unscrambled into the input room first
+        // (in place when the bytes were read there).
+        uint8_t* out = (!entry->IsCompressed() && payloadSize == full) ? destination : inflater.Input(stored);
         if (UnscrambleArchiveBlock(data, got, out, m_Key) != 0) {
           GetStdUtils().Report("UnscrambleArchiveBlock - Checksum Mismatch", entry->Name().c_str());
         }
-        if (out == destination) payload = nullptr;
+        payload = out == destination ? nullptr : out;
       }
     }
     if (!decoded) {
       std::memset(destination, 0, full);
     } else if (entry->IsCompressed()) {
-      inflater->Inflate(destination, full, payload, payloadSize, entry->Name().c_str());
+      if (here) {
+        inflater.InflateHere(full, payload, payloadSize, entry->Name().c_str());
+      } else {
+        inflater.Inflate(destination, full, payload, payloadSize, entry->Name().c_str());
+      }
     } else if (payload) {
       const size_t n = payloadSize < full ? payloadSize : full;
       std::memcpy(destination, payload, n);
       std::memset(destination + n, 0, full - n);
     }
-    inflater->TrimInput();
+    inflater.TrimInput();
   }
   if (reopened) ::close(fd);
-  return true;
+  return destination;
 }

@@ -11,6 +11,8 @@
 #include "foundation/ArchiveFormat.h"
 #include "foundation/ArchiveIndex.h"
 
+class CArchiveInflater;
+
 // One open ".nga" archive with its directory, decoded and normalised once
 // at the open: its entries by normalised name in a hash index (one look-up
 // per name asked), and in byte order of those names for listing. Everything read from the file is checked
@@ -49,6 +51,12 @@ class CArchiveFile {
   // written, and bytes the data cannot give are zero). False only when the
   // archive holds no path.
   bool Extract(uint8_t* destination, const CArchiveEntry* entry);
+  // Whether ExtractWith takes the entry: a compressed one small enough to
+  // be inflated into the thread's own room, from the kept file.
+  bool DecodesHere(const CArchiveEntry* entry) const;
+  // Decodes such an entry into that room and hands the bytes to `maker`
+  // for the block: the maker's block, or null when there is no memory.
+  uint8_t* ExtractWith(const CArchiveEntry* entry, ArchiveBlockMaker maker, size_t* outBlockSize);
 
   const std::string& Path() const { return m_Path; }
   const ArchiveHeader& Header() const { return m_Header; }
@@ -57,6 +65,10 @@ class CArchiveFile {
   size_t LoadedEntries() const;
 
  private:
+  // Decodes the entry into `destination` (full size bytes), or with a null
+  // destination into the inflater's own room; where the bytes are, or null
+  // when the archive holds no path.
+  const uint8_t* Decode(const CArchiveEntry* entry, uint8_t* destination, CArchiveInflater& inflater);
   // Reads up to `count` bytes at `offset`; the number read.
   size_t ReadAt(int fd, uint64_t offset, uint8_t* out, size_t count) const;
   bool DecodeDirectory(int fd, uint64_t fileSize);
@@ -73,6 +85,9 @@ class CArchiveFile {
   ArchiveHeader m_Header;
   // The file's size when it was opened: reads past it give zero bytes.
   uint64_t m_FileSize = 0;
+  // Names this opening of the archive among all (0 when closed), for the
+  // bytes each thread keeps of its file (CArchiveInflater::ReadStored).
+  uint64_t m_Serial = 0;
   // The decoded directory's texts: every name with a NUL after it, then the
   // keys of the names that are not their own normalised form. The entries'
   // names and keys are views of it.

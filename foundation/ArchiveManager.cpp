@@ -83,7 +83,7 @@ void CArchiveManager::ReadEntry(const uint8_t** outBlock, const char* title, con
 }
 
 int CArchiveManager::CopyFirstEntry(const std::string_view* names, size_t count, uint8_t** outBlock,
-                                    uint32_t* outSize) {
+                                    uint32_t* outSize, ArchiveBlockMaker maker, size_t* outBlockSize) {
   if (!names || !outBlock) return -1;
   // The keys in one text, normalised on the stack when they fit.
   constexpr size_t kMostNames = 32;
@@ -107,11 +107,11 @@ int CArchiveManager::CopyFirstEntry(const std::string_view* names, size_t count,
     NormaliseArchiveName(names[i].data(), names[i].size(), text + at);
     keys[i] = std::string_view(text + at, names[i].size());
   }
-  return CopyFirstNormalised(keys, count, outBlock, outSize);
+  return CopyFirstNormalised(keys, count, outBlock, outSize, maker, outBlockSize);
 }
 
 int CArchiveManager::CopyFirstNormalised(const std::string_view* keys, size_t count, uint8_t** outBlock,
-                                         uint32_t* outSize) {
+                                         uint32_t* outSize, ArchiveBlockMaker maker, size_t* outBlockSize) {
   if (!keys || !outBlock) return -1;
   // Only read under the shared lock: the registry, the archives' indexes
   // and their entries' loaded blocks change under the exclusive one.
@@ -123,7 +123,7 @@ int CArchiveManager::CopyFirstNormalised(const std::string_view* keys, size_t co
       const CArchiveEntry* entry = archive->FindNormalised(keys[i], hash);
       if (!entry) continue;
       uint32_t size = 0;
-      uint8_t* block = entry->CopyOut(&size);
+      uint8_t* block = entry->CopyOut(&size, maker, outBlockSize);
       if (!block) break;
       *outBlock = block;
       if (outSize) *outSize = size;

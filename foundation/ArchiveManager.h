@@ -52,9 +52,13 @@ class CArchiveManager {
   // it and nothing needs releasing. The index of the name given out; -1,
   // outputs untouched, when none is held. A name whose bytes cannot be had
   // (reported) passes the search to the next name, as a failed ReadEntry.
-  int CopyFirstEntry(const std::string_view* names, size_t count, uint8_t** outBlock, uint32_t* outSize);
+  // With `maker`, the block may be one it made, as CArchiveEntry::CopyOut
+  // gives it, and `outBlockSize` gets its whole size.
+  int CopyFirstEntry(const std::string_view* names, size_t count, uint8_t** outBlock, uint32_t* outSize,
+                     ArchiveBlockMaker maker = nullptr, size_t* outBlockSize = nullptr);
   // CopyFirstEntry of names given normalised already (NormaliseArchiveName).
-  int CopyFirstNormalised(const std::string_view* keys, size_t count, uint8_t** outBlock, uint32_t* outSize);
+  int CopyFirstNormalised(const std::string_view* keys, size_t count, uint8_t** outBlock, uint32_t* outSize,
+                          ArchiveBlockMaker maker = nullptr, size_t* outBlockSize = nullptr);
   // One reader of the titled archive's entry is done with its bytes.
   void ReleaseEntry(const char* title, const char* name);
   // The same for the first registered archive whose entry of that name

@@ -86,7 +86,28 @@ void SplitTokens(const char* source, size_t len, const char* delimiter, size_t d
     const char d = delimiter[0];
     // A text without a double-byte character (the usual one) is asked once,
     // and then every delimiter byte stands at a character boundary.
+#if defined(__SSE2__)
+    if (ascii < 0) {
+      // Not known: sixteen bytes at a time, taking their delimiters while
+      // none of the bytes so far is 0x80 or above (each a character of its
+      // own); from the first such step on, the careful way below.
+      const __m128i want = _mm_set1_epi8(d);
+      for (; i + 16 <= len; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        if (_mm_movemask_epi8(chunk) != 0) break;
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, want)));
+        while (mask) {
+          const size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
+          piece(start, at);
+          start = at + 1;
+          mask &= mask - 1;
+        }
+      }
+      ascii = 0;
+    }
+#else
     if (ascii < 0) ascii = platform::os::IsAsciiBytes(source, len) ? 1 : 0;
+#endif
     if (ascii) {
       ForEachByte(source, len, d, [&](size_t at) {
         piece(start, at);

@@ -85,12 +85,14 @@ void CResourceStream::Close() {
   std::free(m_pData);
   m_pData = nullptr;
   m_Size = 0;
+  m_BlockSize = 0;
 }
 
 uint8_t* CResourceStream::TakeData() {
   uint8_t* data = m_pData;
   m_pData = nullptr;
   m_Size = 0;
+  m_BlockSize = 0;
   return data;
 }
 
@@ -264,10 +266,12 @@ bool CResourceStream::OpenArchiveEntry(const std::string (&suffixes)[3]) {
   // and the archive keeps no loaded entry.
   uint8_t* block = nullptr;
   uint32_t size = 0;
-  const int found = archives->CopyFirstNormalised(views, count, &block, &size);
+  size_t blockSize = 0;
+  const int found = archives->CopyFirstNormalised(views, count, &block, &size, m_Maker, &blockSize);
   if (found < 0) return false;
   m_pData = block;
   m_Size = size;
+  m_BlockSize = blockSize;
   m_ExactResolution = ids[found] == 0;
   m_Origin = 1;
   m_EntrySuffix = suffixes[ids[found]];
@@ -310,5 +314,6 @@ bool CResourceStream::ReadFile(const std::string& file, const std::string& hostP
     return false;
   }
   m_Size = size;
+  m_BlockSize = size;
   return true;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ArchiveEntry.h"
 #include "resources/ResourceRoot.h"
 
 // Finds the bytes of one resource and reads them whole into memory: a loose
@@ -36,6 +37,13 @@ class CResourceStream {
   // is its own size (a NUL follows it all the same, uncounted).
   const uint8_t* GetData() const { return m_pData; }
   size_t GetSize() const { return m_Size; }
+  // Has the block of a small archive entry made by `maker` from its bytes
+  // (ArchiveBlockMaker), so that what the caller keeps of them can share
+  // their block; other data comes in a block of its own.
+  void SetBlockMaker(ArchiveBlockMaker maker) { m_Maker = maker; }
+  // The bytes of the data block in all (GetSize, the NUL, what a maker
+  // put after them).
+  size_t GetBlockSize() const { return m_BlockSize; }
   // Hands the data block (malloc'd, to be freed with free) to the caller,
   // who keeps it past Close; the stream is left without data. Null when
   // nothing was read.
@@ -76,5 +84,7 @@ class CResourceStream {
   CResourceRoot m_Root;
   uint8_t* m_pData = nullptr;
   size_t m_Size = 0;
+  size_t m_BlockSize = 0;
+  ArchiveBlockMaker m_Maker = nullptr;
   std::string m_Extension;
 };

@@ -147,6 +147,68 @@ TEST(TokenViews, LongTextsSplitAsByteByByte) {
   }
 }
 
+// A block MakeBlock made holds the text, its NUL and the views after them:
+// adopted, it gives the lines that splitting the text itself gives, the
+// views lie in the block, and nothing is read past its end. Texts end
+// right at a step of sixteen bytes, with or without a line end, are empty,
+// hold a NUL before their size, end in a lead byte, or hold a double-byte
+// character whose trail byte is a line end's value before a line end.
+TEST(TokenViews, AMadeBlockGivesTheLinesOfTheText) {
+  const std::string sixteen = "0123456789abcde\n";
+  const std::vector<std::string> texts = {
+      "",
+      "\n",
+      "one",
+      "one\n",
+      "one\ntwo",
+      " a \r\n\r\n b\t",
+      sixteen,
+      sixteen + sixteen,
+      sixteen + "0123456789abcdef",
+      std::string("ab\0cd\nef", 8),
+      "tail\x81",
+      "x\x81\ny\nz",
+      sixteen + kA + "\n" + kHyo + "\n",
+  };
+  for (const std::string& text : texts) {
+    char* plain = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(plain, text.data(), text.size());
+    plain[text.size()] = 0;
+    StdUtils::CTokenViews expected;
+    expected.Adopt(plain, text.size(), "\n");
+
+    size_t blockSize = 0;
+    void* block = StdUtils::CTokenViews::MakeBlock(text.data(), text.size(), '\n', &blockSize);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(static_cast<char*>(block)[text.size()], '\0');
+    StdUtils::CTokenViews made;
+    EXPECT_EQ(made.Adopt(block, text.size(), blockSize, "\n"), expected.Count()) << text;
+    EXPECT_EQ(std::vector<std::string_view>(made.begin(), made.end()),
+              std::vector<std::string_view>(expected.begin(), expected.end()))
+        << text;
+    const char* begin = static_cast<const char*>(block);
+    EXPECT_GE(reinterpret_cast<const char*>(made.begin()), begin + text.size() + 1);
+    EXPECT_EQ(reinterpret_cast<const char*>(made.end()), begin + blockSize);
+    for (std::string_view line : made) {
+      EXPECT_TRUE(line.empty() || (line.data() >= begin && line.data() + line.size() <= begin + text.size()));
+    }
+  }
+}
+
+// A made block adopted for another delimiter, or as a plain block (its
+// size without the views), is split again as any other.
+TEST(TokenViews, AMadeBlockForAnotherDelimiterIsSplitAgain) {
+  const std::string text = "a,b\nc,d";
+  size_t blockSize = 0;
+  void* block = StdUtils::CTokenViews::MakeBlock(text.data(), text.size(), '\n', &blockSize);
+  StdUtils::CTokenViews views;
+  EXPECT_EQ(views.Adopt(block, text.size(), blockSize, ","), 3u);
+  EXPECT_EQ(views.Get(1), "b\nc");
+  block = StdUtils::CTokenViews::MakeBlock(text.data(), text.size(), '\n', &blockSize);
+  EXPECT_EQ(views.Adopt(block, text.size(), text.size() + 1, "\n"), 2u);
+  EXPECT_EQ(views.Get(1), "c,d");
+}
+
 TEST(StringToken, NullTextClearsTokensButKeepsTheSource) {
   StdUtils::CStringToken token;
   token.Tokenize("a,b", ",");

@@ -124,6 +124,43 @@ TEST_F(TextResources, PackedTextsEndWhereTheirEntryEnds) {
   EXPECT_EQ(s.GetLines(), (std::vector<std::string>{"one", "two"}));
 }
 
+// Packed plain texts of every form give the lines a loose one gives: small
+// compressed ones share their block with their lines, the others not.
+TEST_F(TextResources, PackedPlainTextsGiveTheLinesOfLooseOnes) {
+  const std::string beta = Sjis("ベータ");
+  const std::string large(20000, 'x');
+  struct Case {
+    const char* name;
+    std::string text;
+    bool compressed, scrambled;
+  };
+  const Case cases[] = {
+      {"small", " alpha \n" + beta + "\r\ngamma", true, false},
+      {"both", "one\ntwo\n", true, true},
+      {"stored", "one\n\nthree", false, false},
+      {"empty", "", true, false},
+      {"large", large + "\n" + large, true, false},
+  };
+  ArchiveWriter archive;
+  for (const Case& c : cases) {
+    archive.Add(std::string("plaintext\\") + c.name + ".txt", c.text, c.compressed, c.scrambled);
+    Write(std::string("plaintext/") + c.name + "_loose.txt", c.text);
+  }
+  ASSERT_TRUE(folder_.WriteArchive("resource/kelvo.nga", archive));
+  ASSERT_NE(folder_.Archives().OpenArchive(folder_.EnginePath("resource\\kelvo.nga").c_str()), nullptr);
+  for (const Case& c : cases) {
+    CPlainText packed, loose;
+    packed.SetPath((std::string("plaintext\\") + c.name).c_str(), nullptr);
+    loose.SetPath((std::string("plaintext\\") + c.name + "_loose").c_str(), nullptr);
+    packed.Load();
+    loose.Load();
+    ASSERT_GT(loose.GetLines().Count(), 0u) << c.name;
+    EXPECT_EQ(std::vector<std::string_view>(packed.GetLines().begin(), packed.GetLines().end()),
+              std::vector<std::string_view>(loose.GetLines().begin(), loose.GetLines().end()))
+        << c.name;
+  }
+}
+
 TEST_F(TextResources, PlainTextHoldsOneCopyOfItsLines) {
   const std::string beta = Sjis("ベータ");
   Write("plaintext/p.txt", " alpha \n" + beta + "\r\ngamma");
@@ -131,7 +168,8 @@ TEST_F(TextResources, PlainTextHoldsOneCopyOfItsLines) {
   p.SetPath("plaintext\\p", nullptr);
   EXPECT_EQ(p.Load(), 0);
   EXPECT_EQ(p.Load(), 0);
-  EXPECT_EQ(p.GetLines().Tokens(), (std::vector<std::string_view>{"alpha", beta, "gamma"}));
+  EXPECT_EQ(std::vector<std::string_view>(p.GetLines().begin(), p.GetLines().end()),
+            (std::vector<std::string_view>{"alpha", beta, "gamma"}));
   p.Unload();
   EXPECT_EQ(p.GetLines().Count(), 3u);
 }
