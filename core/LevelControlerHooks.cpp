@@ -1,6 +1,7 @@
 #include "core/LevelControlerHooks.h"
 
 #include "online/UILogin.h"
+#include "render/FadeOut.h"
 #include "render/LensFlare.h"
 #include "render/SimpleMeshes.h"
 #include "render/SimpleTextTextures2D.h"
@@ -61,6 +62,18 @@ void SetupLensFlare() {
   if (g_pLensFlare) g_pLensFlare->Setup();
 }
 
+void WarmUpOverlay() {
+  if (g_pSimpleTextTextures2D) g_pSimpleTextTextures2D->Render2D();
+  if (g_pSelector) g_pSelector->Render2D();
+  // Only fade-outs: a green noise takes random numbers as it draws.
+  if (g_pTransitionController)
+    for (CTransition* t : g_pTransitionController->Transitions())
+      if (dynamic_cast<CFadeOut*>(t)) t->Render2D();
+  // The sprites alone: the list draws each in its update.
+  if (g_pSimpleTextures2DFront)
+    for (CSimpleTexture2D* sprite : g_pSimpleTextures2DFront->Children()) sprite->Render();
+}
+
 }  // namespace
 
 LevelChangeHooks DefaultLevelChangeHooks() {
@@ -78,6 +91,7 @@ LevelChangeHooks DefaultLevelChangeHooks() {
   hooks.CloseSelector = CloseSelector;
   hooks.LoginHeld = [] { return g_pUILogin && g_pUILogin->IsLoggedIn(); };
   hooks.SetupLensFlare = SetupLensFlare;
+  hooks.WarmUpOverlay = WarmUpOverlay;
   return hooks;
 }
 

@@ -327,6 +327,11 @@ class CBitmapControler final {
   // were. False without a device, in a late frame, or without the target.
   bool BeginWarmUp();
   void EndWarmUp();
+  // While warming up: the draws of the arrival flash a level change starts
+  // (the last frame drawn into its target from the kept intermediate
+  // colour, then added over the picture), with the states those frames
+  // draw them with; nothing the frames read changes.
+  void WarmUpArrivalFlash();
   bool IsWarmingUp() const { return m_WarmingUp; }
 
   int32_t DrawTexture(gfx::BaseTexture* texture, int32_t x, int32_t y, const gfx::Rect* source, float alpha,
@@ -601,6 +606,9 @@ class CBitmapControler final {
                         float green, float blue, float alpha, int32_t flags, int32_t pixelShaderKind);
   gfx::Texture* DoubleBuffer(uint32_t* width, uint32_t* height) const;
   void DrawAfterimage();
+  // The last frame's picture over the render area's rectangle (x0, y0) to
+  // (x1, y1), tinted by the diffuse colour, with the blend kind given.
+  void DrawLastFrameQuad(float x0, float y0, float x1, float y1, uint32_t diffuse, int32_t blend);
   void DrawGlare();
   // A reset that did not go through; the next Present tries again.
   bool m_ResetPending = false;
