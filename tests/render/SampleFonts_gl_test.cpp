@@ -206,6 +206,40 @@ TEST_F(SampleFontsGl, TheStatisticsPictureIsTheOneOfItsLinesDrawnOneByOne) {
   EXPECT_EQ(bc->m_StatsCompositions, 1);
 }
 
+// A level's load composes the statistics ahead, while warming up (into a
+// target far smaller than the picture): nothing shows until the frame, the
+// frame composes nothing, and it shows what composing there would show.
+TEST_F(SampleFontsGl, TheStatisticsComposedAheadAreTheOnesComposedInTheFrame) {
+  int32_t fps = 60, drawn = 1234, culled = 56;
+  bc->m_Settings.framesPerSecond = &fps;
+  bc->m_Settings.drawnMeshes = &drawn;
+  bc->m_Settings.culledMeshes = &culled;
+  Frame([&] { bc->DrawStats(); });
+  const std::vector<uint32_t> composedInTheFrame = BackBufferPixels(bc->GetDevice());
+  EXPECT_GT(Ink(400, 0, 640, 100), 100);
+  fps = 7;
+  Frame([&] { bc->DrawStats(); });
+  ASSERT_EQ(bc->m_StatsCompositions, 2);
+  const std::vector<uint32_t> before = BackBufferPixels(bc->GetDevice());
+
+  fps = 60;
+  ASSERT_TRUE(bc->BeginWarmUp());
+  gfx::Device* device = bc->GetDevice();
+  gfx::Surface *warmDepth = nullptr, *depthAfter = nullptr;
+  device->GetDepthStencilSurface(&warmDepth);
+  bc->DrawStats();
+  device->GetDepthStencilSurface(&depthAfter);
+  EXPECT_EQ(depthAfter, warmDepth) << "the draws after a composition still reach the warm-up's depth";
+  for (gfx::Surface* d : {warmDepth, depthAfter})
+    if (d) d->Release();
+  bc->EndWarmUp();
+  EXPECT_EQ(bc->m_StatsCompositions, 3);
+  EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), before), "") << "nothing shows before the frame";
+  Frame([&] { bc->DrawStats(); });
+  EXPECT_EQ(bc->m_StatsCompositions, 3) << "the frame took the picture composed ahead";
+  EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), composedInTheFrame), "");
+}
+
 TEST_F(SampleFontsGl, ATextDrawnFromItsPictureIsTheTextComposedWhereItIsDrawn) {
   // Texts of both drawers, aligned, tinted, translucent, outlined or not,
   // one of them twice, beside a sprite they must not disturb.
