@@ -212,8 +212,8 @@ void CLevelControler::WarmUpFirstFrame() {
   if (!renderer || !renderer->BeginWarmUp()) return;
   // What the first frames draw, drawn where nobody sees it, so that the
   // driver builds the programs and state variants of those draws now, not
-  // in those frames: the level's background, the arrival flash, the
-  // overlay's objects whose draws change nothing of theirs, and the
+  // in those frames: the level's background, the arrival flash, the game's
+  // and the overlay's draws that change nothing of theirs, and the
   // statistics, whose text is composed here with the figures the first
   // frame shows (its drawn meshes are the background's, as far as known).
   // The figures of drawn and culled meshes are the frame's, and stay so.
@@ -221,6 +221,7 @@ void CLevelControler::WarmUpFirstFrame() {
   std::copy(std::begin(g_FrameStatistics), std::end(g_FrameStatistics), figures);
   if (g_pBG && !g_pBG->IsDead()) g_pBG->Render();
   renderer->WarmUpArrivalFlash();
+  if (CGameController* controller = GetCurrentGameController()) controller->WarmUpDraws();
   Call(g_LevelChangeHooks.WarmUpOverlay);
   renderer->DrawStats();
   std::copy(std::begin(figures), std::end(figures), g_FrameStatistics);

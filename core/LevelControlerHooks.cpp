@@ -1,5 +1,7 @@
 #include "core/LevelControlerHooks.h"
 
+#include "core/Engine.h"
+#include "core/ScreenScaler.h"
 #include "online/UILogin.h"
 #include "render/FadeOut.h"
 #include "render/LensFlare.h"
@@ -9,6 +11,8 @@
 #include "render/SimpleTextures2D.h"
 #include "render/SimpleTexts2D.h"
 #include "render/TransitionController.h"
+#include "ui/MouseCursor.h"
+#include "ui/OSBarWindow.h"
 #include "ui/Selector.h"
 
 namespace {
@@ -63,6 +67,9 @@ void SetupLensFlare() {
 }
 
 void WarmUpOverlay() {
+  // The scaler's switch as it was: the cursor's draw leaves it on.
+  ScreenScaler* scaler = g_pEngine ? g_pEngine->m_pScreenScaler : nullptr;
+  const int32_t scaling = scaler ? scaler->m_Scaling : 0;
   if (g_pSimpleTextTextures2D) g_pSimpleTextTextures2D->Render2D();
   if (g_pSelector) g_pSelector->Render2D();
   // Only fade-outs: a green noise takes random numbers as it draws.
@@ -72,6 +79,10 @@ void WarmUpOverlay() {
   // The sprites alone: the list draws each in its update.
   if (g_pSimpleTextures2DFront)
     for (CSimpleTexture2D* sprite : g_pSimpleTextures2DFront->Children()) sprite->Render();
+  // The bar's skins are placed and drawn, nothing else.
+  if (g_pOSBarWindow && g_pOSBarWindow->m_Active) g_pOSBarWindow->DrawSkins();
+  if (g_pMouseCursor) g_pMouseCursor->Render2D();
+  if (scaler) scaler->m_Scaling = scaling;
 }
 
 }  // namespace
