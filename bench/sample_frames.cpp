@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Application.h"
@@ -76,7 +77,18 @@ struct Run {
 };
 Run g_run;
 
+int32_t g_statsBefore = 0, g_textsBefore = 0;
+
+// The compositions of the frame are counted from its first step on, and
+// after its level load when it has one: the load composes ahead on purpose.
+void CountCompositionsFromHere() {
+  if (!g_pBitmapControler) return;
+  g_statsBefore = g_pBitmapControler->m_StatsCompositions;
+  g_textsBefore = g_pBitmapControler->m_TextCompositions;
+}
+
 void OnStep(const char* step) {
+  if (g_run.steps.empty() || std::string_view(step) == "level load") CountCompositionsFromHere();
   g_run.steps.emplace_back(step, platform::os::GetClock().Counter());
   if (g_run.traceFrames > 0) g_run.stepCpu.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID));
 }
@@ -138,7 +150,6 @@ std::string LateCause(int64_t start, int64_t end, bool late, int32_t statsBefore
   if (g_pBitmapControler && g_pBitmapControler->m_TextCompositions != textsBefore) text += "; texts composed";
   return text;
 }
-int32_t g_statsBefore = 0, g_textsBefore = 0;
 
 void OnFrame(int64_t start, int64_t end, bool late) {
   Run& r = g_run;
@@ -147,10 +158,6 @@ void OnFrame(int64_t start, int64_t end, bool late) {
       g_run.steps.clear();
       g_run.stepCpu.clear();
       if (g_run.traceFrames > 0) g_run.frameCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-      if (g_pBitmapControler) {
-        g_statsBefore = g_pBitmapControler->m_StatsCompositions;
-        g_textsBefore = g_pBitmapControler->m_TextCompositions;
-      }
     }
   } next;
   if (r.quitSent) return;

@@ -382,6 +382,16 @@ class CBitmapControler final {
   // a colour or a font differs from the last composed ones. False when
   // there was nothing to draw or no target.
   bool DrawStatsText(const std::vector<RendererTextLine>& lines);
+  // The lines composed into the statistics picture when they differ from
+  // the composed ones; false when there is nothing to compose or no target.
+  bool ComposeStatsIfChanged(const std::vector<RendererTextLine>& lines);
+  // At a frame's start, the statistics with the figures known then (the
+  // frames per second and the video memory of this frame, the meshes of
+  // the frame before), composed when they changed: the overlay then draws
+  // the picture as it is, unless the frame's meshes changed the lines, and
+  // no composition waits mid-frame for the driver to finish the frame's
+  // picture. Only while the statistics are drawn with this renderer's text.
+  void ComposeStatsAhead();
   // How often the statistics lines were composed.
   int32_t m_StatsCompositions = 0;
   // How often a text or a window frame was composed into a picture of its

@@ -71,6 +71,7 @@ void CBitmapControler::BeginScene() {
   if (!m_pDevice || IsLateFrame()) return;
   m_pDevice->BeginScene();
   m_InScene = true;
+  ComposeStatsAhead();
   TradeIntermediateColour();
   SetRenderTarget(m_SuperLowTarget.surface, nullptr, 1, 1, nullptr);
   SetRenderTarget(m_IntermediateTarget.surface, m_IntermediateTarget.depth, 0, 0, nullptr);

@@ -240,6 +240,48 @@ TEST_F(SampleFontsGl, TheStatisticsComposedAheadAreTheOnesComposedInTheFrame) {
   EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), composedInTheFrame), "");
 }
 
+// Figures that changed between frames (frames per second, video memory)
+// are composed at the frame's start, so the overlay draws the picture as it
+// is; a figure the frame itself changes (its meshes) is composed in the
+// overlay as before. Either way the pixels are those of composing there.
+TEST_F(SampleFontsGl, StatisticsChangedBetweenFramesAreComposedAtTheFramesStart) {
+  int32_t fps = 60, drawn = 3, culled = 0;
+  bc->m_Settings.framesPerSecond = &fps;
+  bc->m_Settings.drawnMeshes = &drawn;
+  bc->m_Settings.culledMeshes = &culled;
+  Frame([&] { bc->DrawStats(); });
+  const std::vector<uint32_t> sixty = BackBufferPixels(bc->GetDevice());
+  ASSERT_EQ(bc->m_StatsCompositions, 1);
+  fps = 7;
+  Frame([&] { bc->DrawStats(); });
+  const std::vector<uint32_t> seven = BackBufferPixels(bc->GetDevice());
+  ASSERT_EQ(bc->m_StatsCompositions, 2) << "composed at the frame's start";
+
+  fps = 60;
+  int32_t atOverlay = 0;
+  Frame([&] {
+    atOverlay = bc->m_StatsCompositions;
+    bc->DrawStats();
+  });
+  EXPECT_EQ(atOverlay, 3) << "composed before the overlay";
+  EXPECT_EQ(bc->m_StatsCompositions, 3) << "and not again in it";
+  EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), sixty), "");
+
+  // The frame's own meshes change a line after its start.
+  fps = 7;
+  Frame([&] {
+    atOverlay = bc->m_StatsCompositions;
+    drawn = 5;
+    bc->DrawStats();
+    drawn = 3;
+  });
+  EXPECT_EQ(atOverlay, 4);
+  EXPECT_EQ(bc->m_StatsCompositions, 5) << "composed again for the meshes";
+  Frame([&] { bc->DrawStats(); });
+  EXPECT_EQ(bc->m_StatsCompositions, 6);
+  EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), seven), "");
+}
+
 TEST_F(SampleFontsGl, ATextDrawnFromItsPictureIsTheTextComposedWhereItIsDrawn) {
   // Texts of both drawers, aligned, tinted, translucent, outlined or not,
   // one of them twice, beside a sprite they must not disturb.
