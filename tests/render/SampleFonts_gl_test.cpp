@@ -78,6 +78,12 @@ class SampleFontsGl : public ::testing::Test {
     SetForegroundQuery(previousQuery);
     g_pRenderContext = nullptr;
   }
+  // The statistics show these figures.
+  void ShowFigures(int32_t& fps, int32_t& drawn, int32_t& culled) {
+    bc->m_Settings.framesPerSecond = &fps;
+    bc->m_Settings.drawnMeshes = &drawn;
+    bc->m_Settings.culledMeshes = &culled;
+  }
   uint32_t At(int x, int y) { return kelvo_test::SurfacePixel(bc->GetDevice(), x, y) & 0x00FFFFFF; }
   // Pixels of a rectangle brighter than mid-grey in every channel.
   int Ink(int x0, int y0, int x1, int y1) { return kelvo_test::BrightPixels(bc->GetDevice(), x0, y0, x1, y1); }
@@ -164,9 +170,7 @@ std::string Differences(const std::vector<uint32_t>& a, const std::vector<uint32
 
 TEST_F(SampleFontsGl, TheStatisticsPictureIsTheOneOfItsLinesDrawnOneByOne) {
   int32_t fps = 60, drawn = 1234, culled = 56;
-  bc->m_Settings.framesPerSecond = &fps;
-  bc->m_Settings.drawnMeshes = &drawn;
-  bc->m_Settings.culledMeshes = &culled;
+  ShowFigures(fps, drawn, culled);
   auto* counter = new PerformanceCounter;
   counter->kind = PerformanceCounter::KIND_FLOAT;
   counter->label = "Speed ";
@@ -211,9 +215,7 @@ TEST_F(SampleFontsGl, TheStatisticsPictureIsTheOneOfItsLinesDrawnOneByOne) {
 // frame composes nothing, and it shows what composing there would show.
 TEST_F(SampleFontsGl, TheStatisticsComposedAheadAreTheOnesComposedInTheFrame) {
   int32_t fps = 60, drawn = 1234, culled = 56;
-  bc->m_Settings.framesPerSecond = &fps;
-  bc->m_Settings.drawnMeshes = &drawn;
-  bc->m_Settings.culledMeshes = &culled;
+  ShowFigures(fps, drawn, culled);
   Frame([&] { bc->DrawStats(); });
   const std::vector<uint32_t> composedInTheFrame = BackBufferPixels(bc->GetDevice());
   EXPECT_GT(Ink(400, 0, 640, 100), 100);
@@ -246,9 +248,7 @@ TEST_F(SampleFontsGl, TheStatisticsComposedAheadAreTheOnesComposedInTheFrame) {
 // overlay as before. Either way the pixels are those of composing there.
 TEST_F(SampleFontsGl, StatisticsChangedBetweenFramesAreComposedAtTheFramesStart) {
   int32_t fps = 60, drawn = 3, culled = 0;
-  bc->m_Settings.framesPerSecond = &fps;
-  bc->m_Settings.drawnMeshes = &drawn;
-  bc->m_Settings.culledMeshes = &culled;
+  ShowFigures(fps, drawn, culled);
   Frame([&] { bc->DrawStats(); });
   const std::vector<uint32_t> sixty = BackBufferPixels(bc->GetDevice());
   ASSERT_EQ(bc->m_StatsCompositions, 1);
