@@ -62,6 +62,7 @@ struct Run {
   std::vector<double> workMs;  // of the frames that drew
   std::vector<int64_t> starts;
   int skipped = 0;
+  int32_t statsCompositions = 0, textCompositions = 0;  // over the whole run
   // The steps of the frame under way, each with the counter at its end.
   std::vector<std::pair<const char*, int64_t>> steps;
   std::vector<double> stepCpu;  // the main thread's CPU seconds at each step's end
@@ -161,6 +162,8 @@ void OnFrame(int64_t start, int64_t end, bool late) {
     }
   } next;
   if (r.quitSent) return;
+  if (g_pBitmapControler)
+    r.statsCompositions = g_pBitmapControler->m_StatsCompositions, r.textCompositions = g_pBitmapControler->m_TextCompositions;
   if (r.traceFrames > 0) TraceFrame(start, end, late);
   if (!r.level.empty() && r.settleFrames < 0) {
     // The change runs its load here, between two frames, as a command
@@ -252,6 +255,7 @@ int main(int argc, char** argv) {
   std::printf("frame interval median %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(intervals, 0.5),
               Percentile(intervals, 0.99), Percentile(intervals, 1.0));
   for (const std::string& cause : r.lateCauses) std::printf("late frame %s\n", cause.c_str());
+  std::printf("statistics composed %d times, texts %d times\n", r.statsCompositions, r.textCompositions);
   std::printf("process CPU %.2f s over the run (%.0f%% of one core while framing %.1f s)\n", cpu,
               100.0 * cpu / (span + static_cast<double>(r.firstFrame - r.processStart) / 1e9), span);
   return 0;

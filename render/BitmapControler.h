@@ -386,11 +386,12 @@ class CBitmapControler final {
   // the composed ones; false when there is nothing to compose or no target.
   bool ComposeStatsIfChanged(const std::vector<RendererTextLine>& lines);
   // At a frame's start, the statistics with the figures known then (the
-  // frames per second and the video memory of this frame, the meshes of
-  // the frame before), composed when they changed: the overlay then draws
-  // the picture as it is, unless the frame's meshes changed the lines, and
-  // no composition waits mid-frame for the driver to finish the frame's
-  // picture. Only while the statistics are drawn with this renderer's text.
+  // frames per second and the video memory of this frame, the other lines
+  // as the overlay drew them last), composed when only those two changed:
+  // the overlay then draws the picture as it is, unless the frame changed
+  // another line, and no composition waits mid-frame for the driver to
+  // finish the frame's picture. Only once the overlay has drawn them with
+  // this renderer's text.
   void ComposeStatsAhead();
   // How often the statistics lines were composed.
   int32_t m_StatsCompositions = 0;
@@ -586,6 +587,10 @@ class CBitmapControler final {
   void ReleasePicture(ComposedPicture& picture);
   ComposedPicture m_StatsPicture;
   std::vector<StatsLine> m_StatsComposed;
+  // The texts of the lines the overlay drew last; the first two (frames per
+  // second, video memory) are the ones that change between frames.
+  std::vector<std::string> m_StatsTextsDrawn;
+  static constexpr size_t kStatsLinesBetweenFrames = 2;
   // Texts (BitmapControlerTextPictures.cpp): each text composed once into a
   // picture keyed by everything its pixels depend on, drawn from there while
   // it is drawn again; the least recently drawn picture is reused for a new

@@ -61,15 +61,24 @@ void CBitmapControler::ComposeStatsAhead() {
       g_RendererHooks.DrawStatsText != &CBitmapControler::DrawStatsTextOf)
     return;
   // With the back buffer's depth surface, as the overlay composes them.
+  // Only the frames per second and the video memory change between frames;
+  // the other lines (meshes, counters) move within the frame, and a picture
+  // composed with their old values would be composed again in the overlay.
+  const std::vector<RendererTextLine> lines = BuildStatsLines();
+  if (lines.size() != m_StatsTextsDrawn.size() || lines.size() < kStatsLinesBetweenFrames) return;
+  for (size_t i = kStatsLinesBetweenFrames; i < lines.size(); ++i)
+    if (lines[i].text != m_StatsTextsDrawn[i]) return;
   gfx::Surface* depth = nullptr;
   m_pDevice->GetDepthStencilSurface(&depth);
   if (depth != m_pBackDepthSurface) m_pDevice->SetDepthStencilSurface(m_pBackDepthSurface);
-  ComposeStatsIfChanged(BuildStatsLines());
+  ComposeStatsIfChanged(lines);
   if (depth != m_pBackDepthSurface) m_pDevice->SetDepthStencilSurface(depth);
   if (depth) depth->Release();
 }
 
 bool CBitmapControler::DrawStatsText(const std::vector<RendererTextLine>& lines) {
+  m_StatsTextsDrawn.resize(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) m_StatsTextsDrawn[i] = lines[i].text;
   if (!ComposeStatsIfChanged(lines)) return false;
 
   // One sprite whose pieces are the lines' own rectangles: each pass is one

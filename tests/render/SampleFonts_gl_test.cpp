@@ -280,6 +280,16 @@ TEST_F(SampleFontsGl, StatisticsChangedBetweenFramesAreComposedAtTheFramesStart)
   Frame([&] { bc->DrawStats(); });
   EXPECT_EQ(bc->m_StatsCompositions, 6);
   EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), seven), "");
+
+  // A line other than the first two changed between frames (a game's
+  // counter): it may change again in the frame, so the overlay composes.
+  drawn = 4;
+  Frame([&] {
+    atOverlay = bc->m_StatsCompositions;
+    bc->DrawStats();
+  });
+  EXPECT_EQ(atOverlay, 6) << "nothing composed at the start";
+  EXPECT_EQ(bc->m_StatsCompositions, 7);
 }
 
 TEST_F(SampleFontsGl, ATextDrawnFromItsPictureIsTheTextComposedWhereItIsDrawn) {
