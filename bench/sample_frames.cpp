@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Application.h"
@@ -61,6 +62,7 @@ struct Run {
   std::vector<double> workMs;  // of the frames that drew
   std::vector<int64_t> starts;
   int skipped = 0;
+  int32_t statsCompositions = 0, textCompositions = 0;  // over the whole run
   // The steps of the frame under way, each with the counter at its end.
   std::vector<std::pair<const char*, int64_t>> steps;
   std::vector<double> stepCpu;  // the main thread's CPU seconds at each step's end
@@ -76,7 +78,18 @@ struct Run {
 };
 Run g_run;
 
+int32_t g_statsBefore = 0, g_textsBefore = 0;
+
+// The compositions of the frame are counted from its first step on, and
+// after its level load when it has one: the load composes ahead on purpose.
+void CountCompositionsFromHere() {
+  if (!g_pBitmapControler) return;
+  g_statsBefore = g_pBitmapControler->m_StatsCompositions;
+  g_textsBefore = g_pBitmapControler->m_TextCompositions;
+}
+
 void OnStep(const char* step) {
+  if (g_run.steps.empty() || std::string_view(step) == "level load") CountCompositionsFromHere();
   g_run.steps.emplace_back(step, platform::os::GetClock().Counter());
   if (g_run.traceFrames > 0) g_run.stepCpu.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID));
 }
@@ -138,7 +151,6 @@ std::string LateCause(int64_t start, int64_t end, bool late, int32_t statsBefore
   if (g_pBitmapControler && g_pBitmapControler->m_TextCompositions != textsBefore) text += "; texts composed";
   return text;
 }
-int32_t g_statsBefore = 0, g_textsBefore = 0;
 
 void OnFrame(int64_t start, int64_t end, bool late) {
   Run& r = g_run;
@@ -147,13 +159,11 @@ void OnFrame(int64_t start, int64_t end, bool late) {
       g_run.steps.clear();
       g_run.stepCpu.clear();
       if (g_run.traceFrames > 0) g_run.frameCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-      if (g_pBitmapControler) {
-        g_statsBefore = g_pBitmapControler->m_StatsCompositions;
-        g_textsBefore = g_pBitmapControler->m_TextCompositions;
-      }
     }
   } next;
   if (r.quitSent) return;
+  if (g_pBitmapControler)
+    r.statsCompositions = g_pBitmapControler->m_StatsCompositions, r.textCompositions = g_pBitmapControler->m_TextCompositions;
   if (r.traceFrames > 0) TraceFrame(start, end, late);
   if (!r.level.empty() && r.settleFrames < 0) {
     // The change runs its load here, between two frames, as a command
@@ -245,6 +255,7 @@ int main(int argc, char** argv) {
   std::printf("frame interval median %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(intervals, 0.5),
               Percentile(intervals, 0.99), Percentile(intervals, 1.0));
   for (const std::string& cause : r.lateCauses) std::printf("late frame %s\n", cause.c_str());
+  std::printf("statistics composed %d times, texts %d times\n", r.statsCompositions, r.textCompositions);
   std::printf("process CPU %.2f s over the run (%.0f%% of one core while framing %.1f s)\n", cpu,
               100.0 * cpu / (span + static_cast<double>(r.firstFrame - r.processStart) / 1e9), span);
   return 0;

@@ -24,6 +24,10 @@ class CGameController : public CObject {
   virtual void DrawWorld() {}
   // Guarded call of DrawWorld, with the guard of CObject::Render.
   virtual void RenderWorld();
+  // The draws of the controller's first frame that only read it, made by a
+  // level's load where nobody sees them (so that the driver builds their
+  // programs then); none by default, since most games move as they draw.
+  virtual void WarmUpDraws() {}
 
   ObjectList m_ObjectList1;
   ObjectList m_ObjectList2;

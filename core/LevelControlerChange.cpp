@@ -209,13 +209,21 @@ bool CLevelControler::RunChangeLevel(const CChangeLevelParameters request) {
 
 void CLevelControler::WarmUpFirstFrame() {
   CBitmapControler* renderer = g_pBitmapControler;
-  if (!renderer || !g_pBG || g_pBG->IsDead() || !renderer->BeginWarmUp()) return;
-  // The level's background, drawn where nobody sees it: the driver builds
-  // the programs of its meshes now, not in the first frame. The figures of
-  // drawn and culled meshes are the frame's, and stay so.
+  if (!renderer || !renderer->BeginWarmUp()) return;
+  // What the first frames draw, drawn where nobody sees it, so that the
+  // driver builds the programs and state variants of those draws now, not
+  // in those frames: the level's background, the arrival flash, the game's
+  // and the overlay's draws that change nothing of theirs, and the
+  // statistics, whose text is composed here with the figures the first
+  // frame shows (its drawn meshes are the background's, as far as known).
+  // The figures of drawn and culled meshes are the frame's, and stay so.
   int32_t figures[std::size(g_FrameStatistics)];
   std::copy(std::begin(g_FrameStatistics), std::end(g_FrameStatistics), figures);
-  g_pBG->Render();
+  if (g_pBG && !g_pBG->IsDead()) g_pBG->Render();
+  renderer->WarmUpArrivalFlash();
+  if (CGameController* controller = GetCurrentGameController()) controller->WarmUpDraws();
+  Call(g_LevelChangeHooks.WarmUpOverlay);
+  renderer->DrawStats();
   std::copy(std::begin(figures), std::end(figures), g_FrameStatistics);
   renderer->EndWarmUp();
 }

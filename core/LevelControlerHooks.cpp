@@ -1,6 +1,9 @@
 #include "core/LevelControlerHooks.h"
 
+#include "core/Engine.h"
+#include "core/ScreenScaler.h"
 #include "online/UILogin.h"
+#include "render/FadeOut.h"
 #include "render/LensFlare.h"
 #include "render/SimpleMeshes.h"
 #include "render/SimpleTextTextures2D.h"
@@ -8,6 +11,8 @@
 #include "render/SimpleTextures2D.h"
 #include "render/SimpleTexts2D.h"
 #include "render/TransitionController.h"
+#include "ui/MouseCursor.h"
+#include "ui/OSBarWindow.h"
 #include "ui/Selector.h"
 
 namespace {
@@ -61,6 +66,25 @@ void SetupLensFlare() {
   if (g_pLensFlare) g_pLensFlare->Setup();
 }
 
+void WarmUpOverlay() {
+  // The scaler's switch as it was: the cursor's draw leaves it on.
+  ScreenScaler* scaler = g_pEngine ? g_pEngine->m_pScreenScaler : nullptr;
+  const int32_t scaling = scaler ? scaler->m_Scaling : 0;
+  if (g_pSimpleTextTextures2D) g_pSimpleTextTextures2D->Render2D();
+  if (g_pSelector) g_pSelector->Render2D();
+  // Only fade-outs: a green noise takes random numbers as it draws.
+  if (g_pTransitionController)
+    for (CTransition* t : g_pTransitionController->Transitions())
+      if (dynamic_cast<CFadeOut*>(t)) t->Render2D();
+  // The sprites alone: the list draws each in its update.
+  if (g_pSimpleTextures2DFront)
+    for (CSimpleTexture2D* sprite : g_pSimpleTextures2DFront->Children()) sprite->Render();
+  // The bar's skins are placed and drawn, nothing else.
+  if (g_pOSBarWindow && g_pOSBarWindow->m_Active) g_pOSBarWindow->DrawSkins();
+  if (g_pMouseCursor) g_pMouseCursor->Render2D();
+  if (scaler) scaler->m_Scaling = scaling;
+}
+
 }  // namespace
 
 LevelChangeHooks DefaultLevelChangeHooks() {
@@ -78,6 +102,7 @@ LevelChangeHooks DefaultLevelChangeHooks() {
   hooks.CloseSelector = CloseSelector;
   hooks.LoginHeld = [] { return g_pUILogin && g_pUILogin->IsLoggedIn(); };
   hooks.SetupLensFlare = SetupLensFlare;
+  hooks.WarmUpOverlay = WarmUpOverlay;
   return hooks;
 }
 

@@ -32,6 +32,10 @@ struct LevelChangeHooks {
   // Whether the login panel holds a login: its user text is not empty and
   // its login value is not 0.
   bool (*LoginHeld)() = nullptr;
+  // The overlay's objects whose 2D draws only read them (named text
+  // textures, the menu, fade-outs, front sprites), drawn once: a level's
+  // load draws them where nobody sees, ahead of its first frame.
+  void (*WarmUpOverlay)() = nullptr;
 };
 extern LevelChangeHooks g_LevelChangeHooks;
 

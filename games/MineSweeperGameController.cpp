@@ -234,6 +234,14 @@ void CMineSweeperGameController::Draw2D() {
   if (scaler) scaler->m_Scaling = 1;
 }
 
+void CMineSweeperGameController::WarmUpDraws() {
+  // The scaler's switch as it was (the draw leaves it on).
+  ScreenScaler* scaler = g_pEngine ? g_pEngine->m_pScreenScaler : nullptr;
+  const int32_t scaling = scaler ? scaler->m_Scaling : 0;
+  Render2D();
+  if (scaler) scaler->m_Scaling = scaling;
+}
+
 bool CMineSweeperGameController::SetFieldPitch(int32_t pitch) {
   if (pitch <= 0) {
     GetStdUtils().Report("CMineSweeperGameController::SetFieldPitch - Invalid Pitch", std::to_string(pitch).c_str());

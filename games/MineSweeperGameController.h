@@ -38,6 +38,8 @@ class CMineSweeperGameController : public CGameController {
   // playing again, and the mouse cursor drawn in render pixels.
   void Reset() override;
   void Draw2D() override;
+  // The board and its buttons: their draw reads the board only.
+  void WarmUpDraws() override;
   // Player slot 0's buttons at the mouse cursor; nothing while dead.
   void OnInput(CInputController* input) override;
 

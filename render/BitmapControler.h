@@ -332,6 +332,11 @@ class CBitmapControler final {
   // were. False without a device, in a late frame, or without the target.
   bool BeginWarmUp();
   void EndWarmUp();
+  // While warming up: the draws of the arrival flash a level change starts
+  // (the last frame drawn into its target from the kept intermediate
+  // colour, then added over the picture), with the states those frames
+  // draw them with; nothing the frames read changes.
+  void WarmUpArrivalFlash();
   bool IsWarmingUp() const { return m_WarmingUp; }
 
   int32_t DrawTexture(gfx::BaseTexture* texture, int32_t x, int32_t y, const gfx::Rect* source, float alpha,
@@ -382,6 +387,17 @@ class CBitmapControler final {
   // a colour or a font differs from the last composed ones. False when
   // there was nothing to draw or no target.
   bool DrawStatsText(const std::vector<RendererTextLine>& lines);
+  // The lines composed into the statistics picture when they differ from
+  // the composed ones; false when there is nothing to compose or no target.
+  bool ComposeStatsIfChanged(const std::vector<RendererTextLine>& lines);
+  // At a frame's start, the statistics with the figures known then (the
+  // frames per second and the video memory of this frame, the other lines
+  // as the overlay drew them last), composed when only those two changed:
+  // the overlay then draws the picture as it is, unless the frame changed
+  // another line, and no composition waits mid-frame for the driver to
+  // finish the frame's picture. Only once the overlay has drawn them with
+  // this renderer's text.
+  void ComposeStatsAhead();
   // How often the statistics lines were composed.
   int32_t m_StatsCompositions = 0;
   // How often a text or a window frame was composed into a picture of its
@@ -576,6 +592,10 @@ class CBitmapControler final {
   void ReleasePicture(ComposedPicture& picture);
   ComposedPicture m_StatsPicture;
   std::vector<StatsLine> m_StatsComposed;
+  // The texts of the lines the overlay drew last; the first two (frames per
+  // second, video memory) are the ones that change between frames.
+  std::vector<std::string> m_StatsTextsDrawn;
+  static constexpr size_t kStatsLinesBetweenFrames = 2;
   // Texts (BitmapControlerTextPictures.cpp): each text composed once into a
   // picture keyed by everything its pixels depend on, drawn from there while
   // it is drawn again; the least recently drawn picture is reused for a new
@@ -606,6 +626,9 @@ class CBitmapControler final {
                         float green, float blue, float alpha, int32_t flags, int32_t pixelShaderKind);
   gfx::Texture* DoubleBuffer(uint32_t* width, uint32_t* height) const;
   void DrawAfterimage();
+  // The last frame's picture over the render area's rectangle (x0, y0) to
+  // (x1, y1), tinted by the diffuse colour, with the blend kind given.
+  void DrawLastFrameQuad(float x0, float y0, float x1, float y1, uint32_t diffuse, int32_t blend);
   void DrawGlare();
   // A reset that did not go through; the next Present tries again.
   bool m_ResetPending = false;

@@ -71,6 +71,7 @@ void CBitmapControler::BeginScene() {
   if (!m_pDevice || IsLateFrame()) return;
   m_pDevice->BeginScene();
   m_InScene = true;
+  ComposeStatsAhead();
   TradeIntermediateColour();
   SetRenderTarget(m_SuperLowTarget.surface, nullptr, 1, 1, nullptr);
   SetRenderTarget(m_IntermediateTarget.surface, m_IntermediateTarget.depth, 0, 0, nullptr);
@@ -301,6 +302,11 @@ void CBitmapControler::DrawAfterimage() {
     }
     default: return;
   }
+  DrawLastFrameQuad(x0, y0, x1, y1, diffuse, blend);
+}
+
+void CBitmapControler::DrawLastFrameQuad(float x0, float y0, float x1, float y1, uint32_t diffuse, int32_t blend) {
+  const int32_t w = RenderWidth(), h = RenderHeight();
   QuadVertex q[4];
   FillQuad(q, x0, y0, x1, y1, diffuse, kHalf, kHalf, static_cast<float>(w) / 1024.0f + kHalf,
            static_cast<float>(h) / 1024.0f + kHalf);

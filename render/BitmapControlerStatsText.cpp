@@ -9,6 +9,7 @@
 
 #include "render/BitmapControler.h"
 #include "render/BitmapControlerInternal.h"
+#include "render/RendererHooks.h"
 
 using bitmap_controler::MakeStates;
 
@@ -21,7 +22,7 @@ void CBitmapControler::ReleaseStatsTarget() {
   m_StatsComposed.clear();
 }
 
-bool CBitmapControler::DrawStatsText(const std::vector<RendererTextLine>& lines) {
+bool CBitmapControler::ComposeStatsIfChanged(const std::vector<RendererTextLine>& lines) {
   if (!m_pDevice) return false;
   // Where DrawAsciiText would put each line: the text's cells from the
   // mapped position, right-aligned lines ending there.
@@ -50,9 +51,35 @@ bool CBitmapControler::DrawStatsText(const std::vector<RendererTextLine>& lines)
     layout.push_back(std::move(l));
   }
   if (layout.empty()) return false;
-  if (!m_StatsPicture.target.texture || layout != m_StatsComposed) {
-    if (!ComposeStats(layout, left, top, right - left, bottom - top)) return false;
-  }
+  if (m_StatsPicture.target.texture && layout == m_StatsComposed) return true;
+  return ComposeStats(layout, left, top, right - left, bottom - top);
+}
+
+void CBitmapControler::ComposeStatsAhead() {
+  // Only once the overlay has drawn them, with this renderer's text.
+  if (!m_pDevice || IsLateFrame() || !m_StatsPicture.target.texture ||
+      g_RendererHooks.DrawStatsText != &CBitmapControler::DrawStatsTextOf)
+    return;
+  // With the back buffer's depth surface, as the overlay composes them.
+  // Only the frames per second and the video memory change between frames;
+  // the other lines (meshes, counters) move within the frame, and a picture
+  // composed with their old values would be composed again in the overlay.
+  const std::vector<RendererTextLine> lines = BuildStatsLines();
+  if (lines.size() != m_StatsTextsDrawn.size() || lines.size() < kStatsLinesBetweenFrames) return;
+  for (size_t i = kStatsLinesBetweenFrames; i < lines.size(); ++i)
+    if (lines[i].text != m_StatsTextsDrawn[i]) return;
+  gfx::Surface* depth = nullptr;
+  m_pDevice->GetDepthStencilSurface(&depth);
+  if (depth != m_pBackDepthSurface) m_pDevice->SetDepthStencilSurface(m_pBackDepthSurface);
+  ComposeStatsIfChanged(lines);
+  if (depth != m_pBackDepthSurface) m_pDevice->SetDepthStencilSurface(depth);
+  if (depth) depth->Release();
+}
+
+bool CBitmapControler::DrawStatsText(const std::vector<RendererTextLine>& lines) {
+  m_StatsTextsDrawn.resize(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) m_StatsTextsDrawn[i] = lines[i].text;
+  if (!ComposeStatsIfChanged(lines)) return false;
 
   // One sprite whose pieces are the lines' own rectangles: each pass is one
   // draw, and no pixel outside a line is touched that drawing the lines one

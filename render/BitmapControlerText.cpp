@@ -92,6 +92,10 @@ bool CBitmapControler::BeginComposeInto(gfx::Texture* buffer, gfx::Surface*& rem
   m_pDevice->GetRenderTarget(0, &remembered);
   SetRenderTarget(surface, nullptr, 0, 0, nullptr);
   surface->Release();
+  // A picture composed ahead, while warming up, is composed as the overlay
+  // composes it, with the back buffer's depth surface (the warm-up's own is
+  // too small and would cut the picture's framebuffer down to its size).
+  if (m_WarmingUp) m_pDevice->SetDepthStencilSurface(m_pBackDepthSurface);
   if (!IsLateFrame()) Clear(1, 0);
   return true;
 }
@@ -99,6 +103,7 @@ bool CBitmapControler::BeginComposeInto(gfx::Texture* buffer, gfx::Surface*& rem
 void CBitmapControler::EndCompose(gfx::Surface* remembered) {
   if (!m_pDevice) return;
   if (remembered) SetRenderTarget(remembered, nullptr, 0, 0, nullptr);
+  if (m_WarmingUp) m_pDevice->SetDepthStencilSurface(m_WarmUpTarget.depth);
   if (!IsLateFrame() && m_ShadowState == 1) m_pDevice->Clear(0, nullptr, gfx::kClearStencil, m_BackColor, 1.0f, 0);
   if (IsFullFrameSurface(m_pCurrentTarget) && g_pRenderContext)
     m_pDevice->SetViewport(g_pRenderContext->m_RenderViewport);

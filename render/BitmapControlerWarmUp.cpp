@@ -4,6 +4,12 @@
 // draws in the load instead of in that frame. Every binding the renderer
 // and the device had is put back.
 #include "render/BitmapControler.h"
+#include "render/BitmapControlerInternal.h"
+#include "render/RenderContext.h"
+
+using bitmap_controler::kBlendAdd;
+using bitmap_controler::kBlendOff;
+using bitmap_controler::MakeStates;
 
 namespace {
 
@@ -55,4 +61,19 @@ void CBitmapControler::EndWarmUp() {
 void CBitmapControler::ReleaseWarmUpTarget() {
   EndWarmUp();
   ReleaseTarget(m_WarmUpTarget);
+}
+
+void CBitmapControler::WarmUpArrivalFlash() {
+  if (!m_WarmingUp || !m_Settings.permissions.blur || !m_IntermediateTarget.texture || !m_LastFrameTarget.texture)
+    return;
+  const int32_t w = g_pRenderContext ? g_pRenderContext->m_RenderWidth : 640;
+  const int32_t h = g_pRenderContext ? g_pRenderContext->m_RenderHeight : 480;
+  // The kept picture into the last frame, as EnsureLastFrame draws it.
+  const gfx::Rect area{0, 0, w, h};
+  ApplyRenderState(MakeStates(kBlendOff, 0, 1, 0, 0, 0));
+  SetVertexSource(m_pTLVertexDeclaration, 0);
+  SetShaders(nullptr, m_Shaders.PixelShader(PS_NOOP_DIFFUSEBIAS));
+  DrawFinalPictureShape(m_IntermediateTarget.texture, &area, 1024, 1024, &area, 0xFFFFFFFFu, false, 0.0f);
+  // The flash added over it, as DrawAfterimage draws it.
+  DrawLastFrameQuad(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 0xFF00FF00u, kBlendAdd);
 }

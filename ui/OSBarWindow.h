@@ -15,8 +15,8 @@ class COSBarWindow : public CWindow {
   // A click on the skill button (154..281, 5..26) toggles the skill window;
   // nothing else.
   void OnMouse(int32_t kind, int32_t a, int32_t b) override;
-
- protected:
+  // The two skins along the bottom; they only read the screen's size (a
+  // level's load draws them ahead, where nobody sees).
   void DrawSkins() override;
 };
 

@@ -78,6 +78,13 @@ class SampleFontsGl : public ::testing::Test {
     SetForegroundQuery(previousQuery);
     g_pRenderContext = nullptr;
   }
+  // The statistics show these figures.
+  void ShowFigures(int32_t& fps, int32_t& drawn, int32_t& culled) {
+    bc->m_Settings.framesPerSecond = &fps;
+    bc->m_Settings.drawnMeshes = &drawn;
+    bc->m_Settings.culledMeshes = &culled;
+  }
+  uint32_t At(int x, int y) { return kelvo_test::SurfacePixel(bc->GetDevice(), x, y) & 0x00FFFFFF; }
   // Pixels of a rectangle brighter than mid-grey in every channel.
   int Ink(int x0, int y0, int x1, int y1) { return kelvo_test::BrightPixels(bc->GetDevice(), x0, y0, x1, y1); }
   // Pixels of a rectangle darker than a quarter in every channel.
@@ -164,9 +171,7 @@ std::string Differences(const std::vector<uint32_t>& a, const std::vector<uint32
 
 TEST_F(SampleFontsGl, TheStatisticsPictureIsTheOneOfItsLinesDrawnOneByOne) {
   int32_t fps = 60, drawn = 1234, culled = 56;
-  bc->m_Settings.framesPerSecond = &fps;
-  bc->m_Settings.drawnMeshes = &drawn;
-  bc->m_Settings.culledMeshes = &culled;
+  ShowFigures(fps, drawn, culled);
   auto* counter = new PerformanceCounter;
   counter->kind = PerformanceCounter::KIND_FLOAT;
   counter->label = "Speed ";
@@ -204,6 +209,88 @@ TEST_F(SampleFontsGl, TheStatisticsPictureIsTheOneOfItsLinesDrawnOneByOne) {
     EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), oneByOne), "") << "frame " << frame;
   }
   EXPECT_EQ(bc->m_StatsCompositions, 1);
+}
+
+// A level's load composes the statistics ahead, while warming up (into a
+// target far smaller than the picture): nothing shows until the frame, the
+// frame composes nothing, and it shows what composing there would show.
+TEST_F(SampleFontsGl, TheStatisticsComposedAheadAreTheOnesComposedInTheFrame) {
+  int32_t fps = 60, drawn = 1234, culled = 56;
+  ShowFigures(fps, drawn, culled);
+  Frame([&] { bc->DrawStats(); });
+  const std::vector<uint32_t> composedInTheFrame = BackBufferPixels(bc->GetDevice());
+  EXPECT_GT(Ink(400, 0, 640, 100), 100);
+  fps = 7;
+  Frame([&] { bc->DrawStats(); });
+  ASSERT_EQ(bc->m_StatsCompositions, 2);
+  const std::vector<uint32_t> before = BackBufferPixels(bc->GetDevice());
+
+  fps = 60;
+  ASSERT_TRUE(bc->BeginWarmUp());
+  gfx::Device* device = bc->GetDevice();
+  gfx::Surface *warmDepth = nullptr, *depthAfter = nullptr;
+  device->GetDepthStencilSurface(&warmDepth);
+  bc->DrawStats();
+  device->GetDepthStencilSurface(&depthAfter);
+  EXPECT_EQ(depthAfter, warmDepth) << "the draws after a composition still reach the warm-up's depth";
+  for (gfx::Surface* d : {warmDepth, depthAfter})
+    if (d) d->Release();
+  bc->EndWarmUp();
+  EXPECT_EQ(bc->m_StatsCompositions, 3);
+  EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), before), "") << "nothing shows before the frame";
+  Frame([&] { bc->DrawStats(); });
+  EXPECT_EQ(bc->m_StatsCompositions, 3) << "the frame took the picture composed ahead";
+  EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), composedInTheFrame), "");
+}
+
+// Figures that changed between frames (frames per second, video memory)
+// are composed at the frame's start, so the overlay draws the picture as it
+// is; a figure the frame itself changes (its meshes) is composed in the
+// overlay as before. Either way the pixels are those of composing there.
+TEST_F(SampleFontsGl, StatisticsChangedBetweenFramesAreComposedAtTheFramesStart) {
+  int32_t fps = 60, drawn = 3, culled = 0;
+  ShowFigures(fps, drawn, culled);
+  Frame([&] { bc->DrawStats(); });
+  const std::vector<uint32_t> sixty = BackBufferPixels(bc->GetDevice());
+  ASSERT_EQ(bc->m_StatsCompositions, 1);
+  fps = 7;
+  Frame([&] { bc->DrawStats(); });
+  const std::vector<uint32_t> seven = BackBufferPixels(bc->GetDevice());
+  ASSERT_EQ(bc->m_StatsCompositions, 2) << "composed at the frame's start";
+
+  fps = 60;
+  int32_t atOverlay = 0;
+  Frame([&] {
+    atOverlay = bc->m_StatsCompositions;
+    bc->DrawStats();
+  });
+  EXPECT_EQ(atOverlay, 3) << "composed before the overlay";
+  EXPECT_EQ(bc->m_StatsCompositions, 3) << "and not again in it";
+  EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), sixty), "");
+
+  // The frame's own meshes change a line after its start.
+  fps = 7;
+  Frame([&] {
+    atOverlay = bc->m_StatsCompositions;
+    drawn = 5;
+    bc->DrawStats();
+    drawn = 3;
+  });
+  EXPECT_EQ(atOverlay, 4);
+  EXPECT_EQ(bc->m_StatsCompositions, 5) << "composed again for the meshes";
+  Frame([&] { bc->DrawStats(); });
+  EXPECT_EQ(bc->m_StatsCompositions, 6);
+  EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), seven), "");
+
+  // A line other than the first two changed between frames (a game's
+  // counter): it may change again in the frame, so the overlay composes.
+  drawn = 4;
+  Frame([&] {
+    atOverlay = bc->m_StatsCompositions;
+    bc->DrawStats();
+  });
+  EXPECT_EQ(atOverlay, 6) << "nothing composed at the start";
+  EXPECT_EQ(bc->m_StatsCompositions, 7);
 }
 
 TEST_F(SampleFontsGl, ATextDrawnFromItsPictureIsTheTextComposedWhereItIsDrawn) {

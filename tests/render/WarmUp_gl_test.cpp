@@ -10,13 +10,19 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 
+// The back colour's grey, as the back buffer holds it.
+uint32_t Grey() {
+  const uint32_t c = static_cast<uint32_t>(0.5f * 255.0f);
+  return c << 16 | c << 8 | c;
+}
+
 TEST(WarmUpGl, DrawsInBetweenReachNoTargetAndTheBindingsComeBack) {
   kelvo_test::GlRenderer gl;
   ASSERT_TRUE(gl.Start("warm-up test", kWidth, kHeight));
   CBitmapControler& r = *gl.renderer;
   gfx::Device* device = r.GetDevice();
   for (int round = 0; round < 2; ++round) {  // the second time with the target made
-    r.SetBackColor(1.0f, 1.0f, 1.0f, 1.0f);
+    r.SetBackColor(0.5f, 0.5f, 0.5f, 1.0f);  // grey: red or an added green would show
     r.BeginScene();
     gfx::Surface *target = nullptr, *depth = nullptr;
     device->GetRenderTarget(0, &target);
@@ -32,6 +38,7 @@ TEST(WarmUpGl, DrawsInBetweenReachNoTargetAndTheBindingsComeBack) {
     EXPECT_FALSE(r.BeginWarmUp()) << "one at a time";
     EXPECT_NE(r.CurrentTarget(), current);
     r.FillRect(0, 0, 1024, 768, 1.0f, 1.0f, 0.0f, 0.0f);  // red over everything
+    r.WarmUpArrivalFlash();  // and the green flash over the last frame
     r.EndWarmUp();
     r.EndWarmUp();  // a second end changes nothing
     EXPECT_FALSE(r.IsWarmingUp());
@@ -56,7 +63,7 @@ TEST(WarmUpGl, DrawsInBetweenReachNoTargetAndTheBindingsComeBack) {
     r.EndScene();
     ASSERT_TRUE(r.Present());
     for (const auto& [x, y] : {std::pair{0, 0}, {320, 240}, {639, 479}, {5, 5}})
-      EXPECT_EQ(gl.Pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << "no red at " << x << ", " << y << " in round " << round;
+      EXPECT_EQ(gl.Pixel(x, y) & 0xFFFFFF, Grey()) << "no red or green at " << x << ", " << y << " in round " << round;
   }
 }
 
