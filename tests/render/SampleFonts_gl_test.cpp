@@ -84,7 +84,6 @@ class SampleFontsGl : public ::testing::Test {
     bc->m_Settings.drawnMeshes = &drawn;
     bc->m_Settings.culledMeshes = &culled;
   }
-  uint32_t At(int x, int y) { return kelvo_test::SurfacePixel(bc->GetDevice(), x, y) & 0x00FFFFFF; }
   // Pixels of a rectangle brighter than mid-grey in every channel.
   int Ink(int x0, int y0, int x1, int y1) { return kelvo_test::BrightPixels(bc->GetDevice(), x0, y0, x1, y1); }
   // Pixels of a rectangle darker than a quarter in every channel.
