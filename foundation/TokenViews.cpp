@@ -23,9 +23,11 @@ struct MadeViews {
 };
 static_assert(sizeof(MadeViews) % alignof(std::string_view) == 0);
 
-constexpr size_t MadeViewsOffset(size_t size) {
-  return (size + 1 + alignof(MadeViews) - 1) & ~(alignof(MadeViews) - 1);
-}
+// The views' alignment, which the header keeps for what follows it.
+constexpr size_t kMadeAlign = alignof(std::string_view) > alignof(MadeViews) ? alignof(std::string_view)
+                                                                             : alignof(MadeViews);
+
+constexpr size_t MadeViewsOffset(size_t size) { return (size + 1 + kMadeAlign - 1) & ~(kMadeAlign - 1); }
 
 // The pieces MakeBlock splits before it knows the block's size, kept by
 // each thread from one text to the next (up to a limit).

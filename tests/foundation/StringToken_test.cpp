@@ -189,6 +189,7 @@ TEST(TokenViews, AMadeBlockGivesTheLinesOfTheText) {
     const char* begin = static_cast<const char*>(block);
     EXPECT_GE(reinterpret_cast<const char*>(made.begin()), begin + text.size() + 1);
     EXPECT_EQ(reinterpret_cast<const char*>(made.end()), begin + blockSize);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(made.begin()) % alignof(std::string_view), 0u) << text;
     for (std::string_view line : made) {
       EXPECT_TRUE(line.empty() || (line.data() >= begin && line.data() + line.size() <= begin + text.size()));
     }
