@@ -16,6 +16,7 @@
 #include "core/LevelControlerHooks.h"
 #include "core/NotifyMessage.h"
 #include "core/SceneAssembleror.h"
+#include "core/ScreenScaler.h"
 #include "core/Script.h"
 #include "foundation/Random.h"
 #include "foundation/StdUtils.h"
@@ -219,11 +220,15 @@ void CLevelControler::WarmUpFirstFrame() {
   // The figures of drawn and culled meshes are the frame's, and stay so.
   int32_t figures[std::size(g_FrameStatistics)];
   std::copy(std::begin(g_FrameStatistics), std::end(g_FrameStatistics), figures);
+  // The screen scaler's switch is put back too: 2D draws leave it set.
+  ScreenScaler* scaler = g_pEngine ? g_pEngine->m_pScreenScaler : nullptr;
+  const int32_t scaling = scaler ? scaler->m_Scaling : 0;
   if (g_pBG && !g_pBG->IsDead()) g_pBG->Render();
   renderer->WarmUpArrivalFlash();
   if (CGameController* controller = GetCurrentGameController()) controller->WarmUpDraws();
   Call(g_LevelChangeHooks.WarmUpOverlay);
   renderer->DrawStats();
+  if (scaler) scaler->m_Scaling = scaling;
   std::copy(std::begin(figures), std::end(figures), g_FrameStatistics);
   renderer->EndWarmUp();
 }

@@ -1,7 +1,5 @@
 #include "core/LevelControlerHooks.h"
 
-#include "core/Engine.h"
-#include "core/ScreenScaler.h"
 #include "online/UILogin.h"
 #include "render/FadeOut.h"
 #include "render/LensFlare.h"
@@ -67,9 +65,6 @@ void SetupLensFlare() {
 }
 
 void WarmUpOverlay() {
-  // The scaler's switch as it was: the cursor's draw leaves it on.
-  ScreenScaler* scaler = g_pEngine ? g_pEngine->m_pScreenScaler : nullptr;
-  const int32_t scaling = scaler ? scaler->m_Scaling : 0;
   if (g_pSimpleTextTextures2D) g_pSimpleTextTextures2D->Render2D();
   if (g_pSelector) g_pSelector->Render2D();
   // Only fade-outs: a green noise takes random numbers as it draws.
@@ -82,7 +77,6 @@ void WarmUpOverlay() {
   // The bar's skins are placed and drawn, nothing else.
   if (g_pOSBarWindow && g_pOSBarWindow->m_Active) g_pOSBarWindow->DrawSkins();
   if (g_pMouseCursor) g_pMouseCursor->Render2D();
-  if (scaler) scaler->m_Scaling = scaling;
 }
 
 }  // namespace

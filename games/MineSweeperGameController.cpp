@@ -234,13 +234,7 @@ void CMineSweeperGameController::Draw2D() {
   if (scaler) scaler->m_Scaling = 1;
 }
 
-void CMineSweeperGameController::WarmUpDraws() {
-  // The scaler's switch as it was (the draw leaves it on).
-  ScreenScaler* scaler = g_pEngine ? g_pEngine->m_pScreenScaler : nullptr;
-  const int32_t scaling = scaler ? scaler->m_Scaling : 0;
-  Render2D();
-  if (scaler) scaler->m_Scaling = scaling;
-}
+void CMineSweeperGameController::WarmUpDraws() { Render2D(); }
 
 bool CMineSweeperGameController::SetFieldPitch(int32_t pitch) {
   if (pitch <= 0) {
