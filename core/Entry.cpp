@@ -80,6 +80,10 @@ class EngineLoopHost : public CMainLoop::Host {
 
   bool IsForeground() override { return platform::window::IsForeground(m_Form.Window()); }
   int SleepSetting() override { return g_pEngine->m_SleepSetting; }
+  void FinishPresent() override {
+    std::lock_guard<std::mutex> lock(*g_pApplication->m_pFrameLock);
+    if (g_pBitmapControler) g_pBitmapControler->FinishPresent();
+  }
 
  private:
   CForm& m_Form;

@@ -57,6 +57,7 @@ bool CMainLoop::Pass() {
         m_Counter.CountLate();
       }
     }
+    m_Host.FinishPresent();
   }
 
   // 5. Statistics once a second, frame or not.

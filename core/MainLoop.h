@@ -27,6 +27,9 @@ class CMainLoop {
     // The main window is the foreground window.
     virtual bool IsForeground() = 0;
     virtual int SleepSetting() = 0;
+    // After a frame, once it is over: the picture it presented to the
+    // window, if the device only queued it.
+    virtual void FinishPresent() {}
   };
 
   CMainLoop(Host& host, CFPSCounter& counter, const FrameSettings& settings);

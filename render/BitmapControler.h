@@ -175,6 +175,8 @@ class CBitmapControler final {
   // Presents the frame; a lost device that can be reset is reset. False
   // when the device refused the presentation.
   bool Present();
+  // The presented frame to the window, if the device only queued it.
+  void FinishPresent();
   void ExecutePostProcess(int32_t shaderKind, gfx::Texture* source, gfx::Surface* destination, int32_t sourceSizeKind,
                           int32_t destinationSizeKind, int32_t offsetFlag);
   // -1 on a late frame, else the draw result.

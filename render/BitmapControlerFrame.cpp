@@ -437,6 +437,10 @@ void CBitmapControler::EndScene() {
   m_InScene = false;
 }
 
+void CBitmapControler::FinishPresent() {
+  if (m_pDevice) m_pDevice->FinishPresent();
+}
+
 bool CBitmapControler::Present() {
   if (!m_pDevice) return true;
   if (m_PresentCounter > 59) m_FreeVideoMemoryKb = static_cast<int32_t>(m_pDevice->GetAvailableTextureMem() / 1024);

@@ -665,6 +665,11 @@ class Device : public Object {
   virtual Result TestCooperativeLevel() = 0;
   virtual Result Reset(PresentParameters& params) = 0;
   virtual Result Present(const Rect* source, const Rect* dest) = 0;
+  // A device whose Present only queues the frame (the driver may still be
+  // drawing it) hands it to the window here, waiting for the driver if it
+  // must; it does so by itself before anything draws into the back buffer
+  // again. The frame loop calls this once its frame is over.
+  virtual Result FinishPresent() { return kOk; }
   virtual Result BeginScene() = 0;
   virtual Result EndScene() = 0;
   // Texture memory in bytes as the driver reports it; 0 when it does not.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/FPSCounter.h"
@@ -25,6 +26,8 @@ struct FakeHost : CMainLoop::Host {
   int sleepSetting = 0;
   uint32_t frameCounter = 0;
   std::vector<bool> drawnFrames;  // per frame: was it allowed to draw
+  int64_t finishCost = 0;         // ticks handing the picture to the window takes
+  std::string calls;              // 'R' a frame, 'F' the picture to the window
 
   explicit FakeHost(platform::os::ManualClock& c) : clock(c) {}
   bool HasMessage() override { return messages > 0; }
@@ -39,7 +42,12 @@ struct FakeHost : CMainLoop::Host {
   void RunFrame() override {
     ++frameCounter;
     drawnFrames.push_back(!late);
+    calls += 'R';
     clock.Advance(frameCost);
+  }
+  void FinishPresent() override {
+    calls += 'F';
+    if (!drawnFrames.empty() && drawnFrames.back()) clock.Advance(finishCost);  // a skipped frame presented nothing
   }
   bool IsForeground() override { return foreground; }
   int SleepSetting() override { return sleepSetting; }
@@ -106,6 +114,39 @@ TEST_F(MainLoopTest, SlowFrameIsCaughtUpWithoutDrawing) {
   // Over a second the step count stays at 60 from the start.
   RunFor(loop, kFrequency - clock.Counter());
   EXPECT_EQ(host.frameCounter, 60u);
+}
+
+// The picture goes to the window after its frame is counted: waiting for
+// the driver there delays the next frame's start, and only a wait that
+// takes the next frame past its own deadline makes it late.
+TEST_F(MainLoopTest, ThePictureGoesToTheWindowOnceTheFrameIsCounted) {
+  struct Case {
+    int64_t finishCost;
+    std::vector<bool> drawn;  // of the first three frames
+  };
+  const Case cases[] = {
+      {0, {true, true, true}},
+      {8, {true, true, true}},    // the first frame ends at 4, its picture at 12 (after the deadline 10)
+      {25, {true, true, false}},  // the second starts at 29 and ends at 33, after its deadline 20
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.finishCost);
+    platform::os::ManualClock local{kFrequency};
+    platform::os::SetClock(&local);
+    FakeHost h{local};
+    h.frameCost = 4;
+    h.finishCost = c.finishCost;
+    CFPSCounter counter;
+    CMainLoop loop(h, counter, settings);
+    while (h.frameCounter < 3) {
+      loop.Pass();
+      if (!loop.LastPassRanFrame()) local.Advance(1);
+    }
+    EXPECT_EQ(h.drawnFrames, c.drawn);
+    EXPECT_EQ(h.calls, "RFRFRF");
+    EXPECT_EQ(counter.m_LateCount > 0, !c.drawn[2]);
+  }
+  platform::os::SetClock(&clock);
 }
 
 TEST_F(MainLoopTest, ResyncMethodDoesNotCatchUp) {

@@ -126,6 +126,7 @@ void GlDevice::ReleaseBindings() {
 
 GlDevice::~GlDevice() {
   context_->MakeCurrent();
+  showPending_ = false;
   ReleaseBindings();
   if (backBuffer_) backBuffer_->Release();
   if (autoDepth_) autoDepth_->Release();
@@ -185,6 +186,10 @@ Result GlDevice::TestCooperativeLevel() { return lost_ ? kDeviceNotReset : kOk; 
 
 Result GlDevice::Reset(PresentParameters& params) {
   context_->MakeCurrent();
+  // A lost device's last frame is not shown; another's goes before its
+  // back buffer does.
+  if (lost_) showPending_ = false;
+  ShowPendingFrame();
   ReleaseBindings();
   PresentParameters old = params_;
   params_ = params;
@@ -201,6 +206,7 @@ Result GlDevice::Reset(PresentParameters& params) {
 
 Result GlDevice::BeginScene() {
   if (inScene_) return kInvalidCall;
+  ShowPendingFrame();
   inScene_ = true;
   return kOk;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The device on OpenGL. The back buffer is a framebuffer object of ours,
-// blitted to the window at Present; fixed-function processing is generated
+// blitted to the window after Present; fixed-function processing is generated
 // GLSL keyed by the states that shape it; states reach GL only when they
 // changed, at the next draw or clear.
 #include <atomic>
@@ -55,11 +55,17 @@ class GlDevice : public Device {
   Result TestCooperativeLevel() override;
   Result Reset(PresentParameters& params) override;
   Result Present(const Rect* source, const Rect* dest) override;
+  Result FinishPresent() override;
   Result BeginScene() override;
   Result EndScene() override;
   uint32_t GetAvailableTextureMem() override;
   Result SetDialogBoxMode(bool on) override;
   void LoseDeviceAtNextPresent() override { loseAtPresent_ = true; }
+  // Before the surface's pixels change outside a draw (a lock): the frame
+  // waiting for the window, if the surface is the back buffer, goes first.
+  void BeforeSurfaceWrite(const GlSurface* surface) {
+    if (showPending_ && surface == backBuffer_) ShowPendingFrame();
+  }
 
   Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
                        Texture** out) override;
@@ -146,6 +152,14 @@ class GlDevice : public Device {
   ~GlDevice() override;
 
  private:
+  // The back buffer to the window (flipped to its row order) and the swap.
+  void ShowBackBuffer();
+  // The presented frame to the window if it still waits for it.
+  void ShowPendingFrame() {
+    if (!showPending_) return;
+    showPending_ = false;
+    ShowBackBuffer();
+  }
   // `cleared` false: the caller fills every level before it is read.
   Result MakeTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
                      bool cleared, Texture** out);
@@ -263,6 +277,8 @@ class GlDevice : public Device {
   bool inScene_ = false;
   bool lost_ = false;
   bool loseAtPresent_ = false;
+  // Present queued the back buffer: the window has not received it yet.
+  bool showPending_ = false;
 };
 
 }  // namespace gfx::gl

@@ -118,6 +118,8 @@ std::string KeyBytes(const T& key) {
 // State application
 
 bool GlDevice::ApplyFramebuffer() {
+  // Drawing into the back buffer: the frame before goes to the window first.
+  if (showPending_ && renderTarget_ == backBuffer_) ShowPendingFrame();
   Api& gl = GL();
   if (!(dirty_ & kDirtyFramebuffer)) {
     return framebufferComplete_;
@@ -1073,6 +1075,7 @@ Result GlDevice::GetRenderTargetData(Surface* renderTarget, Surface* dest) {
 Result GlDevice::ColorFill(Surface* surface, const Rect* rect, uint32_t color) {
   auto* s = dynamic_cast<GlSurface*>(surface);
   if (!s || !s->store() || s->store()->gl()->depth) return kInvalidCall;
+  BeforeSurfaceWrite(s);
   s->ForgetFill();
   Api& gl = GL();
   gl.BindFramebuffer(GL_FRAMEBUFFER, copyFbo_);
@@ -1095,6 +1098,7 @@ Result GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* d
   auto* src = dynamic_cast<GlSurface*>(source);
   auto* dst = dynamic_cast<GlSurface*>(dest);
   if (!src || !dst) return kInvalidCall;
+  BeforeSurfaceWrite(dst);
   const SurfaceDesc sd = src->GetDesc(), dd = dst->GetDesc();
   const Rect sr = sourceRect ? *sourceRect : Rect{0, 0, static_cast<int32_t>(sd.width), static_cast<int32_t>(sd.height)};
   const Rect dr = destRect ? *destRect : Rect{0, 0, static_cast<int32_t>(dd.width), static_cast<int32_t>(dd.height)};
@@ -1158,6 +1162,25 @@ Result GlDevice::Present(const Rect*, const Rect*) {
     lost_ = true;
   }
   if (lost_) return kDeviceLost;
+  // The frame is queued, not waited for: the driver draws it while the
+  // caller goes on, and the window gets it at FinishPresent, or before the
+  // back buffer is drawn again. (Reading the back buffer for the window
+  // here would wait for every draw of the frame to finish.)
+  ShowPendingFrame();
+  glFlush();
+  showPending_ = true;
+  return kOk;
+}
+
+Result GlDevice::FinishPresent() {
+  if (showPending_ && !lost_) {
+    context_->MakeCurrent();
+    ShowPendingFrame();
+  }
+  return kOk;
+}
+
+void GlDevice::ShowBackBuffer() {
   Api& gl = GL();
   int w = 0, h = 0;
   context_->DrawableSize(w, h);
@@ -1175,7 +1198,6 @@ Result GlDevice::Present(const Rect*, const Rect*) {
   context_->SwapBuffers();
   gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
   dirty_ |= kDirtyFramebuffer | kDirtyRaster | kDirtyBlend;
-  return kOk;
 }
 
 }  // namespace gfx::gl

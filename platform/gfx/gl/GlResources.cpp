@@ -408,6 +408,7 @@ void GlSurface::Attach(GLenum framebufferTarget, GLenum attachment) const {
 Result GlSurface::LockRect(LockedRect& out, const Rect* rect, uint32_t flags) {
   if (kind_ == Kind::Plain) return plain_.Lock(out, rect, flags);
   if (kind_ == Kind::DepthStencil || !store_) return kInvalidCall;
+  if (device_) device_->BeforeSurfaceWrite(this);
   return store_->Lock(face_, level_, out, rect, flags);
 }
 
