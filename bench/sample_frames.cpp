@@ -75,6 +75,12 @@ struct Run {
   // skipped): what made it late.
   std::vector<std::string> lateCauses;
   std::string pendingCause;  // of the last frame, if it ended after the next was due
+  // After each frame that drew, once it is over: its picture handed to the
+  // window (the loop's step after the frame, outside its work).
+  std::vector<double> showMs;
+  int64_t lastEnd = 0;
+  bool lastDrew = false, measuring = false;
+  double lastShowMs = 0.0;
 };
 Run g_run;
 
@@ -89,6 +95,12 @@ void CountCompositionsFromHere() {
 }
 
 void OnStep(const char* step) {
+  if (std::string_view(step) == "picture to the window") {
+    Run& r = g_run;
+    r.lastShowMs = r.lastDrew ? static_cast<double>(platform::os::GetClock().Counter() - r.lastEnd) / 1e6 : 0.0;
+    if (r.lastDrew && r.measuring) r.showMs.push_back(r.lastShowMs);
+    return;
+  }
   if (g_run.steps.empty() || std::string_view(step) == "level load") CountCompositionsFromHere();
   g_run.steps.emplace_back(step, platform::os::GetClock().Counter());
   if (g_run.traceFrames > 0) g_run.stepCpu.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID));
@@ -135,6 +147,10 @@ std::string LateCause(int64_t start, int64_t end, bool late, int32_t statsBefore
                 static_cast<double>(start - due) / 1e6, static_cast<double>(end - start) / 1e6,
                 static_cast<double>(end - g_pFPSCounter->m_Deadline) / 1e6);
   std::string text = head;
+  if (start - due >= 2000000 && r.lastShowMs >= 2.0) {
+    std::snprintf(head, sizeof head, "; the frame before's picture to the window %.2f ms", r.lastShowMs);
+    text += head;
+  }
   std::vector<std::pair<double, const char*>> long_steps;
   int64_t from = start;
   for (const auto& [name, at] : r.steps) {
@@ -161,6 +177,8 @@ void OnFrame(int64_t start, int64_t end, bool late) {
       if (g_run.traceFrames > 0) g_run.frameCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     }
   } next;
+  r.lastEnd = end;
+  r.lastDrew = !late;
   if (r.quitSent) return;
   if (g_pBitmapControler)
     r.statsCompositions = g_pBitmapControler->m_StatsCompositions, r.textCompositions = g_pBitmapControler->m_TextCompositions;
@@ -187,6 +205,7 @@ void OnFrame(int64_t start, int64_t end, bool late) {
     // Every frame counted before the loop's first one was a loading frame.
     r.loadingFrames = g_FrameCounter > 0 ? g_FrameCounter - 1 : 0;
   }
+  r.measuring = true;
   // A skipped frame only updates: its work says nothing of drawing.
   if (!late) r.workMs.push_back(static_cast<double>(end - start) / 1e6);
   r.starts.push_back(start);
@@ -254,6 +273,8 @@ int main(int argc, char** argv) {
               Percentile(r.workMs, 0.99), Percentile(r.workMs, 1.0));
   std::printf("frame interval median %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(intervals, 0.5),
               Percentile(intervals, 0.99), Percentile(intervals, 1.0));
+  std::printf("picture to the window after each frame drawn: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+              Percentile(r.showMs, 0.5), Percentile(r.showMs, 0.99), Percentile(r.showMs, 1.0));
   for (const std::string& cause : r.lateCauses) std::printf("late frame %s\n", cause.c_str());
   std::printf("statistics composed %d times, texts %d times\n", r.statsCompositions, r.textCompositions);
   std::printf("process CPU %.2f s over the run (%.0f%% of one core while framing %.1f s)\n", cpu,

@@ -83,6 +83,7 @@ class EngineLoopHost : public CMainLoop::Host {
   void FinishPresent() override {
     std::lock_guard<std::mutex> lock(*g_pApplication->m_pFrameLock);
     if (g_pBitmapControler) g_pBitmapControler->FinishPresent();
+    frame_steps::End("picture to the window");
   }
 
  private:
