@@ -109,7 +109,11 @@ void Frame(Scene& s, bool present) {
     d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(TLVertex));
   }
   d->SetTexture(0, nullptr);
-  if (present) d->Present(nullptr, nullptr);
+  if (present) {
+    // As the frame loop does: the picture goes to the window once the frame is over.
+    d->Present(nullptr, nullptr);
+    d->FinishPresent();
+  }
 }
 
 struct Side {
