@@ -588,13 +588,7 @@ TEST_F(GfxDeviceGl, LostDeviceHookReportsAtPresentUntilReset) {
   EXPECT_EQ(d->Present(nullptr, nullptr), gfx::kDeviceLost);
   EXPECT_EQ(d->TestCooperativeLevel(), gfx::kDeviceNotReset);
   EXPECT_EQ(d->Present(nullptr, nullptr), gfx::kDeviceLost);
-  gfx::PresentParameters pp;
-  pp.backBufferWidth = 48;
-  pp.backBufferHeight = 32;
-  pp.backBufferFormat = gfx::Format::X8R8G8B8;
-  pp.windowed = true;
-  pp.enableAutoDepthStencil = true;
-  pp.autoDepthStencilFormat = gfx::Format::D24S8;
+  gfx::PresentParameters pp = kelvo_test::TestPresentParameters(48, 32);
   ASSERT_EQ(d->Reset(pp), gfx::kOk);
   EXPECT_EQ(d->TestCooperativeLevel(), gfx::kOk);
   EXPECT_EQ(d->Present(nullptr, nullptr), gfx::kOk);

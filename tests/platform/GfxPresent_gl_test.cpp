@@ -100,13 +100,7 @@ TEST_F(GfxPresentGl, ALostDeviceHandsNothingOverAndResetsCleanly) {
   EXPECT_EQ(d->Present(nullptr, nullptr), gfx::kDeviceLost);
   EXPECT_EQ(d->FinishPresent(), gfx::kOk);
   EXPECT_TRUE(ColorNear(Window(), 0xFF0000)) << std::hex << Window();
-  gfx::PresentParameters pp;
-  pp.backBufferWidth = 64;
-  pp.backBufferHeight = 64;
-  pp.backBufferFormat = gfx::Format::X8R8G8B8;
-  pp.windowed = true;
-  pp.enableAutoDepthStencil = true;
-  pp.autoDepthStencilFormat = gfx::Format::D24S8;
+  gfx::PresentParameters pp = kelvo_test::TestPresentParameters(gpu.width(), gpu.height());
   ASSERT_EQ(d->Reset(pp), gfx::kOk);
   ClearTo(kGreen);
   ASSERT_EQ(d->Present(nullptr, nullptr), gfx::kOk);

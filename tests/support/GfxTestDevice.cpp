@@ -9,12 +9,7 @@
 
 namespace kelvo_test {
 
-GfxTestDevice::GfxTestDevice(uint32_t width, uint32_t height) : width_(width), height_(height) {
-  window_ = std::make_unique<platform::window::Window>();
-  if (!window_->Create("gfx test", 0, 0, static_cast<int>(width), static_cast<int>(height), false, true)) return;
-  driver_ = gfx::gl::CreateDriver();
-  if (!driver_) return;
-  driver_->SetMessageSink([](const char* text) { std::fprintf(stderr, "%s\n", text); });
+gfx::PresentParameters TestPresentParameters(uint32_t width, uint32_t height) {
   gfx::PresentParameters pp;
   pp.backBufferWidth = width;
   pp.backBufferHeight = height;
@@ -25,6 +20,16 @@ GfxTestDevice::GfxTestDevice(uint32_t width, uint32_t height) : width_(width), h
   pp.autoDepthStencilFormat = gfx::Format::D24S8;
   pp.flags = gfx::kPresentFlagLockableBackBuffer;
   pp.presentationInterval = gfx::kPresentIntervalImmediate;
+  return pp;
+}
+
+GfxTestDevice::GfxTestDevice(uint32_t width, uint32_t height) : width_(width), height_(height) {
+  window_ = std::make_unique<platform::window::Window>();
+  if (!window_->Create("gfx test", 0, 0, static_cast<int>(width), static_cast<int>(height), false, true)) return;
+  driver_ = gfx::gl::CreateDriver();
+  if (!driver_) return;
+  driver_->SetMessageSink([](const char* text) { std::fprintf(stderr, "%s\n", text); });
+  gfx::PresentParameters pp = TestPresentParameters(width, height);
   if (gfx::Failed(driver_->CreateDevice(0, gfx::DeviceType::Hal, window_.get(), gfx::kCreateHardwareVertexProcessing,
                                         pp, &device_)))
     device_ = nullptr;

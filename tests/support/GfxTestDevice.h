@@ -13,6 +13,10 @@ class Window;
 
 namespace kelvo_test {
 
+// The present parameters of the test device: windowed, 32-bit colour with
+// a lockable back buffer, a D24S8 depth buffer, no vertical sync.
+gfx::PresentParameters TestPresentParameters(uint32_t width, uint32_t height);
+
 class GfxTestDevice {
  public:
   // A windowed 32-bit device of that size with a D24S8 depth buffer; check
