@@ -3,9 +3,10 @@
 // from the start of the process to the first frame of the main loop, the
 // loading frames drawn before it, the CPU time spent before it (main thread
 // and all threads), and over the next SECONDS (default 20)
-// the work of each frame that drew (engine frame and input step), the
-// interval between frame starts and the frames skipped (run late: updated,
-// not drawn).
+// the work of each frame that drew (engine frame and input step), the time
+// of handing its picture to the window once it is over, the interval
+// between frame starts and the frames skipped (run late: updated, not
+// drawn).
 // With a LEVEL, the sample is sent there ("ChangeLevel,LEVEL") at its first
 // frame and the figures are of that level: the SECONDS start a second (60
 // frames) after the change's load, once the pacing has caught up with it.

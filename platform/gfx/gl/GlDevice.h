@@ -61,8 +61,9 @@ class GlDevice : public Device {
   uint32_t GetAvailableTextureMem() override;
   Result SetDialogBoxMode(bool on) override;
   void LoseDeviceAtNextPresent() override { loseAtPresent_ = true; }
-  // Before the surface's pixels change outside a draw (a lock): the frame
-  // waiting for the window, if the surface is the back buffer, goes first.
+  // Before the surface's pixels change outside a draw (a lock, a copy or a
+  // fill into it): the frame waiting for the window, if the surface is the
+  // back buffer, goes first.
   void BeforeSurfaceWrite(const GlSurface* surface) {
     if (showPending_ && surface == backBuffer_) ShowPendingFrame();
   }
