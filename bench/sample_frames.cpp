@@ -80,7 +80,7 @@ struct Run {
   // window (the loop's step after the frame, outside its work).
   std::vector<double> showMs;
   int64_t lastEnd = 0;
-  bool lastDrew = false, measuring = false;
+  bool lastDrew = false;
   double lastShowMs = 0.0;
 };
 Run g_run;
@@ -99,7 +99,7 @@ void OnStep(const char* step) {
   if (std::string_view(step) == "picture to the window") {
     Run& r = g_run;
     r.lastShowMs = r.lastDrew ? static_cast<double>(platform::os::GetClock().Counter() - r.lastEnd) / 1e6 : 0.0;
-    if (r.lastDrew && r.measuring) r.showMs.push_back(r.lastShowMs);
+    if (r.lastDrew && r.firstFrame >= 0) r.showMs.push_back(r.lastShowMs);
     return;
   }
   if (g_run.steps.empty() || std::string_view(step) == "level load") CountCompositionsFromHere();
@@ -206,7 +206,6 @@ void OnFrame(int64_t start, int64_t end, bool late) {
     // Every frame counted before the loop's first one was a loading frame.
     r.loadingFrames = g_FrameCounter > 0 ? g_FrameCounter - 1 : 0;
   }
-  r.measuring = true;
   // A skipped frame only updates: its work says nothing of drawing.
   if (!late) r.workMs.push_back(static_cast<double>(end - start) / 1e6);
   r.starts.push_back(start);
