@@ -130,6 +130,7 @@ void CEngine::CreateSubsystems() {
                                       d3dx::Vector3(p[0], p[1], p[2]), range);
   };
   g_pInputController = NewSingleton<CInputController>("CInputController");
+  g_pInputController->AddInputFilter(&CEngine::TakeWindowKeys);
   g_pTransitionController = NewSingleton<CTransitionController>("CTransitionController");
   g_pProgressBar = NewSingleton<CProgressBar>("CProgressBar");
   CPosition2D& bar = g_pProgressBar->m_Rect;
@@ -216,7 +217,10 @@ void CEngine::CreateObjects() {
   g_pCrashGlass = NewSingleton<CCrashGlass>("CCrashGlass");
   Report("new CCrashGlass");
   g_pMouseCursor = NewSingleton<CMouseCursor>("CMouseCursor");
-  if (g_pInputController) g_pInputController->AddFixedListener(g_pMouseCursor);
+  if (g_pInputController) {
+    g_pInputController->AddFixedListener(g_pMouseCursor);
+    g_pInputController->AddInputFilter(&CMouseCursor::TakeWindowClick);
+  }
   m_pEroGameController = NewSingleton<CEroGameController>("CEroGameController");
   g_pDemoGameController = NewSingleton<CDemoGameController>("CDemoGameController");
   g_pShootingGameController = NewSingleton<CShootingGameController>("CShootingGameController");

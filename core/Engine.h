@@ -33,6 +33,8 @@ struct EngineRect {
 // fixed order. The singletons themselves are global pointers that every part
 // of the engine reaches directly. It also holds the settings that several
 // subsystems read.
+class CInputController;
+
 class CEngine {
  public:
   // The fields below with their defaults, then the level reset.
@@ -56,6 +58,9 @@ class CEngine {
   bool Frame();
   // The input step that follows every frame.
   void ProcessInput();
+  // The window's own keys, seen before any listener: Alt+Enter switches the
+  // screen mode and its Enter goes no further.
+  static void TakeWindowKeys(CInputController& input);
   // Parts of the frame.
   void UpdateFrame();
   void DrawScene();

@@ -520,8 +520,13 @@ void CEngine::ProcessInput() {
   if (input.IsModalStackEmpty()) {
     if (CGameController* gc = Current()) gc->OnInput(&input);
   }
-  const bool alt = input.IsKeyDown(platform::input::kKeyLeftAlt) || input.IsKeyDown(platform::input::kKeyRightAlt);
-  if (alt && input.IsKeyPushed(platform::input::kKeyReturn) && g_pSceneAssembleror)
-    g_pSceneAssembleror->ExecuteStatement("Renderer.SetScreenMode,-1", nullptr, nullptr);
   m_RightCtrl = input.IsKeyDown(platform::input::kKeyRightControl) ? 1 : 0;
+}
+
+void CEngine::TakeWindowKeys(CInputController& input) {
+  using namespace platform::input;
+  const bool alt = input.IsKeyDown(kKeyLeftAlt) || input.IsKeyDown(kKeyRightAlt);
+  if (!alt || !input.IsKeyPushed(kKeyReturn)) return;
+  input.ConsumeKey(kKeyReturn);
+  if (g_pSceneAssembleror) g_pSceneAssembleror->ExecuteStatement("Renderer.SetScreenMode,-1", nullptr, nullptr);
 }

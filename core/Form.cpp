@@ -144,6 +144,8 @@ void MainWndProc(const pw::Event& event) {
       if (g_pApplication) g_pApplication->m_WindowActive = 0;
       break;
     case EventKind::KeyDown:
+      // A held key repeats its key-down; the window's keys act once a press.
+      if (event.repeat) break;
       if (event.key == pw::VK_ESCAPE_KEY) {
         // Without a console (its window could not be made) Esc does nothing.
         if (!ServerDialogWindow() || IsServerDialogVisible()) break;

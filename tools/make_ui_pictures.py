@@ -53,15 +53,15 @@ def mouse_cursor(x, y):
 
 
 def bar_blank(x, y):
-    """256 x 32: the bar's ground."""
+    """288 x 32: the bar's ground."""
     shade = 40 + (y * 2)
     return (shade // 2, shade // 2, shade, 220)
 
 
 def bar_skin(x, y):
-    """256 x 32: two buttons over the ground, the skill button at 154..251
+    """288 x 32: two buttons over the ground, the skill button at 154..281
     (the bar's click area) and the other at 24..151."""
-    for left, right in ((24, 151), (154, 251)):
+    for left, right in ((24, 151), (154, 281)):
         if left <= x <= right and 5 <= y <= 26:
             if x in (left, right) or y in (5, 26):
                 return (200, 210, 240, 255)
@@ -86,8 +86,8 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     write_png("uiwindowedge.png", 64, 64, window_edge)
     write_png("mousecursor.png", 16, 16, mouse_cursor)
-    write_png("osbarwindowblankskin.png", 256, 32, bar_blank)
-    write_png("osbarwindowskin.png", 256, 32, bar_skin)
+    write_png("osbarwindowblankskin.png", 288, 32, bar_blank)
+    write_png("osbarwindowskin.png", 288, 32, bar_skin)
     write_png("skillwindowskin.png", 384, 256, skill_window)
 
 

@@ -90,7 +90,9 @@ bool CInputController::Initialize(platform::window::Window* mainWindow, bool mou
 
 void CInputController::TakeKeys(const uint8_t* raw) {
   for (int k = 0; k < kKeyCount; ++k) {
-    m_Keys[k] = raw ? static_cast<uint8_t>(raw[k] >> 7) : 0;
+    const uint8_t down = raw ? static_cast<uint8_t>(raw[k] >> 7) : 0;
+    if (!down) m_HeldOverKeys[k] = 0;
+    m_Keys[k] = down && !m_HeldOverKeys[k] ? 1 : 0;
     m_HeldFrames[k] = m_Keys[k] ? static_cast<uint8_t>(m_HeldFrames[k] + 1) : 0;
   }
 }
@@ -103,8 +105,11 @@ void CInputController::ReadMouse(CInputState& state) {
     m_pMouse->Acquire();
     return;
   }
-  if (ms.buttons[0] & kPressed) state.m_Buttons[0] = 1;
-  if (ms.buttons[1] & kPressed) state.m_Buttons[1] = 1;
+  for (int i = 0; i < kMouseButtons; ++i) {
+    const bool down = (ms.buttons[i] & kPressed) != 0;
+    if (!down) m_HeldOverMouse[i] = 0;
+    m_MouseButtons[i] = down && !m_HeldOverMouse[i] ? 1 : 0;
+  }
   state.m_MouseDX = ms.x;
   state.m_MouseDY = ms.y;
 }
@@ -123,7 +128,7 @@ void CInputController::ReadKeyboard() {
   TakeKeys(raw);
 }
 
-void CInputController::ReadGameController(CInputState& state) {
+void CInputController::ReadGameController() {
   JoystickState js;
   if (!m_pPad->IsAcquired()) m_pPad->Acquire();
   if (!m_pPad->Poll() || !m_pPad->GetState(js)) {
@@ -133,46 +138,19 @@ void CInputController::ReadGameController(CInputState& state) {
     return;
   }
   m_JoyState = js;
-  if (js.x != 0 || js.y != 0) {
-    // The keyboard wins where both act.
-    if (state.m_X == 0) state.m_X = js.x;
-    if (state.m_Y == 0) state.m_Y = -js.y;
-    if (state.m_X >= -m_DeadZone.m_X && state.m_X <= m_DeadZone.m_X) state.m_X = 0;
-    if (state.m_Y >= -m_DeadZone.m_Y && state.m_Y <= m_DeadZone.m_Y) state.m_Y = 0;
-  }
-  for (int i = 0; i < kLogicalButtons; ++i) {
-    const int32_t b = m_PadMap[i];
-    if (b >= 0 && b < kPadButtons && (js.buttons[b] & kPressed)) state.m_Buttons[i] = 1;
+  for (int b = 0; b < kPadButtons; ++b) {
+    const bool down = (js.buttons[b] & kPressed) != 0;
+    if (!down) m_HeldOverPad[b] = 0;
+    m_PadButtons[b] = down && !m_HeldOverPad[b] ? 1 : 0;
   }
 }
 
-void CInputController::Update(int32_t playerSlot) {
-  if (playerSlot < 0 || playerSlot >= kPlayerSlots) return;
-  CInputState& state = m_State[playerSlot];
-  CInputState& prev = m_PrevState[playerSlot];
-
-  std::memcpy(m_PrevKeys, m_Keys, sizeof m_Keys);
-  prev.m_X = state.m_X;
-  prev.m_Y = state.m_Y;
-  std::memcpy(prev.m_Buttons, state.m_Buttons, sizeof prev.m_Buttons);
-  // Every frame's input is read afresh: nothing of the last frame (a
-  // direction, mouse motion) survives into a frame that reads nothing.
-  state.Clear();
-
-  if (!WindowActive()) {
-    // The devices follow the window's focus: let go of them (the mouse
-    // pointer above all) until the window is active again.
-    if (m_pMouse) m_pMouse->Unacquire();
-    if (m_pKeyboard) m_pKeyboard->Unacquire();
-    if (m_pPad) m_pPad->Unacquire();
-    TakeKeys(nullptr);
-    m_JoyState = NeutralJoystick();
-    return;
-  }
-
-  if (m_pMouse) ReadMouse(state);
-  if (m_pKeyboard) ReadKeyboard();
-  else TakeKeys(nullptr);
+void CInputController::ComposeState(CInputState& state) const {
+  std::memset(state.m_Buttons, 0, sizeof state.m_Buttons);
+  state.m_X = 0;
+  state.m_Y = 0;
+  if (m_MouseButtons[0]) state.m_Buttons[0] = 1;
+  if (m_MouseButtons[1]) state.m_Buttons[1] = 1;
 
   const int32_t* dir = m_NormalAxisCount > 0 ? kArrowKeys : m_DirectionKeys;
   if (m_Keys[dir[kLeft]]) state.m_X = -m_AxisRange.m_X;
@@ -185,9 +163,105 @@ void CInputController::Update(int32_t playerSlot) {
     if (IsKeyCode(k) && m_Keys[k]) state.m_Buttons[i] = 1;
   }
 
-  if (m_pPad) ReadGameController(state);
+  if (!m_pPad) return;
+  const JoystickState& js = m_JoyState;
+  if (js.x != 0 || js.y != 0) {
+    // The keyboard wins where both act.
+    if (state.m_X == 0) state.m_X = js.x;
+    if (state.m_Y == 0) state.m_Y = -js.y;
+    if (state.m_X >= -m_DeadZone.m_X && state.m_X <= m_DeadZone.m_X) state.m_X = 0;
+    if (state.m_Y >= -m_DeadZone.m_Y && state.m_Y <= m_DeadZone.m_Y) state.m_Y = 0;
+  }
+  for (int i = 0; i < kLogicalButtons; ++i) {
+    const int32_t b = m_PadMap[i];
+    if (b >= 0 && b < kPadButtons && m_PadButtons[b]) state.m_Buttons[i] = 1;
+  }
+}
+
+void CInputController::Update(int32_t playerSlot) {
+  if (playerSlot < 0 || playerSlot >= kPlayerSlots) return;
+  CInputState& state = m_State[playerSlot];
+  CInputState& prev = m_PrevState[playerSlot];
+  m_PolledSlot = playerSlot;
+
+  std::memcpy(m_PrevKeys, m_Keys, sizeof m_Keys);
+  std::memcpy(m_PrevMouseButtons, m_MouseButtons, sizeof m_MouseButtons);
+  prev.m_X = state.m_X;
+  prev.m_Y = state.m_Y;
+  std::memcpy(prev.m_Buttons, state.m_Buttons, sizeof prev.m_Buttons);
+  // Every frame's input is read afresh: nothing of the last frame (a
+  // direction, mouse motion) survives into a frame that reads nothing.
+  state.Clear();
+  std::memset(m_MouseButtons, 0, sizeof m_MouseButtons);
+  std::memset(m_PadButtons, 0, sizeof m_PadButtons);
+
+  if (!WindowActive()) {
+    // The devices follow the window's focus: let go of them (the mouse
+    // pointer above all) until the window is active again.
+    if (m_pMouse) m_pMouse->Unacquire();
+    if (m_pKeyboard) m_pKeyboard->Unacquire();
+    if (m_pPad) m_pPad->Unacquire();
+    std::memset(m_Keys, 0, sizeof m_Keys);
+    std::memset(m_HeldFrames, 0, sizeof m_HeldFrames);
+    m_JoyState = NeutralJoystick();
+    m_WasInactive = true;
+    return;
+  }
+
+  if (m_pMouse) ReadMouse(state);
+  if (m_pKeyboard) ReadKeyboard();
+  else TakeKeys(nullptr);
+  if (m_pPad) ReadGameController();
+  // Keys still down from before the window came back (Alt+Tab among
+  // them) were pressed for another window.
+  if (m_WasInactive) {
+    m_WasInactive = false;
+    HoldOverPresses();
+  }
+  ComposeState(state);
+
+  for (InputFilter filter : std::vector<InputFilter>(m_InputFilters)) filter(*this);
 
   Dispatch();
+}
+
+void CInputController::HoldOverPresses() {
+  for (int k = 0; k < kKeyCount; ++k) {
+    if (!m_Keys[k]) continue;
+    m_HeldOverKeys[k] = 1;
+    m_Keys[k] = 0;
+    m_HeldFrames[k] = 0;
+  }
+  for (int i = 0; i < kMouseButtons; ++i) {
+    if (m_MouseButtons[i]) m_HeldOverMouse[i] = 1, m_MouseButtons[i] = 0;
+  }
+  for (int b = 0; b < kPadButtons; ++b) {
+    if (m_PadButtons[b]) m_HeldOverPad[b] = 1, m_PadButtons[b] = 0;
+  }
+  ComposeState(m_State[m_PolledSlot]);
+}
+
+void CInputController::ConsumeKey(int32_t code) {
+  if (!IsKeyCode(code) || !m_Keys[code]) return;
+  m_HeldOverKeys[code] = 1;
+  m_Keys[code] = 0;
+  m_HeldFrames[code] = 0;
+  ComposeState(m_State[m_PolledSlot]);
+}
+
+void CInputController::ConsumeMouseButton(int32_t button) {
+  if (button < 0 || button >= kMouseButtons || !m_MouseButtons[button]) return;
+  m_HeldOverMouse[button] = 1;
+  m_MouseButtons[button] = 0;
+  ComposeState(m_State[m_PolledSlot]);
+}
+
+bool CInputController::IsMouseButtonDown(int32_t button) const {
+  return button >= 0 && button < kMouseButtons && m_MouseButtons[button] != 0;
+}
+
+bool CInputController::IsMouseButtonPushed(int32_t button) const {
+  return IsMouseButtonDown(button) && !m_PrevMouseButtons[button];
 }
 
 void CInputController::Dispatch() {
@@ -217,6 +291,8 @@ void CInputController::Reset() {
   m_NormalAxisCount = 0;
   m_LevelListeners.clear();
   m_KeyExecs.clear();
+  // What is down when the level changes was pressed for the old one.
+  HoldOverPresses();
 }
 
 void CInputController::SetKeyExec(int32_t code, const std::string& scriptName) {

@@ -36,8 +36,8 @@ class CInputController {
 
   CInputController();
 
-  // Level change: the normal-axis count drops to 0 and the level
-  // listeners are forgotten.
+  // Level change: the normal-axis count drops to 0, the level listeners
+  // are forgotten, and what is held down is held over (HoldOverPresses).
   virtual void Reset();
   // Replayed input for a slot: the slot's x, y and buttons move to its
   // previous state and the given ones become current (the mouse fields are
@@ -89,6 +89,27 @@ class CInputController {
   void SetKeyExec(int32_t code, const std::string& scriptName);
   size_t KeyExecCount() const { return m_KeyExecs.size(); }
 
+  // A press belongs to the place that acted on it. Every key and button
+  // down now counts as up from here on (in this frame's state too, so the
+  // listeners still to come see nothing) until it has been released once.
+  // The level change and every panel that opens or closes call it.
+  void HoldOverPresses();
+  // The same for one key, or one of the mouse's own buttons: a press that
+  // the window layer took for itself.
+  void ConsumeKey(int32_t code);
+  void ConsumeMouseButton(int32_t button);
+  // A step that sees each frame's input after the poll and before any
+  // listener, and may take presses for itself (the window layer: Alt+Enter,
+  // a click on an in-game window). Run in the order of addition.
+  using InputFilter = void (*)(CInputController& input);
+  void AddInputFilter(InputFilter filter) { m_InputFilters.push_back(filter); }
+
+  // The mouse's own buttons (0 left, 1 right, 2 middle, 3 side), apart from
+  // the logical buttons that also carry keys. Held-over presses read as up.
+  static constexpr int kMouseButtons = 4;
+  bool IsMouseButtonDown(int32_t button) const;
+  bool IsMouseButtonPushed(int32_t button) const;
+
   bool IsKeyDown(int32_t code) const;
   bool IsKeyPushed(int32_t code) const;
   bool IsKeyHeld(int32_t code) const;
@@ -113,6 +134,14 @@ class CInputController {
   uint8_t m_PrevKeys[platform::input::kKeyCount] = {};
   uint8_t m_Keys[platform::input::kKeyCount] = {};
   uint8_t m_HeldFrames[platform::input::kKeyCount] = {};
+  // Keys and buttons held over: down, but not counted until released.
+  uint8_t m_HeldOverKeys[platform::input::kKeyCount] = {};
+  uint8_t m_HeldOverMouse[kMouseButtons] = {};
+  uint8_t m_HeldOverPad[kPadButtons] = {};
+  // The mouse's and the game controller's buttons as counted this frame.
+  uint8_t m_MouseButtons[kMouseButtons] = {};
+  uint8_t m_PrevMouseButtons[kMouseButtons] = {};
+  uint8_t m_PadButtons[kPadButtons] = {};
   platform::input::JoystickState m_JoyState;
   platform::window::Window* m_hWnd = nullptr;
   int32_t m_DirectionKeys[4];
@@ -131,7 +160,10 @@ class CInputController {
   void TakeKeys(const uint8_t* raw);
   void ReadMouse(CInputState& state);
   void ReadKeyboard();
-  void ReadGameController(CInputState& state);
+  void ReadGameController();
+  // The slot's buttons and axes from the keys, the mouse's and the game
+  // controller's buttons and the stick as they count now.
+  void ComposeState(CInputState& state) const;
   void Dispatch();
   void RunKeyExecs();
 
@@ -140,6 +172,11 @@ class CInputController {
   std::unique_ptr<platform::input::Keyboard> m_pKeyboard;
   std::unique_ptr<platform::input::GameController> m_pPad;
   bool m_KeyboardLost = false;
+  // The window was in the background: what is down when it comes back was
+  // pressed elsewhere.
+  bool m_WasInactive = false;
+  int32_t m_PolledSlot = 0;
+  std::vector<InputFilter> m_InputFilters;
 };
 
 // The one instance, created and deleted by the engine object.

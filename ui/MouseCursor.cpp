@@ -32,20 +32,32 @@ void CMouseCursor::OnUpdate() {
   SetMovableRect(0, 0, g_ScreenMetrics.virtualWidth, g_ScreenMetrics.virtualHeight);
 }
 
+CPosition2D CMouseCursor::PositionAfter(int32_t dx, int32_t dy) const {
+  CPosition2D p = m_Position;
+  p.m_X += dx;
+  p.m_Y += dy;
+  if (p.m_X > m_Right) p.m_X = m_Right;
+  if (p.m_Y > m_Bottom) p.m_Y = m_Bottom;
+  if (p.m_X < m_Left) p.m_X = m_Left;
+  if (p.m_Y < m_Top) p.m_Y = m_Top;
+  return p;
+}
+
 void CMouseCursor::OnInput(CInputController* input) {
   if (!input) return;
   const CInputState& now = input->GetState(0);
-  m_Position.m_X += now.m_MouseDX;
-  m_Position.m_Y += now.m_MouseDY;
-  if (m_Position.m_X > m_Right) m_Position.m_X = m_Right;
-  if (m_Position.m_Y > m_Bottom) m_Position.m_Y = m_Bottom;
-  if (m_Position.m_X < m_Left) m_Position.m_X = m_Left;
-  if (m_Position.m_Y < m_Top) m_Position.m_Y = m_Top;
+  const CPosition2D p = PositionAfter(now.m_MouseDX, now.m_MouseDY);
+  m_Position.m_X = p.m_X;
+  m_Position.m_Y = p.m_Y;
+}
 
+void CMouseCursor::TakeWindowClick(CInputController& input) {
+  CMouseCursor* cursor = g_pMouseCursor;
   // A hidden pointer clicks nothing.
-  if (IsDead() || !g_pWindowController) return;
-  if (now.m_Buttons[0] && !input->GetPrevState(0).m_Buttons[0])
-    g_pWindowController->Click(m_Position.m_X, m_Position.m_Y);
+  if (!cursor || cursor->IsDead() || !g_pWindowController || !input.IsMouseButtonPushed(0)) return;
+  const CInputState& now = input.GetState(0);
+  const CPosition2D p = cursor->PositionAfter(now.m_MouseDX, now.m_MouseDY);
+  if (g_pWindowController->Click(p.m_X, p.m_Y)) input.ConsumeMouseButton(0);
 }
 
 void CMouseCursor::Draw2D() {

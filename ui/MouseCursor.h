@@ -10,8 +10,8 @@
 // until shown by Revive. The picture is the common texture "mousecursor",
 // drawn at its own size with its top-left corner at the position.
 //
-// While shown, a push of button 0 is a click at the pointer for the in-game
-// windows.
+// While shown, a push of the mouse's left button is a click at the pointer
+// for the in-game windows; a click that a window takes goes no further.
 class CMouseCursor : public CObject {
  public:
   CMouseCursor();
@@ -26,6 +26,14 @@ class CMouseCursor : public CObject {
   void OnInput(CInputController* input) override;
 
   void SetMovableRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // Where the pointer stands once this frame's motion is applied.
+  CPosition2D PositionAfter(int32_t dx, int32_t dy) const;
+
+  // An input filter, run before any listener: a push of the mouse's own
+  // left button over an active in-game window is that window's click,
+  // and the button then counts as up for everything else until released.
+  // Keys bound to button 0 click nothing.
+  static void TakeWindowClick(CInputController& input);
 
   CPosition2D m_Position;  // in virtual screen pixels
   int32_t m_Left = 0;

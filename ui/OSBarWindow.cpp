@@ -6,7 +6,8 @@
 
 COSBarWindow* g_pOSBarWindow = nullptr;
 
-COSBarWindow::COSBarWindow() { SetRect(0, 0, 256, 32); }
+// Wide enough for the whole skill button: its click area reaches x 281.
+COSBarWindow::COSBarWindow() { SetRect(0, 0, kWidth, 32); }
 COSBarWindow::~COSBarWindow() = default;
 
 void COSBarWindow::OnMouse(int32_t kind, int32_t a, int32_t b) {

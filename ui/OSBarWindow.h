@@ -8,6 +8,8 @@
 class COSBarWindow : public CWindow {
  public:
   static constexpr int32_t kHeight = 28;
+  // The hit area and the skins: the skill button's click area ends at 281.
+  static constexpr int32_t kWidth = 288;
 
   COSBarWindow();
   ~COSBarWindow() override;

@@ -16,6 +16,11 @@ class CObject;
 // input from everything else; a count left raised would keep the arrow keys
 // over the game's own keys.
 //
+// Opening and closing also hold over what is down at that moment
+// (CInputController::HoldOverPresses): a key or button that is down when a
+// panel opens or closes counts for what comes next only once it has been
+// released.
+//
 // The holds act on the input controller of the moment (g_pInputController);
 // without one nothing is held.
 class CPanelInputHold {

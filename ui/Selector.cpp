@@ -39,6 +39,8 @@ bool LoginPanelOpen() {
   return std::find(stack.begin(), stack.end(), g_pUILogin) != stack.end();
 }
 
+std::string CurrentLevelName() { return g_pLevelControler ? g_pLevelControler->m_LevelName : std::string(); }
+
 }  // namespace
 
 CSelectorElement::CSelectorElement() = default;
@@ -62,6 +64,7 @@ void CSelector::Reset() {
   m_Rect.m_Width = 256;
   m_Rect.m_Height = 96;
   m_Cursor = 0;
+  m_Rebuilt = true;
   m_DrawFrame = 1;
   m_DeferRender = 0;
   m_pMoveSound = FindSound(RESOURCE_SOUND_EFFECT, "menu_move");
@@ -82,6 +85,15 @@ void CSelector::Open() {
   m_LifeCount = 0;
   m_LifeLength = 0;
   m_State = OBJECT_ALIVE;
+  if (m_Rebuilt) {
+    m_Rebuilt = false;
+    const auto chosen = m_Chosen.find(CurrentLevelName());
+    for (int32_t i = 0; chosen != m_Chosen.end() && i < ElementCount(); ++i) {
+      if (m_Elements[static_cast<size_t>(i)]->m_Caption != chosen->second) continue;
+      m_Cursor = i;
+      break;
+    }
+  }
   PlayPanelSound(m_pOpenSound, "menu_open");
   m_Hold.Take(this);
   // A menu shown by a level's load has its window composed in that load,
@@ -118,10 +130,14 @@ void CSelector::AddScriptItem(const char* caption, const char* scriptName) {
   Append(std::move(element));
 }
 
-void CSelector::Clear() { m_Elements.clear(); }
+void CSelector::Clear() {
+  m_Elements.clear();
+  m_Rebuilt = true;
+}
 
 void CSelector::Select() {
   const CSelectorElement* element = Element(m_Cursor);
+  if (element) m_Chosen[CurrentLevelName()] = element->m_Caption;
   if (element && !element->m_ScriptName.empty()) {
     PlayPanelSound(m_pEnterSound, "menu_enter");
     CResource* found =

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ class CSelector : public CObject {
   void Reset() override;
   // Opens the menu; inside the reset only the life state is revived.
   void Revive() override;
+  // A menu built anew (after a reset or a clear) opens with its cursor on
+  // the entry last chosen in this level, when it has one of that caption:
+  // a game that goes back to the title finds the title's menu where it was
+  // left.
   void Kill() override { Close(); }
   virtual void Open();
   // Dead and the normal-axis share given back; closing a closed menu
@@ -75,6 +80,8 @@ class CSelector : public CObject {
   uint8_t m_DrawFrame = 1;
   uint8_t m_DeferRender = 0;  // while set, adding an element does not render
   CPosition2D m_Rect;         // where the menu draws, in virtual screen pixels
+  // The caption last chosen, by level name; kept across resets.
+  std::map<std::string, std::string> m_Chosen;
 
  private:
   void Append(std::unique_ptr<CSelectorElement> element);
@@ -87,6 +94,7 @@ class CSelector : public CObject {
   bool m_TextCoverKnown = false;
   CPanelInputHold m_Hold{CPanelInputHold::kNormalAxis};
   bool m_Resetting = false;
+  bool m_Rebuilt = true;  // reset or cleared since it last opened
 };
 
 // The one instance, created and deleted by the engine object.

@@ -142,6 +142,13 @@ bool Mouse::GetState(MouseState& out) {
   out.buttons[1] = (b & SDL_BUTTON_RMASK) ? kPressed : 0;
   out.buttons[2] = (b & SDL_BUTTON_MMASK) ? kPressed : 0;
   out.buttons[3] = (b & SDL_BUTTON_X1MASK) ? kPressed : 0;
+  // The input script's mouse, as a person's.
+  int scriptX = 0, scriptY = 0;
+  InputScript::TakeMouseMotion(scriptX, scriptY);
+  out.x += scriptX;
+  out.y += scriptY;
+  for (int i = 0; i < 3; ++i)
+    if (InputScript::IsMouseHeld(i)) out.buttons[i] = kPressed;
   return true;
 }
 

@@ -190,13 +190,14 @@ TEST(SampleTitleE2E, EveryEntryIsPlayedByKeysAndLeftForTheTitle) {
   for (size_t index = 0; index < menu.size(); ++index) {
     const auto& [caption, level] = menu[index];
     // The title's menu needs a frame after it opened; then Down to the row
-    // and Enter, then the game's keys once its level is in, F11 (the
-    // snapshot marks the end of the keys) and the key back.
+    // (the menu is back on the entry chosen last, the one above) and Enter,
+    // then the game's keys once its level is in, F11 (the snapshot marks
+    // the end of the keys) and the key back.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const Play& play = plays[level];
-    const int walk = 10 + static_cast<int>(index) * 8;
+    const int walk = 18;
     KeyScript script;
-    for (size_t i = 0; i < index; ++i) script.Tap("Down", 10 + static_cast<int>(i) * 8, 3);
+    if (index > 0) script.Tap("Down", 10, 3);
     script.Tap("Return", walk + 4, 3);
     const int start = walk + 60;  // the change fades out over 0.3 s first
     std::string text = script.Text();

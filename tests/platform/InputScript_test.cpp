@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,51 @@ TEST_F(InputScriptTest, TheWindowLayerSeesTheKeysAsVirtualKeys) {
   }
   EXPECT_EQ(kinds, (std::vector<platform::window::EventKind>{platform::window::EventKind::KeyDown,
                                                              platform::window::EventKind::KeyUp}));
+}
+
+// A held key repeats its key-down as a keyboard does; mouse lines hold the
+// mouse's buttons and move it, for the mouse device alone.
+TEST_F(InputScriptTest, HeldKeysRepeatAndMouseLinesReachTheMouse) {
+  std::string errors;
+  ASSERT_EQ(InputScript::Load("0 down Z\n40 up Z\n"
+                              "1 down MouseLeft\n1 move 5 -3\n2 move 2 2\n3 up MouseLeft\n"
+                              "4 move 1\n4 down MouseSide\n",
+                              &errors),
+            6);
+  EXPECT_NE(errors.find("line 7:"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("line 8:"), std::string::npos) << errors;
+  auto mouse = system_->CreateMouse();
+  ASSERT_TRUE(mouse->Acquire());
+  MouseState state;
+  int repeats = 0, downs = 0;
+  for (int frame = 0; frame <= 40; ++frame) {
+    InputScript::Step(window_.Id());
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0) {
+      if (e.type != SDL_KEYDOWN) continue;
+      ++downs;
+      if (e.key.repeat) {
+        ++repeats;
+        EXPECT_GE(frame, 30) << "no repeat before half a second";
+      }
+    }
+    ASSERT_TRUE(mouse->GetState(state));
+    if (frame == 1) {
+      EXPECT_EQ(state.buttons[0], kPressed);
+      EXPECT_EQ(state.x, 5);
+      EXPECT_EQ(state.y, -3);
+    }
+    if (frame == 2) {
+      EXPECT_EQ(state.buttons[0], kPressed);
+      EXPECT_EQ(state.x, 2) << "motion is reported once";
+    }
+    if (frame == 3) {
+      EXPECT_EQ(state.buttons[0], 0);
+    }
+  }
+  EXPECT_EQ(repeats, 5) << "frames 30, 32, 34, 36 and 38";
+  EXPECT_EQ(downs, 6);
 }
 
 }  // namespace

@@ -157,12 +157,14 @@ TEST_F(MenuCommandsTest, ACommandEntryRunsEveryStatementThenCloses) {
   // The statements may clear the menu they came from.
   menu->AddCommandItem("clear", "Selector.Clear;Selector.SetPosition,9,9");
   menu->m_Cursor = 1;
+  Frame({});
   menu->Open();
   Frame({kKeyReturn});
   EXPECT_EQ(menu->ElementCount(), 0);
   EXPECT_EQ(menu->m_Rect.m_X, 9);
 
   // With no elements button 0 runs nothing and closes.
+  Frame({});
   menu->Open();
   Frame({kKeyReturn});
   EXPECT_TRUE(menu->IsDead());
@@ -194,6 +196,7 @@ TEST_F(MenuCommandsTest, AScriptEntryMakesTheScriptCurrent) {
 
   level->m_pLevelScript = nullptr;
   menu->m_Cursor = 0;
+  Frame({});
   menu->Open();
   Frame({kKeyReturn});
   EXPECT_EQ(level->m_pLevelScript, nullptr) << "a missing script starts nothing";
@@ -227,8 +230,57 @@ TEST_F(MenuCommandsTest, TheFirstFrameAndAnOpenLoginIgnoreInput) {
   EXPECT_TRUE(menu->IsOpen());
   login.Close();
   menu->OnInput(&input);
+  EXPECT_TRUE(menu->IsOpen()) << "the Enter held as the login closed was the login's";
+  Frame({});
+  Frame({kKeyReturn});
   EXPECT_TRUE(menu->IsDead());
   g_pUILogin = savedLogin;
+}
+
+// The Enter that opened the menu (or chose in the place before) is not a
+// choice in it: the menu waits until Enter has been let go.
+TEST_F(MenuCommandsTest, AMenuOpenedUnderAHeldButtonWaitsForItsRelease) {
+  menu->AddCommandItem("a", "Selector.SetPosition,3,4");
+  Frame({kKeyReturn});
+  menu->Open();
+  for (int frame = 0; frame < 60; ++frame) Frame({kKeyReturn});
+  EXPECT_TRUE(menu->IsOpen()) << "held 60 frames from before the opening";
+  Frame({});
+  Frame({kKeyReturn});
+  EXPECT_TRUE(menu->IsDead());
+  EXPECT_EQ(menu->m_Rect.m_X, 3);
+}
+
+// A level that builds its menu anew finds the cursor on the entry chosen
+// there last time; another level's choice does not move it.
+TEST_F(MenuCommandsTest, TheMenuOpensOnTheEntryLastChosenInTheLevel) {
+  CLevelControler* savedLevel = g_pLevelControler;
+  auto level = std::make_unique<CLevelControler>();
+  g_pLevelControler = level.get();
+  auto build = [&](const std::string& name, std::initializer_list<const char*> captions) {
+    level->m_LevelName = name;
+    menu->Reset();
+    menu->Clear();
+    for (const char* c : captions) menu->AddCommandItem(c, "");
+    menu->Open();
+    Frame({});
+  };
+  build("title", {"a", "b", "c"});
+  EXPECT_EQ(menu->m_Cursor, 0);
+  Frame({kKeyDown});
+  Frame({});
+  Frame({kKeyDown});
+  Frame({kKeyReturn});
+  ASSERT_TRUE(menu->IsDead());
+  build("game", {"x", "back"});
+  EXPECT_EQ(menu->m_Cursor, 0);
+  Frame({kKeyDown});
+  Frame({kKeyReturn});
+  build("title", {"a", "b", "c"});
+  EXPECT_EQ(menu->m_Cursor, 2) << "back on the entry chosen on the title";
+  build("title", {"a", "b"});
+  EXPECT_EQ(menu->m_Cursor, 0) << "an entry that is gone leaves the cursor at the top";
+  g_pLevelControler = savedLevel;
 }
 
 TEST_F(MenuCommandsTest, StatusWindowPagesAndTheRowMenu) {

@@ -351,10 +351,17 @@ TEST_F(InputControllerTest, InactiveWindowGivesEmptyInputAndNoDispatch) {
   EXPECT_EQ(input_.GetPrevState(0).m_X, 10000);
   EXPECT_TRUE(log.empty());
 
+  // Keys still down when the window comes back were pressed while another
+  // window had the keyboard: they count once released and pressed anew.
   app_.m_WindowActive = 1;
-  EXPECT_EQ(Frame().m_X, 10000);
-  EXPECT_TRUE(input_.IsKeyPushed(kKeyZ)) << "a key still down counts as pushed again";
+  EXPECT_EQ(Frame().m_X, 0);
+  EXPECT_FALSE(input_.IsKeyDown(kKeyZ));
   EXPECT_EQ(log, (std::vector<std::string>{"menu", "cursor"}));
+  Feed().SetKey(kKeyZ, false);
+  Frame();
+  Feed().SetKey(kKeyZ, true);
+  Frame();
+  EXPECT_TRUE(input_.IsKeyPushed(kKeyZ));
 }
 
 TEST_F(InputControllerTest, LostDeviceGivesNothingAndTheRestGoesOn) {
@@ -440,6 +447,119 @@ TEST_F(InputControllerTest, InjectedStateMovesTheSlotOn) {
   EXPECT_EQ(input_.GetState(1).m_Buttons[0], 1);
   // The local player's slot is untouched.
   EXPECT_EQ(input_.GetState(0).m_X, 0);
+}
+
+// A press belongs to the place that acted on it: from the moment the input
+// is held over, what is down counts as up (for the listeners still to come
+// in this frame too) until it has been released once; then it presses anew.
+TEST_F(InputControllerTest, HeldOverPressesCountAgainOnlyAfterARelease) {
+  struct Source {
+    const char* name;
+    std::function<void(bool)> press;
+    int button;
+  };
+  const Source sources[] = {
+      {"key Z", [](bool on) { Feed().SetKey(kKeyZ, on); }, 0},
+      {"left mouse button", [](bool on) { Feed().mouse.buttons[0] = on ? kPressed : 0; }, 0},
+      {"pad button 1", [](bool on) { Feed().joystick.buttons[1] = on ? kPressed : 0; }, 1},
+      {"arrow Up", [](bool on) { Feed().SetKey(kKeyUp, on); }, -1},
+  };
+  for (const Source& source : sources) {
+    SCOPED_TRACE(source.name);
+    std::vector<std::string> log;
+    FakeListener taker("taker", log), later("later", log);
+    bool take = true;
+    std::vector<bool> seenLater;
+    auto pressed = [&](const CInputState& s) { return source.button < 0 ? s.m_Y != 0 : s.m_Buttons[source.button] != 0; };
+    taker.onInput = [&](CInputController* c) {
+      if (take && pressed(c->GetState(0))) c->HoldOverPresses();
+    };
+    later.onInput = [&](CInputController* c) { seenLater.push_back(pressed(c->GetState(0))); };
+    CInputController input;
+    input.Initialize(nullptr, true, true, true);
+    input.AddListener(&taker);
+    input.AddListener(&later);
+
+    source.press(true);
+    input.Update(0);
+    EXPECT_FALSE(pressed(input.GetState(0))) << "taken: gone for the rest of the frame";
+    take = false;
+    for (int frame = 0; frame < 60; ++frame) input.Update(0);
+    EXPECT_EQ(seenLater, std::vector<bool>(61, false)) << "held for 60 frames more: still the taker's";
+    EXPECT_FALSE(input.IsKeyDown(kKeyZ));
+    EXPECT_FALSE(input.IsMouseButtonDown(0));
+
+    source.press(false);
+    input.Update(0);
+    source.press(true);
+    input.Update(0);
+    EXPECT_TRUE(seenLater.back()) << "pressed anew after a release";
+    EXPECT_FALSE(pressed(input.GetPrevState(0)));
+    source.press(false);
+  }
+}
+
+TEST_F(InputControllerTest, LevelChangeAndTheWindowComingBackHoldOverWhatIsDown) {
+  Feed().SetKey(kKeyZ, true);
+  Frame();
+  ASSERT_TRUE(input_.IsKeyPushed(kKeyZ));
+  input_.Reset();
+  EXPECT_EQ(input_.GetState(0).m_Buttons[0], 0) << "the level change takes the press at once";
+  Feed().SetKey(kKeyX, true);
+  const CInputState& s = Frame();
+  EXPECT_EQ(s.m_Buttons[0], 0) << "Z was pressed for the old level";
+  EXPECT_EQ(s.m_Buttons[1], 1) << "X is a new press";
+  EXPECT_FALSE(input_.IsKeyHeld(kKeyZ));
+
+  // Keys pressed while the window was in the background (Alt+Tab back)
+  // were meant for another window.
+  Feed().SetKey(kKeyX, false);
+  app_.m_WindowActive = 0;
+  Frame();
+  Feed().SetKey(kKeyC, true);
+  Frame();
+  app_.m_WindowActive = 1;
+  EXPECT_EQ(Frame().m_Buttons[2], 0);
+  Feed().SetKey(kKeyC, false);
+  Frame();
+  Feed().SetKey(kKeyC, true);
+  EXPECT_EQ(Frame().m_Buttons[2], 1);
+}
+
+// The window layer's filters see the frame before any listener; what they
+// consume is gone for everyone, and nothing else is. Keys bound to button 0
+// are no mouse button.
+TEST_F(InputControllerTest, FiltersRunFirstAndConsumeOnlyWhatTheyTake) {
+  static std::vector<std::string>* log = nullptr;
+  std::vector<std::string> notes;
+  log = &notes;
+  FakeListener menu("menu", notes);
+  menu.onInput = [&](CInputController* c) {
+    notes.push_back(std::string("button0=") + (c->GetState(0).m_Buttons[0] ? "1" : "0") +
+                    " return=" + (c->IsKeyDown(kKeyReturn) ? "1" : "0"));
+  };
+  input_.AddListener(&menu);
+  input_.SetKeyAssign(0, 0, kKeyReturn);
+  input_.AddInputFilter([](CInputController& c) {
+    log->push_back("filter");
+    if (c.IsMouseButtonPushed(0)) c.ConsumeMouseButton(0);
+    if (c.IsKeyDown(kKeyLeftAlt)) c.ConsumeKey(kKeyReturn);
+  });
+
+  Feed().SetKey(kKeyReturn, true);
+  Frame();
+  EXPECT_FALSE(input_.IsMouseButtonDown(0)) << "Enter carries button 0 but is no mouse button";
+  Feed().SetKey(kKeyReturn, false);
+  Feed().mouse.buttons[0] = kPressed;
+  Frame();
+  Feed().mouse.buttons[0] = 0;
+  Feed().SetKey(kKeyLeftAlt, true);
+  Feed().SetKey(kKeyReturn, true);
+  Frame();
+  EXPECT_TRUE(input_.IsKeyDown(kKeyLeftAlt)) << "only the consumed key is gone";
+  EXPECT_EQ(notes, (std::vector<std::string>{"filter", "menu", "button0=1 return=1", "filter", "menu",
+                                             "button0=0 return=0", "filter", "menu", "button0=0 return=0"}));
+  log = nullptr;
 }
 
 }  // namespace

@@ -225,4 +225,30 @@ TEST_F(PanelTest, HoldPushesAndCountsOnlyOnRealTransitions) {
   EXPECT_TRUE(input.IsModalStackEmpty());
 }
 
+// What is down as a panel opens or closes was pressed for what was there
+// before: it waits for its release. Taking or giving back a hold that
+// changes nothing holds nothing over.
+TEST_F(PanelTest, OpeningAndClosingHoldOverWhatIsDown) {
+  CUIOwner panel;
+  CPanelInputHold hold(CPanelInputHold::kModal);
+  Keys({platform::input::kKeyReturn});
+  Poll();
+  hold.Take(&panel);
+  EXPECT_FALSE(input.IsKeyDown(platform::input::kKeyReturn));
+  Poll();
+  EXPECT_FALSE(input.IsKeyDown(platform::input::kKeyReturn)) << "still the press that opened it";
+  Keys({platform::input::kKeyReturn, platform::input::kKeyZ});
+  Poll();
+  hold.Take(&panel);
+  EXPECT_TRUE(input.IsKeyPushed(platform::input::kKeyZ)) << "already open: nothing is held over";
+  hold.Release();
+  EXPECT_FALSE(input.IsKeyDown(platform::input::kKeyZ)) << "the press that closed it";
+  hold.Release();
+  Keys({});
+  Poll();
+  Keys({platform::input::kKeyReturn});
+  Poll();
+  EXPECT_TRUE(input.IsKeyPushed(platform::input::kKeyReturn));
+}
+
 }  // namespace

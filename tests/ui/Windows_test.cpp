@@ -137,27 +137,41 @@ TEST_F(WindowsTest, CloseBoxMoveAndTheBarsSkillButton) {
   bar.OnMouse(1, 160, 10);
   EXPECT_FALSE(skills.IsActive()) << "the other button and drags do nothing";
 
-  // A shown mouse cursor clicks the bar through the controller.
+  // A shown mouse cursor clicks the bar through the controller, with the
+  // mouse's own left button only; the click the bar takes goes no further.
   panel_test::SoundLog().clear();
   platform::input::SetFeedMode(true);
   {
     CInputController input;
     input.Initialize(nullptr, true, true, false);
+    input.SetKeyAssign(0, 0, platform::input::kKeyReturn);
     CMouseCursor cursor;
-    cursor.m_Position.Set(160, 768 - 28 + 10, 0, 0);
+    CMouseCursor* savedCursor = g_pMouseCursor;
+    g_pMouseCursor = &cursor;
+    input.AddInputFilter(&CMouseCursor::TakeWindowClick);
+    // The button's right part, past the skins' old width.
+    cursor.m_Position.Set(270, 768 - 28 + 10, 0, 0);
     bar.m_WindowPosition.Set(0, 768 - 28, 0, 0);
     bar.m_Active = 1;
     platform::input::Feed().mouse.buttons[0] = 0x80;
     input.Update(0);
-    cursor.OnInput(&input);
     EXPECT_FALSE(skills.IsActive()) << "a hidden cursor clicks nothing";
+    EXPECT_EQ(input.GetState(0).m_Buttons[0], 1);
     platform::input::Feed().mouse.buttons[0] = 0;
     input.Update(0);
     cursor.Revive();
+    platform::input::Feed().SetKey(platform::input::kKeyReturn, true);
+    input.Update(0);
+    EXPECT_FALSE(skills.IsActive()) << "Enter carries button 0 but is no click";
+    platform::input::Feed().SetKey(platform::input::kKeyReturn, false);
     platform::input::Feed().mouse.buttons[0] = 0x80;
     input.Update(0);
-    cursor.OnInput(&input);
     EXPECT_TRUE(skills.IsActive());
+    EXPECT_EQ(input.GetState(0).m_Buttons[0], 0) << "the bar took the click";
+    for (int frame = 0; frame < 60; ++frame) input.Update(0);
+    EXPECT_TRUE(skills.IsActive()) << "held: one click";
+    EXPECT_EQ(input.GetState(0).m_Buttons[0], 0);
+    g_pMouseCursor = savedCursor;
   }
   platform::input::SetFeedMode(false);
   g_pSkillWindow = savedSkills;

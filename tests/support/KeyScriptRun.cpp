@@ -1,0 +1,126 @@
+#include "tests/support/KeyScriptRun.h"
+
+#include <dirent.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/d3dx/ImageDecoder.h"
+
+namespace kelvo_test {
+
+KeyScript& KeyScript::Tap(const std::string& key, int frame, int hold) {
+  text_ += std::to_string(frame) + " down " + key + "\n" + std::to_string(frame + hold) + " up " + key + "\n";
+  last_ = std::max(last_, frame + hold);
+  return *this;
+}
+
+KeyScript& KeyScript::Chord(const std::string& with, const std::string& key, int frame, int hold) {
+  Tap(with, frame - 1, hold + 2);
+  return Tap(key, frame, hold);
+}
+
+KeyScript& KeyScript::Move(int frame, int dx, int dy) {
+  text_ += std::to_string(frame) + " move " + std::to_string(dx) + " " + std::to_string(dy) + "\n";
+  last_ = std::max(last_, frame);
+  return *this;
+}
+
+SampleRun::SampleRun() : engine_(game_.Path()) {
+  // Not in temp/: the engine empties that folder at start.
+  keys_ = game_.Path() + "keys.txt";
+  socket_ = game_.Path() + "temp/kelvo.sock";
+}
+
+bool SampleRun::Start(const std::string& beforeStart) {
+  if (!CopySampleFolder(game_.Path())) return false;
+  if (!beforeStart.empty()) game_.Write("autoexec.txt", beforeStart + game_.Read("autoexec.txt"));
+  game_.Write("keys.txt", "");
+  setenv("KELVO_INPUT_SCRIPT", keys_.c_str(), 1);
+  const bool started = engine_.Start({"-debug"});
+  unsetenv("KELVO_INPUT_SCRIPT");
+  return started;
+}
+
+bool SampleRun::Play(const KeyScript& script) const {
+  game_.Write("keys.part", script.Text());
+  return rename((game_.Path() + "keys.part").c_str(), keys_.c_str()) == 0;
+}
+
+size_t SampleRun::WaitAfter(const std::string& text, size_t from, int timeoutMs, const std::string& file) const {
+  const std::string name = file.empty() ? "stdout.txt" : file;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    const std::string content = game_.Read(name);
+    const size_t at = from <= content.size() ? content.find(text, from) : std::string::npos;
+    if (at != std::string::npos) return at + text.size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < end);
+  return std::string::npos;
+}
+
+bool SampleRun::Send(const std::string& line) const { return SendCommandLine(socket_, line + "\n"); }
+
+namespace {
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+size_t SampleRun::Snapshots() const { return FilesIn(game_.Path() + "snapshot").size(); }
+
+std::string SampleRun::WaitForSnapshot(size_t count, int timeoutMs) const {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    const std::vector<std::string> names = FilesIn(game_.Path() + "snapshot");
+    if (names.size() > count) {
+      // Named by the time, so the last in order is the newest; wait until
+      // its writer has finished with it (its size stays).
+      const std::string path = game_.Path() + "snapshot/" + names.back();
+      struct stat first {}, second {};
+      stat(path.c_str(), &first);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      stat(path.c_str(), &second);
+      if (first.st_size > 0 && first.st_size == second.st_size) return path;
+      continue;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < end);
+  return "";
+}
+
+bool SampleRun::Exit() {
+  if (!Send("exit")) return false;
+  return engine_.Wait(30000) == 0;
+}
+
+bool ReadPicture(const std::string& path, d3dx::ArgbImage& picture) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<d3dx::ArgbImage> levels;
+  d3dx::ImageInfo info;
+  if (file.empty() || d3dx::DecodeImageFromMemory(file.data(), file.size(), 1, levels, info) != d3dx::ImageResult::Ok ||
+      levels.empty())
+    return false;
+  picture = std::move(levels[0]);
+  return true;
+}
+
+}  // namespace kelvo_test
