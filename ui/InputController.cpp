@@ -91,7 +91,9 @@ bool CInputController::Initialize(platform::window::Window* mainWindow, bool mou
 void CInputController::TakeKeys(const uint8_t* raw) {
   for (int k = 0; k < kKeyCount; ++k) {
     const uint8_t down = raw ? static_cast<uint8_t>(raw[k] >> 7) : 0;
-    if (!down) m_HeldOverKeys[k] = 0;
+    // Only a key seen up is released; a keyboard that could not be read
+    // says nothing about it.
+    if (raw && !down) m_HeldOverKeys[k] = 0;
     m_Keys[k] = down && !m_HeldOverKeys[k] ? 1 : 0;
     m_HeldFrames[k] = m_Keys[k] ? static_cast<uint8_t>(m_HeldFrames[k] + 1) : 0;
   }

@@ -317,6 +317,7 @@ TEST_F(EngineFrameTest, AltEnterTogglesTheScreenModeOncePerPress) {
   g_pSceneAssembleror = new RecordingInterpreter();
   SetFeedMode(true);
   ASSERT_TRUE(g_pInputController->Initialize(nullptr, false, true, false));
+  g_pInputController->AddInputFilter(&CEngine::TakeWindowKeys);
   // One frame per row: the keys held in it, and whether the statement runs.
   struct Frame {
     std::vector<int> keys;
@@ -338,6 +339,9 @@ TEST_F(EngineFrameTest, AltEnterTogglesTheScreenModeOncePerPress) {
     trace_.clear();
     engine_->ProcessInput();
     EXPECT_EQ(IndexOf(trace_, "run Renderer.SetScreenMode,-1") != std::string::npos, frames[i].runs) << "frame " << i;
+    // The switch's Enter goes no further: the listeners and the game see
+    // it up for as long as it is held.
+    if (i == 3 || i == 4) EXPECT_FALSE(g_pInputController->IsKeyDown(kKeyReturn)) << "frame " << i;
   }
 }
 

@@ -74,6 +74,9 @@ TEST_F(EngineMenusTest, StatusWindowOpensAndClosesWithoutLeavingTheInputStuck) {
   Run("StatusWindow.Hide");
   EXPECT_TRUE(InputFree());
   Frame({kKeyS});
+  EXPECT_EQ(g_pInputController->GetState(0).m_Y, 0) << "S held as the window closed waits for its release";
+  Frame({});
+  Frame({kKeyS});
   EXPECT_LT(g_pInputController->GetState(0).m_Y, 0) << "the game's keys steer again";
 
   // A level change's reset of the scene closes an open window and menu.
@@ -97,6 +100,9 @@ TEST_F(EngineMenusTest, TheSystemDialogTakesTheInputUntilDismissed) {
   EXPECT_TRUE(g_pUISystemDialog->IsDead());
   EXPECT_TRUE(g_pInputController->IsModalStackEmpty()) << "shown twice, closed once: off the stack";
   EXPECT_TRUE(g_pSelector->IsOpen());
+  Frame({kKeyReturn});
+  EXPECT_TRUE(g_pSelector->IsOpen()) << "the Enter that dismissed the dialog was the dialog's";
+  Frame({});
   Frame({kKeyReturn});
   EXPECT_TRUE(g_pSelector->IsDead());
   EXPECT_TRUE(InputFree());
