@@ -6,6 +6,7 @@
 
 #include "platform/os/Cp932.h"
 #include "tests/sound/support/OggEncoder.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -171,7 +172,45 @@ TEST(OggFileReader, BrokenDataDoesNotOpenOrEndsTheRead) {
     EXPECT_TRUE(reader.IsEnd()) << c.what;
   }
   COggFileReader reader;
+  COggFileReader reader;
   EXPECT_FALSE(reader.OpenMemory(nullptr, 100));
+}
+
+// A cut stream plays to where it ends and a damaged one goes on after the
+// damage; each says so once, naming the sound. A whole stream says nothing.
+TEST(OggFileReader, CutAndDamagedStreamsAreSaidOnce) {
+  const std::string ogg = Tone(80000);
+  std::string corrupt = ogg;
+  for (size_t i = corrupt.size() * 2 / 3; i < corrupt.size() * 3 / 4; ++i) corrupt[i] = static_cast<char>(i * 7);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool cut, damaged;
+  } cases[] = {
+      {"whole", ogg, false, false},
+      {"cut in half", ogg.substr(0, ogg.size() / 2), true, false},
+      {"cut at a page end", ogg.substr(0, ogg.rfind("OggS")), true, false},
+      {"damaged middle", corrupt, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kelvo_test::LogCapture log;
+    COggFileReader reader;
+    ASSERT_TRUE(reader.OpenMemory(c.bytes.data(), c.bytes.size(), "se\\tone"));
+    std::vector<char> pcm(200000);
+    unsigned got = 0;
+    reader.Read(pcm.data(), static_cast<unsigned>(pcm.size()), &got);
+    reader.Seek(0);
+    reader.Read(pcm.data(), static_cast<unsigned>(pcm.size()), &got);
+    const std::string text = log.Text();
+    const std::string cut = "COggFileReader::OpenMemory - Stream Cut Short, Plays to Where It Ends\tse\\tone";
+    const std::string damaged = "COggFileReader::Read - Damaged Data Skipped\tse\\tone";
+    EXPECT_EQ(log.HasReport("COggFileReader::OpenMemory - Stream Cut Short, Plays to Where It Ends", "se\\tone"), c.cut);
+    EXPECT_EQ(log.HasReport("COggFileReader::Read - Damaged Data Skipped", "se\\tone"), c.damaged);
+    EXPECT_EQ(text.find(damaged), text.rfind(damaged)) << "once";
+    if (c.damaged) EXPECT_GT(got, 160000u * 3 / 4) << "the samples after the damage are played";
+    if (!c.cut && !c.damaged) EXPECT_EQ(got, 160000u);
+  }
 }
 
 }  // namespace
