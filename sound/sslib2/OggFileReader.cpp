@@ -164,7 +164,8 @@ bool COggFileReader::OpenMemory(const void* data, size_t size, const char* name)
   m_TotalSamples = total <= 0 ? 0 : (total > static_cast<ogg_int64_t>(UINT_MAX) ? UINT_MAX : static_cast<unsigned>(total));
   m_End = false;
   ReadLoopTags();
-  if (!EndsWithLastPage(m_Source.base, m_Source.size)) {
+  m_CutShort = !EndsWithLastPage(m_Source.base, m_Source.size);
+  if (m_CutShort) {
     Report("COggFileReader::OpenMemory - Stream Cut Short, Plays to Where It Ends");
   }
   return true;
@@ -226,12 +227,16 @@ bool COggFileReader::Read(void* buffer, unsigned bytes, unsigned* bytesRead) {
     int link = 0;
     const long got = ov_read(m_pFile.get(), out + done, want > 0x10000000u ? 0x10000000 : static_cast<int>(want), 0,
                              2, 1, &link);
-    if (got == OV_HOLE) {
-      // Damaged or missing pages: the decoder goes on after them.
-      if (!m_DamageReported) Report("COggFileReader::Read - Damaged Data Skipped");
+    // Damaged pages: the decoder goes on after a hole; other damage, or an
+    // end before the stream's last sample, ends the sound where it is.
+    // A stream cut short was said when it opened: its early end is the cut.
+    const bool damaged =
+        got < 0 || (got == 0 && !m_CutShort && ov_pcm_tell(m_pFile.get()) < static_cast<ogg_int64_t>(m_TotalSamples));
+    if (damaged && !m_DamageReported) {
+      Report("COggFileReader::Read - Damaged Data");
       m_DamageReported = true;
-      continue;
     }
+    if (got == OV_HOLE) continue;
     if (got < 1) {
       m_End = true;
       break;

@@ -65,6 +65,7 @@ class COggFileReader : public CWaveReader {
   int m_LoopCount = 0;
   bool m_End = false;
   bool m_DamageReported = false;
+  bool m_CutShort = false;
   std::string m_Name;
 };
 

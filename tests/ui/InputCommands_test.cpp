@@ -98,12 +98,12 @@ TEST_F(InputCommandsTest, BindingsOutOfRangeKeepTheDefaults) {
     EXPECT_EQ(Logged(std::string("Report: CInputController::SetKeyAssign - Out of Range, Ignored\t") + statement), bind)
         << statement;
   }
-  Mark();
-  Run("Input.Keyboard.Bind,0,-1");
-  EXPECT_FALSE(Logged("Out of Range")) << "unbinding is in range";
   EXPECT_EQ(Keys(input.m_KeyMap, 16), Keys(fresh.m_KeyMap, 16));
   EXPECT_EQ(Keys(input.m_PadMap, 16), Keys(fresh.m_PadMap, 16));
   EXPECT_EQ(Keys(input.m_DirectionKeys, 4), Keys(fresh.m_DirectionKeys, 4));
+  Mark();
+  Run("Input.Keyboard.Bind,0,-1");
+  EXPECT_FALSE(Logged("Out of Range")) << "unbinding is in range";
 }
 
 TEST_F(InputCommandsTest, AxisCalibrationFillsDeadZoneThenRange) {
