@@ -15,12 +15,25 @@ CApplication::CApplication() {
   g_pAppVersion = m_pAppVersion;
   m_pRenderContext = new CRenderContext();
   g_pRenderContext = m_pRenderContext;
+  // The log is switched on from the command line, after this constructor:
+  // what reading the word list and the history says is kept and written
+  // once the log is on (WriteStartupLog).
+  CStdUtils& log = *m_pStdUtils;
+  log.SetEnabled(true);
+  log.BeginCapture(&m_StartupLog);
   m_pAutoComplete = new CAutoComplete();
   g_pAutoComplete = m_pAutoComplete;
   LoadWordFile(*m_pAutoComplete, "setting\\autocomplete.txt");
   m_pConsoleHistory = new CConsoleHistory();
   g_pConsoleHistory = m_pConsoleHistory;
+  log.EndCapture();
+  log.SetEnabled(false);
   m_pFrameLock = new std::mutex();
+}
+
+void CApplication::WriteStartupLog() {
+  if (m_pStdUtils && m_pStdUtils->IsEnabled()) m_pStdUtils->WriteCaptured(m_StartupLog);
+  m_StartupLog.clear();
 }
 
 CApplication::~CApplication() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 class CStdUtils;
 class CRenderContext;
@@ -26,6 +27,9 @@ class CApplication {
 
   void SetInstance(void* instance) { m_hInstance = instance; }
   void SetMainWindow(platform::window::Window* window) { m_hMainWindow = window; }
+  // Writes the lines the constructor's file reads gave, once the log is on
+  // (nothing when it stays off), and forgets them.
+  void WriteStartupLog();
 
   void* m_hInstance = nullptr;
   platform::window::Window* m_hMainWindow = nullptr;
@@ -40,6 +44,9 @@ class CApplication {
   CAutoComplete* m_pAutoComplete = nullptr;
   CConsoleHistory* m_pConsoleHistory = nullptr;
   std::mutex* m_pFrameLock = nullptr;
+
+ private:
+  std::string m_StartupLog;
 };
 
 // The one application object, or null before it exists.

@@ -104,6 +104,7 @@ int KelvoMain(const std::string& commandLine) {
   } else if (!commandLine.empty()) {
     std::fprintf(stderr, "kelvo: ignoring command line \"%s\" (only \"-debug\" is known)\n", commandLine.c_str());
   }
+  g_pApplication->WriteStartupLog();
 
   // 3. Callbacks.
   g_pApplication->SetInstance(nullptr);

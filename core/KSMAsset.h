@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <utility>
+
 #include "core/ScriptAsset.h"
 #include "core/ScriptEventTable.h"
 
@@ -6,9 +9,11 @@
 // name; arguments are not used.
 class CKSMAsset : public CScriptAsset {
  public:
+  // `name` is the script's file as log lines name it.
+  explicit CKSMAsset(std::string name = std::string()) : m_Name(std::move(name)) {}
   void Lua(std::string& out, const char* name, const ScriptArguments* arguments) override;
   void Close() override;
-  // Never fails: an unreadable document gives no events.
+  // Never fails: an unreadable document gives no events, and says so.
   int Load(const char* text, size_t length, CFrameEventTable* events) override;
   ~CKSMAsset() override = default;
 
@@ -16,4 +21,5 @@ class CKSMAsset : public CScriptAsset {
 
  private:
   CScriptEventTable m_Events;
+  std::string m_Name;
 };

@@ -92,6 +92,11 @@ void CLuaAsset::Lua(std::string& out, const char* name, const ScriptArguments* a
     }
   } else if (const char* result = lua_tostring(L, -1)) {
     out = result;
+  } else if (!lua_isnil(L, -1)) {
+    // A handler's result is the command text it hands back; anything else
+    // (a table, a function, a truth value) runs nothing.
+    const std::string detail = std::string(name) + " in " + m_Name + " returned a " + lua_typename(L, lua_type(L, -1));
+    GetStdUtils().Report("CLuaAsset::Lua - Result Not a Text, Ignored", detail.c_str());
   }
   lua_pop(L, 1);
   while (lua_gettop(L) > top) {

@@ -52,7 +52,7 @@ int CScript::Load() {
   if (m_Kind == kLua) {
     m_pAsset = std::make_unique<CLuaAsset>(m_Path + ".lua");
   } else if (m_Kind == kKSM) {
-    m_pAsset = std::make_unique<CKSMAsset>();
+    m_pAsset = std::make_unique<CKSMAsset>(m_Path + ".ksm");
   }
   if (m_pAsset) {
     {

@@ -15,11 +15,17 @@ CScriptEventTable::CScriptEventTable() { m_Events.rehash(100); }
 
 void CScriptEventTable::Clear() { m_Events.clear(); }
 
-void CScriptEventTable::Load(const char* text, size_t length, CFrameEventTable* events) {
+bool CScriptEventTable::Load(const char* text, size_t length, CFrameEventTable* events) {
   Clear();
   CProfilerXML xml;
   if (text) xml.Parse(text, length);
+  std::vector<std::string> root;
+  if (xml.GetStrings(kRootName, root) != 0) {
+    m_FrameMax = 60;
+    return false;
+  }
   ReadEvents(xml, events);
+  return true;
 }
 
 void CScriptEventTable::ReadEvents(CProfilerXML& xml, CFrameEventTable* events) {

@@ -19,7 +19,8 @@ class CScriptEventTable {
 
   void Clear();
   // Clears, parses the text and reads its sections.
-  void Load(const char* text, size_t length, CFrameEventTable* events);
+  // False when the text holds no "KelvoScript" document (no events then).
+  bool Load(const char* text, size_t length, CFrameEventTable* events);
   void ReadEvents(CProfilerXML& xml, CFrameEventTable* events);
   // The text stored under the name, or null.
   const char* GetEventCode(const char* name) const;

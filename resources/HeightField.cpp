@@ -43,7 +43,14 @@ bool CHeightField::Build(const char* script, size_t size) {
   Unload();
   HeightFieldScript s;
   s.Read(script, size);
-  if (!s.sized) log.Assert("CHeightField::Load - Invalid Script (not Initialized)");
+  if (!s.sized) {
+    // A broken data file leaves this field out; it never ends the program.
+    log.Caution("CHeightField::Load - Invalid Script (not Initialized)", m_Path.c_str());
+    return false;
+  }
+  if (s.box[0] > s.box[1] || s.box[2] > s.box[3] || s.box[4] > s.box[5]) {
+    log.Report("CHeightField::Load - Inverted Size, Empty Box", m_Path.c_str());
+  }
   for (const HeightFieldScript::Portal& p : s.portals) {
     auto portal = std::make_unique<CHeightFieldPortal>();
     portal->m_Name = p.name;
@@ -103,7 +110,10 @@ void CHeightField::ReadLayer(int32_t layer) {
       return;
     }
     std::string target;
-    if (!FindHeightFieldAlias(reinterpret_cast<const char*>(stream.GetData()), bytes, target)) return;
+    if (!FindHeightFieldAlias(reinterpret_cast<const char*>(stream.GetData()), bytes, target)) {
+      log.Report("CHeightField::Load - Layer Text Without SetAlias, Layer Skipped", name.c_str());
+      return;
+    }
     seen.insert(name);
     std::string folder;
     StdUtils::GetDirectory(folder, name.c_str());

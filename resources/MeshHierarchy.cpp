@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "foundation/StdUtils.h"
@@ -98,12 +99,32 @@ int32_t MeshHierarchy::Load() {
       return -1;
     }
   }
+  ReportUnknownAnimatedFrames();
   SetupBoneMatrixPointers(m_pRoot);
   m_TrackCount = static_cast<int32_t>(sets);
   char count[48];
   std::snprintf(count, sizeof count, "Mesh Count: %d", m_ContainerCount);
   GetStdUtils().Report(m_pJob->m_Path.c_str(), count);
   return 0;
+}
+
+// An animation that names a frame the model does not have moves nothing;
+// said once per name.
+void MeshHierarchy::ReportUnknownAnimatedFrames() {
+  std::set<std::string> said;
+  const uint32_t sets = m_pController->GetNumAnimationSets();
+  for (uint32_t i = 0; i < sets; ++i) {
+    d3dx::AnimationSet* set = nullptr;
+    if (gfx::Failed(m_pController->GetAnimationSet(i, &set)) || !set) continue;
+    for (uint32_t a = 0; a < set->GetNumAnimations(); ++a) {
+      const char* name = nullptr;
+      if (gfx::Failed(set->GetAnimationNameByIndex(a, &name)) || !name) continue;
+      if (d3dx::FrameFind(m_pRoot, name) || !said.insert(name).second) continue;
+      const std::string detail = std::string("Animation of a Missing Frame: ") + name + " in " + set->GetName();
+      GetStdUtils().Report(m_pJob->m_Path.c_str(), detail.c_str());
+    }
+    set->Release();
+  }
 }
 
 void MeshHierarchy::ReadMotionList() {

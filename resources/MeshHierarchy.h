@@ -66,6 +66,7 @@ class MeshHierarchy {
 
  private:
   void ReadMotionList();
+  void ReportUnknownAnimatedFrames();
   // Every skinned container's bones to their frames; a bone that names no
   // frame gets the identity matrix.
   void SetupBoneMatrixPointers(d3dx::Frame* frame);

@@ -74,19 +74,31 @@ class RecordReader {
     out = ::Frames(seconds);
   }
 
-  void Gauge(const char* path, CGauge& out, int32_t defaultMax) {
+  // The maximum read.
+  int32_t Gauge(const char* path, CGauge& out, int32_t defaultMax) {
     int32_t max = defaultMax;
     Int(path, max, defaultMax);
     out.SetMax(max);
+    return max;
+  }
+
+  // A value a unit can be made of, but most likely a slip in the record:
+  // kept as written, and said.
+  void Unusual(bool unusual, const char* path, const std::string& value) {
+    if (!unusual) return;
+    GetStdUtils().Report("CPlayerParameterConst::Load - Unusual Value, Kept", Detail(path, value).c_str());
   }
 
  private:
-  void Invalid(const char* path, const std::string& text) {
+  std::string Detail(const char* path, const std::string& text) const {
     std::string detail = source_ + " " + path + " \"" + text.substr(0, 64) + "\"";
     for (char& c : detail) {
       if (c == '\t') c = '/';
     }
-    GetStdUtils().Report("CPlayerParameterConst::Load - Invalid Value, Default Used", detail.c_str());
+    return detail;
+  }
+  void Invalid(const char* path, const std::string& text) {
+    GetStdUtils().Report("CPlayerParameterConst::Load - Invalid Value, Default Used", Detail(path, text).c_str());
   }
 
   CProfilerXML& xml_;
@@ -134,9 +146,17 @@ void CPlayerParameterConst::Clear() {
   m_KnockBackBarrierFactor = 1.0f;
 }
 
+// The record's file as log lines name it: its root folder, then its path.
+std::string CPlayerParameterConst::SourceName() const {
+  if (GetRoot().empty()) return m_Path;
+  std::string name = GetRoot();
+  if (name.back() != '\\') name += '\\';
+  return name + m_Path;
+}
+
 int CPlayerParameterConst::Load() {
   CResourceStream stream;
-  const std::string source = GetRoot() + m_Path;
+  const std::string source = SourceName();
   if (!stream.SetSource(RESOURCE_PARAMETER, m_Path.c_str(), m_Root.c_str()) || !stream.Open()) {
     GetStdUtils().Report("CPlayerParameterConst::Load - Cannot Open", source.c_str());
     stream.Close();
@@ -159,7 +179,7 @@ bool CPlayerParameterConst::Parse(const char* text, size_t length) {
   std::vector<std::string> root;
   if (xml.GetStrings("KelvoObject", root) != 0) return false;
 
-  RecordReader r(xml, GetRoot() + m_Path);
+  RecordReader r(xml, SourceName());
   r.Int("KelvoObject\tCategoryID", m_CategoryID, 1);
   r.Text("KelvoObject\tName\tPilot\tJapanese", m_PilotName.first);
   r.Text("KelvoObject\tName\tPilot\tEnglish", m_PilotName.second);
@@ -191,12 +211,24 @@ bool CPlayerParameterConst::Parse(const char* text, size_t length) {
   r.Int("KelvoObject\tHitFactor\tFPCost", m_FPCost, 0);
   r.Float("KelvoObject\tHitFactor\tKnockBackVectorLength", m_KnockBackVectorLength, 0.0f);
   // A record without HPMax is a unit of 1 HP.
-  r.Gauge("KelvoObject\tAbility\tHPMax", m_HP, 1);
+  const int32_t hpMax = r.Gauge("KelvoObject\tAbility\tHPMax", m_HP, 1);
+  r.Unusual(hpMax < 1, "KelvoObject\tAbility\tHPMax", std::to_string(hpMax));
+  r.Unusual(m_SphereCollisionDiameter < 0.0f, "KelvoObject\tAbility\tSphereCollisionDiameter",
+            std::to_string(m_SphereCollisionDiameter));
+  r.Unusual(m_MeshType < 0, "KelvoObject\tResource\tMeshType", std::to_string(m_MeshType));
   return true;
 }
 
 void CPlayerParameterConst::ResolveResources() {
-  if (!m_MeshID.empty()) m_pMesh = FindMesh(m_MeshID);
+  if (!m_MeshID.empty()) {
+    m_pMesh = FindMesh(m_MeshID);
+    // Said once per record: units are made from it again and again.
+    if (!m_pMesh && !m_MissingMeshReported && g_pResourceController) {
+      m_MissingMeshReported = true;
+      const std::string detail = SourceName() + " MeshID \"" + m_MeshID.substr(0, 64) + "\"";
+      GetStdUtils().Report("CPlayerParameterConst::ResolveResources - No Such Mesh", detail.c_str());
+    }
+  }
   if (!m_LowMeshID.empty()) {
     m_pLowMesh = FindMesh(m_LowMeshID);
     if (!m_pLowMesh) m_pLowMesh = FindMesh(m_MeshID);

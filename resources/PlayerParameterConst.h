@@ -41,6 +41,8 @@ class CPlayerParameterConst : public CResource {
   // "KelvoObject" root. Values that are not numbers or do not fit are
   // reported and take their defaults.
   bool Parse(const char* text, size_t length);
+  // The record's file as log lines name it: its root folder, then its path.
+  std::string SourceName() const;
 
   std::string m_ShortCaption;
   std::string m_LongCaption;
@@ -79,4 +81,7 @@ class CPlayerParameterConst : public CResource {
   float m_SkillActivationTimeMP = 1.0f;
   float m_KnockBackVectorLength = 0.0f;
   float m_KnockBackBarrierFactor = 1.0f;
+
+ private:
+  bool m_MissingMeshReported = false;
 };

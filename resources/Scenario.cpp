@@ -14,7 +14,11 @@ int CScenario::Load() {
   CStdUtils& log = GetStdUtils();
   log.BeginPeriod(period.c_str());
   if (stream.Open()) {
+    const size_t before = m_Lines.size();
     SplitTextLines(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetSize()), m_Lines);
+    if (m_Lines.size() == before) log.Report("CScenario::Load - Empty Scenario, No Lines", m_Path.c_str());
+  } else {
+    log.Report("CScenario::Load - Cannot Open", m_Path.c_str());
   }
   stream.Close();
   log.EndPeriod(period.c_str());

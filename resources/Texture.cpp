@@ -74,6 +74,18 @@ bool IsFontFile(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// One line for everything a definition text held that makes no sense.
+void ReportDefinitionProblems(const char* path, const TextureDefinitionProblems& problems,
+                              const CFontTextureInfo* info) {
+  if (!problems.Any()) return;
+  const std::string detail = std::string(path) + ": " + problems.Describe(info);
+  GetStdUtils().Report("CTexture::Load - Definition Lines Out of Range", detail.c_str());
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Life
 
@@ -270,7 +282,9 @@ unsigned CTexture::LoadJob(CThreadElement* element) {
       const char* text = reinterpret_cast<const char*>(stream.GetData());
       const size_t length =
           stream.GetSize() > 0 ? strnlen(text, static_cast<size_t>(stream.GetSize())) : std::strlen(text);
-      ReadTextureDefinition(text, length, job->m_Rects, job->m_pFontInfo.get());
+      TextureDefinitionProblems problems;
+      ReadTextureDefinition(text, length, job->m_Rects, job->m_pFontInfo.get(), &problems);
+      ReportDefinitionProblems(path, problems, job->m_pFontInfo.get());
     }
   }
   log.EndPeriod(path, VramLine("Texture Loaded, VRAM Remain %d").c_str());
@@ -316,7 +330,9 @@ void CTexture::FinishLoad(CTextureThreadElement* job) {
 // The definition text
 
 void CTexture::ReadDefinition(const char* text, size_t length) {
-  ReadTextureDefinition(text, length, m_Rects, m_pFontInfo.get());
+  TextureDefinitionProblems problems;
+  ReadTextureDefinition(text, length, m_Rects, m_pFontInfo.get(), &problems);
+  ReportDefinitionProblems(m_Path.c_str(), problems, m_pFontInfo.get());
 }
 
 // ---------------------------------------------------------------------------

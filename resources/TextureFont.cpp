@@ -24,10 +24,15 @@ int CTextureFont::Load() {
     std::vector<std::string> names;
     ReadTextureFontDefinition(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetSize()),
                               names, m_Pitch);
+    if (names.empty()) log.Report("CTextureFont::Load - No Texture Defined", m_Path.c_str());
     for (const std::string& name : names) {
       CResource* found = g_pResourceController ? g_pResourceController->GetResource(RESOURCE_TEXTURE, name.c_str())
                                                : nullptr;
-      if (auto* texture = dynamic_cast<CTexture*>(found)) m_Textures.push_back(texture);
+      if (auto* texture = dynamic_cast<CTexture*>(found)) {
+        m_Textures.push_back(texture);
+      } else if (g_pResourceController) {
+        log.Report("CTextureFont::Load - No Such Texture", (m_Path + ": " + name.substr(0, 64)).c_str());
+      }
     }
   }
   log.EndPeriod(label.c_str(), nullptr);

@@ -139,7 +139,7 @@ int CSound::Load() {
     size_t size = m_pStream->GetSize();
     if (m_pStream->GetOrigin() == 0 && size > 0) --size;
     m_pReader = std::make_unique<sslib2::COggFileReader>();
-    if (!m_pReader->OpenMemory(m_pStream->GetData(), size)) {
+    if (!m_pReader->OpenMemory(m_pStream->GetData(), size, m_Path.c_str())) {
       GetStdUtils().Report("CSound::Load - not an Ogg Vorbis sound", m_Path.c_str());
       Unload();
       return -1;
@@ -174,7 +174,7 @@ unsigned CSound::LoadJob(CThreadElement* element) {
   size_t size = stream.GetSize();
   if (stream.GetOrigin() == 0 && size > 0) --size;
   auto reader = std::make_unique<sslib2::COggFileReader>();
-  if (!reader->OpenMemory(stream.GetData(), size)) return 0;
+  if (!reader->OpenMemory(stream.GetData(), size, job->m_Path.c_str())) return 0;
   job->m_Ogg = true;
   sslib2::CStaticSoundBuffer::Decode(reader.get(), job->m_Decoded);
   // Every sample is decoded: the reader stays only for its loop count, and

@@ -5,6 +5,7 @@
 #include "core/CommandStatement.h"
 #include "core/CommandTable.h"
 #include "core/FrameSettings.h"
+#include "foundation/StdUtils.h"
 #include "ui/InputController.h"
 
 namespace {
@@ -23,7 +24,10 @@ void SetSensitivity(const CommandStatement& s) {
 
 template <int32_t Device>
 void Bind(const CommandStatement& s) {
-  if (g_pInputController) g_pInputController->SetKeyAssign(Device, s.Int(1), s.Int(2));
+  if (!g_pInputController) return;
+  if (!g_pInputController->SetKeyAssign(Device, s.Int(1), s.Int(2))) {
+    GetStdUtils().Report("CInputController::SetKeyAssign - Out of Range, Ignored", std::string(s.Line(), s.LineLength()).c_str());
+  }
 }
 
 // "Input.Keyboard.BindExec", key code, script name: the key runs the

@@ -334,16 +334,24 @@ void CInputController::InjectState(int32_t playerSlot, const CInputState* state)
   std::memcpy(cur.m_Buttons, state->m_Buttons, sizeof cur.m_Buttons);
 }
 
-void CInputController::SetKeyAssign(int32_t device, int32_t index, int32_t code) {
+bool CInputController::SetKeyAssign(int32_t device, int32_t index, int32_t code) {
   if (device == 0) {
     if (index >= 0 && index < kLogicalButtons) {
-      if (code == -1 || IsKeyCode(code)) m_KeyMap[index] = code;
-    } else if (index >= -4 && index <= -1) {
-      if (IsKeyCode(code)) m_DirectionKeys[-index - 1] = code;
+      if (code != -1 && !IsKeyCode(code)) return false;
+      m_KeyMap[index] = code;
+      return true;
+    }
+    if (index >= -4 && index <= -1 && IsKeyCode(code)) {
+      m_DirectionKeys[-index - 1] = code;
+      return true;
     }
   } else if (device == 1) {
-    if (index >= 0 && index < kLogicalButtons && code >= -1 && code < kPadButtons) m_PadMap[index] = code;
+    if (index >= 0 && index < kLogicalButtons && code >= -1 && code < kPadButtons) {
+      m_PadMap[index] = code;
+      return true;
+    }
   }
+  return false;
 }
 
 void CInputController::SetArrowKeys() { std::memcpy(m_DirectionKeys, kArrowKeys, sizeof m_DirectionKeys); }

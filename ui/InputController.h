@@ -54,8 +54,8 @@ class CInputController {
   // Device 0 keyboard: index 0..15 binds a logical button to a key code
   // (-1 unbinds it), -1..-4 sets the up, down, left, right key. Device 1
   // game controller: index 0..15 binds a logical button to a controller
-  // button 0..31 (-1 unbinds it). Anything else is ignored.
-  void SetKeyAssign(int32_t device, int32_t index, int32_t code);
+  // button 0..31 (-1 unbinds it). Anything else is ignored: false.
+  bool SetKeyAssign(int32_t device, int32_t index, int32_t code);
   void SetArrowKeys();
   void SetWASDKeys();
   void SetMouseInvert(bool flag);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/d3dx/DdsReader.h"
+#include "platform/d3dx/ImageTruncation.h"
 
 namespace d3dx {
 namespace {
@@ -94,6 +95,7 @@ ImageResult DecodeImageFromMemory(const void* data, size_t size, uint32_t maxLev
 
   ImageResult r = StbInfo(bytes, size, container, info);
   if (r != ImageResult::Ok) return r;
+  if (!HoldsWholePixelData(bytes, size, container)) return ImageResult::InvalidData;
   int w = 0, h = 0, channels = 0;
   stbi_uc* rgba = stbi_load_from_memory(bytes, int(size), &w, &h, &channels, 4);
   if (rgba == nullptr) return ImageResult::InvalidData;

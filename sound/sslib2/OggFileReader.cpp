@@ -1,5 +1,7 @@
 #include "sound/sslib2/OggFileReader.h"
 
+#include "foundation/StdUtils.h"
+
 #include <strings.h>
 #include <vorbis/vorbisfile.h>
 
@@ -99,15 +101,39 @@ bool IsAcceptedUtf8(const std::string& text) {
   return true;
 }
 
+// Whether the bytes end with a whole Ogg page that closes its stream. A
+// file cut anywhere ends in part of a page, or in a page that does not.
+bool EndsWithLastPage(const unsigned char* p, size_t size) {
+  constexpr size_t kHeader = 27, kMaxPage = 27 + 255 + 255 * 255;
+  if (size < kHeader) return false;
+  const size_t lowest = size > kMaxPage ? size - kMaxPage : 0;
+  for (size_t at = size - kHeader + 1; at-- > lowest;) {
+    if (p[at] != 'O' || std::memcmp(p + at, "OggS", 4) != 0 || p[at + 4] != 0) continue;
+    const size_t segments = p[at + 26];
+    if (at + kHeader + segments > size) continue;
+    size_t length = kHeader + segments;
+    for (size_t i = 0; i < segments; ++i) length += p[at + kHeader + i];
+    if (at + length != size) continue;
+    return (p[at + 5] & 0x04) != 0;
+  }
+  return false;
+}
+
 }  // namespace
 
 COggFileReader::COggFileReader() = default;
 
 COggFileReader::~COggFileReader() { Close(); }
 
-bool COggFileReader::OpenMemory(const void* data, size_t size) {
+void COggFileReader::Report(const char* message) {
+  GetStdUtils().Report(message, m_Name.empty() ? nullptr : m_Name.c_str());
+}
+
+bool COggFileReader::OpenMemory(const void* data, size_t size, const char* name) {
   if (m_pFile) return false;
   if (!data) return false;
+  m_Name = name ? name : "";
+  m_DamageReported = false;
   auto file = std::make_unique<OggVorbis_File>();
   m_Source = MemorySource{static_cast<const unsigned char*>(data), size, 0};
   const ov_callbacks callbacks{ReadCallback, SeekCallback, CloseCallback, TellCallback};
@@ -138,6 +164,10 @@ bool COggFileReader::OpenMemory(const void* data, size_t size) {
   m_TotalSamples = total <= 0 ? 0 : (total > static_cast<ogg_int64_t>(UINT_MAX) ? UINT_MAX : static_cast<unsigned>(total));
   m_End = false;
   ReadLoopTags();
+  m_CutShort = !EndsWithLastPage(m_Source.base, m_Source.size);
+  if (m_CutShort) {
+    Report("COggFileReader::OpenMemory - Stream Cut Short, Plays to Where It Ends");
+  }
   return true;
 }
 
@@ -197,6 +227,16 @@ bool COggFileReader::Read(void* buffer, unsigned bytes, unsigned* bytesRead) {
     int link = 0;
     const long got = ov_read(m_pFile.get(), out + done, want > 0x10000000u ? 0x10000000 : static_cast<int>(want), 0,
                              2, 1, &link);
+    // Damaged pages: the decoder goes on after a hole; other damage, or an
+    // end before the stream's last sample, ends the sound where it is.
+    // A stream cut short was said when it opened: its early end is the cut.
+    const bool damaged =
+        got < 0 || (got == 0 && !m_CutShort && ov_pcm_tell(m_pFile.get()) < static_cast<ogg_int64_t>(m_TotalSamples));
+    if (damaged && !m_DamageReported) {
+      Report("COggFileReader::Read - Damaged Data");
+      m_DamageReported = true;
+    }
+    if (got == OV_HOLE) continue;
     if (got < 1) {
       m_End = true;
       break;

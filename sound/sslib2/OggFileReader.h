@@ -20,8 +20,10 @@ class COggFileReader : public CWaveReader {
   COggFileReader& operator=(const COggFileReader&) = delete;
 
   // False when open already, or when the bytes are not a seekable Ogg
-  // Vorbis stream.
-  bool OpenMemory(const void* data, size_t size);
+  // Vorbis stream. `name` is the sound as log lines name it: a stream cut
+  // short (it plays to where it ends) and damaged data (skipped) are said
+  // once each.
+  bool OpenMemory(const void* data, size_t size, const char* name = nullptr);
 
   void Close() override;
   bool IsOpen() override;
@@ -52,6 +54,7 @@ class COggFileReader : public CWaveReader {
 
  private:
   void ReadLoopTags();
+  void Report(const char* message);
 
   MemorySource m_Source;
   std::unique_ptr<OggVorbis_File> m_pFile;  // the decoder; set while open
@@ -61,6 +64,9 @@ class COggFileReader : public CWaveReader {
   unsigned m_LoopEnd = 0;
   int m_LoopCount = 0;
   bool m_End = false;
+  bool m_DamageReported = false;
+  bool m_CutShort = false;
+  std::string m_Name;
 };
 
 }  // namespace sslib2

@@ -20,7 +20,8 @@ using kelvo_test::TempFolder;
 
 TEST(ConsoleE2E, OtherProgramsCommandsRunAndTheSettingsFilesOutliveTheRun) {
   TempFolder game;
-  game.Write("setting/profile/CConsoleHistory.txt", "0,Kept.Line\r\n");
+  // The line without a key is read before the log is switched on; it is still logged.
+  game.Write("setting/profile/CConsoleHistory.txt", "0,Kept.Line\r\nno key here\r\n");
   game.Write("setting/autocomplete.txt", "Renderer.SetScreenMode\n");
   EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"-debug"}));
@@ -41,6 +42,7 @@ TEST(ConsoleE2E, OtherProgramsCommandsRunAndTheSettingsFilesOutliveTheRun) {
   ASSERT_NE(second, std::string::npos);
   EXPECT_LT(first, second);
   EXPECT_NE(log.find("MainWndProc - Invalid Resource Kind, Ignored\t42"), std::string::npos);
+  EXPECT_NE(log.find("CConsoleHistory::Load - Malformed File\t1 line(s) without a key skipped"), std::string::npos);
   EXPECT_NE(game.Read("stdout.txt").find("Invalid Command: [ Remote.Second,2 ]\n"), std::string::npos);
 
   EXPECT_FALSE(game.Exists("temp/kelvo.sock"));

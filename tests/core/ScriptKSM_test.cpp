@@ -7,6 +7,7 @@
 #include "core/KSMAsset.h"
 #include "platform/os/Cp932.h"
 #include "tests/core/ScriptTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -65,17 +66,22 @@ TEST(KSMAssetTest, DocumentsWithoutSectionsGiveNoEvents) {
   struct Case {
     const char* text;
     int frameMax;
+    bool said;  // "not a script document" logged
   };
   const Case cases[] = {
-      {"<KelvoScript><FrameMax>120</FrameMax><Value><A>x</A></Value></KelvoScript>", 120},
-      {"<Other><Value><A>x</A></Value></Other>", 60},
-      {"<KelvoScript><Value><A>", 60},  // cut short before any text
-      {"", 60},
+      {"<KelvoScript><FrameMax>120</FrameMax><Value><A>x</A></Value></KelvoScript>", 120, false},
+      {"<Other><Value><A>x</A></Value></Other>", 60, true},
+      {"<KelvoScript><Value><A>", 60, false},  // cut short before any text
+      {"", 60, true},
+      {"\x89PNG\r\n\x1a\n\x01\xff garbage", 60, true},
   };
   for (const Case& c : cases) {
-    CKSMAsset asset;
+    kelvo_test::LogCapture log;
+    CKSMAsset asset("script\\broken.ksm");
     CFrameEventTable events;
     EXPECT_EQ(asset.Load(c.text, std::strlen(c.text), &events), 0) << c.text;
+    EXPECT_EQ(log.HasReport("CKSMAsset::Load - Not a KelvoScript Document, No Events", "script\\broken.ksm"), c.said)
+        << c.text;
     EXPECT_EQ(asset.Events().m_FrameMax, c.frameMax) << c.text;
     std::string out;
     asset.Lua(out, "A", nullptr);

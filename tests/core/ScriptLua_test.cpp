@@ -37,6 +37,9 @@ TEST_F(ScriptTest, LuaEventResultsAreExecutedAsCommandText) {
             (Lines{"nil,nil,nil", "x,nil,string", "x,y,string", "7,nil,string", "one", "two", "a", "b"}));
   EXPECT_TRUE(Logged("Invalid Command: [ 3 ]"));
   EXPECT_TRUE(Logged("Invalid Command: [ 42 ]"));
+  // A table runs nothing, and says so; no result at all says nothing.
+  EXPECT_TRUE(Logged("Report: CLuaAsset::Lua - Result Not a Text, Ignored\tTable in script\\events.lua returned a table"));
+  EXPECT_FALSE(Logged("Nothing in script"));
 }
 
 TEST_F(ScriptTest, FailingLuaCallsAreCautionsNeverCommands) {

@@ -137,4 +137,41 @@ TEST(ImageDecoder, BadFilesAreRefusedWithoutPixels) {
   EXPECT_EQ(info.height, 3u);
 }
 
+// A cut BMP or TGA would decode with its missing pixels filled in: it is
+// refused like any other broken file, and a whole one still decodes.
+TEST(ImageDecoder, CutBmpAndTgaFilesAreRefused) {
+  const ArgbImage big = Flat(64, 64, 0xff336699);
+  const Bytes bmp = WriteBmp(big);
+  const Bytes rle = WriteTga(big);
+  stbi_write_tga_with_rle = 0;
+  const Bytes plain = WriteTga(big);
+  stbi_write_tga_with_rle = 1;
+  ASSERT_GT(rle.size(), 18u);
+  ASSERT_NE(plain.size(), rle.size()) << "one plain, one run-length";
+  auto cut = [](const Bytes& b, size_t keep) { return Bytes(b.begin(), b.begin() + keep); };
+
+  struct Case {
+    const char* name;
+    Bytes file;
+    ImageResult decode;
+  } cases[] = {
+      {"whole bmp", bmp, ImageResult::Ok},
+      {"bmp cut to an eighth", cut(bmp, bmp.size() / 8), ImageResult::InvalidData},
+      {"bmp short of its last pixel", cut(bmp, bmp.size() - 3), ImageResult::InvalidData},
+      {"whole plain tga", plain, ImageResult::Ok},
+      {"plain tga cut in half", cut(plain, plain.size() / 2), ImageResult::InvalidData},
+      {"plain tga short of its last pixel", cut(plain, plain.size() - 1), ImageResult::InvalidData},
+      {"whole run-length tga", rle, ImageResult::Ok},
+      {"run-length tga cut", cut(rle, rle.size() - 2), ImageResult::InvalidData},
+      {"run-length tga header only", cut(rle, 19), ImageResult::InvalidData},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageInfo info;
+    std::vector<ArgbImage> levels;
+    EXPECT_EQ(DecodeImageFromMemory(c.file.data(), c.file.size(), 1, levels, info), c.decode);
+    EXPECT_EQ(levels.size(), c.decode == ImageResult::Ok ? 1u : 0u);
+  }
+}
+
 }  // namespace

@@ -166,6 +166,7 @@ TEST_F(HeightFieldTest, AliasesAreFollowedBoundedAndLoopsSkipped) {
   EXPECT_TRUE(Cell(0, 5, 0).blocked) << "a text without SetAlias gives no picture";
   EXPECT_TRUE(log.HasReportStartingWith("CHeightField::Load - Alias Loop, Layer Skipped"));
   EXPECT_TRUE(log.HasReportStartingWith("CHeightField::Load - Alias Chain Too Long, Layer Skipped"));
+  EXPECT_TRUE(log.HasReport("CHeightField::Load - Layer Text Without SetAlias, Layer Skipped", "heightfield\\field5"));
 }
 
 TEST_F(HeightFieldTest, HostileScriptsAndPicturesLeaveTheFieldSound) {
@@ -178,22 +179,32 @@ TEST_F(HeightFieldTest, HostileScriptsAndPicturesLeaveTheFieldSound) {
     EXPECT_EQ(field_.GetCell(0, 0, 0), nullptr);
   }
   EXPECT_TRUE(log.HasReportStartingWith("CHeightField::Load - Field Too Large, Not Built"));
-  // An inverted box holds no cells; an unreadable picture is skipped.
+  // An inverted box holds no cells, and says so; an unreadable picture is skipped.
   Load("this.SetSize,5,0,0,1,3,0\n");
   EXPECT_EQ(field_.GetGrid().CellCount(), 0u);
   EXPECT_EQ(field_.GetCell(0, 0, 0), nullptr);
+  EXPECT_TRUE(log.HasReportStartingWith("CHeightField::Load - Inverted Size, Empty Box"));
   Load("this.SetSize,0,1,0,1,0,1\n");
   EXPECT_TRUE(log.HasReportStartingWith("CHeightField::Load - Unreadable Layer Picture"));
   EXPECT_TRUE(Cell(0, 0, 0).blocked);
 }
 
-TEST_F(HeightFieldTest, NoScriptGivesAnEmptyFieldAndAScriptWithoutSizeEndsTheProgram) {
+TEST_F(HeightFieldTest, NoScriptGivesAnEmptyFieldAndAScriptWithoutSizeIsLeftOutWithACaution) {
+  LogCapture log;
   WritePicture("plain", image_test::Flat(2, 2, 0xFFFF0000));
   CHeightField picture;
   picture.SetPath("heightfield\\plain", nullptr);
   EXPECT_EQ(picture.Load(), 0);
   EXPECT_FALSE(picture.GetGrid().IsAllocated());
-  EXPECT_EXIT(Load("Portal.Add,a,0,0,0,0,0,0\n"), ::testing::ExitedWithCode(3), "");
+  // A field that was built before is emptied, not kept half-valid.
+  Load("this.SetSize,0,1,0,1,0,1\n");
+  ASSERT_TRUE(field_.GetGrid().IsAllocated());
+  Load("Portal.Add,a,0,0,0,0,0,0\n");
+  EXPECT_FALSE(field_.GetGrid().IsAllocated());
+  EXPECT_EQ(field_.FindPortal(0, 0, 0), nullptr);
+  EXPECT_NE(log.Text().find("Caution: CHeightField::Load - Invalid Script (not Initialized)\theightfield\\field"),
+            std::string::npos)
+      << log.Text();
 }
 
 TEST(HeightFieldGridTest, PicturePitchIsHonoured) {

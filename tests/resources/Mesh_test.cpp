@@ -199,6 +199,18 @@ TEST_F(MeshTest, BrokenFilesLeaveTheMeshMissing) {
   EXPECT_TRUE(Has(f.r.Log(), "Mesh Loading"));
 }
 
+TEST_F(MeshTest, AnAnimationOfAFrameTheModelLacksLoadsAndIsSaid) {
+  std::string file = xtest::SkinnedModel(false);
+  const size_t walk = file.find("{ Bone2 }", file.find("AnimationSet"));
+  ASSERT_NE(walk, std::string::npos);
+  file.replace(walk, 9, "{ Ghost }");
+  CMesh* m = f.Load("ghost", file);
+  ASSERT_TRUE(m->IsLoaded()) << "the rest of the model still moves";
+  EXPECT_EQ(m->m_Kind, 1);
+  EXPECT_TRUE(Has(f.r.Log(), "Animation of a Missing Frame: Ghost in Walk")) << f.r.Log();
+  EXPECT_FALSE(Has(f.r.Log(), "Missing Frame: Bone1"));
+}
+
 TEST_F(MeshTest, UnloadReleasesEverythingAndTwiceIsHarmless) {
   CMesh* m = f.Load("actor", xtest::SkinnedModel(false));
   ASSERT_TRUE(m->IsLoaded());

@@ -283,3 +283,40 @@ TEST(Gauge, ConsumeAndWouldRunOutEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerParameter, UnusualValuesAndAMissingMeshAreSaidOnceAndKept) {
+  LogCapture log;
+  CPlayerParameterConst r;
+  folder_.Write("resource/sample/parameter/guard.xml",
+                Record("<Resource><MeshID>nosuchmesh</MeshID><MeshType>-1</MeshType></Resource>"
+                       "<Ability><HPMax>0</HPMax><SphereCollisionDiameter>-2</SphereCollisionDiameter></Ability>"));
+  r.SetPath("parameter\\guard", (folder_.Path() + "resource\\sample").c_str());
+  EXPECT_EQ(r.Load(), 1);
+  EXPECT_EQ(r.m_HP.m_Max, 0.0f) << "kept as written";
+  EXPECT_EQ(r.m_MeshType, -1);
+  EXPECT_FLOAT_EQ(r.m_SphereCollisionDiameter, -2.0f);
+  const std::string text = log.Text();
+  for (const char* path : {"KelvoObject/Ability/HPMax \"0\"", "KelvoObject/Resource/MeshType \"-1\"",
+                           "KelvoObject/Ability/SphereCollisionDiameter \"-2"}) {
+    EXPECT_NE(text.find(std::string("CPlayerParameterConst::Load - Unusual Value, Kept\t") + folder_.Path() +
+                        "resource\\sample\\parameter\\guard " + path),
+              std::string::npos)
+        << path << "\n" << text;
+  }
+  r.ResolveResources();
+  r.ResolveResources();
+  const std::string missing = "CPlayerParameterConst::ResolveResources - No Such Mesh";
+  const size_t first = log.Text().find(missing);
+  ASSERT_NE(first, std::string::npos) << log.Text();
+  EXPECT_EQ(log.Text().find(missing, first + 1), std::string::npos) << "said once per record";
+
+  // Values in their range say nothing.
+  LogCapture quiet;
+  CPlayerParameterConst fine;
+  Load(fine, Record("<Resource><MeshType>0</MeshType></Resource><Ability><HPMax>3</HPMax></Ability>"));
+  EXPECT_FALSE(quiet.HasReportStartingWith("CPlayerParameterConst::Load - Unusual Value, Kept"));
+}
+
+}  // namespace

@@ -7,10 +7,12 @@
 #include "resources/Scenario.h"
 #include "resources/StringResource.h"
 #include "tests/resources/ResourceTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
 using kelvo_test::ArchiveWriter;
+using kelvo_test::LogCapture;
 using kelvo_test::ResourceGameFolder;
 using kelvo_test::Sjis;
 
@@ -107,10 +109,18 @@ TEST_F(TextResources, ScenarioLinesAreReadOneAfterAnother) {
   ASSERT_EQ(s.Load(), 1);
   EXPECT_EQ(s.GetLines().size(), 6u);
 
+  LogCapture log;
   CScenario missing;
   missing.SetPath("scenario\\none", nullptr);
   EXPECT_EQ(missing.Load(), 0);
   EXPECT_FALSE(missing.GetNextLine(line));
+  EXPECT_TRUE(log.HasReport("CScenario::Load - Cannot Open", "scenario\\none"));
+  Write("scenario/empty.txt", "");
+  CScenario empty;
+  empty.SetPath("scenario\\empty", nullptr);
+  EXPECT_EQ(empty.Load(), 0);
+  EXPECT_TRUE(log.HasReport("CScenario::Load - Empty Scenario, No Lines", "scenario\\empty"));
+  EXPECT_FALSE(log.HasReportStartingWith("CScenario::Load - Empty Scenario, No Lines\tscenario\\s"));
 }
 
 TEST_F(TextResources, PackedTextsEndWhereTheirEntryEnds) {

@@ -100,4 +100,13 @@ TEST_F(TextureFontTest, APitchWithoutValueIsReportedAndReadsZero) {
   EXPECT_EQ(empty.FindTexture(0), nullptr);
 }
 
+TEST_F(TextureFontTest, DefinitionsNamingNoTextureAreSaid) {
+  EXPECT_TRUE(Logged("Report: CTextureFont::Load - No Such Texture\ttexturefont\\jp: nothing<br>")) << Log();
+  Write("texturefont/garbage.txt", std::string("\x89PNG\x01\x02 garbage\n,,,\n"));
+  CTextureFont garbage;
+  garbage.SetPath("texturefont\\garbage", Root().c_str());
+  EXPECT_EQ(garbage.Load(), 0);
+  EXPECT_TRUE(Logged("Report: CTextureFont::Load - No Texture Defined\ttexturefont\\garbage<br>")) << Log();
+}
+
 }  // namespace

@@ -260,6 +260,31 @@ TEST_F(TextureTest, DefinitionTextFillsGlyphsRangesAndRectangles) {
     EXPECT_EQ(t->FindRect("Button"), nullptr);
     EXPECT_EQ(t->FindRect(nullptr), nullptr);
   }
+  // What makes no sense is kept as read, and said in one line per file.
+  EXPECT_TRUE(Logged("Report: CTexture::Load - Definition Lines Out of Range\ttexture\\font_a: 1 unknown line(s), "
+                     "1 bad glyph(s)<br>"))
+      << Log();
+  EXPECT_TRUE(Logged("Report: CTexture::Load - Definition Lines Out of Range\ttexture\\plain: 1 unknown line(s)<br>"));
+}
+
+TEST_F(TextureTest, GarbageDefinitionsAndHugeCodeRangesAreSaid) {
+  const std::vector<uint8_t> image = image_test::WritePng(image_test::Flat(2, 2, 0xFFFFFFFF));
+  Write("texture/font_huge.png", image);
+  Write("texture/font_huge.txt", "DefineCodeStart,0\nDefineCodeEnd,99999999\nSetRect,r,0,0,-5,2\n");
+  Write("texture/font_garbage.png", image);
+  Write("texture/font_garbage.txt", std::string("\x89\x01garbage\xff\n\x02\x03,4,5\nDefineCodeEnd,10\nDefineCodeStart,20\n"));
+  Write("texture/font_fine.png", image);
+  Write("texture/font_fine.txt", "DefineCodeStart,32\nDefineCodeEnd,126\nDefineGlyph,65,8,0,8,16,0.5,0.5,0,0\n");
+  CTexture huge, garbage, fine;
+  LoadFile(huge, "texture\\font_huge", 28);
+  LoadFile(garbage, "texture\\font_garbage", 28);
+  LoadFile(fine, "texture\\font_fine", 28);
+  EXPECT_TRUE(Logged("Definition Lines Out of Range\ttexture\\font_huge: 1 bad rectangle(s), code range 0-99999999<br>"))
+      << Log();
+  EXPECT_TRUE(Logged("Definition Lines Out of Range\ttexture\\font_garbage: 2 unknown line(s), code range 20-10<br>"));
+  EXPECT_FALSE(Logged("texture\\font_fine:"));
+  ASSERT_NE(huge.GetFontInfo(), nullptr);
+  EXPECT_EQ(huge.GetFontInfo()->m_CodeEnd, 99999999) << "kept as read";
 }
 
 TEST_F(TextureTest, EmptyDefinitionAndReloadReplaceWhatWasRead) {

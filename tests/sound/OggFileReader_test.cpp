@@ -6,6 +6,7 @@
 
 #include "platform/os/Cp932.h"
 #include "tests/sound/support/OggEncoder.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -172,6 +173,42 @@ TEST(OggFileReader, BrokenDataDoesNotOpenOrEndsTheRead) {
   }
   COggFileReader reader;
   EXPECT_FALSE(reader.OpenMemory(nullptr, 100));
+}
+
+// A cut stream plays to where it ends, and damaged data is said; each once,
+// naming the sound. A whole stream says nothing.
+TEST(OggFileReader, CutAndDamagedStreamsAreSaidOnce) {
+  const std::string ogg = Tone(80000);
+  std::string corrupt = ogg;
+  for (size_t i = corrupt.size() * 2 / 3; i < corrupt.size() * 3 / 4; ++i) corrupt[i] = static_cast<char>(i * 7);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool cut, damaged;
+  } cases[] = {
+      {"whole", ogg, false, false},
+      {"cut in half", ogg.substr(0, ogg.size() / 2), true, false},
+      {"cut at a page end", ogg.substr(0, ogg.rfind("OggS")), true, false},
+      {"damaged middle", corrupt, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kelvo_test::LogCapture log;
+    COggFileReader reader;
+    ASSERT_TRUE(reader.OpenMemory(c.bytes.data(), c.bytes.size(), "se\\tone"));
+    std::vector<char> pcm(200000);
+    unsigned got = 0;
+    reader.Read(pcm.data(), static_cast<unsigned>(pcm.size()), &got);
+    reader.Seek(0);
+    reader.Read(pcm.data(), static_cast<unsigned>(pcm.size()), &got);
+    const std::string text = log.Text();
+    const std::string cut = "COggFileReader::OpenMemory - Stream Cut Short, Plays to Where It Ends\tse\\tone";
+    const std::string damaged = "COggFileReader::Read - Damaged Data\tse\\tone";
+    EXPECT_EQ(log.HasReport("COggFileReader::OpenMemory - Stream Cut Short, Plays to Where It Ends", "se\\tone"), c.cut);
+    EXPECT_EQ(log.HasReport("COggFileReader::Read - Damaged Data", "se\\tone"), c.damaged);
+    EXPECT_EQ(text.find(damaged), text.rfind(damaged)) << "once";
+    if (!c.cut && !c.damaged) EXPECT_EQ(got, 160000u);
+  }
 }
 
 }  // namespace

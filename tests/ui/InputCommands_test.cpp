@@ -93,10 +93,17 @@ TEST_F(InputCommandsTest, BindingsOutOfRangeKeepTheDefaults) {
     Mark();
     Run(statement);
     EXPECT_FALSE(Logged("Invalid Command")) << statement << ": the group takes it";
+    const bool bind = std::string(statement).find(".Bind,") != std::string::npos &&
+                      std::string(statement).find("Mouse") == std::string::npos;
+    EXPECT_EQ(Logged(std::string("Report: CInputController::SetKeyAssign - Out of Range, Ignored\t") + statement), bind)
+        << statement;
   }
   EXPECT_EQ(Keys(input.m_KeyMap, 16), Keys(fresh.m_KeyMap, 16));
   EXPECT_EQ(Keys(input.m_PadMap, 16), Keys(fresh.m_PadMap, 16));
   EXPECT_EQ(Keys(input.m_DirectionKeys, 4), Keys(fresh.m_DirectionKeys, 4));
+  Mark();
+  Run("Input.Keyboard.Bind,0,-1");
+  EXPECT_FALSE(Logged("Out of Range")) << "unbinding is in range";
 }
 
 TEST_F(InputCommandsTest, AxisCalibrationFillsDeadZoneThenRange) {
