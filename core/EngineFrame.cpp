@@ -154,11 +154,15 @@ platform::sound::Vector3 ToSound(const d3dx::Vector3& v) { return {v.x, v.y, v.z
 }  // namespace
 
 void WalkObjectList(std::vector<CObject*>& list, bool draw2D) {
-  size_t i = 0;
-  while (i < list.size()) {
+  // A dead object is deleted when the walk reaches it, and the ones kept
+  // move up in the same pass (one at a time, a burst of effects dying
+  // together would cost a move of the whole tail each). Nothing looks into
+  // these lists while they are walked; an object appended meanwhile is
+  // walked too.
+  size_t kept = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
     CObject* object = list[i];
     if (object->GetState() == OBJECT_DEAD) {
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
       delete object;
       continue;
     }
@@ -168,8 +172,9 @@ void WalkObjectList(std::vector<CObject*>& list, bool draw2D) {
     } else {
       object->Render();
     }
-    ++i;
+    list[kept++] = object;
   }
+  list.resize(kept);
 }
 
 void RenderTemporaryObjectsGlare() {

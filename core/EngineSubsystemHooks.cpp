@@ -14,6 +14,7 @@
 #include "foundation/Random.h"
 #include "platform/os/HostPath.h"
 #include "render/Camera.h"
+#include "render/RendererEngineSettings.h"
 
 namespace {
 
@@ -56,6 +57,10 @@ void UpdateMainCamera() {
 void PrepareLightCamera() {
   if (!g_pLightCamera) return;
   if (CurrentCamera) CurrentCamera->CopySettings(g_pLightCamera);
+  // The shadow buffer has clip distances of its own
+  // ("DynamicShadow.SetShadowBufferNearClip" / "...FarClip").
+  g_pLightCamera->SetProjection(-1.0f, -1.0f, g_RendererEngineSettings.shadowBufferFarClip,
+                                g_RendererEngineSettings.shadowBufferNearClip);
   d3dx::Vector3 position, target;
   if (g_EngineRendererHooks.GetLight && g_EngineRendererHooks.GetLight(position, target)) {
     g_pLightCamera->MoveTo(position, 0);

@@ -2,7 +2,39 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+// The shared walk of a list (vector or deque) of owned heap objects:
+// `visit` is called for each object in order, also for one appended during
+// the walk, and returns true when that object is to go. The list stays
+// whole while it is walked, so a visit may look at it; then the objects
+// that go are taken out in one pass, the rest keeping their order, and
+// deleted. (Taking them out one at a time moves the whole tail each time:
+// quadratic when a whole burst dies in one frame.) An object that a visit
+// already took out of the list is not deleted here.
+template <class List, class Visit>
+void WalkAndDelete(List& list, Visit&& visit) {
+  using T = std::remove_pointer_t<typename List::value_type>;
+  std::vector<T*> gone;
+  for (size_t i = 0; i < list.size(); ++i) {
+    T* item = list[i];
+    if (visit(item)) gone.push_back(item);
+  }
+  if (gone.empty()) return;
+  size_t matched = 0, kept = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    T* item = list[i];
+    if (matched < gone.size() && item == gone[matched]) {
+      ++matched;
+      continue;
+    }
+    list[kept++] = item;
+  }
+  list.resize(kept);
+  gone.resize(matched);
+  for (T* item : gone) delete item;
+}
 
 // An owning list of heap objects: the list deletes what it holds. Objects
 // are found by exact name (any type with a public std::string m_Name), the
@@ -73,19 +105,12 @@ class OwnedList {
   // walk on.
   void UpdateAndReap() {
     const size_t count = m_Items.size();
-    size_t kept = 0;
-    for (size_t i = 0; i < m_Items.size(); ++i) {
-      T* item = m_Items[i];
-      if (i < count) {
-        item->Update();
-        if (item->IsDead()) {
-          delete item;
-          continue;
-        }
-      }
-      m_Items[kept++] = item;
-    }
-    m_Items.resize(kept);
+    size_t index = 0;
+    WalkAndDelete(m_Items, [&](T* item) {
+      if (index++ >= count) return false;
+      item->Update();
+      return item->IsDead();
+    });
   }
 
   // Calls f on every object, in order.

@@ -5,6 +5,7 @@
 #include "core/CommandStatement.h"
 #include "core/CommandTable.h"
 #include "core/Engine.h"
+#include "core/OwnedList.h"
 #include "core/Frames.h"
 #include "core/LevelControler.h"
 #include "core/ScreenMetrics.h"
@@ -132,6 +133,10 @@ void CPFShootingGameController::ResetState() {
   m_CameraOffsetIndex = 0;
   m_CameraOffsets[0].MoveTo(0.0f, 6.7f, -2.0f, 0);
   m_CameraOffsets[1].MoveTo(0.0f, 8.0f, -3.0f, 0);
+  // The focus carries the camera's angle of view in its up vector's x and
+  // tweens it from there: it starts at the player view's 0.5, not at the 0
+  // of a new object, which no camera takes.
+  m_CameraFocus.SetUpVector(0.5f, 0.0f, 0.0f, 0);
   m_CameraFocus.Kill();
   // 4.
   m_ShootingDownCountMax = 0;
@@ -339,68 +344,64 @@ int32_t Penetration(CPlayer* shot) { return shot->GetParameter() ? shot->GetPara
 }  // namespace
 
 void CPFShootingGameController::UpdatePlayerShots() {
-  for (size_t i = 0; i < m_ObjectList1.size();) {
-    CObject* object = m_ObjectList1[i];
+  WalkAndDelete(m_ObjectList1, [this](CObject* object) {
     object->Update();
-    if (object->IsDead()) {
-      m_ObjectList1.erase(m_ObjectList1.begin() + static_cast<std::ptrdiff_t>(i));
-      delete object;
-      continue;
-    }
-    ++i;
+    if (object->IsDead()) return true;
     auto* shot = dynamic_cast<CPlayer*>(object);
-    if (!shot || shot->GetState() != OBJECT_ALIVE) continue;
-    int32_t allowance = shot->m_HitAllowance;
-    for (CObject* enemyObject : m_ObjectList2) {
-      if (allowance <= 0) break;
-      auto* enemy = static_cast<CPlayer*>(enemyObject);
-      CPlayer* target = shot->GetTargetUnit();
-      if (target && target != enemy) continue;
-      if (!shot->HitTest(enemy)) continue;
-      shot->OnHit(enemy);
-      const d3dx::Vector3 knock = KnockBackOf(shot);
-      const uint8_t wasBroken = enemy->m_ArmorBroken;
-      if (enemy->ReceiveAttack(AP(shot), Penetration(shot), knock, shot)) {
-        m_ComboCounter.CountHit(enemy->m_UnitID);
-        m_ComboCounter.End(120, 0);
-      }
-      if (!wasBroken && enemy->m_ArmorBroken) {
-        m_ComboCounter.m_ArmorBroken = 1;
-        m_ComboCounter.End(120, 0);
-      }
-      if (enemy->IsDead()) {
-        ClearTargets(m_ObjectList1, enemy);
-        ++m_ShootingDownCount;
-        CheckShootingDownCount();
-      }
-      --allowance;
+    if (shot && shot->GetState() == OBJECT_ALIVE) StrikeEnemies(shot);
+    return false;
+  });
+}
+
+void CPFShootingGameController::StrikeEnemies(CPlayer* shot) {
+  int32_t allowance = shot->m_HitAllowance;
+  for (CObject* enemyObject : m_ObjectList2) {
+    if (allowance <= 0) break;
+    auto* enemy = static_cast<CPlayer*>(enemyObject);
+    CPlayer* target = shot->GetTargetUnit();
+    if (target && target != enemy) continue;
+    if (!shot->HitTest(enemy)) continue;
+    shot->OnHit(enemy);
+    const d3dx::Vector3 knock = KnockBackOf(shot);
+    const uint8_t wasBroken = enemy->m_ArmorBroken;
+    if (enemy->ReceiveAttack(AP(shot), Penetration(shot), knock, shot)) {
+      m_ComboCounter.CountHit(enemy->m_UnitID);
+      m_ComboCounter.End(120, 0);
     }
+    if (!wasBroken && enemy->m_ArmorBroken) {
+      m_ComboCounter.m_ArmorBroken = 1;
+      m_ComboCounter.End(120, 0);
+    }
+    if (enemy->IsDead()) {
+      ClearTargets(m_ObjectList1, enemy);
+      ++m_ShootingDownCount;
+      CheckShootingDownCount();
+    }
+    --allowance;
   }
 }
 
 void CPFShootingGameController::UpdateEnemyShots() {
   CPlayer* player = Player();
-  for (size_t i = 0; i < m_ObjectList3.size();) {
-    CObject* object = m_ObjectList3[i];
+  // The first touching shot ends the pass for this frame: the shots after
+  // it are neither updated nor dropped until the next one.
+  bool ended = false;
+  WalkAndDelete(m_ObjectList3, [&](CObject* object) {
+    if (ended) return false;
     object->Update();
-    if (object->IsDead()) {
-      m_ObjectList3.erase(m_ObjectList3.begin() + static_cast<std::ptrdiff_t>(i));
-      delete object;
-      continue;
-    }
-    ++i;
+    if (object->IsDead()) return true;
     auto* shot = dynamic_cast<CPlayer*>(object);
-    if (!shot || !player) continue;
+    if (!shot || !player) return false;
     CPlayer* target = shot->GetTargetUnit();
-    if (target && target != player) continue;
-    if (!shot->HitTest(player)) continue;
+    if (target && target != player) return false;
+    if (!shot->HitTest(player)) return false;
     shot->OnHit(player);
     const d3dx::Vector3 knock = KnockBackOf(shot);
     if (player->ReceiveAttack(AP(shot), Penetration(shot), knock, shot)) OnPlayerHit(knock);
     if (player->IsDead()) ClearTargets(m_ObjectList3, player);
-    // The first touching shot ends the pass for this frame.
-    return;
-  }
+    ended = true;
+    return false;
+  });
 }
 
 void CPFShootingGameController::OnPlayerHit(const d3dx::Vector3& direction) {

@@ -102,6 +102,8 @@ class CPFShootingGameController : public CGameController {
   void UpdateFacing();
   void UpdateEnemies();
   void UpdatePlayerShots();
+  // A live player shot against the enemies, up to its hit allowance.
+  void StrikeEnemies(CPlayer* shot);
   void UpdateEnemyShots();
   void UpdateOthers();
 

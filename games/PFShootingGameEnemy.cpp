@@ -60,7 +60,9 @@ void CPFShootingGameEnemy::PlayHitVoice() {
 void CPFShootingGameEnemy::OnUpdate() {
   CPlayer::OnUpdate();
   if (!IsBoss() && m_Inside) BounceOffWalls();
-  if (!IsBoss() && m_KeepInside && !KeepInside()) return;
+  // While the enemy is idle (after a knock-back) the area check and the
+  // facing wait; its firing step goes on.
+  if (!IsBoss() && m_KeepInside) KeepInside();
   // Facing.
   if (m_IdleCountdown < 1) {
     d3dx::Vector3 aim;

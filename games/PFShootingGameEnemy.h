@@ -34,7 +34,7 @@ class CPFShootingGameEnemy : public CPlayer {
   bool IsBoss() const { return m_GameFlag != 0; }
   // The steps of the update (public for the tests).
   void BounceOffWalls();
-  // False when the idle countdown runs (the facing is skipped too).
+  // False when the idle countdown runs: the check waits, as the facing does.
   bool KeepInside();
   void FireStep();
 

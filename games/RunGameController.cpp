@@ -556,8 +556,10 @@ void CRunGameController::HandleServerReply(const CPacketThreadParameters& record
     case CPacketThreadParameters::kLogin: {
       if (reply.Count() < 5) return;
       m_ReplayBrowser.ApplyGroups(reply, 5);
+      // A best that is no real time (an empty ranking's 0, say) is no best:
+      // the next run beats it.
       int32_t best = 0;
-      if (reply.GetInt(4, best)) m_Best = static_cast<uint32_t>(best);
+      if (reply.GetInt(4, best)) m_Best = IsRankedTime(best) ? static_cast<uint32_t>(best) : kNoTime;
       m_PersonalBest = m_ReplayBrowser.PersonalBest(g_pUILogin ? g_pUILogin->m_UserName : std::string());
       break;
     }

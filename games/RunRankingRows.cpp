@@ -22,10 +22,10 @@ int32_t ApplyRankingGroups(const CPacketData& reply, size_t first, CInputRecordF
 }
 
 uint32_t RankingPersonalBest(const CInputRecordFileHeader (&rows)[kRunRankingSlots], const std::string& runner) {
-  uint32_t best = 65535;
+  uint32_t best = static_cast<uint32_t>(kRunNoRankedTime);
   for (const CInputRecordFileHeader& row : rows) {
     const int32_t t = row.m_TableA[0];
-    if (row.m_Runner == runner && t > 0 && t < 65535 && static_cast<uint32_t>(t) < best) best = static_cast<uint32_t>(t);
+    if (row.m_Runner == runner && IsRankedTime(t) && static_cast<uint32_t>(t) < best) best = static_cast<uint32_t>(t);
   }
   return best;
 }

@@ -11,6 +11,13 @@ class CPacketData;
 // replies give them.
 constexpr int32_t kRunRankingSlots = 5;
 
+// The time a ranking uses for "no run": a time counts only below it.
+constexpr int64_t kRunNoRankedTime = 65535;
+
+// Whether a time in frames is a real run time (0 < t < 65535); anything
+// else a server sends is no time at all.
+constexpr bool IsRankedTime(int64_t frames) { return frames > 0 && frames < kRunNoRankedTime; }
+
 // The groups of four elements (slot, time, note, runner) of a reply from
 // `first` on: each complete group whose elements have the right types and
 // whose slot is 0..4 fills that slot's row; any other group is skipped, and

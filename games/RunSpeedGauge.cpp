@@ -3,14 +3,13 @@
 #include <cstdio>
 
 #include "games/RunGameController.h"
+#include "games/RunRankingRows.h"
 #include "render/BitmapControler.h"
 #include "ui/GaugeBar.h"
 
 namespace {
 
 constexpr float kSecondsPerFrame = 0.016666668f;
-// The ranking's time for "no run" (a row time counts only below it).
-constexpr uint32_t kNoRankedTime = 65535;
 // Bitmap font 1 (the large number font) is 18 x 27 render pixels in every
 // width, while the places are virtual-screen coordinates: the lines are set
 // a glyph height and a gap apart, and the values after the widest label
@@ -48,7 +47,7 @@ std::string CRunSpeedGauge::TimeText(uint32_t frames) {
 }
 
 std::string CRunSpeedGauge::BestText(uint32_t frames) {
-  if (frames >= kNoRankedTime) return "-";
+  if (!IsRankedTime(frames)) return "-";
   return TimeText(frames);
 }
 

@@ -22,8 +22,8 @@ class CRunSpeedGauge : public CObject {
   static void BarColor(float ratio, float& red, float& green, float& blue);
   // A frame count as seconds (frames x 1/60 in single precision), "%.4f (sec)".
   static std::string TimeText(uint32_t frames);
-  // A best time: "-" while there is none (the unset count, or the ranking's
-  // 65535 for "no run of this runner"), else TimeText.
+  // A best time: "-" while there is none (any count that is no real run
+  // time: the unset count, 0, the ranking's 65535), else TimeText.
   static std::string BestText(uint32_t frames);
   // Speed x 216 as "%.2fkm/h".
   static std::string SpeedText(float speed);

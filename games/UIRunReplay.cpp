@@ -58,11 +58,9 @@ int32_t CUIRunReplay::ApplyGroups(const CPacketData& reply, size_t first) {
 uint32_t CUIRunReplay::PersonalBest(const std::string& runner) const { return RankingPersonalBest(m_Rows, runner); }
 
 bool CUIRunReplay::IsUnused(int32_t slot) const {
-  if (slot < 0 || slot >= kSlotCount) return true;
-  const CInputRecordFileHeader& row = m_Rows[slot];
-  const CRecordTime& t = row.m_Time;
-  return row.m_Note.empty() && t.m_Year == 0 && t.m_Month == 0 && t.m_DayOfWeek == 0 && t.m_Day == 0 &&
-         t.m_Hour == 0 && t.m_Minute == 0 && t.m_Second == 0 && t.m_Milliseconds == 0;
+  // Nothing fills a row's local time, so it cannot tell a used row from an
+  // empty one; the runner can, as it does for loading.
+  return slot < 0 || slot >= kSlotCount || m_Rows[slot].m_Runner.empty();
 }
 
 void CUIRunReplay::OnCancel() {
@@ -99,7 +97,8 @@ void CUIRunReplay::OnSelect() {
 
 void CUIRunReplay::Draw2D() {
   CBitmapControler* renderer = g_pBitmapControler;
-  if (!renderer || IsDead()) return;
+  // Not while it waits to open (after a run, over the runner's slide).
+  if (!renderer || GetState() != OBJECT_ALIVE) return;
   const int32_t screenW = g_ScreenMetrics.virtualWidth, screenH = g_ScreenMetrics.virtualHeight;
   RotateTo(static_cast<float>(kPanelWidth), static_cast<float>(kPanelHeight), 0.0f, 0);
   MoveTo(static_cast<float>((screenW - kPanelWidth) / 2), static_cast<float>((screenH - kPanelHeight) / 2), 0.0f, 0);

@@ -39,7 +39,7 @@ class CUIRunReplay : public CUISelector {
   int32_t ApplyGroups(const CPacketData& reply, size_t first);
   // RankingPersonalBest of the rows.
   uint32_t PersonalBest(const std::string& runner) const;
-  // A row with an empty note and an all-zero local time.
+  // A slot without a runner (the server has not filled it).
   bool IsUnused(int32_t slot) const;
 
   // The row's time in frames is the first integer of the header's table A;

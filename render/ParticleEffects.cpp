@@ -1,5 +1,7 @@
 #include "render/ParticleEffects.h"
 
+#include "core/OwnedList.h"
+
 CParticleEffects* g_pParticleEffects = nullptr;
 
 CParticleEffects::CParticleEffects() = default;
@@ -21,14 +23,8 @@ void CParticleEffects::Draw() {
 
 void CParticleEffects::OnUpdate() {
   CObject::OnUpdate();
-  for (auto it = m_Objects.begin(); it != m_Objects.end();) {
-    CObject* object = *it;
+  WalkAndDelete(m_Objects, [](CObject* object) {
     object->Update();
-    if (object->IsDead()) {
-      it = m_Objects.erase(it);
-      delete object;
-    } else {
-      ++it;
-    }
-  }
+    return object->IsDead();
+  });
 }

@@ -1,6 +1,7 @@
 #include "render/RectangleShadow.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "core/RenderHelpers.h"
 #include "render/BitmapControler.h"
@@ -29,12 +30,8 @@ void CRectangleShadow::Clear() { m_Segments.clear(); }
 int32_t CRectangleShadow::Update() {
   ++m_Age;
   if (m_State != OBJECT_DEAD) OnUpdate();
-  for (auto it = m_Segments.begin(); it != m_Segments.end();) {
-    if (--(*it)->lifeLeft <= 0)
-      it = m_Segments.erase(it);
-    else
-      ++it;
-  }
+  for (const std::unique_ptr<ShadowSegment>& segment : m_Segments) --segment->lifeLeft;
+  std::erase_if(m_Segments, [](const std::unique_ptr<ShadowSegment>& segment) { return segment->lifeLeft <= 0; });
   return m_State;
 }
 

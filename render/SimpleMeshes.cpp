@@ -1,5 +1,6 @@
 #include "render/SimpleMeshes.h"
 
+#include "core/OwnedList.h"
 #include "render/SimpleMesh.h"
 
 CSimpleMeshes* g_pActors = nullptr;
@@ -12,16 +13,10 @@ CSimpleMeshes::~CSimpleMeshes() { Clear(); }
 int32_t CSimpleMeshes::Update() {
   ++m_Age;
   if (!IsDead()) OnUpdate();
-  for (size_t i = 0; i < m_Actors.size();) {
-    CSimpleMesh* actor = m_Actors[i];
+  WalkAndDelete(m_Actors, [](CSimpleMesh* actor) {
     actor->Update();
-    if (actor->IsDead()) {
-      m_Actors.erase(m_Actors.begin() + static_cast<std::ptrdiff_t>(i));
-      delete actor;
-      continue;
-    }
-    ++i;
-  }
+    return actor->IsDead();
+  });
   return m_State;
 }
 

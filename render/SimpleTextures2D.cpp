@@ -4,6 +4,7 @@
 
 #include "core/CommandStatement.h"
 #include "core/CommandTable.h"
+#include "core/OwnedList.h"
 #include "core/Position.h"
 #include "resources/ResourceController.h"
 #include "resources/Texture.h"
@@ -118,16 +119,10 @@ CSimpleTexture2D* CSimpleTextures2D::Find(const char* name) const {
 int32_t CSimpleTextures2D::Update() {
   ++m_Age;
   if (!IsDead()) OnUpdate();
-  for (size_t i = 0; i < m_Children.size();) {
-    CSimpleTexture2D* s = m_Children[i];
+  WalkAndDelete(m_Children, [](CSimpleTexture2D* s) {
     s->RenderAndUpdate();
-    if (s->IsDead()) {
-      delete s;
-      m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      ++i;
-    }
-  }
+    return s->IsDead();
+  });
   return m_State;
 }
 

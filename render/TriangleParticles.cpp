@@ -1,9 +1,12 @@
 #include "render/TriangleParticles.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "core/RenderHelpers.h"
 #include "foundation/Random.h"
+#include "foundation/StdUtils.h"
 #include "render/BitmapControler.h"
 #include "render/Camera.h"
 #include "render/FlareQuads.h"
@@ -50,8 +53,16 @@ void CTriangleParticles::AddParticle(const d3dx::Vector3& position, const d3dx::
   m_Particles.push_back(std::move(p));
 }
 
+int32_t CTriangleParticles::BurstCount(int32_t count, const char* spawner) {
+  if (count <= kMaxBurst) return count;
+  const std::string message = std::string(spawner) + " - Count Too Large, Cut To " + std::to_string(kMaxBurst);
+  GetStdUtils().Report(message.c_str(), std::to_string(count).c_str());
+  return kMaxBurst;
+}
+
 void CTriangleParticles::AddScattered(const d3dx::Vector3& position, int32_t count, float speed, int32_t life,
                                       float size) {
+  count = BurstCount(count, "CTriangleParticles::AddScattered");
   for (int32_t i = 0; i < count; ++i) {
     const float r1 = Random();
     const float r2 = Random();
@@ -64,6 +75,7 @@ void CTriangleParticles::AddScattered(const d3dx::Vector3& position, int32_t cou
 
 void CTriangleParticles::AddBurst(const d3dx::Vector3& position, int32_t count, int32_t life, float size,
                                   float speed) {
+  count = BurstCount(count, "CTriangleParticles::AddBurst");
   for (int32_t i = 0; i < count; ++i) {
     d3dx::Vector3 v(0.0f, 0.0f, speed * (Random() + 0.5f));
     const float a = Random() * 2.0f;
@@ -76,6 +88,7 @@ void CTriangleParticles::AddBurst(const d3dx::Vector3& position, int32_t count, 
 
 void CTriangleParticles::AddDirectedBurst(const d3dx::Vector3& position, const d3dx::Vector3& direction,
                                           int32_t count, float speed, int32_t life, float size, float spread) {
+  count = BurstCount(count, "CTriangleParticles::AddDirectedBurst");
   for (int32_t i = 0; i < count; ++i) {
     d3dx::Vector3 v = direction;
     NormalizeScale(v, speed + Random() * 2.0f * speed);
@@ -88,17 +101,14 @@ void CTriangleParticles::AddDirectedBurst(const d3dx::Vector3& position, const d
 
 void CTriangleParticles::OnUpdate() {
   CObject::OnUpdate();
-  size_t i = 0;
-  while (i < m_Particles.size()) {
-    TriangleParticle& p = *m_Particles[i];
-    if (p.dead) {
-      m_Particles.erase(m_Particles.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
-    }
+  // The ones flagged at the last update go first, in one pass; a flagged
+  // particle is still drawn in the frame it died.
+  std::erase_if(m_Particles, [](const std::unique_ptr<TriangleParticle>& p) { return p->dead != 0; });
+  for (const std::unique_ptr<TriangleParticle>& particle : m_Particles) {
+    TriangleParticle& p = *particle;
     p.position += p.velocity;
     if (--p.life <= 0) p.dead = 1;
     p.velocity *= p.damping;
-    ++i;
   }
 }
 

@@ -32,6 +32,9 @@ struct TriangleParticle {
 class CTriangleParticles : public CObject {
  public:
   static constexpr int kMaxQuads = 512;
+  // The most particles one call adds; a larger count is cut to it, with a
+  // log line.
+  static constexpr int32_t kMaxBurst = 4096;
 
   CTriangleParticles();
   ~CTriangleParticles() override;
@@ -60,6 +63,8 @@ class CTriangleParticles : public CObject {
   std::vector<std::unique_ptr<TriangleParticle>> m_Particles;
 
  private:
+  // The count a spawner makes: cut to kMaxBurst (and reported) when larger.
+  static int32_t BurstCount(int32_t count, const char* spawner);
   // Writes the quads and draws them with these shaders.
   void DrawWith(gfx::VertexShader* vertexShader, gfx::PixelShader* pixelShader);
 

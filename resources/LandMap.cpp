@@ -1,5 +1,6 @@
 #include "resources/LandMap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -44,6 +45,9 @@ bool CLandMap::ReadLayer(int32_t layer, const uint8_t* data, size_t size) {
   std::memcpy(m_Header.data(), file.Header(), m_Header.size());
   if (!m_Sized) {
     m_Sized = true;
+    if (file.Width() < 0 || file.Height() < 0) {
+      GetStdUtils().Report("CLandMap::Load - Negative Map Size, No Layers", where.c_str());
+    }
     CreateLayers(file.Width(), file.Height(), kFirstLayer, kLastLayer);
     m_Meshes.clear();
     for (int n = 0; n < LandMapFile::kMeshCount; ++n) {
@@ -51,11 +55,16 @@ bool CLandMap::ReadLayer(int32_t layer, const uint8_t* data, size_t size) {
           g_pResourceController ? g_pResourceController->GetResource(RESOURCE_MESH, file.MeshName(n).c_str()) : nullptr;
       m_Meshes.push_back(dynamic_cast<CMesh*>(found));
     }
+  } else if (m_Layers.count(layer) && (file.Width() != m_Width || file.Height() != m_Height)) {
+    // Read with the first file's size, as every layer is.
+    GetStdUtils().Report("CLandMap::Load - Layer Size Differs From The First, Read As The First", where.c_str());
   }
   auto it = m_Layers.find(layer);
   if (it == m_Layers.end()) return true;
-  const size_t count = it->second.size();
-  if (file.StoredCells() < count) GetStdUtils().Report("CLandMap::Load - Short Cell Data, Rest Read As 0", where.c_str());
+  // Reading stops where the file's data ends: the cells past it keep
+  // kind -1 (no mesh, not passable) rather than becoming floor.
+  const size_t count = std::min(it->second.size(), file.StoredCells());
+  if (count < it->second.size()) GetStdUtils().Report("CLandMap::Load - Short Cell Data, Rest Left Empty", where.c_str());
   for (size_t i = 0; i < count; ++i) it->second[i]->SetKind(file.Kind(i));
   return true;
 }

@@ -50,7 +50,7 @@ class LandMapFile {
   // The name in its field; a name without a NUL ends with the field.
   const std::string& MeshName(int n) const { return m_Names[n]; }
   // The kind of the cell at this index in file order; 0 past the end of
-  // the file's data (a short file reads as zero-filled).
+  // the file's data (the map reads no further than StoredCells).
   int16_t Kind(size_t index) const;
   // How many whole cell values the file holds.
   size_t StoredCells() const { return m_CellBytes / 2; }

@@ -1,5 +1,7 @@
 #include "sound/SoundController.h"
 
+#include <vector>
+
 #include "core/Form.h"
 #include "render/RendererHooks.h"
 #include "resources/ResourceKinds.h"
@@ -33,13 +35,7 @@ CSoundController::~CSoundController() {
 
 int32_t CSoundController::Update() {
   const int32_t state = CObject::Update();
-  for (size_t i = 0; i < m_Live.size();) {
-    if (m_Live[i]->IsPlaying()) {
-      ++i;
-    } else {
-      m_Live.erase(m_Live.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-  }
+  std::erase_if(m_Live, [](const std::unique_ptr<CSoundShard>& shard) { return !shard->IsPlaying(); });
   // A request may queue another one; those wait for the next update.
   std::vector<std::unique_ptr<CSoundQueue>> requests;
   requests.swap(m_Queue);

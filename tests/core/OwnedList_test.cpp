@@ -57,6 +57,36 @@ TEST_F(OwnedListTest, WalkDeletesTheDeadInPlaceAndKeepsOrder) {
   EXPECT_EQ(m_Deleted, (std::vector<std::string>{"once", "twice", "thrice"}));
 }
 
+TEST_F(OwnedListTest, TheSharedWalkKeepsTheListWholeUntilItEnds) {
+  // Every other item goes; a visit looks at the whole list, and the last
+  // one appends an item, which the same walk visits.
+  std::vector<Item*> list;
+  for (int i = 0; i < 6; ++i) list.push_back(new Item(std::string(1, 'i').append(std::to_string(i)), i % 2 ? 5 : 1));
+  std::vector<std::string> visited;
+  WalkAndDelete(list, [&](Item* item) {
+    for (Item* other : list) EXPECT_FALSE(other->m_Name.empty()) << "an entry was deleted during the walk";
+    visited.push_back(item->m_Name);
+    if (item->m_Name == "i5") list.push_back(new Item("late", 1));
+    item->Update();
+    return item->IsDead();
+  });
+  EXPECT_EQ(visited, (std::vector<std::string>{"i0", "i1", "i2", "i3", "i4", "i5", "late"}));
+  std::vector<std::string> kept;
+  for (Item* item : list) kept.push_back(item->m_Name);
+  EXPECT_EQ(kept, (std::vector<std::string>{"i1", "i3", "i5"}));
+  EXPECT_EQ(m_Deleted, (std::vector<std::string>{"i0", "i2", "i4", "late"}));
+  for (Item* item : list) delete item;
+}
+
+TEST_F(OwnedListTest, AWholeListDyingInOneWalkTakesOnePass) {
+  // Taken out one at a time, 300,000 would take minutes.
+  g_Deleted = nullptr;
+  OwnedList<Item> list;
+  for (int i = 0; i < 300000; ++i) list.Add(new Item("", 1));
+  list.UpdateAndReap();
+  EXPECT_TRUE(list.Empty());
+}
+
 TEST_F(OwnedListTest, ClearAndDestructionDeleteEverything) {
   {
     OwnedList<Item> list;

@@ -295,6 +295,23 @@ TEST_F(ArenaWorld, EnemiesFireAfterTheirFireIntervalReadAsSeconds) {
   EXPECT_EQ(game.m_ObjectList4.size(), 1u);
 }
 
+TEST_F(ArenaWorld, AnIdleEnemyIsNotPushedBackButStillFires) {
+  // Outside the area (z above 5.4) and at rest: the area check pushes it
+  // back unless it is idle after a knock-back; it fires either way.
+  static_cast<CPlayerParameterConst*>(resources->GetResource(RESOURCE_PARAMETER, "skill_bullet1"))
+      ->m_ActivationTime = 60;
+  for (const int32_t idle : {30, 0}) {
+    game.Reset();
+    CPFShootingGameEnemy* enemy = EnemyAt({0, 0, 9});
+    enemy->m_Impulse = {0, 0, 0};
+    enemy->m_IdleCountdown = idle;
+    enemy->m_FireCountdown = 1;
+    enemy->Update();
+    EXPECT_NE(dynamic_cast<CSkillNormalShot*>(enemy->GetSkill()), nullptr) << "idle " << idle;
+    EXPECT_EQ(enemy->m_Impulse.z < 0.0f, idle == 0) << "idle " << idle << ": " << Text(enemy->m_Impulse);
+  }
+}
+
 TEST_F(ArenaWorld, ANearShotLinesUpEightBulletsAFarOneFliesAndNoTargetAimsAtZ20) {
   CPlayer source;
   source.MoveTo(0, 0, 0, 0);
@@ -409,6 +426,20 @@ TEST_F(ArenaWorld, TheCameraFramesThePlayerOrThePlayerAndItsTarget) {
   game.UpdateCamera();
   EXPECT_EQ(camera.m_Position, Vector3(1, 2, 3));
   EXPECT_EQ(camera.GetFov(), 0.25f);
+  g_pMainCamera = saved;
+}
+
+TEST_F(ArenaWorld, TheFirstCameraFrameOfANewGameHasAValidAngleOfView) {
+  CCamera camera;
+  CCamera* saved = g_pMainCamera;
+  g_pMainCamera = &camera;
+  // A focus with a new object's up vector, then an arena start's reset.
+  game.m_CameraFocus.SetUpVector(0.0f, 0.0f, 0.0f, 0);
+  game.Reset();
+  kelvo_test::LogCapture log;
+  game.UpdateCamera();
+  EXPECT_FALSE(log.HasReport("CCamera::SetAngleOfView - Invalid Field of View")) << log.Text();
+  EXPECT_EQ(camera.GetFov(), 0.5f);
   g_pMainCamera = saved;
 }
 

@@ -1,7 +1,7 @@
 // The sample's arena level in the running engine: its script selects the
 // game, waves come and fire, the player unit loses its three lives standing
 // in the middle of the arena, and the game changes to the level "title",
-// all without a caution or an unknown row.
+// all without a caution, an unknown row or a refused angle of view.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -54,6 +54,8 @@ TEST(PFShootingLevelE2E, WavesWearThePlayerDownAndGameOverGoesToTheTitleLevel) {
   EXPECT_EQ(after.find("Invalid Command: [ PFSGC"), std::string::npos) << after;
   EXPECT_EQ(after.find("Caution:"), std::string::npos) << after;
   EXPECT_EQ(after.find("Assert"), std::string::npos) << after;
+  // The camera's first frame of the arena takes a usable angle of view.
+  EXPECT_EQ(after.find("Invalid Field of View"), std::string::npos) << after;
 }
 
 }  // namespace

@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "core/DrawGuard.h"
 #include "core/EngineParameters.h"
 #include "games/Player.h"
 #include "games/RunGameController.h"
 #include "online/PacketThreadParameters.h"
 #include "online/UILogin.h"
 #include "platform/input/KeyCodes.h"
+#include "render/BitmapControler.h"
 #include "tests/support/GameServer.h"
 #include "tests/games/RunGameTestSupport.h"
+#include "tests/support/RecordRenderer.h"
 #include "ui/UISystemDialog.h"
 
 namespace {
@@ -87,6 +90,56 @@ TEST_F(RunRankingTest, ALoginReplyOfFiveElementsSetsTheBestAndNoPersonalBest) {
   // Fewer than five elements change nothing.
   Reply(CPacketThreadParameters::kLogin, {"OK", 7, "alice", ""});
   EXPECT_EQ(game().m_Best, 640u);
+}
+
+TEST_F(RunRankingTest, ABestThatIsNoRealTimeIsNoBestAndAnyRunBeatsIt) {
+  const struct {
+    int32_t sent;
+    uint32_t best;
+    const char* shown;
+  } cases[] = {
+      {0, Game::kNoTime, "-"},      {-1, Game::kNoTime, "-"},   {65535, Game::kNoTime, "-"},
+      {70000, Game::kNoTime, "-"},  {1, 1u, "0.0167 (sec)"},    {65534, 65534u, "1092.2334 (sec)"},
+      {600, 600u, "10.0000 (sec)"},
+  };
+  for (const auto& c : cases) {
+    Reply(CPacketThreadParameters::kLogin, {"OK", 7, "alice", "", c.sent});
+    EXPECT_EQ(game().m_Best, c.best) << c.sent;
+    EXPECT_EQ(CRunSpeedGauge::BestText(game().m_Best), c.shown) << c.sent;
+  }
+  EXPECT_EQ(CRunSpeedGauge::BestText(0), "-");
+}
+
+TEST_F(RunRankingTest, ARowIsUsedWhenItHasARunner) {
+  Reply(CPacketThreadParameters::kUpload, {"OK", 0, 600, "", "alice", 1, 700, "a note", "", 2, 0, "", "bob"});
+  EXPECT_FALSE(browser().IsUnused(0)) << "a runner and no note: a used row with the date column";
+  EXPECT_TRUE(browser().IsUnused(1)) << "a note without a runner";
+  EXPECT_FALSE(browser().IsUnused(2));
+  for (int slot : {3, 4, -1, 5}) EXPECT_TRUE(browser().IsUnused(slot)) << slot;
+}
+
+TEST_F(RunRankingTest, TheBrowserIsDrawnOnlyWhileItIsOpen) {
+  kelvo_test::RecordRenderer r;
+  ASSERT_TRUE(r.Create());
+  g_pBitmapControler = r.renderer.get();
+  const ForegroundQuery previous = SetForegroundQuery([] { return true; });
+  auto draws = [&] {
+    r.device().ClearCalls();
+    game().m_ReplayBrowser.Render2D();
+    return r.device().Draws().size();
+  };
+  // After a finished run it waits 3 s before it opens: nothing then.
+  browser().PrepareSave(600, 7);
+  browser().Close();
+  browser().Delay(180);
+  EXPECT_EQ(draws(), 0u);
+  for (int i = 0; i < 180 && browser().m_State == OBJECT_DELAYED; ++i) browser().Update();
+  ASSERT_EQ(browser().m_State, OBJECT_ALIVE);
+  EXPECT_GT(draws(), 0u);
+  browser().Close();
+  EXPECT_EQ(draws(), 0u);
+  SetForegroundQuery(previous);
+  g_pBitmapControler = nullptr;
 }
 
 TEST_F(RunRankingTest, ThePersonalBestIsTheLoggedInUsersFastestRow) {
@@ -235,13 +288,15 @@ TEST_F(RunServerTest, UploadDownloadAndTheRankingThroughTheLoginPanel) {
   Press(kKeyReturn);
   Finish();
   ASSERT_TRUE(login.IsLoggedIn());
-  EXPECT_EQ(game().m_Best, 0u);
+  EXPECT_EQ(game().m_Best, Game::kNoTime) << "an empty ranking has no best";
   EXPECT_EQ(game().m_PersonalBest, 65535u);
 
-  // A finished run is uploaded into slot 3; the reply refreshes the rows.
+  // A finished run is the best at once, and is uploaded into slot 3; the
+  // reply refreshes the rows.
   RunToTheLine();
   ASSERT_EQ(game().m_Phase, Game::kFinished);
   const uint32_t time = game().m_RaceTime;
+  EXPECT_EQ(game().m_Best, time);
   EXPECT_EQ(browser().m_Mode, CUIRunReplay::kSave);
   browser().m_Cursor = 3;
   browser().OnSelect();

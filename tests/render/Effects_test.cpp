@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "core/DrawGuard.h"
 #include "core/Engine.h"
+#include "core/EngineSubsystemHooks.h"
 #include "foundation/Random.h"
 #include "render/BeamGlareEffect.h"
 #include "render/Bomb.h"
 #include "render/BombSmoke.h"
 #include "render/Bombs.h"
+#include "render/Camera.h"
 #include "render/CrossGlare.h"
 #include "render/Effector.h"
 #include "render/FlashEffect.h"
@@ -498,6 +501,23 @@ TEST_F(EffectRows, EachRowLeavesItsEffect) {
   EXPECT_EQ(lists.bombs.Bombs().At(0)->m_Position, d3dx::Vector3(1, 2, 3));
 }
 
+TEST_F(EffectRows, AHugeBurstIsCutToTheBoundAndDiesInOneUpdate) {
+  Mark();
+  Run("SFX.LightParticle.Add,0,0,0,1,0,0,300000");
+  EXPECT_EQ(lists.sparks.GetCount(), static_cast<size_t>(CTriangleParticles::kMaxBurst));
+  EXPECT_TRUE(Logged("CTriangleParticles::AddDirectedBurst - Count Too Large, Cut To 4096")) << NewLog();
+  Mark();
+  Run("SFX.LightParticle.Add,0,0,0,1,0,0,4096");
+  EXPECT_FALSE(Logged("Too Large")) << "the bound itself is allowed";
+
+  // A whole burst past its life goes in one update, however many there are.
+  for (int i = 0; i < 300000; ++i) lists.sparks.AddParticle({0, 0, 0}, {0, 0, 0}, 1, 1.0f, 1.0f);
+  lists.sparks.OnUpdate();  // every life reaches 0: flagged, still drawn
+  EXPECT_EQ(lists.sparks.GetCount(), 300000u + 2 * CTriangleParticles::kMaxBurst);
+  for (int i = 0; i < 120; ++i) lists.sparks.OnUpdate();
+  EXPECT_EQ(lists.sparks.GetCount(), 0u);
+}
+
 TEST_F(EffectRows, ABeamGlareOverTwoSecondsLives120FramesAndLeavesItsBursts) {
   Run("SFX.BeamGlare.Add,1,2,3,1,0,0,1.5,2");
   ASSERT_EQ(TemporaryObjectList.size(), 1u);
@@ -545,12 +565,31 @@ TEST_F(EffectRows, ACrossGlareByActorStartsAtTheActor) {
   EXPECT_EQ(TemporaryObjectList[0]->m_FadeLength, 60);
 }
 
-TEST_F(EffectRows, TheShadowBufferClipRowsStoreTheirDistances) {
+TEST_F(EffectRows, TheShadowMapPassTakesTheShadowBufferClipDistances) {
+  const RendererEngineSettings saved = g_RendererEngineSettings;
   Run("DynamicShadow.SetShadowBufferFarClip,250.5");
   Run("DynamicShadow.SetShadowBufferNearClip,0.5");
-  EXPECT_FLOAT_EQ(g_RendererEngineSettings.shadowBufferFarClip, 250.5f);
-  EXPECT_FLOAT_EQ(g_RendererEngineSettings.shadowBufferNearClip, 0.5f);
   EXPECT_FALSE(Logged("Invalid Command"));
+
+  // The pass's light camera copies the scene camera's lens, then takes the
+  // shadow buffer's clip distances; the scene camera keeps its own.
+  CCamera scene, light, expected;
+  scene.SetProjection(0.25f, 1.5f, 1000.0f, 0.1f);
+  expected.SetProjection(0.25f, 1.5f, 250.5f, 0.5f);
+  expected.UpdateView();
+  CCamera* const savedCurrent = CurrentCamera;
+  CCamera* const savedLight = g_pLightCamera;
+  CurrentCamera = &scene;
+  g_pLightCamera = &light;
+  DefaultEngineSubsystemHooks().PrepareLightCamera();
+  EXPECT_EQ(light.m_Near, 0.5f);
+  EXPECT_EQ(light.m_Far, 250.5f);
+  EXPECT_EQ(std::memcmp(&light.GetProjection(), &expected.GetProjection(), sizeof(d3dx::Matrix)), 0);
+  EXPECT_EQ(scene.m_Near, 0.1f);
+  EXPECT_EQ(scene.m_Far, 1000.0f);
+  CurrentCamera = savedCurrent;
+  g_pLightCamera = savedLight;
+  g_RendererEngineSettings = saved;
 }
 
 }  // namespace

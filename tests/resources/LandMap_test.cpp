@@ -167,15 +167,25 @@ TEST_F(LandMapTest, ShortAndBrokenFiles) {
   EXPECT_EQ(map_.GetWidth(), 3);
   EXPECT_EQ(map_.GetHeight(), 2);
   EXPECT_TRUE(log.HasReportStartingWith("CLandMap::Load - File Shorter Than Its Header"));
+  EXPECT_TRUE(log.HasReportStartingWith("CLandMap::Load - Short Cell Data"));
+  EXPECT_TRUE(log.HasReportStartingWith("CLandMap::Load - Layer Size Differs From The First"));
   EXPECT_EQ(map_.GetCell(0, -3, 0)->kind, -1);
   EXPECT_EQ(map_.GetCell(0, -2, 0)->kind, 1);
   EXPECT_EQ(map_.GetCell(1, -2, 0)->kind, 2);
-  for (int x = 2; x < 3; ++x) EXPECT_EQ(map_.GetCell(x, -2, 0)->kind, 0) << "short cell data reads as 0";
-  EXPECT_EQ(map_.GetCell(2, -2, 1)->kind, 0);
-  EXPECT_EQ(map_.GetCell(2, -2, 1)->passable, 1);
   EXPECT_EQ(map_.GetCell(0, -1, 0)->kind, 1);
-  EXPECT_EQ(map_.GetCell(1, -1, 0)->kind, 0) << "the 1 x 1 file's missing cells read as 0";
   EXPECT_EQ(map_.GetCell(0, 0, 0)->kind, -1) << "layer 0 has no file";
+  // The cells past a file's data stay as they were: no mesh, not passable
+  // (floor there would let a walker into cells the map never had).
+  const struct {
+    int x, layer, y;
+  } unread[] = {{2, -2, 0}, {0, -2, 1}, {2, -2, 1}, {1, -1, 0}, {2, -1, 1}};
+  for (const auto& c : unread) {
+    const LandMapCell* cell = map_.GetCell(c.x, c.layer, c.y);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->kind, -1) << c.x << "," << c.layer << "," << c.y;
+    EXPECT_EQ(cell->passable, 0) << c.x << "," << c.layer << "," << c.y;
+    EXPECT_EQ(map_.GetCellMesh(c.x, c.layer, c.y), nullptr);
+  }
 }
 
 TEST_F(LandMapTest, FilesThatCannotSizeTheMap) {
@@ -192,7 +202,9 @@ TEST_F(LandMapTest, FilesThatCannotSizeTheMap) {
     CLandMap map;
     map.SetPath("landmap\\maze", nullptr);
     for (int layer = -3; layer <= 0; ++layer) Layer(layer, c.file);
+    LogCapture log;
     EXPECT_EQ(map.Load(), 1) << c.what;
+    EXPECT_TRUE(log.HasReportStartingWith("CLandMap::Load - ")) << c.what << ": no log line";
     EXPECT_EQ(map.GetWidth(), 0) << c.what;
     for (int layer = -3; layer <= 0; ++layer) EXPECT_EQ(map.GetCell(0, layer, 0), nullptr) << c.what;
   }

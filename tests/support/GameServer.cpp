@@ -301,9 +301,10 @@ std::vector<uint8_t> TestGameServer::Answer(const std::vector<uint8_t>& body, st
   };
   switch (request.m_PacketType) {
     case 2: {
-      int32_t best = 0;
+      // The fastest row, or 65535 (no best) while the ranking is empty.
+      int32_t best = kNoBest;
       for (const Row& row : m_Rows) {
-        if (row.time > 0 && (best == 0 || row.time < best)) best = row.time;
+        if (row.time > 0 && row.time < best) best = row.time;
       }
       reply.AddString("OK");
       reply.AddInt(user->second.number);

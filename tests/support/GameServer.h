@@ -32,6 +32,8 @@ class TestGameServer {
     std::vector<std::string> headers;  // "Name: value", in order
     std::vector<uint8_t> body;
   };
+  // The best time a login reply carries while no row has a time.
+  static constexpr int32_t kNoBest = 65535;
   struct Row {
     int32_t time = 0;
     std::string note;
