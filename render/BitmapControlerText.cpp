@@ -159,7 +159,8 @@ int32_t CBitmapControler::DrawAsciiText(const TextRequest* request) {
   const int32_t offset = request->alignment == 1 ? -(font.glyphWidth * length) : 0;
 
   // The text's own picture: the glyphs tinted with the request's colour on
-  // the cleared background, drawn white and outlined.
+  // the cleared background, drawn outlined in the request's colour (its
+  // alpha is in the picture already).
   if (gfx::BaseTexture* atlas = AsciiAtlas(font)) {
     std::string key(1, 'A');
     AppendTextureKey(key, atlas);
@@ -178,7 +179,7 @@ int32_t CBitmapControler::DrawAsciiText(const TextRequest* request) {
         SettleAsAfterCompose();
       }
       DrawComposedFrom(picture->target.texture, picture->width, picture->height, *request, offset, width,
-                       font.glyphHeight, 1.0f, 1.0f, 1.0f, 1.0f, kSpriteOutline, 0);
+                       font.glyphHeight, request->red, request->green, request->blue, 1.0f, kSpriteOutline, 0);
       return width;
     }
   }
@@ -189,7 +190,8 @@ int32_t CBitmapControler::DrawAsciiText(const TextRequest* request) {
       ComposeAsciiGlyphs(text, font, composing ? AsciiAtlas(font) : nullptr, 0, 0, *request);
   if (composing) {
     EndCompose(remembered);
-    DrawComposed(*request, offset, running, font.glyphHeight, 1.0f, 1.0f, 1.0f, 1.0f, kSpriteOutline, 0);
+    DrawComposed(*request, offset, running, font.glyphHeight, request->red, request->green, request->blue, 1.0f,
+                 kSpriteOutline, 0);
   }
   return running;
 }
