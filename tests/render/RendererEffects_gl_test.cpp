@@ -109,10 +109,12 @@ TEST_F(RendererEffectsGl, AHeadlessRunWithEffectsRendersResetsAndSavesASnapshot)
 
   // The device is lost at the next presentation and reset in it: every
   // buffer comes back, the features with it, and the picture is the same.
+  // The device keeps the resource manager's objects, so it is not asked
+  // to release or load anything.
   bc->GetDevice()->LoseDeviceAtNextPresent();
   Frame();
-  EXPECT_EQ(gl.shaders->lost, 1);
-  EXPECT_EQ(gl.shaders->reset, 1);
+  EXPECT_EQ(gl.shaders->lost, 0);
+  EXPECT_EQ(gl.shaders->reset, 0);
   EXPECT_NE(bc->m_IntermediateTarget.texture, nullptr);
   EXPECT_NE(bc->m_GlareTarget.texture, nullptr);
   EXPECT_NE(bc->m_GlareAccumulation.texture, nullptr);

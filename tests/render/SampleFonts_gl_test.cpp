@@ -625,9 +625,14 @@ TEST_F(SampleFontsGl, WhatShowsBeforeADeviceResetShowsAfterIt) {
   const std::vector<uint32_t> before = BackBufferPixels(bc->GetDevice());
   ASSERT_GT(Ink(0, 400, 640, 470), 100) << "the caption shows";
   ASSERT_GT(Ink(0, 0, 640, 200), 100) << "the debugger's lines show";
-  for (int reset = 0; reset < 2; ++reset) {
+  // Our device keeps the resource manager's objects across a reset; one
+  // that does not has them released and loaded again around it.
+  for (const bool walks : {false, true}) {
+    if (walks) controller->OnLostDevice();
     bc->Reset();
+    if (walks) controller->OnResetDevice();
     Frame(draw);
-    EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), before), "") << "after reset " << reset + 1;
+    EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), before), "")
+        << (walks ? "with the resource manager's objects made again" : "with them kept");
   }
 }
