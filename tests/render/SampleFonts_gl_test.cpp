@@ -15,6 +15,7 @@
 #include "core/DrawGuard.h"
 #include "core/ScreenScaler.h"
 #include "foundation/StdUtils.h"
+#include "platform/d3dx/ImageDecoder.h"
 #include "platform/os/Cp932.h"
 #include "platform/window/Window.h"
 #include "render/BitmapControler.h"
@@ -634,5 +635,38 @@ TEST_F(SampleFontsGl, WhatShowsBeforeADeviceResetShowsAfterIt) {
     Frame(draw);
     EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), before), "")
         << (walks ? "with the resource manager's objects made again" : "with them kept");
+  }
+}
+
+TEST_F(SampleFontsGl, EachDigitShowsItsOwnCellOfAnAtlasWiderThanTheTextureLimit) {
+  // The 32-pixel digits' atlas is wider than the texture width limit, so
+  // its texture is made smaller than the picture: each digit drawn still
+  // shows its own cell of the picture file (the hit counter once showed
+  // "12" for 1 and "!" for 8). Compared as ink masks, cell by cell.
+  const std::string file = SampleFile("resource/kelvo/texture/numfont32.png");
+  std::vector<d3dx::ArgbImage> levels;
+  d3dx::ImageInfo info;
+  ASSERT_EQ(d3dx::DecodeImageFromMemory(file.data(), file.size(), 1, levels, info), d3dx::ImageResult::Ok);
+  ASSERT_EQ(levels[0].width, 42u * 32u);
+  gfx::Texture* texture = static_cast<gfx::Texture*>(g_pRendererResources->GetTexture(bc->GetBitmapFont(2, 0).texture));
+  ASSERT_NE(texture, nullptr);
+  gfx::SurfaceDesc desc;
+  ASSERT_TRUE(gfx::Succeeded(texture->GetLevelDesc(0, desc)));
+  ASSERT_LT(desc.width, levels[0].width) << "the atlas is expected to be made smaller than its picture";
+  Frame([&] { bc->DrawAsciiTextAt(32, 160, "0123456789", 1.0f, 1.0f, 1.0f, 1.0f, 2); });
+  const std::vector<uint32_t> screen = kelvo_test::SurfacePixels(bc->GetDevice(), 20, 100, 20 + 320, 132);
+  ASSERT_EQ(screen.size(), 320u * 32u);
+  for (int digit = 0; digit < 10; ++digit) {
+    int both = 0, either = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const uint32_t texel = levels[0].At(static_cast<uint32_t>(digit * 32 + x), static_cast<uint32_t>(y));
+        const bool drawn = (screen[static_cast<size_t>(y) * 320 + digit * 32 + x] >> 8 & 0xFF) >= 0x80;
+        const bool ink = (texel >> 24 & 0xFF) >= 0x80;  // the atlas holds its ink in alpha
+        both += drawn && ink;
+        either += drawn || ink;
+      }
+    ASSERT_GT(either, 0) << digit;
+    EXPECT_GT(both * 10, either * 6) << "digit " << digit << ": " << both << " of " << either;
   }
 }
