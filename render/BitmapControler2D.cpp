@@ -39,6 +39,17 @@ QuadVertex MakeQuadVertex(int32_t x, int32_t y, uint32_t diffuse, float u, float
 
 int32_t RenderWidth() { return g_pRenderContext ? g_pRenderContext->m_RenderWidth : 640; }
 
+// The pixel shader of an outlined sprite's ink, added over its outline:
+// the sprite's colour weighted by its alpha and the texture's, doubled at
+// 640 pixels wide where the bitmap glyphs are thinnest. Null (fixed
+// function) without it.
+gfx::PixelShader* OutlinedInkShader(bool doubled) {
+  IRendererResources* resources = g_pRendererResources;
+  CResource* shader =
+      resources ? resources->GetResource(kResourceKindPixelShader, doubled ? "noop_addv0t0x2" : "noop_addv0t0") : nullptr;
+  return shader ? resources->GetPixelShader(shader) : nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -207,10 +218,13 @@ void CBitmapControler::DrawSpritePieces(const SpriteRequest& r, const SpritePiec
     draw(2, 2, kBlack);
   }
   if (r.flags & kSpriteOutline) {
+    // The ink is added over the outline in the sprite's colour, weighted
+    // by its alpha and the picture's, so a tinted or fading text shows
+    // tinted and fading.
     RenderStateBlock additive = r.states;
     additive.blend = bitmap_controler::kBlendAdd;
     ApplyRenderState(additive);
-    SetShaders(nullptr, m_Shaders.PixelShader(RenderWidth() == 640 ? PS_NOOP_COPYT0AX2 : PS_NOOP_COPYT0A));
+    SetShaders(nullptr, OutlinedInkShader(RenderWidth() == 640));
   }
   draw(0, 0, PackTruncated(r.alpha, r.red, r.green, r.blue));
 }

@@ -20,6 +20,8 @@ namespace {
 constexpr float kHalf = CBitmapControler::kHalfTexel;
 constexpr float kTexel = CBitmapControler::kTexel;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
+// One step of eight bits in red, green and blue, none in alpha.
+constexpr uint32_t kGlareFadeStep = 0x00010101u;
 
 // A strip-ordered quad of pre-transformed vertices with the same texture
 // pair in all four slots.
@@ -65,6 +67,10 @@ void CBitmapControler::Update() {
     --m_BlinkCounter;
     m_BlinkToggle = m_BlinkToggle ? 0 : 1;
   }
+  // A live sky box fills the environment cube again, before the scene
+  // begins, once the cube or a face picture it was filled from has been
+  // made again (after a device reset the faces come back after the cube).
+  if (g_RendererHooks.BuildSkyBoxCube && m_pDevice && !IsLateFrame()) g_RendererHooks.BuildSkyBoxCube();
 }
 
 void CBitmapControler::BeginScene() {
@@ -365,6 +371,20 @@ void CBitmapControler::DrawGlare() {
     SetShaders(m_Shaders.VertexShader(VS_TLVERTEX), m_Shaders.PixelShader(PS_ALPHAMASK_DIFFUSE));
     SetVertexSource(m_pTLVertexDeclaration, 0);
     DrawStrip(q, sizeof(TLVertex), 2);
+  }
+  // In eight bits the blend rounds a small remainder back up (2 x 0.81 is
+  // 2 again), so a glare that has ended would stay as a faint haze for
+  // good: one step is taken off every texel each frame, and the blend
+  // fades to nothing. The alpha channel is left as it is.
+  {
+    TLVertex q[4];
+    FillQuad(q, 0, 0, 64, 64, kGlareFadeStep, 0, 0, 0, 0);
+    SetBlendMode(kBlendAdd);
+    SendRenderState(gfx::RenderState::BlendOp, gfx::value::kBlendOpRevSubtract);
+    SetTextureStage(-1, nullptr, 1, 1);
+    SetShaders(m_Shaders.VertexShader(VS_TLVERTEX), m_Shaders.PixelShader(PS_NOOP_COPYV0));
+    DrawStrip(q, sizeof(TLVertex), 2);
+    SendRenderState(gfx::RenderState::BlendOp, gfx::value::kBlendOpAdd);
   }
 
   // 4. Added over the scene.

@@ -45,14 +45,27 @@ void CBitmapControler::Reset() {
     return;
   }
 
-  // 5. Everything in the default pool goes before the device accepts a
-  // reset: the resource manager's first, then the renderer's.
+  // 5. A device that resets while the resource manager's textures are
+  // held keeps them (ours does): only the renderer's own buffers go, and
+  // nothing is loaded again, so a screen-mode switch does not stall. One
+  // that refuses is given everything in the default pool first, the
+  // resource manager's before the renderer's, as the reset requires.
+  // After a reset that gave up, the resource manager's objects are gone
+  // already: they are loaded again whatever the device does.
+  gfx::PresentParameters params = m_PresentParameters;
   bool done = false;
+  if (!m_ResetPending) {
+    ReleaseBuffers();
+    m_pDevice->TestCooperativeLevel();
+    done = gfx::Succeeded(m_pDevice->Reset(params));
+    if (done) m_PresentParameters = params;
+  }
+  const bool kept = done;
   for (int tries = 0; tries < kResetTries && !done; ++tries) {
     if (g_pRendererResources) g_pRendererResources->OnLostDevice();
     ReleaseBuffers();
     m_pDevice->TestCooperativeLevel();
-    gfx::PresentParameters params = m_PresentParameters;
+    params = m_PresentParameters;
     done = gfx::Succeeded(m_pDevice->Reset(params));
     if (done) {
       m_PresentParameters = params;
@@ -70,7 +83,7 @@ void CBitmapControler::Reset() {
   // 6-7. The renderer's buffers (with the feature buffers), then the
   // resource manager's.
   CreateBuffers();
-  if (g_pRendererResources) g_pRendererResources->OnResetDevice();
+  if (g_pRendererResources && !kept) g_pRendererResources->OnResetDevice();
   // 8.
   ResetViewports();
   // 9. The back colour and its constant as before.

@@ -33,6 +33,9 @@ int32_t WidthType(int32_t width) {
 
 // Row 0 of a bitmap font after the ten digits.
 constexpr char kSymbols[] = "!\"#$%&'()-=^~\\|@`[{;+:*]},<.>/?_";
+// The cells of a bitmap font's atlas: row 0 the ten digits and the 32
+// symbols, rows 1 and 2 the letters.
+constexpr int32_t kAtlasColumns = 42, kAtlasRows = 3;
 
 // The atlas cell of a byte: false for a byte the atlas has no cell for.
 bool CellOf(unsigned char c, int32_t& column, int32_t& row) {
@@ -159,7 +162,8 @@ int32_t CBitmapControler::DrawAsciiText(const TextRequest* request) {
   const int32_t offset = request->alignment == 1 ? -(font.glyphWidth * length) : 0;
 
   // The text's own picture: the glyphs tinted with the request's colour on
-  // the cleared background, drawn white and outlined.
+  // the cleared background, drawn outlined in the request's colour (its
+  // alpha is in the picture already).
   if (gfx::BaseTexture* atlas = AsciiAtlas(font)) {
     std::string key(1, 'A');
     AppendTextureKey(key, atlas);
@@ -178,7 +182,7 @@ int32_t CBitmapControler::DrawAsciiText(const TextRequest* request) {
         SettleAsAfterCompose();
       }
       DrawComposedFrom(picture->target.texture, picture->width, picture->height, *request, offset, width,
-                       font.glyphHeight, 1.0f, 1.0f, 1.0f, 1.0f, kSpriteOutline, 0);
+                       font.glyphHeight, request->red, request->green, request->blue, 1.0f, kSpriteOutline, 0);
       return width;
     }
   }
@@ -189,7 +193,8 @@ int32_t CBitmapControler::DrawAsciiText(const TextRequest* request) {
       ComposeAsciiGlyphs(text, font, composing ? AsciiAtlas(font) : nullptr, 0, 0, *request);
   if (composing) {
     EndCompose(remembered);
-    DrawComposed(*request, offset, running, font.glyphHeight, 1.0f, 1.0f, 1.0f, 1.0f, kSpriteOutline, 0);
+    DrawComposed(*request, offset, running, font.glyphHeight, request->red, request->green, request->blue, 1.0f,
+                 kSpriteOutline, 0);
   }
   return running;
 }
@@ -207,6 +212,13 @@ int32_t CBitmapControler::ComposeAsciiGlyphs(const char* text, const BitmapFont&
   SpriteRequest glyph;
   glyph.texture = atlas;
   TextureSize(glyph.texture, glyph.textureWidth, glyph.textureHeight);
+  // An atlas is 42 cells by three rows. A texture too small to hold them
+  // at their size was made smaller than its picture (wider than the
+  // texture width limit) and holds the same cells scaled: they are found
+  // by the picture's size, not the texture's.
+  if (glyph.textureWidth > 0 && glyph.textureHeight > 0 &&
+      (glyph.textureWidth < kAtlasColumns * cw || glyph.textureHeight < kAtlasRows * ch))
+    glyph.textureWidth = kAtlasColumns * cw, glyph.textureHeight = kAtlasRows * ch;
   glyph.sizeInPixels = 1;
   glyph.width = cw, glyph.height = ch;
   glyph.red = colour.red, glyph.green = colour.green, glyph.blue = colour.blue, glyph.alpha = colour.alpha;

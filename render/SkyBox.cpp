@@ -26,7 +26,7 @@ const char* const CSkyBox::kFaceNames[6] = {"skybox_right",  "skybox_left",  "sk
 namespace {
 
 void BuildLiveSkyBoxCube() {
-  if (g_pSkyBox && !g_pSkyBox->IsDead()) g_pSkyBox->BuildCube();
+  if (g_pSkyBox && !g_pSkyBox->IsDead()) g_pSkyBox->RefreshCube();
 }
 
 }  // namespace
@@ -68,6 +68,8 @@ void CSkyBox::LoadFaces(const char* folder) {
     GetStdUtils().Caution("Skybox Resource Missing", "");
     return;
   }
+  m_FacesLoaded = true;
+  m_FacesLevel = g_pLevelControler ? g_pLevelControler->m_LevelName : std::string();
   const int threaded = g_ThreadedLoading;
   SetThreadedLoading(0);
   for (int i = 0; i < 6; ++i) {
@@ -81,10 +83,45 @@ void CSkyBox::LoadFaces(const char* folder) {
   BuildCube();
 }
 
+void CSkyBox::ChooseFaces() {
+  // The faces of the last load stay while it was in this level and the
+  // resource manager still holds each of them under its name (a level's
+  // own pictures go with the level).
+  bool kept = m_FacesLoaded &&
+              m_FacesLevel == (g_pLevelControler ? g_pLevelControler->m_LevelName : std::string());
+  for (int i = 0; kept && i < 6; ++i) {
+    CResourceController* c = g_pResourceController;
+    kept = m_pFaces[i] && (!c || c->FindResource(RESOURCE_TEXTURE, 0, kFaceNames[i]) == m_pFaces[i] ||
+                           c->FindResource(RESOURCE_TEXTURE, 1, kFaceNames[i]) == m_pFaces[i]);
+  }
+  if (kept) return;
+  m_FacesLoaded = false;
+  for (CResource*& face : m_pFaces) face = nullptr;
+  LookUpFaces();
+}
+
+void CSkyBox::RefreshCube() {
+  CBitmapControler* r = g_pBitmapControler;
+  if (!r || !r->GetDevice() || !r->EnvironmentCube() || !g_pRendererResources) return;
+  if (r->EnvironmentCube()->Serial() != m_CubeBuilt) {
+    BuildCube();
+    return;
+  }
+  ChooseFaces();
+  for (int i = 0; i < 6; ++i) {
+    gfx::BaseTexture* t = m_pFaces[i] ? g_pRendererResources->GetTexture(m_pFaces[i]) : nullptr;
+    if ((t ? t->Serial() : 0) != m_CubeFrom[i]) {
+      BuildCube();
+      return;
+    }
+  }
+}
+
 void CSkyBox::BuildCube() {
   CBitmapControler* r = g_pBitmapControler;
   if (!r || !r->GetDevice() || !r->EnvironmentCube()) return;
-  LookUpFaces();
+  ChooseFaces();
+  m_CubeBuilt = r->EnvironmentCube()->Serial();
   // The one-level tracking of the renderer would go back to a face: the
   // target in use now is kept here and bound again at the end.
   gfx::Surface* savedTarget = r->CurrentTarget();
@@ -106,6 +143,7 @@ void CSkyBox::BuildCube() {
     }
     gfx::BaseTexture* texture =
         g_pRendererResources && m_pFaces[face] ? g_pRendererResources->GetTexture(m_pFaces[face]) : nullptr;
+    m_CubeFrom[face] = texture ? texture->Serial() : 0;
     r->SetTextureStage(-1, nullptr, 1, 1);
     r->SetTextureStage(0, texture, 1, 1);
     r->SetVertexFormat(2);

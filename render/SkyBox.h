@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "core/Object.h"
 
@@ -29,9 +30,16 @@ class CSkyBox : public CObject {
   // the cube; with a face missing, the Caution "Skybox Resource Missing" and
   // nothing is reloaded.
   void LoadFaces(const char* folder);
-  // Copies each face texture into its face of the environment cube. The
-  // render target in use before is bound again afterwards.
+  // Copies each face texture into its face of the environment cube: the
+  // faces of the last LoadFaces of this level while the resource manager
+  // still holds them, else the textures of the face names. The render
+  // target in use before is bound again afterwards.
   void BuildCube();
+  // Builds the cube again when the cube or a face's device texture is not
+  // the one it was built from: a cube made again after a device reset, or
+  // a face loaded again after it (or by a texture reset), is filled once it
+  // is there. The renderer asks for it before each frame's scene.
+  void RefreshCube();
   // Finds the six face textures by name; false when one is missing (the
   // faces found are kept).
   bool LookUpFaces();
@@ -43,6 +51,15 @@ class CSkyBox : public CObject {
   CCamera* m_pFollowedCamera = nullptr;  // not owned
   CMesh* m_pMesh = nullptr;              // "skybox", owned by the resource manager
   CResource* m_pFaces[6] = {};           // owned by the resource manager
+
+ private:
+  // The faces to copy, as BuildCube describes.
+  void ChooseFaces();
+
+  bool m_FacesLoaded = false;   // m_pFaces are those of the last LoadFaces
+  std::string m_FacesLevel;     // the level that LoadFaces ran in
+  uint64_t m_CubeFrom[6] = {};  // serials of the face textures the cube was built from
+  uint64_t m_CubeBuilt = 0;     // and of the cube
 };
 
 // "SkyBox" / "Skybox" rows.

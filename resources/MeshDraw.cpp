@@ -1,6 +1,7 @@
 // Drawing a mesh in one of its draw modes: culling and the frame counters,
 // the mode's shaders, constants, texture stages and states, the material
 // loop, and the state reset after every draw.
+#include <algorithm>
 #include <cmath>
 
 #include "core/Engine.h"
@@ -115,6 +116,22 @@ void BumpConstants() {
   table->SetVector(sink, "vLight", d3dx::Vector4{light.x, light.y, light.z, 1.0f});
 }
 
+// Whether the bounding sphere, placed by the device's world transform, is
+// inside the camera's view volume.
+bool IsBoundingSphereInView(const MeshBounds& bounds, const CCamera& camera) {
+  // The sphere goes where the draw puts the mesh: its centre (rarely the
+  // mesh's origin: a level's world mesh lies wholly to one side of it)
+  // through the world transform, its radius grown by the transform's
+  // largest scale.
+  const d3dx::Matrix world = DeviceTransform(gfx::TransformState::World);
+  const BoundingSphere& s = bounds.sphere;
+  const d3dx::Vector3 centre = d3dx::Vec3TransformCoord(d3dx::Vector3(s.x, s.y, s.z), world);
+  float scale = 0.0f;
+  for (int row = 0; row < 3; ++row)
+    scale = std::max(scale, d3dx::Vec3Length(d3dx::Vector3(world.m[row][0], world.m[row][1], world.m[row][2])));
+  return camera.IsSphereVisible(centre, s.radius * scale);
+}
+
 }  // namespace
 
 gfx::BaseTexture* MeshDeviceTexture(CTexture* texture) { return texture ? texture->GetTexture() : nullptr; }
@@ -148,9 +165,7 @@ void CMesh::DrawSimple(int32_t mode, float distance, int32_t, float alpha, CText
 
 void CMesh::Render(const MeshDrawRequest& q) {
   if ((g_pRenderContext && g_pRenderContext->m_LateFrame) || q.mode == 18) return;
-  if (q.cullPosition && CurrentCamera &&
-      !CurrentCamera->IsSphereVisible(d3dx::Vector3(q.cullPosition[0], q.cullPosition[1], q.cullPosition[2]),
-                                      m_Bounds.sphere.radius)) {
+  if (q.cullPosition && CurrentCamera && !IsBoundingSphereInView(m_Bounds, *CurrentCamera)) {
     ++g_FrameStatistics[1];
     return;
   }

@@ -108,12 +108,29 @@ void CResourceController::OnLostDevice() { WalkDevice(true); }
 
 void CResourceController::OnResetDevice() { WalkDevice(false); }
 
+namespace {
+
+// A texture whose device texture lies in the managed pool, which a device
+// reset leaves alone.
+bool IsHeldInManagedPool(CResource* resource) {
+  auto* texture = dynamic_cast<CTexture*>(resource);
+  gfx::Texture* held = texture ? texture->GetTexture() : nullptr;
+  gfx::SurfaceDesc desc;
+  return held && gfx::Succeeded(held->GetLevelDesc(0, desc)) && desc.pool == gfx::Pool::Managed;
+}
+
+}  // namespace
+
 void CResourceController::WalkDevice(bool lost) {
   DropEarlyLoads();
   for (const std::deque<CResource*>& runtime : m_Runtime) {
     // By index: a resource's Load or Unload may not take another one out,
     // but the list is read afresh at every step all the same.
     for (size_t i = 0; i < runtime.size(); ++i) {
+      // A run-time picture held in the managed pool outlives the reset as
+      // it is: unloading it would make it again empty (a caption showing
+      // would go blank).
+      if (IsHeldInManagedPool(runtime[i])) continue;
       if (lost) {
         runtime[i]->Unload();
       } else {

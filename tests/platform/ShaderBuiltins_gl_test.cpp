@@ -32,7 +32,8 @@ const char* const kPixelShaders[] = {
     "alphamask_diffuse",   "noop_diffusebias", "noop_singletexture",         "noop_copyv0",
     "noop_copyt0ax2",      "noop_copyt0a",     "noop_copyv0a",               "noop_copyv0t0",
     "noop_copyv0at0",      "noop_copyt0",      "noop_copyv0t0t1",            "noop_copyv0rgbv0t0a",
-    "noop_copyv0t0a",      "depthedge_leftup", "depthedge_rightbottom",
+    "noop_copyv0t0a",      "depthedge_leftup", "depthedge_rightbottom",      "noop_addv0t0",
+    "noop_addv0t0x2",
 };
 
 d3dx::ShaderProgram Build(const std::string& folder, const std::string& name, std::string& messages) {
@@ -126,6 +127,8 @@ TEST(BuiltinShaders, PixelShadersComputeWhatTheRendererFeedsThemFor) {
       {"noop_copyv0at0", texture0, {0.25f, 0.5f, 0.25f, 0.8f}, "afterimage keeps the quad's alpha"},
       {"noop_copyv0t0a", texture0, {0.25f, 0.25f, 0.5f, 0.4f}, "colour x texture alpha"},
       {"noop_copyt0a", texture0, {0.5f, 0.5f, 0.5f, 0.5f}, "texture alpha"},
+      {"noop_addv0t0", texture0, {0.2f, 0.2f, 0.4f, 0.32f}, "the colour weighted by both alphas"},
+      {"noop_addv0t0x2", texture0, {0.4f, 0.4f, 0.8f, 0.64f}, "the same, doubled"},
       {"noop_copyv0a", texture0, {0, 0.8f, 0.8f, 0.8f}, "colour alpha (the edge buffer's depth), no fine part"},
       {"noop_copyv0a", [](ShaderQuad& q) { q.SetAttribute(kColor0, {0, 0, 0, 0.5f}); },
        {0.5f, 0.5f * 254 / 255, 0.5f * 254 / 255, 0.5f * 254 / 255},

@@ -2,6 +2,7 @@
 // command rows, drawn by the actor list and read back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Engine.h"
 #include "core/SceneAssembleror.h"
 #include "foundation/StdUtils.h"
 #include "render/BitmapControler.h"
@@ -53,6 +55,13 @@ class ActorLightingGl : public ::testing::Test {
     arm->SetPath("mesh\\arm", folder->EnginePath("resource\\kelvo").c_str());
     ASSERT_EQ(arm->Load(), 0);
     controller->AddResource(RESOURCE_MESH, RESOURCE_LEVEL, "arm", arm);
+    // The box again, lying 10 units along x from its origin, as a level's
+    // world mesh lies to one side of its own.
+    folder->Write("resource/kelvo/mesh/aside.x", BoxAside());
+    auto* aside = new CMesh();
+    aside->SetPath("mesh\\aside", folder->EnginePath("resource\\kelvo").c_str());
+    ASSERT_EQ(aside->Load(), 0);
+    controller->AddResource(RESOURCE_MESH, RESOURCE_LEVEL, "aside", aside);
 
     camera.Reset();
     g_pMainCamera = &camera;
@@ -69,6 +78,22 @@ class ActorLightingGl : public ::testing::Test {
     folder.reset();
   }
 
+  // The cube of the test files with its eight corners moved by 10 in x.
+  static std::string BoxAside() {
+    std::string text = xtest::kCubeText;
+    size_t at = text.find("Mesh Cube {");
+    at = text.find('\n', text.find('\n', at) + 1) + 1;  // the first corner's line
+    for (int corner = 0; corner < 8; ++corner) {
+      const size_t end = text.find('\n', at);
+      float x = 0, y = 0, z = 0;
+      std::sscanf(text.c_str() + at, " %f;%f;%f;", &x, &y, &z);
+      char line[80];
+      std::snprintf(line, sizeof line, " %f;%f;%f;%s", x + 10.0f, y, z, corner == 7 ? ";" : ",");
+      text.replace(at, end - at, line);
+      at = text.find('\n', at) + 1;
+    }
+    return text;
+  }
   void Run(const std::string& line) { interpreter.ExecuteStatement(line.c_str(), nullptr, nullptr); }
   // One frame: the camera's view, the actors' update and scene pass.
   void Frame() {
@@ -205,3 +230,36 @@ TEST_F(ActorLightingGl, DepthEdgesOutlineAnActorWithTheDefaultColour) {
 }
 
 }  // namespace
+
+TEST_F(ActorLightingGl, AMeshLyingAsideFromItsOriginIsDrawnWhileItIsInView) {
+  // Placed or turned so that the box is in front of the camera while the
+  // actor's own position is well out of view: it is drawn, not culled.
+  Run("Camera.SetPosition,0,0,-4,0");
+  Run("Camera.SetAngleOfView,0.25");
+  Run("Light.SetFront,0,0,1,0");
+  const struct {
+    const char* add;
+    const char* what;
+  } cases[] = {
+      {"Actor.Add,aside,aside,-10,0,0,0,0,1,0", "moved back by 10"},
+      {"Actor.Add,aside,aside,10,0,0,0,0,1,0", "turned half about y, 10 to the right"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    actors.Clear();
+    Run(c.add);
+    Run("Actor.SetShader,aside,Normal");
+    if (std::string(c.what).find("turned") != std::string::npos) Run("Actor.SetRoll,aside,0,1,0,0");
+    g_FrameStatistics[0] = g_FrameStatistics[1] = 0;
+    Frame();
+    EXPECT_EQ(g_FrameStatistics[1], 0);
+    EXPECT_GT(Green(At(kWidth / 2, kHeight / 2)), 40) << "the box shows in the middle";
+  }
+  // Moved so that the box itself is out of view, it is culled.
+  actors.Clear();
+  Run("Actor.Add,aside,aside,10,0,0,0,0,1,0");
+  g_FrameStatistics[0] = g_FrameStatistics[1] = 0;
+  Frame();
+  EXPECT_EQ(g_FrameStatistics[1], 1);
+  EXPECT_EQ(At(kWidth / 2, kHeight / 2), 0u);
+}

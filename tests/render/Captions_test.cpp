@@ -134,10 +134,17 @@ TEST_F(Captions, TheTextureIsReachedByTheDeviceWalksAndHasOneOwner) {
     EXPECT_EQ(std::count(list.begin(), list.end(), a.GetTexture()), 1);
     EXPECT_EQ(std::count(list.begin(), list.end(), b.GetTexture()), 1);
     a.Setup("lost and reset", 0);
+    gfx::Texture* shown = a.GetTexture()->GetTexture();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(b.GetTexture()->GetTexture(), nullptr);
+    // A caption's picture lies in the managed pool, which a reset leaves
+    // alone: the walks keep it as it is (made again it would be empty). One
+    // without a picture yet is made by the reset walk.
     manager->OnLostDevice();
-    EXPECT_EQ(a.GetTexture()->GetTexture(), nullptr);
+    EXPECT_EQ(a.GetTexture()->GetTexture(), shown);
     manager->OnResetDevice();
-    EXPECT_NE(a.GetTexture()->GetTexture(), nullptr);
+    EXPECT_EQ(a.GetTexture()->GetTexture(), shown);
+    EXPECT_NE(b.GetTexture()->GetTexture(), nullptr);
   }
   // The captions took their textures out of the list when they went.
   EXPECT_TRUE(manager->GetRuntimeResources(1).empty());

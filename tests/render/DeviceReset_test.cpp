@@ -57,8 +57,9 @@ TEST(DeviceReset, ALostDeviceIsResetInOrder) {
 
   r.device().LoseDeviceAtNextPresent();
   EXPECT_TRUE(bc.Present());
-  // Lost (buffers still held), release, reset, create, re-create.
-  EXPECT_EQ(watcher.events, (std::vector<std::string>{"lost resets=0 buffers", "re-create resets=1 buffers"}));
+  // The device resets with the resource manager's objects held: they stay
+  // as they are, and only the renderer's own buffers are made again.
+  EXPECT_TRUE(watcher.events.empty());
   EXPECT_EQ(r.device().ResetCount(), 1u);
   EXPECT_EQ(r.device().DefaultPoolObjectsAtLastReset(), 1u) << "only the shadow texture we kept";
   // The feature buffers are new, the afterimage starts over.
@@ -72,6 +73,50 @@ TEST(DeviceReset, ALostDeviceIsResetInOrder) {
   r.device().ClearCalls();
   EXPECT_TRUE(bc.Present());
   EXPECT_EQ(r.device().ResetCount(), 1u);
+}
+
+// The resource manager's side holding one texture of the default pool, as
+// its file textures are, released when the device is lost and made again
+// after the reset.
+class HoldingWatcher : public ResetWatcher {
+ public:
+  explicit HoldingWatcher(RecordRenderer& r) : ResetWatcher(r), r_(r) {}
+  ~HoldingWatcher() override { Drop(); }
+  void Make() {
+    if (!held) r_.device().CreateTexture(16, 16, 1, 0, gfx::Format::A8R8G8B8, gfx::Pool::Default, &held);
+  }
+  void Drop() {
+    if (held) held->Release();
+    held = nullptr;
+  }
+  void OnLostDevice() override {
+    ResetWatcher::OnLostDevice();
+    Drop();
+  }
+  void OnResetDevice() override {
+    ResetWatcher::OnResetDevice();
+    Make();
+  }
+  gfx::Texture* held = nullptr;
+
+ private:
+  RecordRenderer& r_;
+};
+
+TEST(DeviceReset, ADeviceThatRefusesWhileTexturesAreHeldGetsThemAllFirst) {
+  RecordRenderer r;
+  HoldingWatcher watcher(r);
+  ASSERT_TRUE(r.Create());
+  watcher.Make();
+  r.device().FailCalls("ResetWithDefaultPoolHeld", gfx::kInvalidCall);
+  r.device().LoseDeviceAtNextPresent();
+  EXPECT_TRUE(r.renderer->Present());
+  // Refused once with the texture held; then lost (buffers released),
+  // reset with nothing held, buffers made, re-created.
+  EXPECT_EQ(r.device().CountCalls("Reset("), 2u);
+  EXPECT_EQ(watcher.events, (std::vector<std::string>{"lost resets=0 none", "re-create resets=1 buffers"}));
+  EXPECT_EQ(r.device().DefaultPoolObjectsAtLastReset(), 0u);
+  EXPECT_NE(watcher.held, nullptr);
 }
 
 TEST(DeviceReset, EverythingIsReleasedBeforeTheDeviceReset) {

@@ -161,8 +161,9 @@ TEST(FrameSequence, AfterimageQuads) {
 }
 
 TEST(FrameSequence, GlareKernelTaps) {
-  // Three filter passes, the taps, the running blend (TLVertex) and the
-  // quad over the scene (QuadVertex).
+  // Three filter passes, the taps, the running blend and the step that
+  // lets it fade to nothing (TLVertex), and the quad over the scene
+  // (QuadVertex).
   for (const auto& [stride, taps] : {std::pair{1, 6u}, std::pair{2, 14u}}) {
     RecordRenderer r;
     r.renderer->m_Settings.sizes.glareOpaqueStride = stride;
@@ -170,7 +171,7 @@ TEST(FrameSequence, GlareKernelTaps) {
     r.renderer->SetGlareMode(1);
     r.device().ClearCalls();
     r.renderer->End3DScene(1);
-    EXPECT_EQ(DrawsOfStride(r, sizeof(TLVertex)), 3u + taps + 1u) << stride;
+    EXPECT_EQ(DrawsOfStride(r, sizeof(TLVertex)), 3u + taps + 2u) << stride;
     EXPECT_EQ(DrawsOfStride(r, sizeof(QuadVertex)), 1u) << stride;
   }
 }

@@ -254,7 +254,10 @@ TEST_F(Renderer2D, OutlinedSpriteEndsAdditiveAndShadowIsOffsetByTwo) {
     EXPECT_EQ(q[0].diffuse, 0xFF000000u) << i;
   }
   EXPECT_EQ(draws()[4].pixelShader, PixelShaderLabel(PS_NOOP_COPYV0RGBV0T0A));
-  EXPECT_EQ(draws()[5].pixelShader, PixelShaderLabel(PS_NOOP_COPYT0AX2));  // 640 wide
+  // The ink in the sprite's colour, weighted by both alphas and doubled at 640 wide.
+  EXPECT_EQ(draws()[5].pixelShader,
+            LabelOf(resources.GetPixelShader(resources.GetResource(kResourceKindPixelShader, "noop_addv0t0x2"))));
+  EXPECT_NE(draws()[5].pixelShader, "null");
   EXPECT_EQ(State(gfx::RenderState::SrcBlend), gfx::value::kBlendOne);
   EXPECT_EQ(State(gfx::RenderState::DestBlend), gfx::value::kBlendOne);
 }

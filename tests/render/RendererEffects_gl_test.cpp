@@ -42,8 +42,21 @@ class RendererEffectsGl : public ::testing::Test {
     bc->Update();
     bc->BeginScene();
     if (bc->m_GlareState == 1) {
-      // The glare-source pass of the engine: its target cleared to black.
+      // The glare-source pass of the engine: its target cleared to black,
+      // and a white square glaring in it while asked.
       bc->SelectRenderTarget(CBitmapControler::TARGET_GLARE, 1, 1, 0);
+      if (glareSource) {
+        RenderStateBlock block;
+        block.blend = 4;
+        block.z = 0;
+        bc->ApplyRenderState(block);
+        bc->SetTexture(nullptr, 1, 1);
+        QuadVertex q[4];
+        const int32_t xs[4] = {200, 300, 200, 300}, ys[4] = {200, 200, 300, 300};
+        for (int i = 0; i < 4; ++i) bc->SetTLVertex(&q[i], xs[i], ys[i], 0, 1.0f, 1, 1, 1, 1, 0, 0);
+        bc->SetVertexFormat(2);
+        bc->GetDevice()->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(QuadVertex));
+      }
     }
     if (bc->m_SoftShadowState == 1) {
       // The soft-shadow pass: its target cleared to white (no shadow).
@@ -59,6 +72,9 @@ class RendererEffectsGl : public ::testing::Test {
   }
 
   uint32_t At(int x, int y) { return gl.Pixel(x, y); }
+  std::vector<uint32_t> Picture() { return kelvo_test::SurfacePixels(bc->GetDevice(), 0, 0, kWidth, kHeight); }
+
+  bool glareSource = false;
 
   kelvo_test::TempGameFolder folder;
   kelvo_test::GlRenderer gl;
@@ -93,10 +109,12 @@ TEST_F(RendererEffectsGl, AHeadlessRunWithEffectsRendersResetsAndSavesASnapshot)
 
   // The device is lost at the next presentation and reset in it: every
   // buffer comes back, the features with it, and the picture is the same.
+  // The device keeps the resource manager's objects, so it is not asked
+  // to release or load anything.
   bc->GetDevice()->LoseDeviceAtNextPresent();
   Frame();
-  EXPECT_EQ(gl.shaders->lost, 1);
-  EXPECT_EQ(gl.shaders->reset, 1);
+  EXPECT_EQ(gl.shaders->lost, 0);
+  EXPECT_EQ(gl.shaders->reset, 0);
   EXPECT_NE(bc->m_IntermediateTarget.texture, nullptr);
   EXPECT_NE(bc->m_GlareTarget.texture, nullptr);
   EXPECT_NE(bc->m_GlareAccumulation.texture, nullptr);
@@ -164,3 +182,25 @@ TEST_F(RendererEffectsGl, TheColourFlashFadesOverTheLastFrame) {
 }
 
 }  // namespace
+
+TEST_F(RendererEffectsGl, AGlareThatHasEndedFadesToNothing) {
+  Run("Renderer.SetBackColor, 0, 0, 0, 1");
+  Frame();
+  const std::vector<uint32_t> withoutGlare = Picture();
+  ASSERT_FALSE(withoutGlare.empty());
+  auto differing = [&] {
+    const std::vector<uint32_t> now = Picture();
+    int n = 0;
+    for (size_t i = 0; i < now.size() && i < withoutGlare.size(); ++i) n += (now[i] & 0xFFFFFF) != (withoutGlare[i] & 0xFFFFFF);
+    return n;
+  };
+  Run("Renderer.SetGlareMode, 1");
+  glareSource = true;
+  for (int frame = 0; frame < 30; ++frame) Frame();
+  ASSERT_GT(differing(), 1000) << "the glare shows while its source glares";
+  // Four seconds after the source went, glare mode still on: not a pixel
+  // of haze is left.
+  glareSource = false;
+  for (int frame = 0; frame < 240; ++frame) Frame();
+  EXPECT_EQ(differing(), 0);
+}

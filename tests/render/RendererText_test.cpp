@@ -99,7 +99,7 @@ TEST_F(RendererText, BitmapTextRightAlignedComposesGlyphsThenOneSprite) {
   EXPECT_EQ(s[0].x, 308.0f);
   EXPECT_EQ(s[3].x, 320.0f);
   EXPECT_EQ(s[3].y, 10.0f);
-  EXPECT_EQ(s[0].diffuse, 0xFFFFFFFFu);
+  EXPECT_EQ(s[0].diffuse, 0xFF7FFFFFu);  // the request's colour, its alpha in the picture already
   EXPECT_FLOAT_EQ(s[3].u0, 12.0f / 1024.0f + 0.5f / 1024.0f);
   EXPECT_FLOAT_EQ(s[3].v0, 10.0f / 512.0f + 0.5f / 512.0f);
   EXPECT_EQ(r.device().BoundTexture(0), doubleBuffer);

@@ -15,13 +15,16 @@
 #include "core/DrawGuard.h"
 #include "core/ScreenScaler.h"
 #include "foundation/StdUtils.h"
+#include "platform/d3dx/ImageDecoder.h"
 #include "platform/os/Cp932.h"
 #include "platform/window/Window.h"
 #include "render/BitmapControler.h"
+#include "render/Caption.h"
 #include "render/RenderContext.h"
 #include "render/RendererEngineHooks.h"
 #include "render/SpriteRequest.h"
 #include "render/TextureFontGlyph.h"
+#include "render/TextureTextDebugger.h"
 #include "resources/RendererResourceLookup.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
@@ -483,3 +486,187 @@ TEST_F(SampleFontsGl, AGlyphIsInkOnBackgroundInsideItsCell) {
 }
 
 }  // namespace
+
+// Pixels of the back buffer in [x0, x1) x [y0, y1) that pass the test of
+// their red, green and blue bytes.
+template <class Test>
+int PixelsWhere(gfx::Device* device, int x0, int y0, int x1, int y1, Test test) {
+  int n = 0;
+  for (const uint32_t p : kelvo_test::SurfacePixels(device, x0, y0, x1, y1))
+    n += test(static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)) ? 1 : 0;
+  return n;
+}
+
+TEST_F(SampleFontsGl, EveryTextDrawerShowsItsTextInItsColour) {
+  // The ink of each line in its own colour: bright in the channels the
+  // colour has, dark in the one it lacks, and never white (an outlined text
+  // once lost its colour that way).
+  const std::string japanese = platform::os::Utf8ToCp932("サンプル漢字");
+  enum Drawer { kAscii, kTextureFont, kTextureFontPlain, kOutlinedPicture };
+  struct Line {
+    Drawer drawer;
+    int font;
+    float red, green, blue;
+    const char* text;
+    const char* what;
+  };
+  const Line lines[] = {
+      {kAscii, 0, 1.0f, 1.0f, 0.0f, "Block", "a yellow bitmap text (a unit's damage and block)"},
+      {kAscii, 2, 1.0f, 1.0f, 0.0f, "12", "yellow 32-pixel digits (the combo count)"},
+      {kAscii, 1, 0.0f, 1.0f, 1.0f, "345", "cyan large digits"},
+      {kTextureFont, 0, 1.0f, 0.0f, 1.0f, japanese.c_str(), "an outlined magenta texture-font text"},
+      {kTextureFontPlain, 0, 0.0f, 1.0f, 0.0f, japanese.c_str(), "a green texture-font text, not outlined"},
+      {kOutlinedPicture, 0, 1.0f, 0.0f, 0.0f, nullptr, "an outlined white-ink picture drawn red (a text panel)"},
+  };
+  // A 32 x 16 picture of white ink on transparent black, as text panels are.
+  gfx::Texture* ink = nullptr;
+  ASSERT_TRUE(gfx::Succeeded(bc->GetDevice()->CreateTexture(32, 16, 1, 0, gfx::Format::A8R8G8B8, gfx::Pool::Managed, &ink)));
+  gfx::LockedRect locked;
+  ASSERT_TRUE(gfx::Succeeded(ink->LockRect(0, locked, nullptr, 0)));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x)
+      static_cast<uint32_t*>(locked.bits)[y * locked.pitch / 4 + x] = x >= 4 && x < 28 && y >= 4 && y < 12 ? 0xFFFFFFFFu : 0u;
+  ink->UnlockRect(0);
+
+  for (const bool pictures : {true, false}) {
+    bc->m_UseTextPictures = pictures;
+    // Twice with pictures: composed in the first frame, drawn from them in the second.
+    for (int frame = 0; frame < (pictures ? 2 : 1); ++frame) {
+      Frame([&] {
+        for (size_t i = 0; i < std::size(lines); ++i) {
+          const Line& l = lines[i];
+          TextRequest request;
+          request.x = 32, request.y = 16 + 96 * static_cast<int>(i);  // 60 pixels apart on screen
+          request.red = l.red, request.green = l.green, request.blue = l.blue;
+          request.flags = l.drawer == kTextureFontPlain ? 0 : kSpriteOutline;
+          request.text = l.text;
+          request.font = l.font;
+          if (l.drawer == kAscii) bc->DrawAsciiText(&request);
+          if (l.drawer == kTextureFont || l.drawer == kTextureFontPlain) bc->DrawText(&request);
+          if (l.drawer == kOutlinedPicture)
+            bc->DrawTexture(ink, request.x, request.y, nullptr, 1.0f, l.red, l.green, l.blue, 32, 16, 32, 16, 1, 1, 0, 0);
+        }
+      });
+      for (size_t i = 0; i < std::size(lines); ++i) {
+        const Line& l = lines[i];
+        SCOPED_TRACE(std::string(l.what) + (pictures ? ", from its picture" : ", composed where drawn"));
+        const int y0 = 10 + 60 * static_cast<int>(i) - 2;
+        auto lit = [](float c, int v) { return c > 0.5f ? v >= 0xB0 : v <= 0x30; };
+        const int coloured = PixelsWhere(bc->GetDevice(), 0, y0, 640, y0 + 44, [&](int r, int g, int b) {
+          return lit(l.red, r) && lit(l.green, g) && lit(l.blue, b);
+        });
+        const int white = PixelsWhere(bc->GetDevice(), 0, y0, 640, y0 + 44,
+                                      [](int r, int g, int b) { return r >= 0xB0 && g >= 0xB0 && b >= 0xB0; });
+        EXPECT_GT(coloured, 20);
+        EXPECT_EQ(white, 0);
+      }
+    }
+  }
+  ink->Release();
+}
+
+TEST_F(SampleFontsGl, ChangingTextsAtOnePlaceShowTheirOwnPictureEveryFrame) {
+  // A hit counter as the arena draws it: a number in 32-pixel digits and a
+  // line beside it, with texts that change every frame around them (damage
+  // numbers fading in their colour, a changing speed line), more texts
+  // than the renderer keeps pictures of. Every frame drawn from pictures is
+  // the frame composed where drawn.
+  auto draw = [&](int frame) {
+    const int count = 1 + frame % 23;
+    const std::string number = std::to_string(count);
+    const int width = bc->DrawAsciiTextAt(40, 100, number.c_str(), 1.0f, 1.0f, 1.0f, 0.0f, 2);
+    bc->DrawAsciiTextAt(40 + width - 2, 114, count == 1 ? "Hit" : "Hits Chained", 1.0f, 1.0f, 1.0f, 1.0f, 0);
+    for (int k = 0; k < 4; ++k) {
+      const std::string damage = std::to_string((frame * 37 + k * 101) % 1000);
+      const float fade = static_cast<float>((frame + 7 * k) % 30) / 30.0f;
+      bc->DrawAsciiTextAt(400 + 100 * k, 300, damage.c_str(), fade, 1.0f, 1.0f - 0.25f * k, 0.0f, 0);
+    }
+    const std::string link = std::to_string(700 + frame * 13 % 200) + "." + std::to_string(frame * 7 % 90) + "GB/sec";
+    bc->DrawAsciiTextAt(24, 700, link.c_str(), 1.0f, 1.0f, 1.0f, 1.0f, 0);
+    TextRequest request;
+    request.x = 600, request.y = 500;
+    request.text = number.c_str();
+    request.flags = kSpriteOutline;
+    request.red = frame % 2 ? 1.0f : 0.2f, request.blue = frame % 3 ? 0.2f : 1.0f;
+    bc->DrawText(&request);
+  };
+  for (int frame = 0; frame < 90; ++frame) {
+    bc->m_UseTextPictures = false;
+    Frame([&] { draw(frame); });
+    const std::vector<uint32_t> composedWhereDrawn = BackBufferPixels(bc->GetDevice());
+    bc->m_UseTextPictures = true;
+    Frame([&] { draw(frame); });
+    ASSERT_EQ(Differences(BackBufferPixels(bc->GetDevice()), composedWhereDrawn), "") << "frame " << frame;
+  }
+  EXPECT_GT(bc->m_TextCompositions, static_cast<int32_t>(CBitmapControler::kTextPictures));
+}
+
+TEST_F(SampleFontsGl, WhatShowsBeforeADeviceResetShowsAfterIt) {
+  // The run-time pictures (a caption's text, the text debugger's lines),
+  // the text pictures the renderer keeps, and the frame skin of a window,
+  // over the same frame before and after the device is reset, as a
+  // screen-mode switch resets it: every pixel is the same.
+  CCaption caption;
+  caption.Setup("A caption across a reset\\nand its second line", 600);
+  CTextureTextDebugger debugger;
+  debugger.Benchmark();  // its sample lines
+  const TextPair title{"", "Window"};
+  WindowFrameRequest window;
+  window.x = 600, window.y = 300, window.width = 300, window.height = 120;
+  window.alpha = 1.0f;
+  window.title = &title;
+  auto draw = [&] {
+    debugger.Draw2D();
+    caption.Draw2D();
+    bc->DrawWindowFrame(&window);
+    bc->DrawAsciiTextAt(600, 600, "Score 0042", 1.0f, 1.0f, 0.5f, 0.0f, 0);
+  };
+  Frame(draw);
+  Frame(draw);
+  const std::vector<uint32_t> before = BackBufferPixels(bc->GetDevice());
+  ASSERT_GT(Ink(0, 400, 640, 470), 100) << "the caption shows";
+  ASSERT_GT(Ink(0, 0, 640, 200), 100) << "the debugger's lines show";
+  // Our device keeps the resource manager's objects across a reset; one
+  // that does not has them released and loaded again around it.
+  for (const bool walks : {false, true}) {
+    if (walks) controller->OnLostDevice();
+    bc->Reset();
+    if (walks) controller->OnResetDevice();
+    Frame(draw);
+    EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), before), "")
+        << (walks ? "with the resource manager's objects made again" : "with them kept");
+  }
+}
+
+TEST_F(SampleFontsGl, EachDigitShowsItsOwnCellOfAnAtlasWiderThanTheTextureLimit) {
+  // The 32-pixel digits' atlas is wider than the texture width limit, so
+  // its texture is made smaller than the picture: each digit drawn still
+  // shows its own cell of the picture file (the hit counter once showed
+  // "12" for 1 and "!" for 8). Compared as ink masks, cell by cell.
+  const std::string file = SampleFile("resource/kelvo/texture/numfont32.png");
+  std::vector<d3dx::ArgbImage> levels;
+  d3dx::ImageInfo info;
+  ASSERT_EQ(d3dx::DecodeImageFromMemory(file.data(), file.size(), 1, levels, info), d3dx::ImageResult::Ok);
+  ASSERT_EQ(levels[0].width, 42u * 32u);
+  gfx::Texture* texture = static_cast<gfx::Texture*>(g_pRendererResources->GetTexture(bc->GetBitmapFont(2, 0).texture));
+  ASSERT_NE(texture, nullptr);
+  gfx::SurfaceDesc desc;
+  ASSERT_TRUE(gfx::Succeeded(texture->GetLevelDesc(0, desc)));
+  ASSERT_LT(desc.width, levels[0].width) << "the atlas is expected to be made smaller than its picture";
+  Frame([&] { bc->DrawAsciiTextAt(32, 160, "0123456789", 1.0f, 1.0f, 1.0f, 1.0f, 2); });
+  const std::vector<uint32_t> screen = kelvo_test::SurfacePixels(bc->GetDevice(), 20, 100, 20 + 320, 132);
+  ASSERT_EQ(screen.size(), 320u * 32u);
+  for (int digit = 0; digit < 10; ++digit) {
+    int both = 0, either = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const uint32_t texel = levels[0].At(static_cast<uint32_t>(digit * 32 + x), static_cast<uint32_t>(y));
+        const bool drawn = (screen[static_cast<size_t>(y) * 320 + digit * 32 + x] >> 8 & 0xFF) >= 0x80;
+        const bool ink = (texel >> 24 & 0xFF) >= 0x80;  // the atlas holds its ink in alpha
+        both += drawn && ink;
+        either += drawn || ink;
+      }
+    ASSERT_GT(either, 0) << digit;
+    EXPECT_GT(both * 10, either * 6) << "digit " << digit << ": " << both << " of " << either;
+  }
+}

@@ -100,6 +100,29 @@ TEST_F(SkyWaterGl, ALiveSkyBoxRefillsTheNewCubeAfterTheBuffersAreMadeAgain) {
   g_pSkyBox = nullptr;
 }
 
+TEST_F(SkyWaterGl, AFacePictureMadeAgainAfterAResetFillsTheCubeBeforeTheNextScene) {
+  // Across a device reset the cube comes back before the resource manager
+  // loads the face pictures again (and a threaded load finishes later
+  // still): the renderer's update before the next scene fills the cube
+  // with the pictures as they are then, and leaves a cube that is up to
+  // date alone.
+  AddFaces();
+  bc->SetEnvMapMode(1);
+  sky = std::make_unique<CSkyBox>();
+  g_pSkyBox = sky.get();
+  sky->Revive();
+  bc->Reset();
+  resources->AddTexture(CSkyBox::kFaceNames[4], 8, 8, 0xFF808080u);  // the front face, loaded again
+  EXPECT_FALSE(ColorNear(FaceColor(4), 0x808080, 8)) << std::hex << FaceColor(4);
+  bc->Update();
+  EXPECT_TRUE(ColorNear(FaceColor(4), 0x808080, 8)) << std::hex << FaceColor(4);
+  for (uint32_t face : {0u, 5u}) EXPECT_TRUE(ColorNear(FaceColor(face), kFaceColors[face] & 0x00FFFFFFu, 8)) << face;
+  bc->ClearSurface(bc->EnvironmentFace(0));
+  bc->Update();
+  EXPECT_EQ(FaceColor(0), 0u) << "nothing changed: the cube is not filled again";
+  g_pSkyBox = nullptr;
+}
+
 TEST_F(SkyWaterGl, AMissingFaceIsCautionedAndTheCubeIsLeftAsItWas) {
   AddFaces(/*skip=*/3);
   bc->SetEnvMapMode(1);

@@ -217,12 +217,14 @@ TEST_F(MeshDraw, CountersCulledAndSkippedDraws) {
   CurrentCamera = &camera;
   const float behind[3] = {0, 0, -100}, ahead[3] = {0, 0, 10};
 
+  f.device().SetTransform(gfx::TransformState::World, d3dx::MatrixTranslation(0, 0, -100));
   f.device().ClearCalls();
   Draw(m, 6, 0, 0.0, behind);
   EXPECT_EQ(g_FrameStatistics[1], 1);
   EXPECT_EQ(g_FrameStatistics[0], 0);
   EXPECT_TRUE(f.device().Calls().empty()) << f.device().Calls()[0];
 
+  f.device().SetTransform(gfx::TransformState::World, d3dx::MatrixTranslation(0, 0, 10));
   Draw(m, 6, 0, 0.0, ahead);
   EXPECT_EQ(g_FrameStatistics[0], 1);
   // Skip, and the shadow-only mode without shadows: nothing at all.
@@ -241,6 +243,44 @@ TEST_F(MeshDraw, CountersCulledAndSkippedDraws) {
   Draw(m, 6);
   f.r.context.m_LateFrame = false;
   EXPECT_EQ(g_FrameStatistics[0], 2);
+}
+
+// The bounding sphere is tested where the draw puts the mesh: a mesh that
+// lies to one side of its origin (a level's world) is drawn while any of it
+// is in view, wherever its origin is, and a turned or scaled one is tested
+// turned and scaled.
+TEST_F(MeshDraw, CullingPlacesTheBoundingSphereByTheWorldTransform) {
+  CMesh* m = Cube();
+  CCamera camera;
+  camera.Reset();  // at (0, 0, -10) looking along +z
+  camera.UpdateView();
+  CurrentCamera = &camera;
+  const MeshBounds saved = m->m_Bounds;
+  struct Case {
+    const char* name;
+    float sphere[4];  // centre x, y, z and radius
+    d3dx::Matrix world;
+    bool drawn;
+  } cases[] = {
+      {"a yard ahead, its origin behind the camera", {0, 0, 60, 50}, d3dx::MatrixTranslation(0, -0.5f, -30), true},
+      {"the same yard behind", {0, 0, 60, 50}, d3dx::MatrixTranslation(0, -0.5f, -150), false},
+      {"turned a half turn, its body behind", {0, 0, 60, 50}, d3dx::MatrixRotationY(d3dx::kPi), false},
+      {"scaled up, it reaches into view", {0, 0, 0, 1},
+       d3dx::MatrixMultiply(d3dx::MatrixScaling(4, 4, 4), d3dx::MatrixTranslation(0, 0, -13)), true},
+      {"unscaled, the same sphere is behind", {0, 0, 0, 1}, d3dx::MatrixTranslation(0, 0, -13), false},
+  };
+  const float anywhere[3] = {0, 0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoundingSphere& sphere = m->m_Bounds.sphere;
+    sphere.x = c.sphere[0], sphere.y = c.sphere[1], sphere.z = c.sphere[2], sphere.radius = c.sphere[3];
+    f.device().SetTransform(gfx::TransformState::World, c.world);
+    g_FrameStatistics[0] = g_FrameStatistics[1] = 0;
+    Draw(m, 6, 0, 0.0, anywhere);
+    EXPECT_EQ(g_FrameStatistics[0], c.drawn ? 1 : 0);
+    EXPECT_EQ(g_FrameStatistics[1], c.drawn ? 0 : 1);
+  }
+  m->m_Bounds = saved;
 }
 
 TEST(MeshDrawWithoutShaders, AMissingShaderStillDrawsAndCounts) {

@@ -144,6 +144,9 @@ Result RecordDevice::Reset(PresentParameters& params) {
   defaultPoolAtReset_ = live > own ? live - own : 0;
   Result r;
   if (Fails("Reset", r)) return r;
+  // A test may ask for Direct3D's rule: no reset while another object of
+  // the default pool is alive.
+  if (defaultPoolAtReset_ > 0 && Fails("ResetWithDefaultPoolHeld", r)) return r;
   ReleaseBindings();
   params_ = params;
   CreateBackBuffers();
