@@ -1,7 +1,7 @@
 #include "resources/ShaderJob.h"
 
 #include "foundation/StdUtils.h"
-#include "platform/d3dx/HlslCompiler.h"
+#include "platform/d3dx/HlslCompilerProcess.h"
 #include "platform/d3dx/ShaderAssembler.h"
 #include "resources/ResourceStream.h"
 #include "resources/ShaderSource.h"
@@ -34,8 +34,10 @@ unsigned CShaderThreadElement::ReadAndCompile(CThreadElement* element) {
       options.entryPoint = "main";
       options.profile = "vs_1_1";
       job->m_Hlsl = true;
-      job->m_Made = d3dx::CompileHlslVertexShader(ShaderSourceText(stream), options, job->m_Program, job->m_Table,
-                                                  job->m_Messages);
+      // In the compiler's own process: a source it crashes on is a
+      // Caution of this shader, not the engine's end.
+      job->m_Made = d3dx::CompileHlslInCompilerProcess(ShaderSourceText(stream), options, job->m_Program,
+                                                       job->m_Table, job->m_Messages);
     } else {
       d3dx::AssembleOptions options;
       options.sourceName = job->m_Path;

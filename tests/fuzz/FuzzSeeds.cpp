@@ -1,9 +1,10 @@
 // Writes the seed inputs of the fuzz targets that take a seed folder, one
 // folder per target below the folder given: pictures written the way the
-// image tests write them, the sample's shaders, definitions, tables and
-// command files, a replay recorded by the engine's recorder and server
-// replies encoded by the engine's packet writer. Run as the CTest fixture
-// the fuzz tests start from:
+// image tests write them (and DDS files of each kind), the sample's
+// shaders and land maps, definitions, tables and command files, a replay
+// recorded by the engine's recorder and server replies encoded by the
+// engine's packet writer. Run as the CTest fixture the fuzz tests start
+// from:
 //   kelvo_fuzz_seeds <out folder> <sample folder>
 #include <zlib.h>
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "online/PacketData.h"
+#include "platform/d3dx/HlslCompileResult.h"
+#include "platform/d3dx/HlslCompiler.h"
 #include "platform/os/ProgramFolder.h"
 #include "tests/platform/HlslTestFiles.h"
 #include "tests/platform/ImageTestFiles.h"
@@ -80,6 +83,42 @@ void Images() {
     for (uint8_t b : {uint8_t(i), uint8_t(40 + i), uint8_t(200 - i), uint8_t(255)}) texels.push_back(b);
   }
   Put("image", "mips.dds", MakeDds(Argb32Header(4, 4, 3), texels));
+  // The DDS reader alone: its header checks end almost every input that
+  // does not start from one of these.
+  Put("dds", "mips.dds", MakeDds(Argb32Header(4, 4, 3), texels));
+  DdsHeader cube = Argb32Header(2, 2, 2);
+  cube.caps2 = 0x200 | 0xfc00;
+  Bytes faces;
+  for (int face = 0; face < 6; ++face) faces.insert(faces.end(), texels.begin(), texels.begin() + 20);
+  Put("dds", "cube.dds", MakeDds(cube, faces));
+  const Bytes blocks = {0x00, 0xf8, 0x1f, 0x00, 0xe4, 0x1b, 0x4e, 0xb1, 0xff, 0x00, 0x49, 0x92,
+                        0x24, 0x49, 0x92, 0x24, 0x1f, 0x00, 0x00, 0xf8, 0xe4, 0, 0, 0};
+  for (const char* code : {"DXT1", "DXT3", "DXT5"}) {
+    DdsHeader h;
+    h.width = h.height = 8;
+    h.pfFlags = kPfFourCC;
+    h.fourCC = uint32_t(code[0]) | uint32_t(code[1]) << 8 | uint32_t(code[2]) << 16 | uint32_t(code[3]) << 24;
+    Bytes payload;
+    for (int i = 0; i < 4; ++i) payload.insert(payload.end(), blocks.begin(), blocks.end());
+    Put("dds", std::string(code) + ".dds", MakeDds(h, payload));
+  }
+  DdsHeader wide;
+  wide.width = 3;
+  wide.height = 2;
+  wide.pfFlags = kPfRgb;
+  wide.bits = 16;
+  wide.r = 0xf800;
+  wide.g = 0x7e0;
+  wide.b = 0x1f;
+  Put("dds", "r5g6b5.dds", MakeDds(wide, Bytes(texels.begin(), texels.begin() + 12)));
+  DdsHeader grey;
+  grey.width = 4;
+  grey.height = 1;
+  grey.pfFlags = kPfLuminance | kPfAlphaPixels;
+  grey.bits = 16;
+  grey.r = 0xff;
+  grey.a = 0xff00;
+  Put("dds", "luminance_alpha.dds", MakeDds(grey, Bytes(texels.begin(), texels.begin() + 8)));
 }
 
 void Shaders() {
@@ -92,11 +131,45 @@ void Shaders() {
       "ps.1.4\ndef c0, 2.5, -3, 0.5f, 1\ntexld r0, t0_dz.xyz\ntexcrd r1.rgb, t1.xyw_dw\nphase\nmov r0, r0\n");
   Put("shader_asm", "ps20.psh",
       "ps_2_0\ndcl t0\ndcl_2d s0\ntexld r0, t0, s0\nmul r0, r0, c0\nmov oC0, r0\n");
-  Put("hlsl", "bumpmap_hlsl.vsh", Sample("resource/kelvo/vsh/bumpmap_hlsl.vsh"));
-  Put("hlsl", "table.vsh", kelvo_test::kHlslTableShader);
-  Put("hlsl", "skin.vsh",
+  // The HLSL target: text for the source checks after a 0, choices of a
+  // shader after a 1, compile results after a 2.
+  const std::string skin =
       "float4x4 m[4];\nfloat4 main(float4 p : POSITION, float4 w : BLENDWEIGHT, int4 i : BLENDINDICES) : POSITION {\n"
-      "  return mul(p, m[i.x]) * w.x + mul(p, m[i.y]) * w.y;\n}\n");
+      "  return mul(p, m[i.x]) * w.x + mul(p, m[i.y]) * w.y;\n}\n";
+  Put("hlsl", "bumpmap_hlsl.vsh", '\0' + Sample("resource/kelvo/vsh/bumpmap_hlsl.vsh"));
+  Put("hlsl", "table.vsh", '\0' + std::string(kelvo_test::kHlslTableShader));
+  Put("hlsl", "skin.vsh", '\0' + skin);
+  // Choices: none (the plainest shader), and byte runs that choose
+  // constants, inputs and outputs of many kinds.
+  Put("hlsl", "choices_plain.bin", std::string(1, '\1'));
+  for (int k = 1; k <= 3; ++k) {
+    std::string choices(1, '\1');
+    for (int i = 0; i < 96; ++i) choices += static_cast<char>((i * (29 + 2 * k) + 7 * k) % 251);
+    Put("hlsl", "choices_" + std::to_string(k) + ".bin", choices);
+  }
+  for (const auto& [name, source] : {std::pair<const char*, std::string>{"result_table.txt", kelvo_test::kHlslTableShader},
+                                     {"result_skin.txt", skin},
+                                     {"result_error.txt", "float4 main() : POSITION { return q; }"}}) {
+    d3dx::HlslCompileResult result;
+    result.made = d3dx::CompileHlslVertexShader(source, {}, result.program, result.table, result.messages);
+    Put("hlsl", name, '\2' + d3dx::EncodeHlslCompileResult(result));
+  }
+}
+
+// Every layer of the sample's land maps ("<map>/<layer>.txt" below a
+// "landmap" folder).
+void LandMaps() {
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(g_Sample / "resource", ec)) {
+    const fs::path& path = entry.path();
+    if (!entry.is_regular_file() || path.extension() != ".txt" ||
+        path.parent_path().parent_path().filename() != "landmap") {
+      continue;
+    }
+    const std::string map = path.parent_path().filename().string();
+    Put("landmap", map + "_" + path.filename().string(),
+        Sample(fs::relative(path, g_Sample).string()));
+  }
 }
 
 void Definitions() {
@@ -263,12 +336,13 @@ int main(int argc, char** argv) {
   g_Sample = argv[2];
   Images();
   Shaders();
+  LandMaps();
   Definitions();
   Tables();
   Commands();
   Replays();
   Replies();
-  for (const char* target : {"image", "shader_asm", "hlsl", "texture_def", "text_table", "command", "replay", "ranking",
+  for (const char* target : {"image", "dds", "shader_asm", "hlsl", "landmap", "texture_def", "text_table", "command", "replay", "ranking",
                              "ero_page", "ranking_draw"}) {
     if (fs::is_empty(g_Out / target)) {
       std::fprintf(stderr, "no seeds for %s\n", target);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <filesystem>
 #include <string>
 
 #include "tests/support/EngineProcess.h"
@@ -57,6 +60,36 @@ TEST(ResourceStartupE2E, AKsmAutoexecRunsItsOnLoadSection) {
   ASSERT_TRUE(engine.Start({"-debug"}));
   EXPECT_EQ(engine.Wait(30000), 0);
   EXPECT_TRUE(Has(game.Read("kelvolog.html"), "Invalid Command: [ Unknown.FromKsm ]"));
+}
+
+// An HLSL shader that the compiler underneath crashes on is a Caution
+// naming it; the engine runs on, answers commands and ends normally, and
+// the other HLSL shader compiles. Both results are kept for later runs.
+TEST(ResourceStartupE2E, AnHlslShaderThatCrashesTheCompilerIsACaution) {
+  TempFolder game;
+  game.Write("resource/kelvo/vsh/bumpmap_hlsl.vsh",
+             "float4 main(float4 p : POSITION) : POSITION { return mul++(p, p); }\n");
+  game.Write("resource/kelvo/vsh/plain_hlsl.vsh", "float4 main(float4 p : POSITION) : POSITION { return p; }\n");
+  EngineProcess engine(game.Path());
+  ASSERT_TRUE(engine.Start({"-debug"}));
+  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "the HLSL compiler crashed on this source", kelvo_test::kStartUpWaitMs))
+      << game.Read("kelvolog.html");
+  const std::string socket = game.Path() + "temp/kelvo.sock";
+  ASSERT_TRUE(kelvo_test::SendCommandLine(socket, "Unknown.AfterTheShader\n"));
+  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "Invalid Command: [ Unknown.AfterTheShader ]", 30000));
+  EXPECT_EQ(engine.StopWith(SIGTERM, 20000), 0);
+
+  const std::string log = game.Read("kelvolog.html");
+  EXPECT_TRUE(Has(log, "Caution: vsh\\bumpmap_hlsl\tvsh\\bumpmap_hlsl(0): error: the HLSL compiler crashed on this "
+                       "source (signal 11)"))
+      << log;
+  EXPECT_TRUE(Has(log, "Caution: vsh\\bumpmap_hlsl\tFailed to D3DXAssembleShader")) << log;
+  const size_t plain = log.find("CVSH::AssembleShader(vsh\\plain_hlsl)");
+  ASSERT_NE(plain, std::string::npos) << log;
+  EXPECT_EQ(log.find("Caution: vsh\\plain_hlsl"), std::string::npos) << log;
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(game.Path() + "temp/hlsl")) files += entry.is_regular_file();
+  EXPECT_EQ(files, 2u);
 }
 
 }  // namespace

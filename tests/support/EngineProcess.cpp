@@ -83,6 +83,12 @@ bool EngineProcess::Start(const std::vector<std::string>& args) {
   std::filesystem::copy_file(built, exe, std::filesystem::copy_options::overwrite_existing, ec);
   if (ec) return false;
   std::filesystem::permissions(exe, std::filesystem::perms::owner_all, ec);
+  // The engine finds its HLSL compiler program beside itself.
+  const std::filesystem::path compiler = std::filesystem::path(built).parent_path() / "kelvo_hlslc";
+  if (std::filesystem::exists(compiler)) {
+    std::filesystem::remove(folder_ + "kelvo_hlslc", ec);
+    std::filesystem::create_symlink(compiler, folder_ + "kelvo_hlslc", ec);
+  }
   // A game folder always has its primary resource folder; without one the
   // engine ends at start-up.
   std::filesystem::create_directories(folder_ + "resource/kelvo", ec);
@@ -96,6 +102,7 @@ bool EngineProcess::Start(const std::vector<std::string>& args) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("KELVO_HEADLESS", "1", 1);
+    unsetenv("KELVO_HLSL_COMPILER");
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(exe.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -8,7 +8,8 @@ namespace kelvo_test {
 
 // The built engine, copied into a game folder and run there headless, for
 // end-to-end tests. The executable's folder is the game folder, so the copy
-// sits beside the test's own command files.
+// sits beside the test's own command files, and its HLSL compiler program
+// (a link to the built one) beside it.
 class EngineProcess {
  public:
   explicit EngineProcess(const std::string& gameFolder);
