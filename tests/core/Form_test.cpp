@@ -254,7 +254,7 @@ TEST_F(MainWindowTest, ShowForAWhileHidesTheWindowWhenItsTimerRunsOut) {
   EXPECT_TRUE(form.Window().IsVisible());
   const int timer = form.m_HideTimer;
   EXPECT_NE(timer, 0);
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (form.Window().IsVisible() && std::chrono::steady_clock::now() < until) {
     pw::Event e;
     if (pw::PollEvent(e)) {
@@ -268,9 +268,22 @@ TEST_F(MainWindowTest, ShowForAWhileHidesTheWindowWhenItsTimerRunsOut) {
   form.ShowAndActivate();
   form.StartHideTimer(20);
   pw::StopOneShotTimer(form.m_HideTimer);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  pw::Event e;
-  while (pw::PollEvent(e)) MainWndProc(e);
+  // Timers fire in the order they are due: the stopped one would have
+  // arrived before this later one.
+  const int marker = pw::StartOneShotTimer(60, form.Window().Id());
+  ASSERT_NE(marker, 0);
+  bool marked = false;
+  until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!marked && std::chrono::steady_clock::now() < until) {
+    pw::Event e;
+    if (!pw::PollEvent(e)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      continue;
+    }
+    marked = e.kind == pw::EventKind::Timer && e.timerId == marker;
+    MainWndProc(e);
+  }
+  EXPECT_TRUE(marked);
   EXPECT_TRUE(form.Window().IsVisible());
 }
 

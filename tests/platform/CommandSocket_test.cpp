@@ -44,9 +44,10 @@ struct CommandSocketTest : ::testing::Test {
     std::string error;
     ASSERT_TRUE(server.Open(path, error)) << error;
   }
-  // Polls until `count` messages arrived or a second passed.
-  void PollFor(size_t count) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  // Polls until `count` messages arrived or the time passed: a check that
+  // nothing arrives waits all of it, so it is short there.
+  void PollFor(size_t count, std::chrono::milliseconds wait = std::chrono::seconds(20)) {
+    auto end = std::chrono::steady_clock::now() + wait;
     do {
       server.Poll(messages, notes);
       if (messages.size() >= count) break;
@@ -120,7 +121,7 @@ TEST_F(CommandSocketTest, PeersBeyondTheLimitWaitForASlotAndAreReadThen) {
     server.Poll(messages, notes);
   }
   Send(fds.back(), "Last\n");
-  PollFor(1);
+  PollFor(1, std::chrono::milliseconds(500));
   EXPECT_TRUE(messages.empty()) << "the last peer waits while every slot is taken";
   EXPECT_TRUE(notes.empty());
   close(fds[0]);

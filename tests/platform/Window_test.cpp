@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include "platform/window/VirtualKeys.h"
 
 namespace {
@@ -79,16 +83,27 @@ TEST_F(WindowTest, AOneShotTimerArrivesOnceAndAStoppedOneNever) {
   ASSERT_NE(kept, 0);
   ASSERT_NE(stopped, kept);
   pw::StopOneShotTimer(stopped);
-  SDL_Delay(60);
+  // Timers fire in the order they are due: once this later one has arrived,
+  // the stopped one would have arrived before it, however slow the machine.
+  int marker = pw::StartOneShotTimer(30, window.Id());
+  ASSERT_NE(marker, 0);
   std::vector<int> fired;
-  pw::Event e;
-  while (NextEvent(e)) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((fired.empty() || fired.back() != marker) && std::chrono::steady_clock::now() < deadline) {
+    pw::Event e;
+    if (!NextEvent(e)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
     if (e.kind == pw::EventKind::Timer) {
       EXPECT_EQ(e.windowId, window.Id());
       fired.push_back(e.timerId);
     }
   }
-  EXPECT_EQ(fired, std::vector<int>{kept});
+  pw::Event e;
+  while (NextEvent(e))
+    if (e.kind == pw::EventKind::Timer) fired.push_back(e.timerId);
+  EXPECT_EQ(fired, (std::vector<int>{kept, marker}));
 }
 
 }  // namespace

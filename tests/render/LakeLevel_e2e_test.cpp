@@ -32,7 +32,7 @@ TEST(LakeLevelE2E, TheSkyTheWaterAndTheFlareComeUpCleanly) {
   ASSERT_TRUE(engine.Start({"-debug"}));
   const std::string socket = game.Path() + "temp/kelvo.sock";
   ASSERT_TRUE(SendCommandLine(socket, "ChangeLevel,lake\n")) << game.Read("stdout.txt") << game.Read("stderr.txt");
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - lake level ]", 20000));
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - lake level ]", kelvo_test::kStartUpWaitMs));
   // A few frames of the scene with every pass of the level.
   ASSERT_TRUE(SendCommandLine(socket, "NoSuchCommandAfterTheLake\n"));
   ASSERT_TRUE(engine.WaitForText("kelvolog.html", "Invalid Command: [ NoSuchCommandAfterTheLake ]", 20000));
