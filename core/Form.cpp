@@ -145,8 +145,9 @@ void MainWndProc(const pw::Event& event) {
       break;
     case EventKind::KeyDown:
       if (event.key == pw::VK_ESCAPE_KEY) {
-        // Without a console (its window could not be made) Esc does nothing.
-        if (!ServerDialogWindow() || IsServerDialogVisible()) break;
+        // Without a console (its window could not be made) Esc does nothing;
+        // an Esc still held since it closed the console does not open it.
+        if (!ServerDialogWindow() || IsServerDialogVisible() || !TakeEscapePress(event)) break;
         if (g_FormHooks.SetDialogBoxMode) g_FormHooks.SetDialogBoxMode(1);
         ShowServerDialog();
         // Until the console is hidden again.
@@ -155,6 +156,9 @@ void MainWndProc(const pw::Event& event) {
         if (g_FormHooks.PlaySoundEffect) g_FormHooks.PlaySoundEffect("shutter_camera");
         if (g_FormHooks.SaveSnapshot) g_FormHooks.SaveSnapshot();
       }
+      break;
+    case EventKind::KeyUp:
+      if (event.key == pw::VK_ESCAPE_KEY) NoteEscapeRelease();
       break;
     case EventKind::MouseDown:
       if (form && event.button == 0 && form->m_Drag) {
