@@ -72,6 +72,7 @@ class EngineLoopHost : public CMainLoop::Host {
     platform::input::InputScript::Step(m_Form.Window().Id());
     frame_steps::End("input script");
     NoteEscapeRelease();
+    m_Form.KeepCentred();
     g_pEngine->Frame();
     g_pEngine->ProcessInput();
     frame_steps::End("input");

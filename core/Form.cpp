@@ -72,8 +72,24 @@ bool CForm::ResizeClient(int width, int height) {
   return true;
 }
 
+namespace {
+// About half a second: time enough for a window manager to finish a resize.
+constexpr int kKeepCentredFrames = 30;
+}  // namespace
+
 void CForm::Centre(int width, int height) {
-  m_Window.SetPosition(CentredCoordinate(GetScreenWidth(), width), CentredCoordinate(GetScreenHeight(), height));
+  m_CentreX = CentredCoordinate(GetScreenWidth(), width);
+  m_CentreY = CentredCoordinate(GetScreenHeight(), height);
+  m_CentreFrames = kKeepCentredFrames;
+  m_Window.SetPosition(m_CentreX, m_CentreY);
+}
+
+void CForm::KeepCentred() {
+  if (m_CentreFrames <= 0 || !m_Window.IsVisible() || m_Window.IsFullScreen()) return;
+  --m_CentreFrames;
+  int x = 0, y = 0;
+  m_Window.GetPosition(x, y);
+  if (x != m_CentreX || y != m_CentreY) m_Window.SetPosition(m_CentreX, m_CentreY);
 }
 
 int CForm::StartHideTimer(uint32_t delayMs) {

@@ -5,7 +5,8 @@ Everything is computed here: explosion sheet ("bomb", 16 cells of 128
 pixels, 8 to a row), smoke puff, glow and spark dots, shock ring, muzzle
 flash, slash arcs, the beam mesh, the reflected-wave sphere, the sphere
 round the viewer ("sphere", with its grid picture "wiregrid"), the sky
-sphere of "MakeSkybox" ("skysphere") and the empty cartridge. Rerun it to
+sphere of "MakeSkybox" ("skysphere", with the sample sky as its picture) and
+the empty cartridge. Rerun it to
 make them again:
 
     tools/make_effect_assets.py [game folder, default sample/resource/sample]
@@ -14,6 +15,7 @@ import math
 import os
 import sys
 
+import make_sky_water
 import png_writer
 import x_writer
 
@@ -168,7 +170,16 @@ def sky_sphere_mesh(path):
     positions, normals, uvs, faces = sphere_geometry(10.0, 48, 24, inside=True)
     colors = [(1.0, 1.0, 1.0, 1.0)] * len(positions)
     write_x(path, "The sky sphere: radius 10, faces turned inwards, one picture round it.", positions, normals, uvs,
-            colors, faces, (1.0, 1.0, 1.0, 1.0), None)
+            colors, faces, (1.0, 1.0, 1.0, 1.0), "skysphere.png")
+
+
+def sky_panorama(x, y):
+    """The sky sphere's picture: the sample sky (the sky box's own colours)
+    by direction, u round the horizon and v from the zenith down."""
+    theta = 2 * math.pi * (x + 0.5) / 512.0
+    phi = math.pi * (y + 0.5) / 256.0
+    d = (math.sin(phi) * math.cos(theta), math.cos(phi), math.sin(phi) * math.sin(theta))
+    return tuple(c / 255.0 for c in make_sky_water.sky_colour(d)) + (1.0,)
 
 
 def wire_grid(x, y):
@@ -230,6 +241,7 @@ def main():
     sphere_mesh(os.path.join(mesh, "reflected_sphere.x"))
     write_png(os.path.join(texture, "wiregrid.png"), 256, 256, wire_grid)
     wire_sphere_mesh(os.path.join(mesh, "sphere.x"))
+    write_png(os.path.join(texture, "skysphere.png"), 512, 256, sky_panorama)
     sky_sphere_mesh(os.path.join(mesh, "skysphere.x"))
     cartridge_mesh(os.path.join(mesh, "emptycartridge.x"))
 
