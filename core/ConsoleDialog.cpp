@@ -12,6 +12,8 @@
 #include "foundation/StdUtils.h"
 #include "platform/os/Cp932.h"
 #include "platform/window/ConsoleWindow.h"
+#include "platform/window/HeldKeys.h"
+#include "platform/window/VirtualKeys.h"
 
 namespace pw = platform::window;
 
@@ -24,6 +26,7 @@ constexpr int kHeight = 436;
 constexpr int kListHeight = 417;
 constexpr int kFontPixels = 12;
 constexpr int kWheelRows = 3;
+constexpr const char* kTitle = "Debug console";
 
 void SubmitLine(const char* line) {
   if (g_pApplication && g_pApplication->m_ConsoleCommand) {
@@ -50,6 +53,9 @@ struct Dialog : ConsoleSink {
 
 Dialog* g_dialog = nullptr;
 
+// The Esc that last opened or closed the console is still down.
+bool g_escapeHeldOver = false;
+
 }  // namespace
 
 bool CreateServerDialog(pw::Window* owner) {
@@ -60,6 +66,8 @@ bool CreateServerDialog(pw::Window* owner) {
     return false;
   }
   if (!d->window.HasFont()) GetStdUtils().Report("CreateServerDialog - No Japanese Font Found");
+  // A window manager names an untitled window itself ("Unnamed Window").
+  d->window.Frame().SetTitle(kTitle);
   d->owner = owner;
   d->edit = std::make_unique<CConsoleEdit>(g_pConsoleHistory, g_pAutoComplete, SubmitLine, HideServerDialog);
   g_dialog = d.release();
@@ -86,6 +94,9 @@ void ShowServerDialog() {
   w.SetPosition(CentredCoordinate(GetScreenWidth(), kWidth), CentredCoordinate(GetScreenHeight(), kHeight));
   w.Show();
   w.Raise();
+  // Keys that still reach the main window before the focus moves belong
+  // to the console (the main window is disabled while it shows).
+  if (g_dialog->owner) g_dialog->owner->RedirectKeysTo(&w);
   pw::StartTextInput();
   g_dialog->Paint();
 }
@@ -95,6 +106,7 @@ void HideServerDialog() {
   g_dialog->window.Frame().Hide();
   if (g_FormHooks.SetDialogBoxMode) g_FormHooks.SetDialogBoxMode(0);
   if (g_dialog->owner) {
+    g_dialog->owner->RedirectKeysTo(nullptr);
     g_dialog->owner->SetEnabled(true);
     g_dialog->owner->Raise();
   }
@@ -108,8 +120,12 @@ void ServerDialogProc(const pw::Event& event) {
       HideServerDialog();
       return;
     case EventKind::KeyDown:
+      if (event.key == pw::VK_ESCAPE_KEY && !TakeEscapePress(event)) return;
       g_dialog->edit->KeyDown(event.key);
       break;
+    case EventKind::KeyUp:
+      if (event.key == pw::VK_ESCAPE_KEY) NoteEscapeRelease();
+      return;
     case EventKind::TextInput:
       g_dialog->edit->TextInput(platform::os::Utf8ToCp932(event.text));
       break;
@@ -122,6 +138,20 @@ void ServerDialogProc(const pw::Event& event) {
       return;
   }
   g_dialog->Paint();
+}
+
+bool TakeEscapePress(const pw::Event& event) {
+  if (event.repeat) return false;
+  // Held over, unless its release went by unseen (while the focus moved).
+  if (g_escapeHeldOver && pw::IsEscapeKeyHeld()) return false;
+  g_escapeHeldOver = true;
+  return true;
+}
+
+void NoteEscapeRelease() {
+  // A key-up that the focus change made up while the key is still down
+  // does not count; the real one may then never come as an event.
+  if (g_escapeHeldOver && !pw::IsEscapeKeyHeld()) g_escapeHeldOver = false;
 }
 
 CConsoleEdit* ServerDialogEdit() { return g_dialog ? g_dialog->edit.get() : nullptr; }

@@ -24,6 +24,14 @@ void ServerDialogProc(const platform::window::Event& event);
 void ShowServerDialog();
 void HideServerDialog();
 bool IsServerDialogVisible();
+// Esc opens and closes the console. A press belongs to the window where it
+// went down: an Esc still held after it opened or closed the console (its
+// repeats, which may reach the other window once the focus moves) is not a
+// new press. `TakeEscapePress` is asked at an Esc key-down and answers
+// whether it is a press to act on; `NoteEscapeRelease` at an Esc key-up
+// and once a frame (a release SDL lost in a focus change is seen there).
+bool TakeEscapePress(const platform::window::Event& event);
+void NoteEscapeRelease();
 
 // The parts, for tests; null while there is no console.
 CConsoleEdit* ServerDialogEdit();

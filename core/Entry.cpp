@@ -71,6 +71,8 @@ class EngineLoopHost : public CMainLoop::Host {
     // Headless runs may be played by a key script (KELVO_INPUT_SCRIPT).
     platform::input::InputScript::Step(m_Form.Window().Id());
     frame_steps::End("input script");
+    NoteEscapeRelease();
+    m_Form.KeepCentred();
     g_pEngine->Frame();
     g_pEngine->ProcessInput();
     frame_steps::End("input");

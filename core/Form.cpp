@@ -72,8 +72,24 @@ bool CForm::ResizeClient(int width, int height) {
   return true;
 }
 
+namespace {
+// About half a second: time enough for a window manager to finish a resize.
+constexpr int kKeepCentredFrames = 30;
+}  // namespace
+
 void CForm::Centre(int width, int height) {
-  m_Window.SetPosition(CentredCoordinate(GetScreenWidth(), width), CentredCoordinate(GetScreenHeight(), height));
+  m_CentreX = CentredCoordinate(GetScreenWidth(), width);
+  m_CentreY = CentredCoordinate(GetScreenHeight(), height);
+  m_CentreFrames = kKeepCentredFrames;
+  m_Window.SetPosition(m_CentreX, m_CentreY);
+}
+
+void CForm::KeepCentred() {
+  if (m_CentreFrames <= 0 || !m_Window.IsVisible() || m_Window.IsFullScreen()) return;
+  --m_CentreFrames;
+  int x = 0, y = 0;
+  m_Window.GetPosition(x, y);
+  if (x != m_CentreX || y != m_CentreY) m_Window.SetPosition(m_CentreX, m_CentreY);
 }
 
 int CForm::StartHideTimer(uint32_t delayMs) {
@@ -147,8 +163,9 @@ void MainWndProc(const pw::Event& event) {
       // A held key repeats its key-down; the window's keys act once a press.
       if (event.repeat) break;
       if (event.key == pw::VK_ESCAPE_KEY) {
-        // Without a console (its window could not be made) Esc does nothing.
-        if (!ServerDialogWindow() || IsServerDialogVisible()) break;
+        // Without a console (its window could not be made) Esc does nothing;
+        // an Esc still held since it closed the console does not open it.
+        if (!ServerDialogWindow() || IsServerDialogVisible() || !TakeEscapePress(event)) break;
         if (g_FormHooks.SetDialogBoxMode) g_FormHooks.SetDialogBoxMode(1);
         ShowServerDialog();
         // Until the console is hidden again.
@@ -157,6 +174,9 @@ void MainWndProc(const pw::Event& event) {
         if (g_FormHooks.PlaySoundEffect) g_FormHooks.PlaySoundEffect("shutter_camera");
         if (g_FormHooks.SaveSnapshot) g_FormHooks.SaveSnapshot();
       }
+      break;
+    case EventKind::KeyUp:
+      if (event.key == pw::VK_ESCAPE_KEY) NoteEscapeRelease();
       break;
     case EventKind::MouseDown:
       if (form && event.button == 0 && form->m_Drag) {

@@ -30,7 +30,12 @@ class CForm {
   // Makes the client area width x height, position kept.
   virtual bool ResizeClient(int width, int height);
   // Moves the window so that a client area of width x height is centred.
+  // A window manager that is still placing the window after a resize may
+  // put it back where it was: for the next frames `KeepCentred` moves it
+  // to the centre again when it is elsewhere.
   virtual void Centre(int width, int height);
+  // Once a frame.
+  void KeepCentred();
   // Hides the window after `delayMs` (a Timer event to the procedure).
   virtual int StartHideTimer(uint32_t delayMs);
   virtual void SavePosition();
@@ -67,6 +72,9 @@ class CForm {
   std::string m_ClassName;
   FormProc m_Proc = nullptr;
   bool m_Destroyed = false;
+  int m_CentreFrames = 0;
+  int m_CentreX = 0;
+  int m_CentreY = 0;
 };
 
 // The position file of a window class.

@@ -3,7 +3,10 @@
 
 Everything is computed here: explosion sheet ("bomb", 16 cells of 128
 pixels, 8 to a row), smoke puff, glow and spark dots, shock ring, muzzle
-flash, slash arcs, the beam mesh and the reflected-wave sphere. Rerun it to
+flash, slash arcs, the beam mesh, the reflected-wave sphere, the sphere
+round the viewer ("sphere", with its grid picture "wiregrid"), the sky
+sphere of "MakeSkybox" ("skysphere", with the sample sky as its picture) and
+the empty cartridge. Rerun it to
 make them again:
 
     tools/make_effect_assets.py [game folder, default sample/resource/sample]
@@ -12,6 +15,7 @@ import math
 import os
 import sys
 
+import make_sky_water
 import png_writer
 import x_writer
 
@@ -117,26 +121,105 @@ def beam_mesh(path):
             (1.0, 1.0, 1.0, 1.0), "white.png")
 
 
-def sphere_mesh(path):
-    """A unit sphere, 16 slices and 8 stacks."""
-    slices, stacks = 16, 8
+def sphere_geometry(radius, slices, stacks, inside=False):
+    """Positions, normals, texture coordinates (u round the equator, v from
+    the top) and faces of a sphere; seen from inside, the faces turn the
+    other way and the normals point inwards."""
     positions, normals, uvs, faces = [], [], [], []
     for j in range(stacks + 1):
         phi = math.pi * j / stacks
         for i in range(slices + 1):
             theta = 2 * math.pi * i / slices
             p = (math.sin(phi) * math.cos(theta), math.cos(phi), math.sin(phi) * math.sin(theta))
-            positions.append(p)
-            normals.append(p)
+            positions.append(tuple(radius * c for c in p))
+            normals.append(tuple(-c for c in p) if inside else p)
             uvs.append((i / slices, j / stacks))
     for j in range(stacks):
         for i in range(slices):
             a = j * (slices + 1) + i
             b = a + slices + 1
-            faces += [(a, a + 1, b), (a + 1, b + 1, b)]
+            if inside:
+                faces += [(a, b, a + 1), (a + 1, b, b + 1)]
+            else:
+                faces += [(a, a + 1, b), (a + 1, b + 1, b)]
+    return positions, normals, uvs, faces
+
+
+def sphere_mesh(path):
+    """A unit sphere, 16 slices and 8 stacks."""
+    positions, normals, uvs, faces = sphere_geometry(1.0, 16, 8)
     colors = [(0.2, 0.35, 0.5, 1.0)] * len(positions)
     write_x(path, "The reflected-wave sphere: radius 1, scaled by the effect.", positions, normals, uvs, colors,
             faces, (1.0, 1.0, 1.0, 1.0), "white.png")
+
+
+def wire_sphere_mesh(path):
+    """The sphere round the viewer of the wire box and the status window's
+    backdrop: a coarse sphere of radius 10 seen from inside, with bright
+    lines along its slices and stacks (a picture of grid lines)."""
+    positions, normals, uvs, faces = sphere_geometry(10.0, 24, 12, inside=True)
+    colors = [(0.35, 0.8, 1.0, 1.0)] * len(positions)
+    write_x(path, "The sphere round the viewer: radius 10, faces turned inwards.", positions, normals, uvs, colors,
+            faces, (1.0, 1.0, 1.0, 1.0), "wiregrid.png")
+
+
+def sky_sphere_mesh(path):
+    """The sky sphere that "MakeSkybox" photographs from its centre: radius
+    10, seen from inside, the picture wrapped once round it (u round the
+    horizon, v from the zenith down)."""
+    positions, normals, uvs, faces = sphere_geometry(10.0, 48, 24, inside=True)
+    colors = [(1.0, 1.0, 1.0, 1.0)] * len(positions)
+    write_x(path, "The sky sphere: radius 10, faces turned inwards, one picture round it.", positions, normals, uvs,
+            colors, faces, (1.0, 1.0, 1.0, 1.0), "skysphere.png")
+
+
+def sky_panorama(x, y):
+    """The sky sphere's picture: the sample sky (the sky box's own colours)
+    by direction, u round the horizon and v from the zenith down."""
+    theta = 2 * math.pi * (x + 0.5) / 512.0
+    phi = math.pi * (y + 0.5) / 256.0
+    d = (math.sin(phi) * math.cos(theta), math.cos(phi), math.sin(phi) * math.sin(theta))
+    return tuple(c / 255.0 for c in make_sky_water.sky_colour(d)) + (1.0,)
+
+
+def wire_grid(x, y):
+    """Thin light lines on the borders of a 64-pixel cell, clear between."""
+    line = min(x % 64, 63 - x % 64, y % 64, 63 - y % 64)
+    v = max(0.0, 1.0 - line / 1.5)
+    return (1.0, 1.0, 1.0, v)
+
+
+def cartridge_mesh(path):
+    """An empty cartridge: a brass tube 0.3 long, 0.06 across, closed at both
+    ends, along +z and centred on the origin."""
+    sides, radius, half = 10, 0.06, 0.15
+    positions, normals, uvs, faces = [], [], [], []
+    for i in range(sides + 1):
+        a = 2 * math.pi * i / sides
+        n = (math.cos(a), math.sin(a), 0.0)
+        for z, v in ((-half, 0.0), (half, 1.0)):
+            positions.append((radius * n[0], radius * n[1], z))
+            normals.append(n)
+            uvs.append((i / sides, v))
+    for i in range(sides):
+        a = 2 * i
+        faces += [(a, a + 1, a + 3), (a, a + 3, a + 2)]
+    for z, nz in ((-half, -1.0), (half, 1.0)):
+        centre = len(positions)
+        positions.append((0.0, 0.0, z))
+        normals.append((0.0, 0.0, nz))
+        uvs.append((0.5, 0.5))
+        for i in range(sides + 1):
+            a = 2 * math.pi * i / sides
+            positions.append((radius * math.cos(a), radius * math.sin(a), z))
+            normals.append((0.0, 0.0, nz))
+            uvs.append((0.5, 0.5))
+        for i in range(sides):
+            p, q = centre + 1 + i, centre + 2 + i
+            faces.append((centre, q, p) if nz < 0 else (centre, p, q))
+    colors = [(0.85, 0.65, 0.25, 1.0)] * len(positions)
+    write_x(path, "An empty cartridge: a brass tube along +z.", positions, normals, uvs, colors, faces,
+            (1.0, 1.0, 1.0, 1.0), "white.png")
 
 
 def main():
@@ -156,6 +239,11 @@ def main():
     write_png(os.path.join(texture, "slash2.png"), 128, 64, slash(True))
     beam_mesh(os.path.join(mesh, "beam.x"))
     sphere_mesh(os.path.join(mesh, "reflected_sphere.x"))
+    write_png(os.path.join(texture, "wiregrid.png"), 256, 256, wire_grid)
+    wire_sphere_mesh(os.path.join(mesh, "sphere.x"))
+    write_png(os.path.join(texture, "skysphere.png"), 512, 256, sky_panorama)
+    sky_sphere_mesh(os.path.join(mesh, "skysphere.x"))
+    cartridge_mesh(os.path.join(mesh, "emptycartridge.x"))
 
 
 if __name__ == "__main__":

@@ -8,7 +8,8 @@
  * 100 m run's sounds: step_right and step_left (short low thuds),
  * countdown_0 and countdown_1 (the countdown beeps and the start signal),
  * starting (the call to the blocks), goal (a rising triad), slip (a falling
- * run) and inu_damage (the foul's buzz). With the set "shooting" it writes
+ * run) and inu_damage (the foul's buzz); shutter_camera (two clicks, the
+ * snapshot key's sound). With the set "shooting" it writes
  * the 2D shooter's sounds instead: lockon (a short rising blip) and
  * enemy_down (a low rumbling burst); with the set "arena", the arena
  * shooter's shots, hits, lock-on beeps and skill sounds. Built and run by
@@ -89,9 +90,13 @@ static int Encode(const char *path, const float *samples, long frames) {
   ogg_stream_packetin(&stream, &headerCode);
   int ok = WritePages(file, &stream, 1);
 
+  /* The last pass hands over no samples: that marks the end of the stream,
+   * without which the encoder keeps its last blocks (a sound shorter than a
+   * block would hold no samples at all). */
   const long chunk = 1024;
-  for (long done = 0; ok && done <= frames; done += chunk) {
-    const long n = frames - done < chunk ? frames - done : chunk;
+  for (long done = 0; ok; done += chunk) {
+    const long left = frames - done;
+    const long n = left <= 0 ? 0 : left < chunk ? left : chunk;
     if (n > 0) {
       float **buffer = vorbis_analysis_buffer(&dsp, (int)n);
       memcpy(buffer[0], samples + done, (size_t)n * sizeof(float));
@@ -147,6 +152,8 @@ int main(int argc, char **argv) {
   static const struct Tone countdown_1[] = {{1760.0, 0.0, 0.45}, {880.0, 0.0, 0.45}};
   static const struct Tone starting[] = {{523.0, 0.0, 0.3}, {659.0, 0.15, 0.3}};
   static const struct Tone goal[] = {{523.0, 0.0, 0.5}, {659.0, 0.12, 0.5}, {784.0, 0.24, 0.6}, {1047.0, 0.36, 0.7}};
+  /* Two clicks of filtered noise: the snapshot key's shutter. */
+  static const struct Tone shutter[] = {{3500.0, 0.0, 0.03, 1.0}, {2500.0, 0.07, 0.05, 1.0}};
   static const struct Tone slip[] = {{700.0, 0.0, 0.1}, {600.0, 0.08, 0.1}, {500.0, 0.16, 0.1}, {400.0, 0.24, 0.15}};
   static const struct Tone inu_damage[] = {{98.0, 0.0, 0.4}, {104.0, 0.0, 0.4}, {196.0, 0.0, 0.3}};
   static const struct Tone lockon[] = {{1480.0, 0.0, 0.05}, {1980.0, 0.04, 0.07}};
@@ -203,6 +210,7 @@ int main(int argc, char **argv) {
       {"goal", goal, 4, 1.1},
       {"slip", slip, 4, 0.42},
       {"inu_damage", inu_damage, 3, 0.45},
+      {"shutter_camera", shutter, 2, 0.14},
       {"lockon", lockon, 2, 0.12, 1},
       {"enemy_down", down, 5, 0.65, 1},
       {"mac10_fire", shot, 2, 0.08, 2},

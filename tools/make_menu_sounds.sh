@@ -3,7 +3,8 @@
 # sounds "menu_move", "menu_enter", "menu_cancel", "menu_open", "zorzor", the
 # dungeon's "step" and "stair", the third-person game's step, door and wind
 # sounds, and the 100 m run's "step_right", "step_left", "countdown_0",
-# "countdown_1", "starting", "goal", "slip" and "inu_damage" into the sample
+# "countdown_1", "starting", "goal", "slip" and "inu_damage", and the snapshot
+# key's "shutter_camera" into the sample
 # game folder; with the set "shooting", the 2D shooter's "lockon" and
 # "enemy_down" instead, and with the set "arena" the arena shooter's sounds.
 #   tools/make_menu_sounds.sh [game folder, default sample/resource/sample] [menu|shooting|arena]

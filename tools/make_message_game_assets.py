@@ -176,7 +176,7 @@ SCENARIO = [
     "Output,,全画面のモードでは、メッセージが下へ積み重なっていきます。",
     "Output,,In full-screen mode the messages pile up one under another.",
     "Output,,▼の印が点滅したら、ボタンを押してください。",
-    "Output,,When the mark blinks, press the button.",
+    "Output,,Press the button when the mark blinks.",
     "Output,,おしまい。ありがとうございました。",
     "Output,,The end. Thank you for reading.",
 ]

@@ -104,8 +104,10 @@ void CErogeMessage::SetType(int32_t type) {
 void CErogeMessage::SetPosition(int32_t x, int32_t y, int32_t width, int32_t height) {
   if (x == -1) {
     if (m_Type == 0) {
-      MoveTo(static_cast<float>((g_ScreenMetrics.renderWidth - 512) / 2),
-             static_cast<float>(g_ScreenMetrics.renderHeight - 128), 0.0f, 0);
+      // The box is drawn on the virtual screen, so it is placed there: at
+      // the bottom centre whatever the render size.
+      MoveTo(static_cast<float>((g_ScreenMetrics.virtualWidth - 512) / 2),
+             static_cast<float>(g_ScreenMetrics.virtualHeight - 128), 0.0f, 0);
     } else if (m_Type == 1) {
       MoveTo(16.0f, 16.0f, 0.0f, 0);
     }

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <csignal>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -12,6 +13,7 @@
 #include "platform/os/Process.h"
 #include "platform/window/VideoDriverLoad.h"
 #include "platform/window/VirtualKeys.h"
+#include "platform/window/X11Errors.h"
 
 namespace platform::window {
 namespace {
@@ -23,10 +25,22 @@ Uint32 g_timerEvent = static_cast<Uint32>(-1);
 std::mutex g_disabledLock;
 std::unordered_set<uint32_t> g_disabled;
 
+// Where the key and text events of a disabled window go, by SDL window id.
+std::unordered_map<uint32_t, uint32_t> g_keyRedirect;
+
 bool IsDisabled(uint32_t id) {
   std::lock_guard<std::mutex> lock(g_disabledLock);
   return g_disabled.count(id) != 0;
 }
+
+// The window that a disabled window's key events go to; 0 when none.
+uint32_t KeyRedirectOf(uint32_t id) {
+  std::lock_guard<std::mutex> lock(g_disabledLock);
+  auto it = g_keyRedirect.find(id);
+  return it == g_keyRedirect.end() ? 0 : it->second;
+}
+
+bool IsKeyboard(EventKind k) { return k == EventKind::KeyDown || k == EventKind::KeyUp || k == EventKind::TextInput; }
 
 bool IsInput(EventKind k) {
   return k == EventKind::KeyDown || k == EventKind::KeyUp || k == EventKind::MouseDown ||
@@ -160,6 +174,7 @@ bool InitVideo() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
   if (g_timerEvent == static_cast<Uint32>(-1)) g_timerEvent = SDL_RegisterEvents(1);
   InstallQuitSignals();
+  GuardAgainstVanishedWindows();
   g_videoUp = true;
   return true;
 }
@@ -195,8 +210,18 @@ bool Window::Create(const std::string& titleCp932, int x, int y, int width, int 
 }
 
 void Window::Destroy() {
+  hasPendingPosition_ = false;
   if (handle_) {
     SetEnabled(true);
+    RedirectKeysTo(nullptr);
+    {
+      // Nothing is sent on to a window that is gone.
+      std::lock_guard<std::mutex> lock(g_disabledLock);
+      const uint32_t id = Id();
+      for (auto it = g_keyRedirect.begin(); it != g_keyRedirect.end();) {
+        it = it->second == id ? g_keyRedirect.erase(it) : std::next(it);
+      }
+    }
     SDL_DestroyWindow(W(handle_));
     handle_ = nullptr;
   }
@@ -212,12 +237,26 @@ std::string Window::Title() const {
 }
 
 void Window::SetPosition(int x, int y) {
-  if (handle_) SDL_SetWindowPosition(W(handle_), x, y);
+  if (!handle_) return;
+  if (!IsVisible()) {
+    hasPendingPosition_ = true;
+    pendingX_ = x;
+    pendingY_ = y;
+    return;
+  }
+  hasPendingPosition_ = false;
+  SDL_SetWindowPosition(W(handle_), x, y);
 }
 
 void Window::GetPosition(int& x, int& y) const {
   x = y = 0;
-  if (handle_) SDL_GetWindowPosition(W(handle_), &x, &y);
+  if (!handle_) return;
+  if (hasPendingPosition_) {
+    x = pendingX_;
+    y = pendingY_;
+    return;
+  }
+  SDL_GetWindowPosition(W(handle_), &x, &y);
 }
 
 void Window::SetClientSize(int width, int height) {
@@ -230,7 +269,13 @@ void Window::GetClientSize(int& width, int& height) const {
 }
 
 void Window::Show() {
-  if (handle_) SDL_ShowWindow(W(handle_));
+  if (!handle_) return;
+  SDL_ShowWindow(W(handle_));
+  // Mapped now, in its new frame: the place asked for while hidden.
+  if (hasPendingPosition_ && IsVisible()) {
+    hasPendingPosition_ = false;
+    SDL_SetWindowPosition(W(handle_), pendingX_, pendingY_);
+  }
 }
 
 void Window::Hide() {
@@ -276,6 +321,16 @@ void Window::SetEnabled(bool enabled) {
 
 bool Window::IsEnabled() const { return !handle_ || !IsDisabled(Id()); }
 
+void Window::RedirectKeysTo(const Window* to) {
+  if (!handle_) return;
+  std::lock_guard<std::mutex> lock(g_disabledLock);
+  if (to && to->IsValid() && to != this) {
+    g_keyRedirect[Id()] = to->Id();
+  } else {
+    g_keyRedirect.erase(Id());
+  }
+}
+
 bool HasPendingEvent() {
   if (!g_videoUp) return false;
   DeliverSignalAsQuit();
@@ -290,9 +345,14 @@ bool PollEvent(Event& out) {
   if (!SDL_PollEvent(&e)) return false;
   if (!Translate(e, out)) return false;
   if (IsInput(out.kind) && out.windowId != 0 && IsDisabled(out.windowId)) {
-    // A disabled window gets no input; the event is taken and dropped.
-    out = Event{};
-    out.kind = EventKind::Other;
+    const uint32_t to = IsKeyboard(out.kind) ? KeyRedirectOf(out.windowId) : 0;
+    if (to != 0 && !IsDisabled(to)) {
+      out.windowId = to;
+    } else {
+      // A disabled window gets no input; the event is taken and dropped.
+      out = Event{};
+      out.kind = EventKind::Other;
+    }
   }
   return true;
 }

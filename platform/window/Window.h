@@ -67,6 +67,9 @@ class Window {
 
   void SetTitle(const std::string& titleCp932);
   std::string Title() const;  // code page 932
+  // A hidden window takes its new place when it is shown next: moving a
+  // window while its window manager frame is being taken down (just after a
+  // hide) would ask the X server about a frame that is gone.
   void SetPosition(int x, int y);
   void GetPosition(int& x, int& y) const;
   void SetClientSize(int width, int height);
@@ -84,11 +87,19 @@ class Window {
   // EnableWindow: a disabled window gets no key, mouse or text events.
   void SetEnabled(bool enabled);
   bool IsEnabled() const;
+  // While this window is disabled, its key and text events go to `to`
+  // instead of being dropped, as a modal dialog takes the keyboard from its
+  // owner (the window manager may give the owner the focus a moment longer).
+  // Null ends it.
+  void RedirectKeysTo(const Window* to);
   // The SDL_Window*, for the other platform pieces (GL context, input).
   void* NativeHandle() const { return handle_; }
 
  private:
   void* handle_ = nullptr;
+  bool hasPendingPosition_ = false;
+  int pendingX_ = 0;
+  int pendingY_ = 0;
 };
 
 // PeekMessage without removing: true when an event waits.

@@ -122,6 +122,35 @@ TEST_F(ConsoleDialogTest, EscOpensTheConsoleWhichRunsCompletesAndRecallsLines) {
   EXPECT_TRUE(form.IsEnabled());
 }
 
+TEST_F(ConsoleDialogTest, TheRepeatsOfAHeldEscNeitherCloseNorReopenTheConsole) {
+  EXPECT_EQ(ServerDialogWindow()->Frame().Title(), "Debug console") << "a window manager shows no made-up name";
+  auto esc = [&](uint32_t window, bool repeat) {
+    pw::Event e;
+    e.kind = pw::EventKind::KeyDown;
+    e.windowId = window;
+    e.key = pw::VK_ESCAPE_KEY;
+    e.repeat = repeat;
+    if (IsServerDialogEvent(e)) {
+      ServerDialogProc(e);
+    } else {
+      MainWndProc(e);
+    }
+  };
+  const uint32_t console = ServerDialogWindow()->Frame().Id();
+  const uint32_t main = form.Window().Id();
+  for (int round = 0; round < 3; ++round) {
+    esc(main, false);
+    ASSERT_TRUE(IsServerDialogVisible()) << round;
+    for (int i = 0; i < 5; ++i) esc(console, true);
+    EXPECT_TRUE(IsServerDialogVisible()) << "held open, round " << round;
+    esc(console, false);
+    ASSERT_FALSE(IsServerDialogVisible()) << round;
+    for (int i = 0; i < 5; ++i) esc(main, true);
+    EXPECT_FALSE(IsServerDialogVisible()) << "held closed, round " << round;
+  }
+  EXPECT_TRUE(form.IsEnabled());
+}
+
 TEST_F(ConsoleDialogTest, TypedJapaneseIsHeldAsCodePage932) {
   EscInMainWindow();
   Type("テスト");

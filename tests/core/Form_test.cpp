@@ -144,6 +144,23 @@ TEST_F(FormTest, CentrePlacesTheClientSizeInTheMiddleOfTheScreen) {
   EXPECT_GT(GetScreenHeight(), 0);
 }
 
+TEST_F(FormTest, AWindowPutBackAfterCentringIsCentredAgainForAWhile) {
+  CForm f;
+  ASSERT_TRUE(Create(f));
+  ASSERT_TRUE(f.ResizeClient(400, 300));
+  f.Centre(400, 300);
+  const auto centre = std::make_pair(CentredCoordinate(GetScreenWidth(), 400), CentredCoordinate(GetScreenHeight(), 300));
+  // A window manager finishing the resize puts the window back where it was.
+  f.Window().SetPosition(40, 30);
+  f.KeepCentred();
+  EXPECT_EQ(Position(f), centre);
+  // Half a second later a move is the user's, and it stays.
+  for (int i = 0; i < 60; ++i) f.KeepCentred();
+  f.Window().SetPosition(40, 30);
+  f.KeepCentred();
+  EXPECT_EQ(Position(f), std::make_pair(40, 30));
+}
+
 // The main window procedure, driven with the form as the engine's main window.
 struct MainWindowTest : FormTest {
   CApplication* app = nullptr;

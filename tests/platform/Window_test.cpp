@@ -69,6 +69,60 @@ TEST_F(WindowTest, ADisabledWindowGetsNoInput) {
   EXPECT_EQ(e.windowId, window.Id());
 }
 
+TEST_F(WindowTest, ADisabledWindowsKeysGoWhereItSendsThemButNotItsMouse) {
+  pw::Window dialog;
+  ASSERT_TRUE(dialog.Create("", 0, 0, 32, 24, true, false));
+  Drain();
+  window.SetEnabled(false);
+  window.RedirectKeysTo(&dialog);
+  PushKey();
+  PushText("a");
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.windowID = window.Id();
+  click.button.button = SDL_BUTTON_LEFT;
+  SDL_PushEvent(&click);
+  pw::Event e;
+  ASSERT_TRUE(NextEvent(e));
+  EXPECT_EQ(e.kind, pw::EventKind::KeyDown);
+  EXPECT_EQ(e.windowId, dialog.Id());
+  ASSERT_TRUE(NextEvent(e));
+  EXPECT_EQ(e.kind, pw::EventKind::TextInput);
+  EXPECT_EQ(e.windowId, dialog.Id());
+  EXPECT_FALSE(NextEvent(e)) << "the click is dropped: kind " << static_cast<int>(e.kind);
+  // Enabled again, the window has its keys back; a gone target takes none.
+  window.SetEnabled(true);
+  PushKey();
+  ASSERT_TRUE(NextEvent(e));
+  EXPECT_EQ(e.windowId, window.Id());
+  window.SetEnabled(false);
+  dialog.Destroy();
+  PushKey();
+  EXPECT_FALSE(NextEvent(e));
+  window.SetEnabled(true);
+  window.RedirectKeysTo(nullptr);
+}
+
+TEST_F(WindowTest, AHiddenWindowTakesItsNewPlaceWhenShown) {
+  pw::Window w;
+  ASSERT_TRUE(w.Create("", 10, 20, 32, 24, false, false));
+  w.SetPosition(150, 90);
+  int x = 0, y = 0;
+  w.GetPosition(x, y);
+  EXPECT_EQ(x, 150);
+  EXPECT_EQ(y, 90);
+  w.Show();
+  ASSERT_TRUE(w.IsVisible());
+  w.GetPosition(x, y);
+  EXPECT_EQ(x, 150);
+  EXPECT_EQ(y, 90);
+  // Visible, it moves at once.
+  w.SetPosition(40, 30);
+  w.GetPosition(x, y);
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, 30);
+}
+
 TEST_F(WindowTest, TypedTextArrivesAsUtf8) {
   PushText("テスト");
   pw::Event e;

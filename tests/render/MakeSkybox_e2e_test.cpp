@@ -1,5 +1,5 @@
-// "MakeSkybox" in the running engine: six BMP files of the sky sphere in
-// the program folder, and none when the sky sphere mesh is missing.
+// "MakeSkybox" in the running engine: six BMP files of the sample's sky
+// sphere in the program folder, and none when the sky sphere mesh is missing.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -33,7 +33,8 @@ int RunMakeSkybox(bool withMesh) {
   fs::copy(sample, game.Path(), fs::copy_options::recursive, ec);
   EXPECT_FALSE(ec) << ec.message();
   const std::string mesh = game.Path() + "resource/sample/mesh/";
-  if (withMesh) fs::copy_file(mesh + "skybox.x", mesh + "skysphere.x", ec);
+  // The sample's own sky sphere, or none.
+  if (!withMesh) fs::remove(mesh + "skysphere.x", ec);
   EngineProcess engine(game.Path());
   EXPECT_TRUE(engine.Start({"-debug"}));
   const std::string socket = game.Path() + "temp/kelvo.sock";
@@ -53,6 +54,14 @@ int RunMakeSkybox(bool withMesh) {
       ++files;
       // A 24-bit BMP of 64 x 64 pixels: header and rows of 192 bytes.
       EXPECT_EQ(fs::file_size(path), 54u + 64u * 192u) << f;
+      // The sky is a picture, not one flat colour: its top and bottom rows
+      // (rows are stored bottom-up) differ on the side faces.
+      const std::string bmp = game.Read(f);
+      if (bmp.size() == 54u + 64u * 192u && std::string(f) == "skybox_front.bmp") {
+        const std::string bottom = bmp.substr(54 + 32 * 3, 3);
+        const std::string top = bmp.substr(54 + 63 * 192 + 32 * 3, 3);
+        EXPECT_NE(top, bottom) << "the front face shows sky above and ground below";
+      }
     }
   }
   return files;

@@ -143,14 +143,22 @@ TEST_F(ErogeMessage, TypesAndPositionsSelectTheirDefaults) {
   EXPECT_EQ(window->m_Position.y, 50.0f);
   EXPECT_EQ(window->m_Width, 300);
   EXPECT_EQ(window->m_Height, 200);
+  // The box sits at the bottom centre of the virtual screen it is drawn on,
+  // whatever the render size.
+  g_ScreenMetrics.virtualWidth = 1024, g_ScreenMetrics.virtualHeight = 768;
   Run("Static.Eroge.SetType,0");
-  EXPECT_EQ(window->m_Position.x, 64.0f);
-  EXPECT_EQ(window->m_Position.y, 352.0f);
+  EXPECT_EQ(window->m_Position.x, 256.0f);
+  EXPECT_EQ(window->m_Position.y, 640.0f);
   EXPECT_EQ(window->m_Width, 992);
+  g_ScreenMetrics.renderWidth = 1024, g_ScreenMetrics.renderHeight = 768;
+  Run("Static.Eroge.SetPosition,-1");
+  EXPECT_EQ(window->m_Position.x, 256.0f);
+  EXPECT_EQ(window->m_Position.y, 640.0f);
+  g_ScreenMetrics.renderWidth = 640, g_ScreenMetrics.renderHeight = 480;
   // Another type keeps the position.
   Run("Static.Eroge.SetType,5");
   Run("Static.Eroge.SetPosition,-1");
-  EXPECT_EQ(window->m_Position.x, 64.0f);
+  EXPECT_EQ(window->m_Position.x, 256.0f);
   EXPECT_FALSE(window->IsMoving());
 }
 

@@ -8,7 +8,7 @@ function OnLoad()
   return "GC.Setup, Demo;" ..
          "Renderer.SetBackColor,0.1,0.1,0.15,1;" ..
          "System.SetWindowText,Kelvo Engine - demo game;" ..
-         "ConsoleText.Add,demo game: press a button,32,120,2"
+         "ConsoleText.Add,demo game: press a button,32,120,600"
 end
 
 function OnButtonPressed(button)
@@ -20,7 +20,9 @@ function OnButtonPressed(button)
   if button == 1 then
     return "ChangeLevel,title,0.3"
   end
-  return "ConsoleText.Add,button " .. button .. " pressed,32,120,2"
+  -- Each button types its line on a row of its own below the first line,
+  -- and the whole line stays two seconds once typed.
+  return "ConsoleText.Add,button " .. button .. " pressed,32," .. (144 + 16 * button) .. ",120"
 end
 
 function OnUnload()
