@@ -103,8 +103,11 @@ void CInputController::ReadMouse(CInputState& state) {
     m_pMouse->Acquire();
     return;
   }
-  if (ms.buttons[0] & kPressed) state.m_Buttons[0] = 1;
-  if (ms.buttons[1] & kPressed) state.m_Buttons[1] = 1;
+  for (int b = 0; b < 2; ++b) {
+    if (!(ms.buttons[b] & kPressed)) continue;
+    state.m_Buttons[b] = 1;
+    m_MouseButtons[b] = 1;
+  }
   state.m_MouseDX = ms.x;
   state.m_MouseDY = ms.y;
 }
@@ -152,6 +155,8 @@ void CInputController::Update(int32_t playerSlot) {
   CInputState& prev = m_PrevState[playerSlot];
 
   std::memcpy(m_PrevKeys, m_Keys, sizeof m_Keys);
+  std::memcpy(m_PrevMouseButtons, m_MouseButtons, sizeof m_MouseButtons);
+  std::memset(m_MouseButtons, 0, sizeof m_MouseButtons);
   prev.m_X = state.m_X;
   prev.m_Y = state.m_Y;
   std::memcpy(prev.m_Buttons, state.m_Buttons, sizeof prev.m_Buttons);
@@ -305,6 +310,14 @@ bool CInputController::IsKeyDown(int32_t code) const { return IsKeyCode(code) &&
 
 bool CInputController::IsKeyPushed(int32_t code) const {
   return IsKeyCode(code) && m_Keys[code] != 0 && m_PrevKeys[code] == 0;
+}
+
+bool CInputController::IsMouseButtonDown(int32_t button) const {
+  return button >= 0 && button < 2 && m_MouseButtons[button] != 0;
+}
+
+bool CInputController::IsMouseButtonPushed(int32_t button) const {
+  return IsMouseButtonDown(button) && m_PrevMouseButtons[button] == 0;
 }
 
 bool CInputController::IsKeyHeld(int32_t code) const {

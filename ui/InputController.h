@@ -95,6 +95,12 @@ class CInputController {
   // Frames a key must be held before it counts as held: the frame rate x 0.4.
   static int32_t HeldThreshold();
 
+  // The mouse's own buttons (0 left, 1 right), apart from the logical
+  // buttons that also carry keys: down this frame, and down this frame but
+  // not in the last.
+  bool IsMouseButtonDown(int32_t button) const;
+  bool IsMouseButtonPushed(int32_t button) const;
+
   const CInputState& GetState(int32_t playerSlot) const;
   const CInputState& GetPrevState(int32_t playerSlot) const;
 
@@ -120,6 +126,8 @@ class CInputController {
   int32_t m_PadMap[kLogicalButtons];
   CInputState m_PrevState[kPlayerSlots];
   CInputState m_State[kPlayerSlots];
+  uint8_t m_MouseButtons[2] = {};
+  uint8_t m_PrevMouseButtons[2] = {};
   uint8_t m_MouseInvert = 0;
   float m_MouseSign = 1.0f;
   float m_MouseSensitivity = 1.0f;
