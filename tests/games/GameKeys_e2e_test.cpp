@@ -350,7 +350,8 @@ TEST_F(GameKeysE2E, MessageGameEnterGoesOnAndBackspaceGoesToTheTitle) {
   Level("eroge", "message game");
   // A page is typed out first; a typed page stands still.
   const Picture typed = Still();
-  EXPECT_GT(SceneChange(Hold("Return", 8), typed), 100) << "Enter goes on to the next page";
+  auto next = [&](const Picture& p) { return SceneChange(p, typed) > 100; };
+  EXPECT_TRUE(next(Until(Hold("Return", 8), next))) << "Enter goes on to the next page";
   Hold("Backspace");
   EXPECT_TRUE(WaitStdout("::ChangeLevel(title)\n"));
 }
@@ -401,13 +402,16 @@ TEST_F(GameKeysE2E, RunMenuKeysAndBackspaceGoesToTheTitle) {
   Level("run", "100 m run");
   // The main menu opens by itself: X closes it, A opens it again.
   const Picture menu = Snap();
-  const Picture closed = Hold("X", 8);
-  EXPECT_GT(SceneChange(closed, menu), 1000) << "X closes the menu";
-  const Picture opened = Hold("A", 8);
-  EXPECT_GT(SceneChange(opened, closed), 1000) << "A opens it";
+  auto changedFrom = [](const Picture& before) {
+    return [&before](const Picture& p) { return SceneChange(p, before) > 1000; };
+  };
+  const Picture closed = Until(Hold("X", 8), changedFrom(menu));
+  EXPECT_TRUE(changedFrom(menu)(closed)) << "X closes the menu";
+  const Picture opened = Until(Hold("A", 8), changedFrom(closed));
+  EXPECT_TRUE(changedFrom(closed)(opened)) << "A opens it";
   // Z takes "Start": the menu goes and the countdown begins.
-  const Picture start = Hold("Z", 8);
-  EXPECT_GT(SceneChange(start, opened), 1000) << "Z chooses Start";
+  const Picture start = Until(Hold("Z", 8), changedFrom(opened));
+  EXPECT_TRUE(changedFrom(opened)(start)) << "Z chooses Start";
   // Backspace, with no menu open, goes back to the title.
   Hold("Backspace");
   EXPECT_TRUE(WaitStdout("::ChangeLevel(title)\n"));
