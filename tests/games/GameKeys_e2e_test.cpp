@@ -305,7 +305,8 @@ TEST_F(GameKeysE2E, ShooterArrowsMoveTheCraftZFiresAtTheLocksAndBackspaceGoesToT
   for (const Move& m : {Move{"Left", -1, 0}, Move{"Right", 1, 0}, Move{"Up", 0, -1}, Move{"Down", 0, 1}}) {
     SCOPED_TRACE(m.key);
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    ASSERT_TRUE(Snap().Centroid(CraftPixel, 140, 500, &x0, &y0));
+    auto craft = [&](const Picture& p) { return p.Centroid(CraftPixel, 140, 500, &x0, &y0); };
+    ASSERT_TRUE(craft(Until(Snap(), craft))) << "the craft is drawn";
     auto moved = [&](const Picture& p) {
       return p.Centroid(CraftPixel, 140, 500, &x1, &y1) && (x1 - x0) * m.dx + (y1 - y0) * m.dy > 8.0;
     };
