@@ -39,6 +39,8 @@ CGameController* GetCurrentGameController() {
 }
 
 void SelectGameController(CGameController* controller) {
+  CGameController* previous = g_pEngine ? g_pEngine->m_pCurrentGameController : nullptr;
+  if (previous && previous != controller) previous->OnLeaveCurrent();
   if (controller) {
     controller->Reset();
     controller->Revive();
@@ -48,7 +50,10 @@ void SelectGameController(CGameController* controller) {
 
 void ReleaseGameController() {
   if (!g_pEngine) return;
-  if (CGameController* current = g_pEngine->m_pCurrentGameController) current->Kill();
+  if (CGameController* current = g_pEngine->m_pCurrentGameController) {
+    current->Kill();
+    current->OnLeaveCurrent();
+  }
   g_pEngine->m_pCurrentGameController = nullptr;
 }
 

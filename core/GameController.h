@@ -28,6 +28,9 @@ class CGameController : public CObject {
   // level's load where nobody sees them (so that the driver builds their
   // programs then); none by default, since most games move as they draw.
   virtual void WarmUpDraws() {}
+  // The controller stops being the current game: another one is selected,
+  // none is, or the level resets. Puts back what it changed outside itself.
+  virtual void OnLeaveCurrent() {}
 
   ObjectList m_ObjectList1;
   ObjectList m_ObjectList2;

@@ -57,6 +57,10 @@ void CMineSweeperGameController::Reset() {
   if (g_pMouseCursor) g_pMouseCursor->m_Unscaled = 1;
 }
 
+void CMineSweeperGameController::OnLeaveCurrent() {
+  if (g_pMouseCursor) g_pMouseCursor->m_Unscaled = 0;
+}
+
 void CMineSweeperGameController::NewBoard() {
   const size_t cells = m_FieldWidth > 0 && m_FieldHeight > 0
                            ? static_cast<size_t>(m_FieldWidth) * static_cast<size_t>(m_FieldHeight)

@@ -37,6 +37,9 @@ class CMineSweeperGameController : public CGameController {
   // The base reset (the children go), a new board, the buttons in place,
   // playing again, and the mouse cursor drawn in render pixels.
   void Reset() override;
+  // The mouse cursor goes back to virtual pixels, as every other game and
+  // panel reads it.
+  void OnLeaveCurrent() override;
   void Draw2D() override;
   // The board and its buttons: their draw reads the board only.
   void WarmUpDraws() override;

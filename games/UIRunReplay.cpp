@@ -71,6 +71,15 @@ void CUIRunReplay::OnCancel() {
 void CUIRunReplay::OnSelect() {
   const CUISelectorItem* item = CurrentItem();
   if (!item || !g_pUILogin) return;
+  // Without a server there is nothing to send to: back to the menu, with
+  // the dialog over it saying so (shown last, so that it is on top and
+  // takes the input first).
+  auto noServer = [this] {
+    if (CUILogin::HasServer()) return false;
+    OnCancel();
+    g_pUILogin->ShowServerUnavailable();
+    return true;
+  };
   CPacketThreadParameters request;
   request.m_pFailureCallback = IgnoreFailure;
   request.m_pFailureContext = m_pOwner;
@@ -81,12 +90,14 @@ void CUIRunReplay::OnSelect() {
     request.m_Arg2 = item->id;
     request.m_Arg3 = item->value1;
     request.m_Arg4 = item->value2;
+    if (noServer()) return;
     g_pUILogin->StartRequest(request);
     return;
   }
   if (item->id < 0 || item->id >= kSlotCount) return;
   const std::string& runner = m_Rows[item->id].m_Runner;
   if (runner.empty()) return;
+  if (noServer()) return;
   request.m_Kind = CPacketThreadParameters::kDownload;
   request.m_Arg1 = 0;
   request.m_Arg2 = item->id;

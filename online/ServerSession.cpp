@@ -1,5 +1,6 @@
 #include "online/ServerSession.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
@@ -24,6 +25,17 @@ int64_t CServerSession::Now() const {
 }
 
 void CServerSession::Send(CPacketData& request, CPacketData& reply) {
+  long connectMs = m_ConnectTimeoutMs, totalMs = m_TotalTimeoutMs;
+  if (m_HasDeadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_Deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      m_LastResult = CHttpClient::kResultOther;
+      request.Clear();
+      return;
+    }
+    connectMs = std::min<long>(connectMs, static_cast<long>(left.count()));
+    totalMs = std::min<long>(totalMs, static_cast<long>(left.count()));
+  }
   uint32_t length = 0;
   const uint8_t* body = request.Encode(&length);
   CHttpRequestParameters out;
@@ -34,8 +46,8 @@ void CServerSession::Send(CPacketData& request, CPacketData& reply) {
   out.m_BodyLength = length;
   CHttpResponseParameters in;
   CHttpClient client(UserAgent());
-  client.m_ConnectTimeoutMs = m_ConnectTimeoutMs;
-  client.m_TotalTimeoutMs = m_TotalTimeoutMs;
+  client.m_ConnectTimeoutMs = connectMs;
+  client.m_TotalTimeoutMs = totalMs;
   client.m_MaxReplyBytes = m_MaxReplyBytes;
   client.m_pCancel = &m_Cancel;
   m_LastResult = body ? client.Request(&out, &in, m_StatusCallback) : CHttpClient::kResultOther;
@@ -114,6 +126,14 @@ void CServerSession::BuildRequest(CPacketData& request, const CPacketThreadParam
 }
 
 bool CServerSession::SendSigned(CPacketThreadParameters& record, uint16_t packetType, bool upload) {
+  m_HasDeadline = true;
+  m_Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_RequestLimitMs);
+  const bool sent = SendSignedPasses(record, packetType, upload);
+  m_HasDeadline = false;
+  return sent;
+}
+
+bool CServerSession::SendSignedPasses(CPacketThreadParameters& record, uint16_t packetType, bool upload) {
   for (int pass = 0; pass < 2; ++pass) {
     if (m_SessionText.empty()) RequestSession();
     if (m_Cancel.load()) return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -49,6 +50,11 @@ class CServerSession {
   int64_t (*m_GetTime)() = nullptr;
   long m_ConnectTimeoutMs = 10000;
   long m_TotalTimeoutMs = 30000;
+  // A whole request (login, upload, download: the session request, the
+  // request and the one retry after an expired session) ends within this
+  // time; an exchange gets what is left of it, and none starts once it is
+  // spent (the last result is then "other failure").
+  long m_RequestLimitMs = 15000;
   uint32_t m_MaxReplyBytes = 8u << 20;
   // Set by the owner to stop a running request soon (at shut-down).
   std::atomic<bool> m_Cancel{false};
@@ -57,6 +63,11 @@ class CServerSession {
   // Login and download: send, and renew the session once when the server
   // answers with one empty text.
   bool SendSigned(CPacketThreadParameters& record, uint16_t packetType, bool upload);
+  bool SendSignedPasses(CPacketThreadParameters& record, uint16_t packetType, bool upload);
   void BuildRequest(CPacketData& request, const CPacketThreadParameters& record, uint16_t packetType);
   int64_t Now() const;
+
+  // Set for the time of a signed request, from its limit.
+  bool m_HasDeadline = false;
+  std::chrono::steady_clock::time_point m_Deadline;
 };

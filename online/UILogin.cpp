@@ -82,7 +82,14 @@ CUILogin::~CUILogin() {
   m_Request.ClearPassword();
 }
 
+bool CUILogin::HasServer() { return !g_EngineParameters.serverHostName.empty(); }
+
+void CUILogin::ShowServerUnavailable() { ShowMessage(kFailures[CHttpClient::kResultSendFailed], 1); }
+
 void CUILogin::Open() {
+  // A logged-in user has nothing to type here: the panel would take all
+  // input and draw nothing.
+  if (IsLoggedIn()) return;
   const int32_t x = (g_ScreenMetrics.virtualWidth - kWidth) / 2;
   const int32_t y = g_ScreenMetrics.virtualHeight - 192;
   MoveTo(static_cast<float>(x), static_cast<float>(y), 0.0f, 0);
@@ -108,6 +115,10 @@ void CUILogin::Open() {
   m_Hold.Take(this);
   m_NameEdit.Clear();
   m_PasswordEdit.Clear();
+  // Typing starts with the user name, wherever the last login left the
+  // focus: a name typed into the password box would go out unseen, and a
+  // password typed into the name box in the clear.
+  m_InputHolder.SetFocus(0);
   if (g_pMouseCursor) g_pMouseCursor->Revive();
 }
 
@@ -126,9 +137,9 @@ void CUILogin::OnUpdate() {
 
 void CUILogin::OnInput(CInputController* input) {
   if (!input || IsDead() || IsRequestRunning() || IsLoggedIn()) return;
-  const CInputState& now = input->GetState(0);
-  const CInputState& before = input->GetPrevState(0);
-  const bool mouseDown = (now.m_Buttons[0] && !before.m_Buttons[0]) || (now.m_Buttons[1] && !before.m_Buttons[1]);
+  // The mouse's own buttons: the logical buttons carry keys too (Enter, X),
+  // and a typed key must not move the focus.
+  const bool mouseDown = input->IsMouseButtonPushed(0) || input->IsMouseButtonPushed(1);
   if (mouseDown && g_pMouseCursor) m_InputHolder.FocusAt(g_pMouseCursor->m_Position.m_X, g_pMouseCursor->m_Position.m_Y);
   m_InputHolder.OnInput(input);
   const bool enter = input->IsKeyPushed(platform::input::kKeyReturn) || input->IsKeyPushed(platform::input::kKeyPadEnter);
@@ -154,6 +165,10 @@ void CUILogin::OnInput(CInputController* input) {
 
 bool CUILogin::StartRequest(const CPacketThreadParameters& record) {
   if (IsRequestRunning()) return false;
+  if (!HasServer()) {
+    ShowServerUnavailable();
+    return false;
+  }
   record.CopyTo(&m_Request);
   m_Request.m_UserName = m_NameEdit.Text();
   m_Request.m_Password = m_PasswordEdit.Text();
@@ -233,6 +248,13 @@ void CUILogin::Draw2D() {
 
 void RegisterUILoginCommands(CCommandTable& table) {
   table.AddGroup(3, "UILogin").Add("Show", [](const CommandStatement&) {
-    if (g_pUILogin) g_pUILogin->Open();
+    if (!g_pUILogin || g_pUILogin->IsLoggedIn()) return;
+    // Without a server nobody can log in: say so instead of a panel that
+    // cannot succeed.
+    if (!CUILogin::HasServer()) {
+      g_pUILogin->ShowServerUnavailable();
+      return;
+    }
+    g_pUILogin->Open();
   });
 }

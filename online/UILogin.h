@@ -33,7 +33,8 @@ class CUILogin : public CUIOwner {
   // works on members.
   ~CUILogin() override;
 
-  // Placed, both edits emptied, on the modal stack, the mouse cursor shown.
+  // Placed, both edits emptied and the focus on the user name, on the modal
+  // stack, the mouse cursor shown. Nothing while a user is logged in.
   void Open() override;
   // Dead and off the modal stack; the mouse cursor is hidden when the
   // panel was open.
@@ -46,8 +47,13 @@ class CUILogin : public CUIOwner {
 
   // Runs another part's request (upload, download) with the name and
   // password of the last login and the panel's session. False, and nothing
-  // done, while a request runs.
+  // done, while a request runs; false, with "Server Unavailable." shown at
+  // once, when no game server is configured.
   bool StartRequest(const CPacketThreadParameters& record);
+  // A game server is configured (its host name is set).
+  static bool HasServer();
+  // The system dialog's "Server Unavailable." with its OK button.
+  void ShowServerUnavailable();
   // Once per frame: when the request thread has ended, handles its reply.
   virtual void PollRequest();
   void HandleResult();

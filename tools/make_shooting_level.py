@@ -180,8 +180,9 @@ LEVEL_SCRIPT = """-- The 2D shooter level, seen from above between two side pict
 -- from the console with "ChangeLevel,shooting". The arrow keys move the
 -- craft; the green lock-on site ahead of it locks every enemy it touches
 -- (one lock per hit the enemy can take, eight at most, shown by the
--- indicator at the top left); Z, Enter or the left mouse button fires one
--- homing ray at each lock; Backspace goes back to the title. Everything
+-- indicator at the top left); Z or the left mouse button fires one homing
+-- ray at each lock (logical button 0: the level puts it on Z and gives it
+-- back to Enter when it ends); Backspace goes back to the title. Everything
 -- here is written by tools/make_shooting_level.py and
 -- tools/make_menu_sounds.sh.
 
@@ -211,6 +212,7 @@ function OnLoad()
          "Camera.SetPosition,0,30,0,0;" ..
          "Camera.SetHead,0,0,1,0;" ..
          "Camera.SetFrontByTarget,0,0,0,0;" ..
+         "Input.Keyboard.Bind,0,44;" ..
          "GC.Setup,Shooting;" ..
          "System.SGC.SetSelfVisible,1;" ..
          "System.SGC.SetLockonSiteVisible,1;" ..
@@ -222,6 +224,7 @@ end
 
 function OnUnload()
   return "GC.Setup,NULL;" ..
+         "Input.Keyboard.Bind,0,28;" ..
          "System.SetWindowText,Kelvo Engine"
 end
 """

@@ -224,6 +224,33 @@ TEST_F(RunRankingTest, LoadingAnEmptySlotDoesNothing) {
   EXPECT_FALSE(game().m_MainMenu.IsDead());
 }
 
+// With no game server configured, saving or loading says so at once and
+// goes back to the main menu: no login panel that could never succeed. The
+// dialog is on top, so its OK takes the next press.
+TEST_F(RunRankingTest, WithoutAServerTheBrowserSaysSoAndGoesBackToTheMenu) {
+  const EngineParameters saved = g_EngineParameters;
+  g_EngineParameters.serverHostName.clear();
+  Reply(CPacketThreadParameters::kUpload, {"OK", 2, 600, "", "bob"});
+  for (int32_t mode : {CUIRunReplay::kSave, CUIRunReplay::kLoad}) {
+    SCOPED_TRACE(mode == CUIRunReplay::kSave ? "save" : "load");
+    browser().m_Mode = mode;
+    browser().Open();
+    browser().m_Cursor = 2;
+    browser().OnSelect();
+    EXPECT_FALSE(login.IsRequestRunning());
+    EXPECT_TRUE(login.IsDead());
+    EXPECT_TRUE(browser().IsDead());
+    EXPECT_FALSE(game().m_MainMenu.IsDead());
+    EXPECT_FALSE(dialog.IsDead());
+    EXPECT_EQ(dialog.m_EnglishText, "Server Unavailable.");
+    ASSERT_FALSE(g_pInputController->m_ModalStack.empty());
+    EXPECT_EQ(g_pInputController->m_ModalStack.back(), &dialog);
+    dialog.Close();
+    game().m_MainMenu.Close();
+  }
+  g_EngineParameters = saved;
+}
+
 // ---------------------------------------------------------------------------
 // Against the test game server
 

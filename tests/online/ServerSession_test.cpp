@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,35 @@ TEST_F(ServerSessionTest, MisbehavingServersGiveNoReplyElements) {
     EXPECT_EQ(session.m_LastResult, c.lastResult);
     EXPECT_TRUE(session.m_SessionText.empty());
   }
+}
+
+// A server that takes the request and never finishes its answer: the whole
+// login (session request, login, renewal) ends within the request's limit,
+// whatever each exchange's own timeouts allow, as "other failure". The
+// engine's limit is the 15 s that the README names.
+TEST_F(ServerSessionTest, AStallingServerEndsTheRequestWithinItsLimit) {
+  EXPECT_EQ(CServerSession().m_RequestLimitMs, 15000);
+  server.SetMisbehaviour(TestGameServer::Misbehaviour::kSlowDrip);
+  session.m_ConnectTimeoutMs = 60000;
+  session.m_TotalTimeoutMs = 60000;
+  session.m_RequestLimitMs = 1500;
+  for (bool upload : {false, true}) {
+    SCOPED_TRACE(upload ? "upload" : "login");
+    record.m_Reply.Clear();
+    const size_t before = server.Requests().size();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(upload ? session.UploadFile(record) : session.Login(record));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(1000)) << "it waited for the server";
+    EXPECT_LT(elapsed, std::chrono::milliseconds(1500 + 20000));  // a loaded machine's delays
+    EXPECT_EQ(session.m_LastResult, 3);
+    // The session request had the whole time: nothing more went out.
+    EXPECT_EQ(server.Requests().size() - before, 1u);
+  }
+  // The limit is per request: the next one has its whole time again.
+  server.SetMisbehaviour(TestGameServer::Misbehaviour::kNone);
+  record.m_Reply.Clear();
+  EXPECT_TRUE(session.Login(record));
 }
 
 TEST_F(ServerSessionTest, TheDigestFollowsTheClock) {

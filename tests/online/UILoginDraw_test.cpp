@@ -2,6 +2,7 @@
 // runs.
 #include <gtest/gtest.h>
 
+#include "core/EngineParameters.h"
 #include "online/UILogin.h"
 #include "render/BitmapControler.h"
 #include "tests/support/GameServer.h"
@@ -20,6 +21,8 @@ TEST(UILoginDraw, NothingWhileWaitingOrLoggedIn) {
   TestGameServer server;
   ASSERT_TRUE(server.Start());
   server.SetMisbehaviour(TestGameServer::Misbehaviour::kSlowDrip);
+  const EngineParameters saved = g_EngineParameters;
+  g_EngineParameters.serverHostName = "127.0.0.1";  // a server is configured
   {
     CUILogin login;
     login.m_Session.m_Host = "127.0.0.1";
@@ -49,6 +52,7 @@ TEST(UILoginDraw, NothingWhileWaitingOrLoggedIn) {
     login.Draw2D();
     EXPECT_TRUE(r.device().Draws().empty());
   }
+  g_EngineParameters = saved;
   g_pBitmapControler = previous;
 }
 

@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "core/CommandStatement.h"
+#include "core/CommandTable.h"
 #include "core/EngineParameters.h"
 #include "core/LevelControler.h"
 #include "platform/input/KeyCodes.h"
 #include "tests/support/GameServer.h"
 #include "tests/ui/PanelTestSupport.h"
+#include "ui/MouseCursor.h"
 #include "ui/UISystemDialog.h"
+
+void RegisterUILoginCommands(CCommandTable& table);
 
 namespace {
 
@@ -240,10 +245,8 @@ TEST_F(UILoginTest, FailuresShowTheirMessageAndReopenThePanel) {
     login.m_Session.m_ConnectTimeoutMs = timeoutMs;
     login.m_Session.m_TotalTimeoutMs = timeoutMs;
     server.SetMisbehaviour(c.misbehaviour);
-    login.m_UserName = "someone";
-    login.m_UserNumber = 3;
     login.Open();
-    login.m_UserName.clear();  // logged out, but the old values must go
+    login.m_UserNumber = 3;  // logged out (no name), but the old number must go
     const size_t requestsBefore = server.Requests().size();
     const auto start = std::chrono::steady_clock::now();
     EnterLogin("alice", c.password);
@@ -304,6 +307,103 @@ TEST_F(UILoginTest, AnUnreachableServerAndAFailedUploadCallTheirCallbacks) {
   EXPECT_EQ(g_FailureContext, &context);
   EXPECT_FALSE(login.IsLoggedIn());
   EXPECT_TRUE(login.m_UserName.empty());
+}
+
+// Only the mouse's own buttons move the focus to the box under the pointer.
+// The logical buttons also carry keys (Z, X, and Enter where a level binds
+// it): typed into the password, they must stay there, not move the rest of
+// the password into the name box in the clear.
+TEST_F(UILoginTest, OnlyTheMouseButtonsMoveTheFocus) {
+  CMouseCursor cursor;
+  CMouseCursor* previous = g_pMouseCursor;
+  g_pMouseCursor = &cursor;
+  login.Open();
+  auto pointAt = [&](const CUIControl& edit) {
+    cursor.m_Position.m_X = edit.ScreenX() + 4;
+    cursor.m_Position.m_Y = edit.ScreenY() + 4;
+  };
+  auto click = [&](int button) {
+    Feed().mouse.buttons[button] = 0x80;
+    Frame();
+    Feed().mouse.buttons[button] = 0;
+    Frame();
+  };
+  pointAt(login.m_NameEdit);
+  Type("bob");
+  Press({kKeyTab});
+  Type("paxzss");
+  EXPECT_EQ(login.m_NameEdit.Text(), "bob");
+  EXPECT_EQ(login.m_PasswordEdit.Text(), "paxzss");
+
+  // Left and right clicks focus the box under the pointer.
+  click(0);
+  Type("y");
+  pointAt(login.m_PasswordEdit);
+  click(1);
+  Type("q");
+  EXPECT_EQ(login.m_NameEdit.Text(), "boby");
+  EXPECT_EQ(login.m_PasswordEdit.Text(), "paxzssq");
+  g_pMouseCursor = previous;
+}
+
+// A failed login leaves the focus on the password; the panel opened again
+// types into the user name.
+TEST_F(UILoginTest, OpeningAgainTypesIntoTheUserName) {
+  login.Open();
+  EnterLogin("alice", "nope");
+  Finish();
+  ASSERT_EQ(dialog.m_EnglishText, "Password Incorrect.");
+  Press({kKeyReturn});  // the dialog's OK
+  ASSERT_TRUE(dialog.IsDead());
+  Type("bob");
+  EXPECT_EQ(login.m_NameEdit.Text(), "bob");
+  EXPECT_TRUE(login.m_PasswordEdit.Text().empty());
+}
+
+// "UILogin.Show": nothing while a user is logged in (an open panel would
+// hold all input and draw nothing); without a server, "Server Unavailable."
+// at once instead of a panel that cannot succeed. The run game's requests
+// without a server say the same and start nothing.
+TEST_F(UILoginTest, ShowAndRequestsWithoutAServerOrWhileLoggedIn) {
+  CCommandTable table;
+  RegisterUILoginCommands(table);
+  auto show = [&] {
+    const char text[] = "UILogin.Show";
+    CommandStatement statement(text, sizeof text - 1, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(table.Dispatch(statement));
+  };
+  login.m_UserName = "alice";
+  login.m_UserNumber = 7;
+  show();
+  login.Open();
+  EXPECT_TRUE(login.IsDead());
+  EXPECT_TRUE(dialog.IsDead());
+  EXPECT_TRUE(g_pInputController->IsModalStackEmpty());
+
+  login.m_UserName.clear();
+  login.m_UserNumber = 0;
+  g_EngineParameters.serverHostName.clear();
+  show();
+  EXPECT_TRUE(login.IsDead());
+  EXPECT_FALSE(dialog.IsDead());
+  EXPECT_EQ(dialog.m_EnglishText, "Server Unavailable.");
+  EXPECT_EQ(dialog.m_OK, 1);
+  Press({kKeyReturn});
+  EXPECT_TRUE(dialog.IsDead());
+  EXPECT_TRUE(g_pInputController->IsModalStackEmpty());
+
+  CPacketThreadParameters upload;
+  upload.m_Kind = CPacketThreadParameters::kUpload;
+  EXPECT_FALSE(login.StartRequest(upload));
+  EXPECT_FALSE(login.IsRequestRunning());
+  EXPECT_TRUE(login.IsDead());
+  EXPECT_EQ(dialog.m_EnglishText, "Server Unavailable.");
+  EXPECT_TRUE(server.Requests().empty());
+
+  g_EngineParameters.serverHostName = "127.0.0.1";
+  show();
+  EXPECT_FALSE(login.IsDead());
+  EXPECT_EQ(g_pInputController->m_ModalStack.back(), &login);
 }
 
 TEST_F(UILoginTest, DeletingThePanelStopsARunningRequest) {

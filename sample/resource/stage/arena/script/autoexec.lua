@@ -4,17 +4,21 @@
 -- row: the combo), X the gun, C Reflex, A the next target, S held with Z, A,
 -- C or X starts Impossible Odds, Lightning Haund, Celestial Star or Strike
 -- of Disrupter (the same skills also by command inputs); Z and X together
--- dash. Twelve kills bring the boss. After the third life the game goes
--- back to the level "title". The units' records, meshes, pictures and
+-- dash. Z is logical button 0 here: the level takes it from Enter and
+-- gives it back when it ends. Twelve kills bring the boss. After the third
+-- life the game goes back to the level "title"; Backspace goes back at
+-- once. The units' records, meshes, pictures and
 -- sounds are written by tools/make_unit_records.py,
 -- tools/make_arena_assets.py and tools/make_menu_sounds.sh.
 
 function OnLoad()
   return "Renderer.SetBackColor,0.05,0.05,0.12,1;" ..
+         "Input.Keyboard.Bind,0,44;" ..
          "GC.Setup,PFShooting;" ..
          "PFSGC.SetShootingDownCountMax,12;" ..
          "PFSGC.SetCameraOffset,0,8,-9,0;" ..
          "this.EventDriver.Register,OnProcessFrame,-1,1;" ..
+         "Input.Keyboard.BindExec,14,back_to_title;" ..
          "System.SetWindowText,Kelvo Engine - arena shooter"
 end
 
@@ -27,5 +31,6 @@ function OnProcessFrame(frame, phase)
 end
 
 function OnUnload()
-  return "System.SetWindowText,Kelvo Engine"
+  return "Input.Keyboard.Bind,0,28;" ..
+         "System.SetWindowText,Kelvo Engine"
 end

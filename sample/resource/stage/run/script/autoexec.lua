@@ -3,7 +3,8 @@
 -- the countdown's last three beeps sound, alternate Z and X (logical
 -- buttons 0 and 1) to build up speed; press C (button 2) at the signal to
 -- start at once, before it is a foul. Keep alternating Z and X to the line.
--- A (button 3) opens the menu again. After a run the replay browser offers
+-- A (button 3) opens the menu again. Backspace, while no menu is open,
+-- goes back to the title. After a run the replay browser offers
 -- to upload it into one of the server's five ranking slots (log in first,
 -- "UILogin.Show"); "Replay" in the menu downloads one and plays it back.
 -- The runner, the track and the picture are written by
@@ -14,6 +15,7 @@ function OnLoad()
          "Input.Keyboard.Bind,0,44;" ..
          "GC.Setup,Run;" ..
          "RunGC.Load,run;" ..
+         "Input.Keyboard.BindExec,14,back_to_title;" ..
          "System.SetWindowText,Kelvo Engine - 100 m run"
 end
 
