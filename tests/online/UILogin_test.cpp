@@ -229,7 +229,7 @@ TEST_F(UILoginTest, FailuresShowTheirMessageAndReopenThePanel) {
       {"wrong password", M::kNone, "nope", "Password Incorrect.", false},
       {"slow drip", M::kSlowDrip, "pw", "Unknown Problem.", true},
       {"endless body", M::kEndlessBody, "pw", "Unknown Problem.", false},  // ended by the reply size cap
-      {"redirect loop", M::kRedirectLoop, "pw", "Unknown Problem.", false},
+      {"redirect loop", M::kRedirectLoop, "pw", "Service Unavailable.", false},  // a 302, not followed
       {"closed connection", M::kCloseConnection, "pw", "Unknown Problem.", false},
       {"short reply", M::kShortReply, "pw", "Password Incorrect.", false},
       {"wrong element types", M::kWrongTypes, "pw", "Password Incorrect.", false},
@@ -278,6 +278,36 @@ TEST_F(UILoginTest, FailuresShowTheirMessageAndReopenThePanel) {
   Finish();
   EXPECT_FALSE(login.IsLoggedIn());
   EXPECT_EQ(g_Successes, 1);
+}
+
+// A server answering its right reply with an error status logs nobody in;
+// a reply of any kind is freed once the panel has handled it, the
+// callbacks having seen it.
+TEST_F(UILoginTest, OnlyAStatus200ReplyIsAnAnswerAndRepliesGoOnceRead) {
+  size_t seen = 0;
+  static size_t* s_seen = nullptr;
+  s_seen = &seen;
+  login.m_pSuccessCallback = [](CPacketThreadParameters* record) {
+    ++g_Successes;
+    *s_seen = record->m_Reply.Count();
+  };
+  server.SetStatus(404);
+  login.Open();
+  EnterLogin("alice", "pw");
+  Finish();
+  EXPECT_EQ(dialog.m_EnglishText, "Service Unavailable.");
+  EXPECT_FALSE(login.IsLoggedIn());
+  EXPECT_EQ(g_Successes, 0);
+  EXPECT_EQ(login.m_Request.m_Reply.Count(), 0u);
+  Press({kKeyReturn});  // the dialog's OK
+
+  server.SetStatus(200);
+  EnterLogin("alice", "pw");
+  Finish();
+  EXPECT_TRUE(login.IsLoggedIn());
+  EXPECT_EQ(seen, 5u) << "the callback saw the whole reply";
+  EXPECT_EQ(login.m_Request.m_Reply.Count(), 0u);
+  EXPECT_EQ(login.m_Request.m_Reply.m_Elements.capacity(), 0u);
 }
 
 TEST_F(UILoginTest, AnUnreachableServerAndAFailedUploadCallTheirCallbacks) {
