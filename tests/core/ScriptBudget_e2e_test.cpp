@@ -55,9 +55,9 @@ TEST(ScriptBudgetE2E, RunawayScriptsAreEndedAndTheEngineGoesOn) {
     const char* caution;
   };
   const Case cases[] = {
-      {"chunk", "Script Ran Too Long, Ended\tchunk in script\\autoexec.lua"},
-      {"onload", "Script Ran Too Long, Ended\tOnLoad in script\\autoexec.lua"},
-      {"frame", "Script Ran Too Long, Ended\tOnProcessFrame in script\\autoexec.lua"},
+      {"chunk", "Script Ran Too Long, Ended\tchunk in chunk\\script\\autoexec.lua"},
+      {"onload", "Script Ran Too Long, Ended\tOnLoad in onload\\script\\autoexec.lua"},
+      {"frame", "Script Ran Too Long, Ended\tOnProcessFrame in frame\\script\\autoexec.lua"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
@@ -82,26 +82,28 @@ TEST(ScriptBudgetE2E, SigtermEndsARunningScriptAtOnce) {
       << game.Read("stdout.txt");
   EXPECT_EQ(engine.StopWith(SIGTERM, kWaitMs), 0);
   const std::string log = game.Read("kelvolog.html");
-  EXPECT_NE(log.find("Script Ended, Program Closing\tOnProcessFrame in script\\autoexec.lua"), std::string::npos)
+  EXPECT_NE(log.find("Script Ended, Program Closing\tOnProcessFrame in frame\\script\\autoexec.lua"), std::string::npos)
       << log;
   EXPECT_EQ(log.find("Script Ran Too Long"), std::string::npos) << "ended by the signal, not by its time";
 }
 
-// One line of 400 level changes, each a tenth of a second or more: the
+// One line of 400 level changes, each a fifth of a second or more: the
 // engine runs them over many frames, and SIGTERM sent after the first ends
 // it long before the line would have ended.
 TEST(CommandSocketE2E, SigtermIsNotHeldBackByALongMessage) {
   TempFolder game;
   game.Write("autoexec.txt", "System.SetSceneDirectory,scene\nChangeLevel,idle\n");
   WriteLevel(game, "idle", "function OnLoad() return 'System.SetWindowText,idle' end\n");
-  WriteLevel(game, "slow", "function OnLoad() local n = 0 for i = 1, 5000000 do n = n + i end end\n");
+  for (const char* level : {"slow1", "slow2"}) {
+    WriteLevel(game, level, "function OnLoad() for i = 1, 20000000 do end return 'System.SetWindowText,loaded' end\n");
+  }
   EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"-debug"}));
   ASSERT_TRUE(engine.WaitForText("kelvolog.html", "System.SetWindowText,idle", kWaitMs)) << game.Read("stdout.txt");
   std::string line;
-  for (int i = 0; i < 400; ++i) line += "ChangeLevel,slow;";
+  for (int i = 0; i < 200; ++i) line += "ChangeLevel,slow1;ChangeLevel,slow2;";
   ASSERT_TRUE(kelvo_test::SendCommandLine(SocketPath(game), line));
-  ASSERT_TRUE(engine.WaitForText("stdout.txt", "::ChangeLevel(slow)", kWaitMs));
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "System.SetWindowText,loaded", kWaitMs));
   const auto start = Clock::now();
   EXPECT_EQ(engine.StopWith(SIGTERM, kWaitMs), 0);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -109,8 +111,9 @@ TEST(CommandSocketE2E, SigtermIsNotHeldBackByALongMessage) {
   // few seconds to shut down.
   EXPECT_LT(took, 10000) << "SIGTERM waited for the line";
   size_t changes = 0;
-  const std::string out = game.Read("stdout.txt");
-  for (size_t at = out.find("::ChangeLevel(slow)"); at != std::string::npos; at = out.find("::ChangeLevel(slow)", at + 1)) {
+  const std::string log = game.Read("kelvolog.html");
+  const std::string loaded = "BeginPeriod: [ System.SetWindowText,loaded ]";
+  for (size_t at = log.find(loaded); at != std::string::npos; at = log.find(loaded, at + 1)) {
     ++changes;
   }
   EXPECT_LT(changes, 400u);

@@ -280,17 +280,8 @@ TEST_F(UILoginTest, FailuresShowTheirMessageAndReopenThePanel) {
   EXPECT_EQ(g_Successes, 1);
 }
 
-// A server answering its right reply with an error status logs nobody in;
-// a reply of any kind is freed once the panel has handled it, the
-// callbacks having seen it.
-TEST_F(UILoginTest, OnlyAStatus200ReplyIsAnAnswerAndRepliesGoOnceRead) {
-  size_t seen = 0;
-  static size_t* s_seen = nullptr;
-  s_seen = &seen;
-  login.m_pSuccessCallback = [](CPacketThreadParameters* record) {
-    ++g_Successes;
-    *s_seen = record->m_Reply.Count();
-  };
+// A server answering its right reply with an error status logs nobody in.
+TEST_F(UILoginTest, OnlyAStatus200ReplyIsAnAnswer) {
   server.SetStatus(404);
   login.Open();
   EnterLogin("alice", "pw");
@@ -299,13 +290,22 @@ TEST_F(UILoginTest, OnlyAStatus200ReplyIsAnAnswerAndRepliesGoOnceRead) {
   EXPECT_FALSE(login.IsLoggedIn());
   EXPECT_EQ(g_Successes, 0);
   EXPECT_EQ(login.m_Request.m_Reply.Count(), 0u);
-  Press({kKeyReturn});  // the dialog's OK
+}
 
-  server.SetStatus(200);
+// A reply is freed once the panel has handled it, the callback having seen
+// it whole.
+TEST_F(UILoginTest, RepliesGoOnceRead) {
+  static size_t s_seen = 0;
+  s_seen = 0;
+  login.m_pSuccessCallback = [](CPacketThreadParameters* record) {
+    ++g_Successes;
+    s_seen = record->m_Reply.Count();
+  };
+  login.Open();
   EnterLogin("alice", "pw");
   Finish();
   EXPECT_TRUE(login.IsLoggedIn());
-  EXPECT_EQ(seen, 5u) << "the callback saw the whole reply";
+  EXPECT_EQ(s_seen, 5u);
   EXPECT_EQ(login.m_Request.m_Reply.Count(), 0u);
   EXPECT_EQ(login.m_Request.m_Reply.m_Elements.capacity(), 0u);
 }
