@@ -23,7 +23,7 @@ class CLuaAsset : public CScriptAsset {
   // script's name and Lua's message (a Report when the handler failed
   // before), and leaves the out text alone. A call that runs past the
   // script limits (ScriptLimits) is ended with a Caution, and that event of
-  // this state is not run again; a close request ends it with a Report.
+  // this state is not run again; a quit signal ends it with a Report.
   void Lua(std::string& out, const char* name, const ScriptArguments* arguments) override;
   void Close() override;
   // Runs the chunk: 0 success, 1 failure (a Caution with Lua's message, or

@@ -8,7 +8,7 @@ struct lua_Debug;
 // The budget of one Lua state (ScriptLimits): its allocator counts the bytes
 // the state holds and refuses to go past the cap while the script's own
 // code runs, and an instruction-count hook ends a call that has run out of
-// time or that a close request interrupts. Main thread only, like scripts.
+// time or that a quit signal interrupts. Main thread only, like scripts.
 class CLuaBudget {
  public:
   enum class Stop { kNone, kTime, kMemory, kClose };

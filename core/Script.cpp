@@ -155,8 +155,6 @@ bool CScript::MayCall(const char* name) {
     g_Outer.refused = false;
     g_Outer.tooDeep = false;
   }
-  // Closing: nothing more of any script runs.
-  if (IsScriptStopRequested()) return false;
   if (g_CallDepth >= kMaxCallDepth) {
     // Once per outermost call: a text raising several events at the limit
     // would say it for each.

@@ -6,7 +6,7 @@
 // state would grow past `stateBytes` is ended with a Caution naming the
 // script and the event. A call whose command text raises more than
 // `eventsPerCall` further script events (scripts that raise each other, KSM
-// or Lua) has the rest refused. A close request or a quit signal ends every
+// or Lua) has the rest refused. A quit signal (SIGTERM, SIGINT) ends every
 // running script at once.
 struct ScriptLimits {
   double seconds = 3.0;
@@ -17,8 +17,6 @@ struct ScriptLimits {
 // The limits in force; tests shorten them.
 ScriptLimits& GetScriptLimits();
 
-// True when the program is asked to close (a quit signal, a quit event, or
-// a close request for the main window waits): running scripts end. Cheap
-// enough to ask often; the window system's queue is looked at no more than
-// every few tens of milliseconds.
+// True when the program is asked to close (SIGTERM or SIGINT arrived and the
+// loop has not taken it yet): running scripts end. Cheap enough to ask often.
 bool IsScriptStopRequested();

@@ -153,20 +153,6 @@ void InstallQuitSignals() {
 
 bool QuitSignalled() { return g_signalled != 0; }
 
-bool QuitOrCloseWaiting(uint32_t windowId) {
-  if (g_signalled) return true;
-  if (!g_videoUp) return false;
-  SDL_PumpEvents();
-  if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
-  if (windowId == 0) return false;
-  SDL_Event events[64];
-  const int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
-  for (int i = 0; i < n; ++i) {
-    if (events[i].window.event == SDL_WINDOWEVENT_CLOSE && events[i].window.windowID == windowId) return true;
-  }
-  return false;
-}
-
 bool InitVideo() {
   if (g_videoUp) return true;
   FinishVideoDriverLoad();

@@ -47,11 +47,6 @@ void InstallQuitSignals();
 // True once SIGINT or SIGTERM arrived and the loop has not taken it yet:
 // long work before the loop runs (the start-up command files) stops early.
 bool QuitSignalled();
-// True when a quit request (a signal, a quit event) or a close request for
-// the window `windowId` waits in the queue; nothing is taken from it, so the
-// loop still handles the request. Work that runs long on the main thread
-// (a script) asks now and then, so that closing ends it at once.
-bool QuitOrCloseWaiting(uint32_t windowId);
 void ShutdownVideo();
 
 // The size of the desktop the window opens on.

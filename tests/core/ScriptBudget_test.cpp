@@ -11,7 +11,6 @@
 
 #include "core/LuaAsset.h"
 #include "core/ScriptBudget.h"
-#include "platform/window/Window.h"
 #include "tests/core/ScriptTestSupport.h"
 
 namespace {
@@ -127,6 +126,7 @@ TEST_F(ScriptBudgetTest, TimeInTheEnginesCommandsDoesNotCount) {
 // locals: each stops at the cap with a Caution, the state gives the memory
 // back, and the script's other events still run.
 TEST_F(ScriptBudgetTest, ScriptsThatGrowPastTheirMemoryCapAreEnded) {
+  GetScriptLimits().seconds = 120;  // the cap ends them, however slow the machine
   const char* bodies[] = {
       "local s = 'x' while true do s = s .. s end",
       "local t = {} while true do t[#t + 1] = string.rep('x', 1000) .. #t end",
@@ -170,61 +170,6 @@ TEST_F(ScriptBudgetTest, ScriptsRaisingEachOtherWithoutEndAreRefused) {
   interpreter.executed.clear();
   script.CallFunction("Once", nullptr, nullptr);
   EXPECT_EQ(interpreter.Statements(), (Lines{"once"}));
-}
-
-// A quit event arriving while a script loops ends it at once (SIGTERM, which
-// becomes one, is tried on the running engine),
-// long before its time is up; while the request waits no script runs, and
-// once the loop has taken it scripts run again (the event is not barred).
-TEST_F(ScriptBudgetTest, AQuitRequestEndsARunningScriptAtOnce) {
-  ASSERT_TRUE(platform::window::InitVideo());
-  GetScriptLimits().seconds = 120;
-  struct Started : RecordingInterpreter {
-    void ExecuteStatement(const char* statement, CScript* script, CObject* owner) override {
-      if (std::string(statement) == "started") {
-        started = true;
-        return;
-      }
-      RecordingInterpreter::ExecuteStatement(statement, script, owner);
-    }
-    std::atomic<bool> started{false};
-  };
-  struct Case {
-    const char* name;
-    void (*request)();
-  };
-  const Case cases[] = {
-      {"quit event", [] { platform::window::PostQuit(); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Started recorder;
-    CScript script;
-    ASSERT_TRUE(LoadScript(script, "spin", ".lua",
-                           std::string(kStill) + "function OnLoad() ExecuteKASM('started') while true do end end\n"));
-    std::thread closer([&] {
-      while (!recorder.started) std::this_thread::yield();
-      c.request();
-    });
-    const auto start = Clock::now();
-    script.CallFunction("OnLoad", nullptr, nullptr);
-    closer.join();
-    EXPECT_LT(SecondsSince(start), 10.0);
-    EXPECT_TRUE(Logged("Report: CLuaAsset::Lua - Script Ended, Program Closing\tOnLoad in script\\spin.lua<br>\n"));
-    script.CallFunction("Still", nullptr, nullptr);
-    EXPECT_TRUE(recorder.executed.empty()) << "refused while the request waits";
-
-    // The loop takes the request.
-    platform::window::Event e;
-    const auto until = Clock::now() + std::chrono::seconds(10);
-    do {
-      while (platform::window::HasPendingEvent() && platform::window::PollEvent(e)) {
-      }
-    } while (IsScriptStopRequested() && Clock::now() < until);
-    EXPECT_FALSE(IsScriptStopRequested());
-    script.CallFunction("Still", nullptr, nullptr);
-    EXPECT_EQ(recorder.Statements(), (Lines{"still"}));
-  }
 }
 
 }  // namespace

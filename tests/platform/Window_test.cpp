@@ -65,35 +65,6 @@ TEST_F(WindowTest, ADisabledWindowGetsNoInput) {
   EXPECT_EQ(e.windowId, window.Id());
 }
 
-// A close request for the window, or a quit, is seen while it waits and
-// left in the queue for the loop; another window's close is not one.
-TEST_F(WindowTest, AWaitingCloseOrQuitIsSeenAndLeftInTheQueue) {
-  auto pushClose = [](uint32_t id) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_CLOSE;
-    e.window.windowID = id;
-    SDL_PushEvent(&e);
-  };
-  EXPECT_FALSE(pw::QuitOrCloseWaiting(window.Id()));
-  pushClose(window.Id() + 1);
-  PushKey();
-  EXPECT_FALSE(pw::QuitOrCloseWaiting(window.Id()));
-  Drain();
-  pushClose(window.Id());
-  EXPECT_TRUE(pw::QuitOrCloseWaiting(window.Id()));
-  EXPECT_TRUE(pw::QuitOrCloseWaiting(window.Id())) << "still there";
-  pw::Event e;
-  ASSERT_TRUE(NextEvent(e));
-  EXPECT_EQ(e.kind, pw::EventKind::Close);
-  EXPECT_FALSE(pw::QuitOrCloseWaiting(window.Id()));
-  pw::PostQuit();
-  EXPECT_TRUE(pw::QuitOrCloseWaiting(0));
-  ASSERT_TRUE(NextEvent(e));
-  EXPECT_EQ(e.kind, pw::EventKind::Quit);
-  EXPECT_FALSE(pw::QuitOrCloseWaiting(0));
-}
-
 TEST_F(WindowTest, TypedTextArrivesAsUtf8) {
   PushText("テスト");
   pw::Event e;
