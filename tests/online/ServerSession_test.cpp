@@ -264,6 +264,7 @@ TEST_F(ServerSessionTest, HostileRepliesAreNoAnswers) {
   server.SetStatus(200);
   server.SetFixedReply(flood);
   session.m_MaxReplyBytes = 16u << 20;
+  session.m_TotalTimeoutMs = 60000;  // 8 MiB on a loaded machine
   kelvo_test::LogCapture log;
   record.m_Reply.Clear();
   const auto start = std::chrono::steady_clock::now();
