@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "core/ConsoleText.h"
+#include "core/Engine.h"
 #include "core/Form.h"
 #include "core/SceneAssembleror.h"
 #include "foundation/StdUtils.h"
+#include "foundation/StringToken.h"
 #include "platform/os/CommandSocket.h"
 #include "platform/os/HostPath.h"
 
@@ -23,8 +26,50 @@ constexpr const char* kSocketFile = "temp\\kelvo.sock";
 constexpr const char* kReloadPrefix = "reload:";
 constexpr long kLastResourceKind = 17;
 
+// Statements of the socket's messages run for at most this long per frame
+// (at least one each frame); the rest wait for the next frames, in order.
+constexpr auto kTimePerFrame = std::chrono::milliseconds(10);
+// Pieces of work waiting at most; beyond, the socket is left unread (its
+// senders wait in the kernel) until they have run.
+constexpr size_t kMaxWaiting = 4096;
+
+// One piece of a message: a statement, or a reload request.
+struct Waiting {
+  bool reload = false;
+  long kind = 0;
+  std::string statement;
+};
+
 platform::os::CommandSocket g_socket;
-std::deque<std::string> g_waiting;
+std::deque<Waiting> g_waiting;
+uint32_t g_BudgetFrame = 0;
+std::chrono::steady_clock::duration g_Spent{};
+
+void Queue(const std::string& message) {
+  Waiting w;
+  if (ParseReloadRequest(message, w.kind)) {
+    w.reload = true;
+    g_waiting.push_back(std::move(w));
+    return;
+  }
+  StdUtils::CStringToken pieces;
+  const uint32_t count = pieces.Tokenize(message.c_str(), ";");
+  for (uint32_t i = 0; i < count; ++i) {
+    if (pieces.m_Tokens[i].empty()) continue;
+    Waiting statement;
+    statement.statement = pieces.m_Tokens[i];
+    g_waiting.push_back(std::move(statement));
+  }
+}
+
+// The time of this frame is left; a new frame brings it back.
+bool TimeLeft() {
+  if (g_FrameCounter != g_BudgetFrame) {
+    g_BudgetFrame = g_FrameCounter;
+    g_Spent = {};
+  }
+  return g_Spent < kTimePerFrame;
+}
 
 // Statements joined by ";", without a script.
 void RunCommandText(const std::string& text) {
@@ -91,19 +136,25 @@ void CloseCommandSocket() {
 }
 
 bool HasCommandMessage() {
-  if (g_waiting.empty() && g_socket.IsOpen()) {
+  if (g_waiting.size() < kMaxWaiting && g_socket.IsOpen()) {
     std::vector<std::string> messages, notes;
     g_socket.Poll(messages, notes);
     for (const std::string& n : notes) GetStdUtils().Report("MainWndProc - Command Socket", n.c_str());
-    for (std::string& m : messages) g_waiting.push_back(std::move(m));
+    for (const std::string& m : messages) Queue(m);
   }
-  return !g_waiting.empty();
+  return !g_waiting.empty() && TimeLeft();
 }
 
 bool DispatchCommandMessage() {
-  if (g_waiting.empty()) return false;
-  std::string message = std::move(g_waiting.front());
+  if (g_waiting.empty() || !TimeLeft()) return false;
+  Waiting w = std::move(g_waiting.front());
   g_waiting.pop_front();
-  HandleFormMessage(message);
+  const auto start = std::chrono::steady_clock::now();
+  if (w.reload) {
+    ReloadResourceKind(w.kind);
+  } else {
+    RunCommandText(w.statement);
+  }
+  g_Spent += std::chrono::steady_clock::now() - start;
   return true;
 }

@@ -24,8 +24,13 @@ bool ParseReloadRequest(const std::string& message, long& kind);
 // The command socket in the program's "temp" folder (created when missing).
 bool OpenCommandSocket();
 void CloseCommandSocket();
-// PeekMessage for the socket: reads what has arrived; true when a message
-// waits.
+// PeekMessage for the socket: reads what has arrived; true when a statement
+// or reload request waits and this frame's time for them is not used up.
+// Messages are split into their statements when they arrive; they run for
+// a few milliseconds per frame (at least one statement), the rest on the
+// next frames in order, so that a long message cannot stop the frames or
+// hold back a close request.
 bool HasCommandMessage();
-// Handles one waiting message; false when none waited.
+// Handles one waiting statement or reload request; false when none waited
+// or the frame's time is used up.
 bool DispatchCommandMessage();

@@ -1,5 +1,7 @@
 #include "core/Lua50Compat.h"
 
+#include <cstdio>
+
 extern "C" {
 #include <lauxlib.h>
 #include <lualib.h>
@@ -24,11 +26,19 @@ int FromCurrent(int status) {
   }
 }
 
+// An error outside any protected call: nothing can go on in the state.
+int Panic(lua_State* L) {
+  const char* what = lua_tostring(L, -1);
+  std::fprintf(stderr, "kelvo: unprotected error in a Lua state: %s\n", what ? what : "(no message)");
+  return 0;
+}
+
 }  // namespace
 
-lua_State* Open() {
-  lua_State* L = luaL_newstate();
+lua_State* Open(lua_Alloc allocator, void* data) {
+  lua_State* L = allocator ? lua_newstate(allocator, data) : luaL_newstate();
   if (!L) return nullptr;
+  if (allocator) lua_atpanic(L, Panic);
   // The opening functions must be called through Lua, not directly.
   const lua_CFunction libraries[] = {luaopen_base, luaopen_string, luaopen_table, luaopen_math, luaopen_io};
   const char* names[] = {"", LUA_STRLIBNAME, LUA_TABLIBNAME, LUA_MATHLIBNAME, LUA_IOLIBNAME};

@@ -18,8 +18,9 @@ constexpr int kErrorSyntax = 3;
 constexpr int kErrorMemory = 4;
 
 // A new state with the base (and coroutine), string, table, math and io
-// libraries opened in that order; null when out of memory.
-lua_State* Open();
+// libraries opened in that order; null when out of memory. With an
+// allocator, the state takes its memory from it.
+lua_State* Open(lua_Alloc allocator = nullptr, void* data = nullptr);
 // Loads the chunk from memory and runs it; a trailing NUL byte is not
 // passed. Any error message and the chunk's results are popped; the message
 // is copied to `message` when given. Returns one of the codes above.

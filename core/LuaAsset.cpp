@@ -1,9 +1,11 @@
 #include "core/LuaAsset.h"
 
+#include <cstdio>
 #include <string>
 
 #include "core/Lua50Compat.h"
 #include "core/SceneAssembleror.h"
+#include "core/ScriptBudget.h"
 #include "core/Script.h"
 #include "foundation/StdUtils.h"
 
@@ -14,6 +16,8 @@ namespace {
 int ExecuteKASM(lua_State* L) {
   const char* text = lua_tostring(L, 1);
   if (!text) return 0;
+  // The commands' time and memory are the engine's, not the script's.
+  CLuaBudget::Pause pause(CLuaBudget::Of(L));
   const std::string copy(text);
   if (g_pSceneAssembleror) g_pSceneAssembleror->ExecuteText(copy.c_str(), GetCurrentScript(), GetCurrentOwner());
   return 0;
@@ -29,8 +33,10 @@ std::string ErrorDetail(const std::string& script, const char* message) {
 
 }  // namespace
 
-CLuaAsset::CLuaAsset(const std::string& name) : m_pState(lua50::Open()), m_Name(name) {
+CLuaAsset::CLuaAsset(const std::string& name) : m_Name(name) {
+  m_pState = lua50::Open(CLuaBudget::Allocate, &m_Budget);
   if (!m_pState) return;
+  m_Budget.Attach(m_pState);
   lua_pushstring(m_pState, "ExecuteKASM");
   lua_pushcclosure(m_pState, ExecuteKASM, 0);
   lua_settable(m_pState, LUA_GLOBALSINDEX);
@@ -49,7 +55,17 @@ int CLuaAsset::Load(const char* text, size_t length, CFrameEventTable*) {
   // "=" names the chunk as it is: Lua's messages begin "<name>:<line>:".
   const std::string chunk = "=" + m_Name;
   std::string message;
-  const int status = lua50::DoBuffer(m_pState, text, length, chunk.c_str(), &message);
+  int status = lua50::kOk;
+  CLuaBudget::Stop stop = CLuaBudget::Stop::kNone;
+  {
+    CLuaBudget::Call call(m_Budget);
+    status = lua50::DoBuffer(m_pState, text, length, chunk.c_str(), &message);
+    stop = call.Stopped();
+  }
+  if (ReportStop(stop, "chunk")) {
+    if (stop == CLuaBudget::Stop::kMemory) lua_gc(m_pState, LUA_GCCOLLECT, 0);
+    return 1;
+  }
   if (status == lua50::kOk) return 0;
   const char* what = status == lua50::kErrorSyntax   ? "lua_dobuffer Failed - Syntax Error"
                      : status == lua50::kErrorMemory ? "lua_dobuffer Failed - Out of Memory"
@@ -60,6 +76,7 @@ int CLuaAsset::Load(const char* text, size_t length, CFrameEventTable*) {
 
 void CLuaAsset::Lua(std::string& out, const char* name, const ScriptArguments* arguments) {
   if (!m_pState || !name) return;
+  if (m_EndedCalls.count(name) != 0) return;
   lua_State* L = m_pState;
   const int top = lua_gettop(L);
   lua_pushstring(L, name);
@@ -80,8 +97,19 @@ void CLuaAsset::Lua(std::string& out, const char* name, const ScriptArguments* a
       ++count;
     }
   }
+  int status = 0;
+  CLuaBudget::Stop stop = CLuaBudget::Stop::kNone;
+  {
+    CLuaBudget::Call call(m_Budget);
+    status = lua_pcall(L, count, 1, 0);
+    stop = call.Stopped();
+  }
   // The message of a failed call goes to the log, never to the interpreter.
-  if (lua_pcall(L, count, 1, 0) != 0) {
+  if (ReportStop(stop, name)) {
+    if (stop != CLuaBudget::Stop::kClose) m_EndedCalls.insert(name);
+    // What the ended call built is garbage now; the next call needs room.
+    if (stop == CLuaBudget::Stop::kMemory) lua_gc(L, LUA_GCCOLLECT, 0);
+  } else if (status != 0) {
     const std::string detail = std::string(name) + " in " + ErrorDetail(m_Name, lua_tostring(L, -1));
     // A handler that fails every frame shows its box once; later failures
     // only go to the log.
@@ -103,4 +131,21 @@ void CLuaAsset::Lua(std::string& out, const char* name, const ScriptArguments* a
     lua_pop(L, 1);
     GetStdUtils().Caution("CLuaAsset::Lua Stuck is Leaked");
   }
+}
+
+bool CLuaAsset::ReportStop(CLuaBudget::Stop stop, const char* event) {
+  if (stop == CLuaBudget::Stop::kNone) return false;
+  const std::string where = std::string(event) + " in " + m_Name;
+  const ScriptLimits& limits = GetScriptLimits();
+  char detail[512];
+  if (stop == CLuaBudget::Stop::kTime) {
+    std::snprintf(detail, sizeof(detail), "%s, over %g s; not run again", where.c_str(), limits.seconds);
+    GetStdUtils().Caution("CLuaAsset::Lua - Script Ran Too Long, Ended", detail);
+  } else if (stop == CLuaBudget::Stop::kMemory) {
+    std::snprintf(detail, sizeof(detail), "%s, over %zu KiB; not run again", where.c_str(), limits.stateBytes >> 10);
+    GetStdUtils().Caution("CLuaAsset::Lua - Script Memory Limit Reached, Ended", detail);
+  } else {
+    GetStdUtils().Report("CLuaAsset::Lua - Script Ended, Program Closing", where.c_str());
+  }
+  return true;
 }

@@ -7,6 +7,7 @@
 #include "core/KSMAsset.h"
 #include "core/LuaAsset.h"
 #include "core/SceneAssembleror.h"
+#include "core/ScriptBudget.h"
 #include "foundation/StdUtils.h"
 #include "resources/ResourceStream.h"
 
@@ -17,6 +18,16 @@ constexpr int kScriptKind = 9;
 CScript* g_pCurrentScript = nullptr;
 CObject* g_pCurrentOwner = nullptr;
 int g_CallDepth = 0;
+
+// The outermost event call in progress and the events raised below it.
+struct OuterCall {
+  std::string event;
+  std::string script;
+  int events = 0;
+  bool refused = false;  // the rest of its events are refused
+  bool tooDeep = false;  // "Nested Too Deep" was said for it
+};
+OuterCall g_Outer;
 
 }  // namespace
 
@@ -136,11 +147,37 @@ void CScript::CallFunction(const char* name, int32_t value) {
   CallFunction(name, text, nullptr);
 }
 
-void CScript::Call(const char* name, const ScriptArguments* arguments) {
-  if (g_CallDepth >= kMaxCallDepth) {
-    GetStdUtils().Caution("CScript::CallFunction - Nested Too Deep", name);
-    return;
+bool CScript::MayCall(const char* name) {
+  if (g_CallDepth == 0) {
+    g_Outer.event = name;
+    g_Outer.script = m_Path;
+    g_Outer.events = 0;
+    g_Outer.refused = false;
+    g_Outer.tooDeep = false;
   }
+  if (g_CallDepth >= kMaxCallDepth) {
+    // Once per outermost call: a text raising several events at the limit
+    // would say it for each.
+    if (!g_Outer.tooDeep) GetStdUtils().Caution("CScript::CallFunction - Nested Too Deep", name);
+    g_Outer.tooDeep = true;
+    return false;
+  }
+  // Scripts that raise each other's events (each text raising two more, say)
+  // would never end within the depth limit.
+  if (g_Outer.refused) return false;
+  if (++g_Outer.events > GetScriptLimits().eventsPerCall) {
+    g_Outer.refused = true;
+    char detail[512];
+    std::snprintf(detail, sizeof(detail), "%s in %s, over %d events; the rest refused", g_Outer.event.c_str(),
+                  g_Outer.script.c_str(), GetScriptLimits().eventsPerCall);
+    GetStdUtils().Caution("CScript::CallFunction - Too Many Events in One Call", detail);
+    return false;
+  }
+  return true;
+}
+
+void CScript::Call(const char* name, const ScriptArguments* arguments) {
+  if (!MayCall(name)) return;
   ++g_CallDepth;
   ++m_ActiveCalls;
   std::string result;

@@ -71,6 +71,9 @@ class CScript : public CResource {
   // Calls the asset with this script and its owner current, puts back the
   // outer call's pair afterwards and runs the result text.
   void Call(const char* name, const ScriptArguments* arguments);
+  // False when the call is refused: the calls nest too deep, or the
+  // outermost call has raised too many events.
+  bool MayCall(const char* name);
   void ClearRegisters();
 
   std::unique_ptr<CScriptAsset> m_pAsset;

@@ -40,10 +40,11 @@ class CHttpResponseParameters {
 
 // One complete HTTP exchange per Request call. Result codes:
 //   0 the exchange completed with status 200
-//   1 the exchange completed with another status (the body is still read)
+//   1 the exchange completed with another status (the body is still read);
+//     a redirect is such a reply: none is followed
 //   2 sending the POST failed after the server was reached
 //   3 anything else: bad host or path, no address, no connection, a
-//     timeout, a reply over the size cap, a redirect loop, a broken reply,
+//     timeout, a reply over the size cap, a broken reply,
 //     or sending a GET failed
 // On 2 and 3 the response record keeps what it held.
 class CHttpClient {

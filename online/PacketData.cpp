@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "foundation/StdUtils.h"
 
@@ -97,6 +98,13 @@ void CPacketData::Decode(const uint8_t* bytes, uint32_t length) {
   uint64_t at = 2;
   const uint64_t end = length;
   while (at < end) {
+    if (m_Elements.size() >= kMaxElements) {
+      GetStdUtils().Report("CPacketData::Decode - Too Many Elements, Rest Ignored",
+                           (std::to_string(kMaxElements) + " elements kept, " + std::to_string(end - at) +
+                            " bytes left")
+                               .c_str());
+      return;
+    }
     if (end - at < 2) {
       GetStdUtils().Report("CPacketData::Decode - Truncated Element");
       return;

@@ -15,6 +15,11 @@
 //   for any other type)
 class CPacketData {
  public:
+  // Elements a packet holds at most. Replies the engine reads have a few
+  // dozen; a hostile server's body of valueless elements (two bytes each)
+  // would otherwise become millions of them.
+  static constexpr size_t kMaxElements = 4096;
+
   CPacketData() = default;
   virtual ~CPacketData() = default;
   CPacketData(const CPacketData&) = delete;
@@ -30,11 +35,18 @@ class CPacketData {
   // packet would be longer than a u32 can say.
   const uint8_t* Encode(uint32_t* length);
   // Appends the elements of a body after those already held. Decoding stops
-  // at the first element whose type or value does not fit in the bytes left;
-  // the elements before it stay.
+  // at the first element whose type or value does not fit in the bytes left,
+  // or once the packet holds kMaxElements (a Report); the elements before
+  // stay.
   void Decode(const uint8_t* bytes, uint32_t length);
   // Deletes every element; the body stays.
   void Clear() { m_Elements.clear(); }
+  // Deletes every element and frees the body and the list's own storage:
+  // a reply that has been used holds nothing.
+  void Release() {
+    std::vector<std::unique_ptr<CPacketElement>>().swap(m_Elements);
+    FreeBody();
+  }
   void FreeBody() { std::vector<uint8_t>().swap(m_Body); }
 
   size_t Count() const { return m_Elements.size(); }

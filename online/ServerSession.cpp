@@ -51,7 +51,9 @@ void CServerSession::Send(CPacketData& request, CPacketData& reply) {
   client.m_MaxReplyBytes = m_MaxReplyBytes;
   client.m_pCancel = &m_Cancel;
   m_LastResult = body ? client.Request(&out, &in, m_StatusCallback) : CHttpClient::kResultOther;
-  reply.Decode(in.m_Body.data(), in.m_BodyLength);
+  // Only a reply with status 200 is an answer: an error page or a redirect
+  // whose body happens to decode must not count.
+  if (m_LastResult == CHttpClient::kResultOK) reply.Decode(in.m_Body.data(), in.m_BodyLength);
   request.FreeBody();
   request.Clear();
 }

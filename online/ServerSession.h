@@ -21,8 +21,9 @@ class CPacketThreadParameters;
 class CServerSession {
  public:
   // One exchange: encodes the request, posts it, decodes the reply body
-  // into the reply (after what it holds) and stores the result code as the
-  // last result. The request's body and elements are freed afterwards.
+  // into the reply (after what it holds) when the status is 200, and stores
+  // the result code as the last result. The request's body and elements are
+  // freed afterwards.
   void Send(CPacketData& request, CPacketData& reply);
   // Asks for a session. A reply of at least three elements, the second an
   // int32 (the number) and the third a string (the text), fills the session

@@ -187,6 +187,8 @@ void CUILogin::PollRequest() {
   if (!m_RequestThread.Collect()) return;
   m_Request.ClearPassword();
   HandleResult();
+  // The reply has been read: its memory goes now, not at the next request.
+  m_Request.m_Reply.Release();
 }
 
 void CUILogin::HandleResult() {

@@ -26,7 +26,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 }
 
 // Keeps the reason phrase of the last status line ("HTTP/1.1 404 Not Found");
-// a redirect's body is dropped with it.
+// the body of an interim reply (100 Continue) is dropped with it.
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   Transfer* t = static_cast<Transfer*>(user);
   const size_t n = size * count;
@@ -111,8 +111,6 @@ Outcome FromCurl(CURLcode code, const Transfer& t) {
       return Outcome::kTimedOut;
     case CURLE_ABORTED_BY_CALLBACK:
       return Outcome::kCancelled;
-    case CURLE_TOO_MANY_REDIRECTS:
-      return Outcome::kTooManyRedirects;
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_PARTIAL_FILE:
@@ -144,9 +142,7 @@ Outcome Exchange(const Request& request, Response& response) {
 
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str());

@@ -10,8 +10,9 @@
 // The request carries exactly the headers the online code relies on:
 // User-Agent, Host and, for a POST, Content-Length; nothing else is added
 // (no Accept, Content-Type or Expect). A POST sends the raw body bytes; a
-// request without a body is a GET. Redirects are followed over HTTP only,
-// at most kMaxRedirects times.
+// request without a body is a GET. No redirect is followed: a request
+// signed for one server must not be carried to another, so a redirect is
+// a complete reply with its own (3xx) status.
 namespace platform::http {
 
 // Called now and then while an exchange runs (on the calling thread), so
@@ -48,7 +49,6 @@ enum class Outcome {
   kSendFailed,     // connected, but the request could not be sent
   kTimedOut,       // the connect or the total timeout ran out
   kTooLarge,       // the reply went past maxReplyBytes
-  kTooManyRedirects,
   kBrokenReply,    // closed early, nothing or garbage received
   kCancelled,
   kOther,
@@ -57,7 +57,5 @@ enum class Outcome {
 // Runs the exchange; the response is written only when the outcome is
 // kComplete.
 Outcome Exchange(const Request& request, Response& response);
-
-constexpr int kMaxRedirects = 5;
 
 }  // namespace platform::http

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace platform::os {
@@ -101,6 +102,7 @@ void CommandSocket::Accept(std::vector<std::string>& notes) {
     }
     Peer p;
     p.fd = fd;
+    p.lastLine = Clock::now();
     peers_.push_back(std::move(p));
   }
 }
@@ -108,6 +110,7 @@ void CommandSocket::Accept(std::vector<std::string>& notes) {
 bool CommandSocket::Read(Peer& peer, std::vector<std::string>& messages, std::vector<std::string>& notes) {
   char buf[4096];
   size_t total = 0;
+
   while (total < kReadPerPoll) {
     ssize_t n = recv(peer.fd, buf, sizeof buf, 0);
     if (n < 0) {
@@ -123,6 +126,7 @@ bool CommandSocket::Read(Peer& peer, std::vector<std::string>& messages, std::ve
     for (ssize_t i = 0; i < n; ++i) {
       char c = buf[i];
       if (c == '\n') {
+        peer.lastLine = Clock::now();
         if (peer.discarding) {
           peer.discarding = false;
         } else {
@@ -151,15 +155,31 @@ void CommandSocket::Poll(std::vector<std::string>& messages, std::vector<std::st
   const size_t known = peers_.size();
   fds[0] = pollfd{listenFd_, POLLIN, 0};
   for (size_t i = 0; i < known; ++i) fds[1 + i] = pollfd{peers_[i].fd, POLLIN, 0};
-  if (poll(fds, static_cast<nfds_t>(1 + known), 0) <= 0) return;
+  if (poll(fds, static_cast<nfds_t>(1 + known), 0) <= 0) {
+    CloseIdle(false, notes);
+    return;
+  }
   std::vector<bool> ready(known);
   for (size_t i = 0; i < known; ++i) ready[i] = fds[1 + i].revents != 0;
-  if (fds[0].revents != 0) Accept(notes);
-  // Peers accepted just now are read at once, as they always were.
-  ready.resize(peers_.size(), true);
+  // What has arrived is read before anyone counts as idle: a long frame
+  // must not close a peer whose line has been waiting.
+  ReadReady(ready, messages, notes);
+  CloseIdle(fds[0].revents != 0, notes);
+  if (fds[0].revents != 0) {
+    const size_t old = peers_.size();
+    Accept(notes);
+    // Peers accepted just now are read at once, as they always were.
+    std::vector<bool> fresh(peers_.size(), false);
+    for (size_t i = old; i < fresh.size(); ++i) fresh[i] = true;
+    ReadReady(fresh, messages, notes);
+  }
+}
+
+void CommandSocket::ReadReady(const std::vector<bool>& ready, std::vector<std::string>& messages,
+                              std::vector<std::string>& notes) {
   size_t kept = 0;
   for (size_t i = 0; i < peers_.size(); ++i) {
-    if (!ready[i] || Read(peers_[i], messages, notes)) {
+    if (i >= ready.size() || !ready[i] || Read(peers_[i], messages, notes)) {
       if (kept != i) peers_[kept] = std::move(peers_[i]);
       ++kept;
     } else {
@@ -167,6 +187,33 @@ void CommandSocket::Poll(std::vector<std::string>& messages, std::vector<std::st
     }
   }
   peers_.resize(kept);
+}
+
+void CommandSocket::CloseIdle(bool slotWanted, std::vector<std::string>& notes) {
+  const Clock::time_point now = Clock::now();
+  size_t kept = 0;
+  for (size_t i = 0; i < peers_.size(); ++i) {
+    if (now - peers_[i].lastLine >= idleTime_) {
+      char note[80];
+      std::snprintf(note, sizeof note, "Connection Closed (no whole line for %g s)",
+                    std::chrono::duration<double>(idleTime_).count());
+      notes.push_back(note);
+      close(peers_[i].fd);
+      continue;
+    }
+    if (kept != i) peers_[kept] = std::move(peers_[i]);
+    ++kept;
+  }
+  peers_.resize(kept);
+  if (!slotWanted || peers_.size() < kMaxPeers) return;
+  size_t oldest = 0;
+  for (size_t i = 1; i < peers_.size(); ++i) {
+    if (peers_[i].lastLine < peers_[oldest].lastLine) oldest = i;
+  }
+  if (now - peers_[oldest].lastLine < slotTime_) return;
+  notes.push_back("Connection Closed (idle, its slot given to a new peer)");
+  close(peers_[oldest].fd);
+  peers_.erase(peers_.begin() + static_cast<std::ptrdiff_t>(oldest));
 }
 
 }  // namespace platform::os

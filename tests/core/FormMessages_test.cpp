@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "core/Engine.h"
 #include "core/Form.h"
 #include "foundation/StdUtils.h"
 #include "tests/core/ConsoleTestSupport.h"
@@ -94,7 +95,8 @@ TEST_F(FormMessagesTest, ReloadRequestsTakeKindsZeroToSeventeenOnly) {
 // A client of the command socket in the game's "temp" folder.
 int Connect(const std::string& path) { return kelvo_test::ConnectUnix(path); }
 
-// The message step of the main loop, until nothing more arrives for a while.
+// The message step of the main loop, until nothing more arrives for a
+// while; each pass that finds nothing to run stands for a frame.
 void Pump() {
   auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
   while (std::chrono::steady_clock::now() < quiet) {
@@ -102,6 +104,7 @@ void Pump() {
       DispatchCommandMessage();
       quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     } else {
+      ++g_FrameCounter;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
@@ -128,6 +131,55 @@ TEST_F(FormMessagesTest, TheSocketInTheTempFolderCarriesBothKindsOfMessage) {
 
   CloseCommandSocket();
   EXPECT_NE(lstat(path.c_str(), &st), 0) << "the socket file goes with the socket";
+}
+
+// Statements that take a while each: a long message runs a few of them per
+// frame, and everything runs in the order sent, reload requests between the
+// statements where they came.
+TEST_F(FormMessagesTest, LongMessagesRunOverSeveralFramesInOrder) {
+  struct Slow : console_test::RecordingInterpreter {
+    void ExecuteStatement(const char* statement, CScript* script, CObject* owner) override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      RecordingInterpreter::ExecuteStatement(statement, script, owner);
+    }
+  } slow;
+  g_FormHooks.ReloadKind = [](int kind) { g_reloaded.push_back(kind); };
+  ASSERT_TRUE(OpenCommandSocket());
+  int fd = Connect(dir.Path() + "temp/kelvo.sock");
+  ASSERT_GE(fd, 0);
+  std::string sent;
+  Texts expected;
+  for (int i = 0; i < 60; ++i) {
+    sent += "S," + std::to_string(i) + ";";
+    expected.push_back("S," + std::to_string(i));
+  }
+  sent += "\nreload:4\nAfter\n";
+  expected.push_back("After");
+  ASSERT_EQ(write(fd, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+  close(fd);
+
+  int frames = 0;
+  size_t reloadedAt = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (slow.statements.size() < expected.size() && std::chrono::steady_clock::now() < end) {
+    // One frame's message step: until the frame's time is used up.
+    size_t ran = 0;
+    while (HasCommandMessage()) {
+      ASSERT_TRUE(DispatchCommandMessage());
+      ++ran;
+      if (!g_reloaded.empty() && reloadedAt == 0) reloadedAt = slow.statements.size();
+    }
+    EXPECT_FALSE(DispatchCommandMessage()) << "nothing more runs in a frame whose time is used up";
+    // Each statement takes 2 ms or more: five fill the frame's 10 ms, one
+    // more may start before it is full, and the reload costs nothing.
+    EXPECT_LE(ran, 7u);
+    if (ran > 0) ++frames;
+    ++g_FrameCounter;
+  }
+  EXPECT_EQ(slow.statements, expected);
+  EXPECT_EQ(g_reloaded, std::vector<int>{4});
+  EXPECT_EQ(reloadedAt, 60u) << "the reload ran between the statements it came between";
+  EXPECT_GT(frames, 3) << "60 statements of 2 ms or more take many frames' shares";
 }
 
 }  // namespace

@@ -113,7 +113,6 @@ TEST_F(HttpClientTest, FailuresLeaveTheResponseAsItWas) {
   const Case cases[] = {
       {"slow drip", TestGameServer::Misbehaviour::kSlowDrip},
       {"endless body", TestGameServer::Misbehaviour::kEndlessBody},
-      {"redirect loop", TestGameServer::Misbehaviour::kRedirectLoop},
       {"closed connection", TestGameServer::Misbehaviour::kCloseConnection},
   };
   client.m_MaxReplyBytes = 1 << 20;
@@ -126,6 +125,32 @@ TEST_F(HttpClientTest, FailuresLeaveTheResponseAsItWas) {
     EXPECT_EQ(response.m_StatusCode, 200);
     EXPECT_EQ(response.m_Body, (Bytes{5, 5}));
   }
+}
+
+// A redirect, to the same server or to another, is the reply: it is not
+// followed, so the request is sent once, to its own server only.
+TEST_F(HttpClientTest, RedirectsAreRepliesNotFollowed) {
+  TestGameServer elsewhere;
+  ASSERT_TRUE(elsewhere.Start());
+  struct Case {
+    const char* name;
+    bool loop;
+    int status;
+  };
+  const Case cases[] = {{"to itself", true, 302}, {"to another server", false, 307}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.loop) {
+      server.SetMisbehaviour(TestGameServer::Misbehaviour::kRedirectLoop);
+    } else {
+      server.RedirectTo("http://127.0.0.1:" + std::to_string(elsewhere.Port()) + "/rpc");
+    }
+    const size_t before = server.Requests().size();
+    EXPECT_EQ(Post({1, 0}), 1);
+    EXPECT_EQ(response.m_StatusCode, c.status);
+    EXPECT_EQ(server.Requests().size(), before + 1);
+  }
+  EXPECT_TRUE(elsewhere.Requests().empty());
 }
 
 TEST_F(HttpClientTest, UnreachableOrUnusableHostsAreResultThree) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "tests/support/LogCapture.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -140,6 +142,28 @@ TEST(PacketData, DecodeAppendsAndNothingDecodesToNothing) {
   p.Clear();
   EXPECT_EQ(p.Count(), 0u);
   EXPECT_EQ(p.At(0), nullptr);
+}
+
+// Two bytes make a valueless element: a body of them stops at the bound,
+// counting what the packet held before, with a Report; a released packet
+// holds nothing, not even the list's storage.
+TEST(PacketData, DecodingStopsAtTheElementBound) {
+  kelvo_test::LogCapture log;
+  Bytes body(2 + 2 * (CPacketData::kMaxElements + 100), 0);
+  for (size_t i = 2; i < body.size(); i += 2) body[i] = 7;
+  CPacketData p;
+  p.AddString("held");
+  p.Decode(body.data(), static_cast<uint32_t>(body.size()));
+  EXPECT_EQ(p.Count(), CPacketData::kMaxElements);
+  EXPECT_EQ(p.At(0)->m_Text, "held");
+  EXPECT_EQ(p.At(1)->m_Type, 7);
+  EXPECT_TRUE(log.HasReport("CPacketData::Decode - Too Many Elements, Rest Ignored", "4096 elements kept, 202 bytes left"))
+      << log.Text();
+  p.Encode(nullptr);
+  p.Release();
+  EXPECT_EQ(p.Count(), 0u);
+  EXPECT_EQ(p.m_Elements.capacity(), 0u);
+  EXPECT_TRUE(p.m_Body.empty());
 }
 
 TEST(PacketData, TypedReadsCheckTheType) {

@@ -9,6 +9,7 @@
 #include "foundation/StdUtils.h"
 #include "online/PacketThreadParameters.h"
 #include "tests/support/GameServer.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -245,6 +246,62 @@ TEST_F(ServerSessionTest, AStallingServerEndsTheRequestWithinItsLimit) {
   server.SetMisbehaviour(TestGameServer::Misbehaviour::kNone);
   record.m_Reply.Clear();
   EXPECT_TRUE(session.Login(record));
+}
+
+// Hostile servers: an error page or a redirect whose body would read as an
+// answer is no answer; a redirect to another server is not followed, so the
+// signed login never reaches it; a body of millions of valueless elements
+// decodes to a bounded reply.
+TEST_F(ServerSessionTest, HostileRepliesAreNoAnswers) {
+  TestGameServer elsewhere;
+  ASSERT_TRUE(elsewhere.Start());
+  elsewhere.AddUser("alice", "pw", 7);
+  CPacketData ok;
+  ok.AddString("OK");
+  ok.AddInt(7);
+  ok.AddString("alice");
+  const std::string other = "http://127.0.0.1:" + std::to_string(elsewhere.Port()) + "/rpc";
+  struct Case {
+    const char* name;
+    int status;            // of the fake server's reply
+    bool redirect;         // 307 to the other server
+    int lastResult;
+  };
+  const Case cases[] = {
+      {"404 whose body says OK", 404, false, 1},
+      {"500 whose body says OK", 500, false, 1},
+      {"307 to another server", 200, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixSession();
+    server.SetFixedReply(Encode(ok));
+    server.SetStatus(c.status);
+    if (c.redirect) server.RedirectTo(other);
+    record.m_Reply.Clear();
+    EXPECT_FALSE(session.Login(record));
+    EXPECT_EQ(record.m_Reply.Count(), 0u);
+    EXPECT_EQ(session.m_LastResult, c.lastResult);
+    server.SetMisbehaviour(TestGameServer::Misbehaviour::kNone);
+  }
+  EXPECT_TRUE(elsewhere.Requests().empty()) << "the signed request went to another server";
+
+  // 8 MiB of elements of an unknown type, two bytes each.
+  Bytes flood(8u << 20, 0);
+  flood[0] = 2;
+  for (size_t i = 2; i + 1 < flood.size(); i += 2) flood[i] = 9;
+  server.SetStatus(200);
+  server.SetFixedReply(flood);
+  session.m_MaxReplyBytes = 16u << 20;
+  session.m_TotalTimeoutMs = 60000;  // 8 MiB on a loaded machine
+  session.m_RequestLimitMs = 60000;
+  kelvo_test::LogCapture log;
+  record.m_Reply.Clear();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(session.Login(record)) << "more than one element";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(record.m_Reply.Count(), CPacketData::kMaxElements);
+  EXPECT_TRUE(log.HasReportStartingWith("CPacketData::Decode - Too Many Elements, Rest Ignored")) << log.Text();
 }
 
 TEST_F(ServerSessionTest, TheDigestFollowsTheClock) {

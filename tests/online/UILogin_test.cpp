@@ -234,7 +234,7 @@ TEST_F(UILoginTest, FailuresShowTheirMessageAndReopenThePanel) {
       {"wrong password", M::kNone, "nope", "Password Incorrect.", false},
       {"slow drip", M::kSlowDrip, "pw", "Unknown Problem.", true},
       {"endless body", M::kEndlessBody, "pw", "Unknown Problem.", false},  // ended by the reply size cap
-      {"redirect loop", M::kRedirectLoop, "pw", "Unknown Problem.", false},
+      {"redirect loop", M::kRedirectLoop, "pw", "Service Unavailable.", false},  // a 302, not followed
       {"closed connection", M::kCloseConnection, "pw", "Unknown Problem.", false},
       {"short reply", M::kShortReply, "pw", "Password Incorrect.", false},
       {"wrong element types", M::kWrongTypes, "pw", "Password Incorrect.", false},
@@ -281,6 +281,36 @@ TEST_F(UILoginTest, FailuresShowTheirMessageAndReopenThePanel) {
   Finish();
   EXPECT_FALSE(login.IsLoggedIn());
   EXPECT_EQ(g_Successes, 1);
+}
+
+// A server answering its right reply with an error status logs nobody in.
+TEST_F(UILoginTest, OnlyAStatus200ReplyIsAnAnswer) {
+  server.SetStatus(404);
+  login.Open();
+  EnterLogin("alice", "pw");
+  Finish();
+  EXPECT_EQ(dialog.m_EnglishText, "Service Unavailable.");
+  EXPECT_FALSE(login.IsLoggedIn());
+  EXPECT_EQ(g_Successes, 0);
+  EXPECT_EQ(login.m_Request.m_Reply.Count(), 0u);
+}
+
+// A reply is freed once the panel has handled it, the callback having seen
+// it whole.
+TEST_F(UILoginTest, RepliesGoOnceRead) {
+  static size_t s_seen = 0;
+  s_seen = 0;
+  login.m_pSuccessCallback = [](CPacketThreadParameters* record) {
+    ++g_Successes;
+    s_seen = record->m_Reply.Count();
+  };
+  login.Open();
+  EnterLogin("alice", "pw");
+  Finish();
+  EXPECT_TRUE(login.IsLoggedIn());
+  EXPECT_EQ(s_seen, 5u);
+  EXPECT_EQ(login.m_Request.m_Reply.Count(), 0u);
+  EXPECT_EQ(login.m_Request.m_Reply.m_Elements.capacity(), 0u);
 }
 
 TEST_F(UILoginTest, AnUnreachableServerAndAFailedUploadCallTheirCallbacks) {

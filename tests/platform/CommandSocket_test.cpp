@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -114,6 +115,8 @@ TEST_F(CommandSocketTest, AnUnterminatedLastLineEndsWithItsConnection) {
 }
 
 TEST_F(CommandSocketTest, PeersBeyondTheLimitWaitForASlotAndAreReadThen) {
+  // Peers that have not been idle long keep their slots.
+  server.SetIdleTimes(std::chrono::minutes(5), std::chrono::minutes(5));
   std::vector<int> fds;
   for (size_t i = 0; i < CommandSocket::kMaxPeers + 2; ++i) {
     fds.push_back(Connect(path));
@@ -130,6 +133,62 @@ TEST_F(CommandSocketTest, PeersBeyondTheLimitWaitForASlotAndAreReadThen) {
   EXPECT_EQ(messages, Texts{"Last"});
   EXPECT_TRUE(notes.empty());
   for (size_t i = 2; i < fds.size(); ++i) close(fds[i]);
+}
+
+// Every slot held by peers that send nothing or half a line, and one that
+// sends a line now and then: a new peer gets the slot of the one idle
+// longest, the silent ones are closed once idle (their half lines never
+// run), and the one that talks keeps its slot.
+TEST_F(CommandSocketTest, IdlePeersAreClosedAndGiveTheirSlotsToNewOnes) {
+  using std::chrono::milliseconds;
+  server.SetIdleTimes(milliseconds(1500), milliseconds(300));
+  std::vector<int> quiet;
+  for (size_t i = 0; i + 1 < CommandSocket::kMaxPeers; ++i) {
+    quiet.push_back(Connect(path));
+    ASSERT_GE(quiet.back(), 0);
+    if (i % 2 == 1) Send(quiet.back(), "Half.Line,");
+    server.Poll(messages, notes);
+  }
+  const int talker = Connect(path);
+  ASSERT_GE(talker, 0);
+  Send(talker, "Talk\n");
+  PollFor(1);
+  ASSERT_EQ(messages, Texts{"Talk"});
+
+  const int newcomer = Connect(path);
+  ASSERT_GE(newcomer, 0);
+  Send(newcomer, "Newcomer\n");
+  // Until every quiet peer is closed: the talker keeps talking meanwhile.
+  auto closedAll = [&] {
+    for (int fd : quiet) {
+      char c;
+      if (recv(fd, &c, 1, MSG_DONTWAIT) != 0) return false;
+    }
+    return true;
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int talks = 1;
+  while (!closedAll() && std::chrono::steady_clock::now() < end) {
+    Send(talker, "Talk\n");
+    ++talks;
+    server.Poll(messages, notes);
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  ASSERT_TRUE(closedAll());
+  Send(talker, "Last\n");
+  PollFor(static_cast<size_t>(talks) + 2);
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "Newcomer"), 1);
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "Talk"), talks);
+  EXPECT_EQ(messages.back(), "Last") << "the talker still has its slot";
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "Half.Line,"), 0);
+  EXPECT_EQ(std::count(notes.begin(), notes.end(), "Connection Closed (idle, its slot given to a new peer)"), 1);
+  // The newcomer, silent after its line, may have gone the same way by now.
+  const long timedOut = std::count(notes.begin(), notes.end(), "Connection Closed (no whole line for 1.5 s)");
+  EXPECT_GE(timedOut, static_cast<long>(quiet.size()) - 1);
+  EXPECT_LE(timedOut, static_cast<long>(quiet.size()));
+  for (int fd : quiet) close(fd);
+  close(talker);
+  close(newcomer);
 }
 
 TEST_F(CommandSocketTest, LinesSentWhileTheServerIsBusyAreAllRead) {

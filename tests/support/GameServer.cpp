@@ -110,6 +110,14 @@ TestGameServer::Row TestGameServer::GetRow(int slot) const {
   return slot >= 0 && slot < 5 ? m_Rows[slot] : Row{};
 }
 
+void TestGameServer::RedirectTo(const std::string& location) {
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_RedirectLocation = location;
+  }
+  m_Misbehaviour.store(Misbehaviour::kRedirect);
+}
+
 bool TestGameServer::ParseMisbehaviour(const std::string& name, Misbehaviour& out) {
   static const std::pair<const char*, Misbehaviour> kNames[] = {
       {"none", Misbehaviour::kNone},           {"slow", Misbehaviour::kSlowDrip},
@@ -193,6 +201,16 @@ void TestGameServer::HandleConnection(int fd) {
       SendText(fd, "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:" + std::to_string(m_Port) + received.target +
                        "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
       return;
+    case Misbehaviour::kRedirect: {
+      std::string location;
+      {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        location = m_RedirectLocation;
+      }
+      SendText(fd, "HTTP/1.1 307 Temporary Redirect\r\nLocation: " + location +
+                       "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+      return;
+    }
     case Misbehaviour::kSlowDrip:
       if (!SendText(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n")) return;
       while (!m_Stop.load() && SendText(fd, "x")) std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -22,6 +22,7 @@ class TestGameServer {
     kSlowDrip,         // headers, then one body byte every 100 ms, forever
     kEndlessBody,      // a body without end
     kRedirectLoop,     // every request is redirected to itself
+    kRedirect,         // every request gets a 307 to the location given by RedirectTo
     kShortReply,       // the right reply cut inside its first element
     kWrongTypes,       // the right reply with ints and texts swapped
     kCloseConnection,  // the request is read, then the connection closed
@@ -51,6 +52,9 @@ class TestGameServer {
 
   void AddUser(const std::string& name, const std::string& password, int32_t number);
   void SetMisbehaviour(Misbehaviour m) { m_Misbehaviour.store(m); }
+  // Every request is answered "307 Temporary Redirect" to `location` (a
+  // whole URL, such as another server's) until the misbehaviour changes.
+  void RedirectTo(const std::string& location);
   // Every request gets exactly these body bytes (status 200) until cleared.
   void SetFixedReply(const std::vector<uint8_t>& body);
   void ClearFixedReply();
@@ -89,6 +93,7 @@ class TestGameServer {
   int32_t m_NextSession = 100;
   Row m_Rows[5];
   std::vector<Received> m_Requests;
+  std::string m_RedirectLocation;
   bool m_HasFixedReply = false;
   std::vector<uint8_t> m_FixedReply;
 };

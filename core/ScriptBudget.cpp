@@ -1,0 +1,13 @@
+#include "core/ScriptBudget.h"
+
+#include "platform/window/Window.h"
+
+namespace {
+
+ScriptLimits g_Limits;
+
+}  // namespace
+
+ScriptLimits& GetScriptLimits() { return g_Limits; }
+
+bool IsScriptStopRequested() { return platform::window::QuitSignalled(); }
