@@ -21,12 +21,14 @@
 #include <vector>
 
 #include "tests/support/EngineProcess.h"
+#include "tests/support/KeyScriptRun.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using kelvo_test::EngineProcess;
 using kelvo_test::SendCommandLine;
+using kelvo_test::KeyScript;
 using kelvo_test::TempFolder;
 
 // The title menu's rows, (caption, level), read from the title's script so
@@ -97,29 +99,6 @@ TEST(SampleTitleE2E, EveryMenuEntryStartsItsLevelAndComesBackToTheTitle) {
   }
   ExpectCleanExit(engine, socket, game);
 }
-
-// A key script for the engine: taps and holds at frames counted from the
-// moment the engine reads the file.
-class KeyScript {
- public:
-  // Presses the key at `frame` and lets it go `hold` frames later.
-  KeyScript& Tap(const std::string& key, int frame, int hold = 4) {
-    text_ += std::to_string(frame) + " down " + key + "\n" + std::to_string(frame + hold) + " up " + key + "\n";
-    last_ = std::max(last_, frame + hold);
-    return *this;
-  }
-  // Taps the keys one after the other, `gap` frames apart, from `frame`.
-  KeyScript& Taps(const std::vector<std::string>& keys, int frame, int gap = 12) {
-    for (const std::string& key : keys) Tap(key, frame, 4), frame += gap;
-    return *this;
-  }
-  int Last() const { return last_; }
-  const std::string& Text() const { return text_; }
-
- private:
-  std::string text_;
-  int last_ = 0;
-};
 
 // How each entry is played: its keys from frame 0 of the level (after the
 // change's fade) and the key that goes back to the title ("" when only the

@@ -23,6 +23,11 @@ KeyScript& KeyScript::Tap(const std::string& key, int frame, int hold) {
   return *this;
 }
 
+KeyScript& KeyScript::Taps(const std::vector<std::string>& keys, int frame, int gap) {
+  for (const std::string& key : keys) Tap(key, frame, 4), frame += gap;
+  return *this;
+}
+
 KeyScript& KeyScript::Chord(const std::string& with, const std::string& key, int frame, int hold) {
   Tap(with, frame - 1, hold + 2);
   return Tap(key, frame, hold);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/d3dx/Image.h"
 #include "tests/support/EngineProcess.h"
@@ -15,6 +16,8 @@ class KeyScript {
   // Presses the key (an SDL key name, or MouseLeft / MouseRight) at
   // `frame` and lets it go `hold` frames later.
   KeyScript& Tap(const std::string& key, int frame, int hold = 4);
+  // Taps the keys one after the other, `gap` frames apart, from `frame`.
+  KeyScript& Taps(const std::vector<std::string>& keys, int frame, int gap = 12);
   // Holds the key from `frame` to `frame + hold` while `with` (a modifier)
   // is down from one frame before to one frame after.
   KeyScript& Chord(const std::string& with, const std::string& key, int frame, int hold);
