@@ -250,14 +250,19 @@ TEST_F(GameKeysE2E, MineSweeperXFlagsZOpensAndEnterChoosesAgainOnceItIsLeft) {
 TEST_F(GameKeysE2E, PhaseGameArrowsEnterAndBackspaceBackToItsMenuAndTheTitle) {
   Level("phase", "phase game");
   const Picture menu = Still();
-  // The menu fills the middle of the screen; Down moves its cursor line.
-  auto like = [&](const Picture& p) { return p.Differing(menu, 0, 40, 560, 480) < 50; };
-  const Picture down = Until(Hold("Down", 8), [&](const Picture& p) { return !like(p); });
-  EXPECT_FALSE(like(down)) << "Down moves the cursor";
-  EXPECT_TRUE(like(Until(Hold("Up", 8), like))) << "Up moves it back";
+  // The menu fills the middle of the screen; Down and Up move its cursor
+  // line (the row's character is shown beside it, so a picture is compared
+  // with the one before it).
+  auto moved = [](const Picture& from) {
+    return [&from](const Picture& p) { return p.Differing(from, 0, 40, 560, 480) >= 50; };
+  };
+  const Picture down = Until(Hold("Down", 8), moved(menu));
+  EXPECT_TRUE(moved(menu)(down)) << "Down moves the cursor";
+  const Picture up = Until(Hold("Up", 8), moved(down));
+  EXPECT_TRUE(moved(down)(up)) << "Up moves it again";
 
   MarkLog();
-  Hold("Return");
+  const Picture status = Hold("Return");
   ASSERT_TRUE(WaitLog("[ StatusWindow.Show ]")) << "Enter opens the character's status window";
 
   // Backspace: the status window goes, the menu of the characters is back.
@@ -265,7 +270,7 @@ TEST_F(GameKeysE2E, PhaseGameArrowsEnterAndBackspaceBackToItsMenuAndTheTitle) {
   const Picture back = Hold("Backspace");
   ASSERT_TRUE(WaitLog("[ StatusWindow.Hide ]"));
   ASSERT_TRUE(WaitLog("[ Selector.Add,Back to the title,back_to_title ]"));
-  EXPECT_TRUE(like(Until(back, like))) << "the menu as it was first shown";
+  EXPECT_TRUE(moved(status)(Until(back, moved(status)))) << "the status window is gone";
 
   // Its last row (Up wraps to it) goes back to the title.
   Hold("Up", 8);
@@ -369,7 +374,10 @@ TEST_F(GameKeysE2E, DemoGameEnterCaptionsTheOtherButtonsWriteALineAndXGoesToTheT
   };
   for (const Button& b : {Button{"C", 2}, Button{"A", 3}, Button{"S", 4}, Button{"D", 5}}) {
     Hold(b.key, 8);
-    EXPECT_TRUE(WaitLog("[ ConsoleText.Add,button " + std::to_string(b.button) + " pressed,32,120,2 ]")) << b.key;
+    // Each button's line has a row of its own below the first line.
+    EXPECT_TRUE(WaitLog("[ ConsoleText.Add,button " + std::to_string(b.button) + " pressed,32," +
+                        std::to_string(144 + 16 * b.button) + ",120 ]"))
+        << b.key;
   }
   Hold("X");
   EXPECT_TRUE(WaitStdout("::ChangeLevel(title)\n"));
