@@ -47,7 +47,9 @@ TEST(LimitedProcess, TellsHowTheChildEnded) {
       {"cat", big, {}, Outcome::Exited, 0, 0, nullptr},
       {"echo out; echo err >&2; exit 7", "", {}, Outcome::Exited, 7, 0, "out\n"},
       {"exit 0", big, {}, Outcome::Exited, 0, 0, ""},
-      {"kill -SEGV $$", "", {}, Outcome::Signalled, -1, SIGSEGV, ""},
+      // Without the sanitizer runtime a sanitizer build preloads: it would
+      // take the signal and exit instead.
+      {"exec env -u LD_PRELOAD sh -c 'kill -SEGV $$'", "", {}, Outcome::Signalled, -1, SIGSEGV, ""},
       {"kill -ABRT $$", "", {}, Outcome::Signalled, -1, SIGABRT, ""},
       {"yes", "", small, Outcome::OutputTooLarge, -1, 0, nullptr},
   };
