@@ -71,11 +71,6 @@ bool IsFontFile(const std::string& path) {
   return d3dx::IsFontTextureName(name);
 }
 
-
-}  // namespace
-
-namespace {
-
 // One line for everything a definition text held that makes no sense.
 void ReportDefinitionProblems(const char* path, const TextureDefinitionProblems& problems,
                               const CFontTextureInfo* info) {

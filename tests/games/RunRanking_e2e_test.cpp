@@ -22,6 +22,7 @@
 #include "online/PacketData.h"
 #include "tests/support/EngineProcess.h"
 #include "tests/support/GameServer.h"
+#include "tests/support/KeyScriptRun.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -30,13 +31,11 @@ using kelvo_test::EngineProcess;
 using kelvo_test::SendCommandLine;
 using kelvo_test::TempFolder;
 
-// A key script: presses from a frame counted from the moment the engine
-// reads the file.
-class Keys {
+// The shared key script, with the run's own shorthands.
+class Keys : public kelvo_test::KeyScript {
  public:
   Keys& Hold(const std::string& key, int frame, int frames) {
-    text_ += std::to_string(frame) + " down " + key + "\n" + std::to_string(frame + frames) + " up " + key + "\n";
-    last_ = std::max(last_, frame + frames);
+    Tap(key, frame, frames);
     return *this;
   }
   // The letters of a word, each held 8 frames, 14 frames apart.
@@ -45,36 +44,16 @@ class Keys {
     return *this;
   }
   // F11 `after` frames past the last key: the snapshot marks the end.
-  Keys& Snapshot(int after) { return Hold("F11", last_ + after, 4); }
-  int Last() const { return last_; }
-  const std::string& Text() const { return text_; }
-
- private:
-  std::string text_;
-  int last_ = 0;
+  Keys& Snapshot(int after) { return Hold("F11", Last() + after, 4); }
 };
 
-// A 24-bit bottom-up BMP as the engine's snapshot writes it.
-struct Picture {
-  uint32_t width = 0, height = 0;
-  std::vector<uint8_t> bytes;
-  bool Read(const std::string& data) {
-    if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') return false;
-    auto u32 = [&](size_t at) {
-      return uint32_t(uint8_t(data[at])) | uint32_t(uint8_t(data[at + 1])) << 8 |
-             uint32_t(uint8_t(data[at + 2])) << 16 | uint32_t(uint8_t(data[at + 3])) << 24;
-    };
-    width = u32(18), height = u32(22);
-    const size_t stride = (width * 3 + 3) / 4 * 4;
-    if (data.size() < 54 + stride * height) return false;
-    bytes.assign(data.begin() + 54, data.end());
-    return true;
-  }
+// A snapshot read back.
+struct Picture : d3dx::ArgbImage {
+  bool Read(const std::string& path) { return kelvo_test::ReadPicture(path, *this); }
   // Brightness (r + g + b) at (x, y) from the top.
   int Sum(int x, int y) const {
-    const size_t stride = (width * 3 + 3) / 4 * 4;
-    const size_t at = (height - 1 - static_cast<size_t>(y)) * stride + static_cast<size_t>(x) * 3;
-    return bytes[at] + bytes[at + 1] + bytes[at + 2];
+    const uint32_t c = At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+    return int(c & 0xFF) + int(c >> 8 & 0xFF) + int(c >> 16 & 0xFF);
   }
   // Whether some pixel of [x0, x1) x [y0, y1) differs clearly from the
   // other picture of the same scene.
@@ -171,7 +150,7 @@ class RunRankingE2E : public ::testing::Test {
     if (!shot) return picture;
     const std::vector<std::string> files = Files(game.Path() + "snapshot");
     const std::string path = "snapshot/" + files.back();
-    EXPECT_TRUE(picture.Read(game.Read(path))) << path;
+    EXPECT_TRUE(picture.Read(game.Path() + path)) << path;
     return picture;
   }
 

@@ -30,6 +30,10 @@ size_t CountAfter(const SampleRun& run, const std::string& file, const std::stri
   return n;
 }
 
+// Waits until the started engine has loaded the title: the log position
+// after it, or npos.
+size_t OnTitle(const SampleRun& run) { return run.WaitAfter(Loaded("title"), 0, kelvo_test::kStartUpWaitMs, kLog); }
+
 // The key script's frames: the first press at frame 10; the snapshot that
 // marks the end a second after the last release.
 constexpr int kFirst = 10;
@@ -73,7 +77,7 @@ bool PictureShows(const SampleRun& run, std::string shot, Check check) {
 TEST(HeldPressesE2E, TheMineSweepersQuitLeavesOnceAndTheTitleWaitsForANewPress) {
   SampleRun run;
   ASSERT_TRUE(run.Start());
-  size_t at = run.WaitAfter(Loaded("title"), 0, kelvo_test::kStartUpWaitMs, kLog);
+  size_t at = OnTitle(run);
   ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   for (int hold : kHolds) {
     SCOPED_TRACE("held " + std::to_string(hold) + " frames");
@@ -104,7 +108,7 @@ TEST(HeldPressesE2E, TheMineSweepersQuitLeavesOnceAndTheTitleWaitsForANewPress) 
 TEST(HeldPressesE2E, ThePhaseGamesMenuIsSeenAndTheStatusWindowKeepsItsRows) {
   SampleRun run;
   ASSERT_TRUE(run.Start());
-  size_t at = run.WaitAfter(Loaded("title"), 0, kelvo_test::kStartUpWaitMs, kLog);
+  size_t at = OnTitle(run);
   ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   bool first = true;
   for (int hold : kHolds) {
@@ -154,7 +158,7 @@ TEST(HeldPressesE2E, TheEnterOfALoginDoesNotReachTheTitle) {
     SampleRun run;
     ASSERT_TRUE(run.Start("System.RPCServer.SetHostName,127.0.0.1\nSystem.RPCServer.SetPort," +
                           std::to_string(server.Port()) + "\nSystem.RPCServer.SetURI,/rpc\n"));
-    size_t at = run.WaitAfter(Loaded("title"), 0, kelvo_test::kStartUpWaitMs, kLog);
+    size_t at = OnTitle(run);
     ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
     // The panel opened with the title; the name, Tab, the password, Enter.
     KeyScript keys;
@@ -173,7 +177,7 @@ TEST(HeldPressesE2E, TheEnterOfALoginDoesNotReachTheTitle) {
 TEST(HeldPressesE2E, AltEnterSwitchesTheScreenModeAndItsEnterGoesNoFurther) {
   SampleRun run;
   ASSERT_TRUE(run.Start());
-  size_t at = run.WaitAfter(Loaded("title"), 0, kelvo_test::kStartUpWaitMs, kLog);
+  size_t at = OnTitle(run);
   ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   for (int hold : kHolds) {
     SCOPED_TRACE("held " + std::to_string(hold) + " frames");
@@ -195,7 +199,7 @@ TEST(HeldPressesE2E, AltEnterSwitchesTheScreenModeAndItsEnterGoesNoFurther) {
 TEST(HeldPressesE2E, AClickOnTheBottomBarTogglesTheSkillWindowAndNothingElse) {
   SampleRun run;
   ASSERT_TRUE(run.Start());
-  size_t at = run.WaitAfter(Loaded("title"), 0, kelvo_test::kStartUpWaitMs, kLog);
+  size_t at = OnTitle(run);
   ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   ASSERT_TRUE(run.Send("MouseCursor.Show"));
   // The bar lies along the bottom; its skill button spans 154..281 from
@@ -229,7 +233,7 @@ TEST(HeldPressesE2E, AClickOnTheBottomBarTogglesTheSkillWindowAndNothingElse) {
 TEST(HeldPressesE2E, OneF11PressSavesOneSnapshot) {
   SampleRun run;
   ASSERT_TRUE(run.Start());
-  size_t at = run.WaitAfter(Loaded("title"), 0, kelvo_test::kStartUpWaitMs, kLog);
+  size_t at = OnTitle(run);
   ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   // Snapshots are named by the second: the presses lie two seconds apart,
   // and the Enter after them (the mine sweeper) marks the end.
