@@ -113,14 +113,30 @@ TEST_F(LoadingQueue, WithThreadedLoadingOnJobsRunOnTheLowestPriorityWorkerAndCom
   JobResource a(queue, "a"), b(queue, "b"), c(queue, "c");
   for (JobResource* r : {&a, &b, &c}) {
     r->journal = &journal;
+    r->hold = true;
     r->Load();
     EXPECT_EQ(r->finished, 0);
   }
   ASSERT_EQ(queue.GetCount(), 3u);
-  const int polls = PollUntilEmpty();
+  // A poll starts the front job's worker and leaves it running: the job is
+  // completed by a later poll, after its worker ends, and only then does the
+  // next job start.
+  JobResource* const order[] = {&a, &b, &c};
+  for (int i = 0; i < 3; ++i) {
+    JobResource* r = order[i];
+    EXPECT_EQ(queue.Poll(), 1);
+    EXPECT_EQ(r->finished, 0);
+    for (int later = i + 1; later < 3; ++later) EXPECT_FALSE(order[later]->workDone.load());
+    r->hold = false;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (r->finished == 0 && std::chrono::steady_clock::now() < deadline) {
+      queue.Poll();
+      std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(r->finished, 1);
+  }
+  EXPECT_EQ(queue.GetCount(), 0u);
   EXPECT_EQ(journal, (std::vector<std::string>{"a", "b", "c"}));
-  // Each job takes one poll to start and at least one more to complete.
-  EXPECT_GE(polls, 6);
   for (JobResource* r : {&a, &b, &c}) {
     EXPECT_NE(r->workedOn, main);
     EXPECT_EQ(r->finishedOn, main);
