@@ -270,7 +270,7 @@ RECORD = """<?xml version="1.0" encoding="UTF-8"?>
 # The manual: Japanese and English pages; button 0 (Z) turns them.
 MANUAL = [
     "SetScreenMode,Window",
-    "SetPosition,16,548",
+    "SetPosition,16,536",
     "Output,操作説明,百メートル走です。スタートの合図から、ゴールのラインまでの時間を競います。",
     "Output,Manual,The 100 m run: the time from the start signal to the finish line counts.",
     "Output,操作説明,カウントダウンの最後の三秒から、ボタン0とボタン1（ZとX）を交互に押して加速します。",
