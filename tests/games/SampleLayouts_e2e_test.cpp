@@ -75,7 +75,11 @@ TEST_F(SampleLayoutsE2E, DemonstrationLevelsKeepClearOfTheCornerMenuTheBarsAndTh
   Enter("showcase", "showcase");
   const Picture showcase = ShotAfter(90);
   ASSERT_GT(showcase.width, 0u);
-  EXPECT_EQ(showcase.CountNear(0xFF0000, Px(8), Px(208), Px(8), Px(88), 40), 0) << "the picture over the menu";
+  EXPECT_EQ(showcase.CountNear(0xFF0000, Px(8), Px(264), Px(8), Px(88), 40), 0) << "the picture over the menu";
+  // The menu's cursor line (a faint grey) reaches 240 units in: it ends on
+  // the menu's light body, with nothing of it on the dark ground.
+  EXPECT_EQ(showcase.CountNear(0x232326, Px(8 + 160), Px(8 + 240), Px(60) - 2, Px(60) + 2, 4), 0)
+      << "the cursor line past the corner menu";
   EXPECT_GT(showcase.CountNear(0xFF0000, Px(64 + 8), Px(64 + 64), Px(112 + 8), Px(112 + 120), 40),
             Px(56) * Px(112) * 9 / 10)
       << "the picture's red half below the menu";
