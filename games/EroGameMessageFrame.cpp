@@ -28,6 +28,28 @@ CTexture* FindTexture(const char* name) {
   return dynamic_cast<CTexture*>(g_pResourceController->GetResource(RESOURCE_TEXTURE, name));
 }
 
+// A byte of an English word: printable ASCII other than the space.
+bool IsWordByte(unsigned char c) { return c > 0x20 && c < 0x7F; }
+
+// The word that starts at `at`: its bytes up to a space, the end or a
+// character that is not ASCII.
+std::string WordAt(const std::string& text, size_t at) {
+  size_t end = at;
+  while (end < text.size() && IsWordByte(static_cast<unsigned char>(text[end]))) ++end;
+  return text.substr(at, end - at);
+}
+
+// The width a line takes in the frame's font, in render pixels.
+int32_t LineWidth(const std::string& text) {
+  TextRequest request;
+  request.flags = 1;
+  request.text = text.c_str();
+  request.font = kFont;
+  request.alignment = 0;
+  request.measureOnly = 1;
+  return g_pBitmapControler->DrawText(&request);
+}
+
 void DrawLine(int32_t x, int32_t y, const std::string& text, float alpha) {
   if (text.empty()) return;
   TextRequest request;
@@ -100,20 +122,25 @@ void CEroGameMessageFrame::OnUpdate() {
   const int32_t step = platform::os::IsCp932LeadByte(first) && m_TypedCount + 1 < length ? 2 : 1;
   const std::string character = m_Text.substr(m_TypedCount, step);
 
-  std::string& line = m_Lines[m_LineIndex];
+  bool append = true;
   if (g_pBitmapControler) {
-    const std::string measured = line + character;
-    TextRequest request;
-    request.flags = 1;
-    request.text = measured.c_str();
-    request.font = kFont;
-    request.alignment = 0;
-    request.measureOnly = 1;
-    const int32_t width = g_pBitmapControler->DrawText(&request);
     const int32_t limit = g_pBitmapControler->MapX(kWrapWidth);
-    if (width > limit && character != kComma && character != kFullStop) NextLine();
+    const std::string& line = m_Lines[m_LineIndex];
+    // English words are not cut: at the first letter of a word the whole
+    // word is measured, and a word that would pass the limit begins the
+    // next line (one longer than a line is still cut where it reaches it).
+    const bool wordStart = step == 1 && IsWordByte(first) && !line.empty() && line.back() == ' ';
+    if (wordStart && LineWidth(line + WordAt(m_Text, m_TypedCount)) > limit) {
+      std::string& ended = m_Lines[m_LineIndex];
+      while (!ended.empty() && ended.back() == ' ') ended.pop_back();
+      NextLine();
+    } else if (LineWidth(line + character) > limit && character != kComma && character != kFullStop) {
+      NextLine();
+      // A space that would begin the next line is left out.
+      append = character != " ";
+    }
   }
-  m_Lines[m_LineIndex] += character;
+  if (append) m_Lines[m_LineIndex] += character;
   m_TypedCount += step;
   if (m_TypedCount >= length) NextLine();
 }

@@ -18,13 +18,6 @@ constexpr float kSecondsPerFrame = 0.016666668f;
 constexpr int32_t kLinePixels = 27 + 5;
 constexpr int32_t kValuePixels = 15 * 18;
 
-// The virtual length that covers `pixels` render pixels, given the render
-// length of 1000 virtual units.
-int32_t VirtualLength(int32_t pixels, int32_t renderOf1000) {
-  if (renderOf1000 <= 0) return pixels;
-  return (pixels * 1000 + renderOf1000 - 1) / renderOf1000;
-}
-
 }  // namespace
 
 void CRunSpeedGauge::BarColor(float ratio, float& red, float& green, float& blue) {
@@ -76,8 +69,8 @@ void CRunSpeedGauge::Draw2D() {
   renderer->SetTexture(nullptr, -1, -1);
   DrawGaugeBar(renderer, m_Rect.m_X, m_Rect.m_Y, m_Rect.m_Width, m_Rect.m_Height, ratio, 0.5f, r, g, b);
 
-  const int32_t pitch = VirtualLength(kLinePixels, renderer->MapY(1000));
-  const int32_t x = m_Rect.m_X, y = m_Rect.m_Y, vx = x + VirtualLength(kValuePixels, renderer->MapX(1000));
+  const int32_t pitch = renderer->VirtualLengthY(kLinePixels);
+  const int32_t x = m_Rect.m_X, y = m_Rect.m_Y, vx = x + renderer->VirtualLengthX(kValuePixels);
   auto line = [renderer](int32_t at, int32_t lineY, const std::string& text, float alpha, int32_t font) {
     renderer->DrawAsciiTextAt(at, lineY, text.c_str(), alpha, 1.0f, 1.0f, 1.0f, font);
   };

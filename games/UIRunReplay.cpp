@@ -130,13 +130,18 @@ void CUIRunReplay::Draw2D() {
   frame.title = m_Mode == kSave ? &texts.saveTitle : &texts.loadTitle;
   renderer->DrawWindowFrame(&frame);
 
+  // The rows are 24 units apart: the bitmap texts take the ASCII font,
+  // whose cells fit that pitch at every render width (the large font's 27
+  // pixels would cover the next row). Texts of the texture font are
+  // outlined as the bitmap ones are, to stand out on the light panel.
+  constexpr int32_t kRowFont = 0;
   const int32_t fps = CRunGameController::Fps();
   for (int32_t i = 0; i < kSlotCount; ++i) {
     const int32_t rowY = y + 27 + 24 * i + 12;
     const CInputRecordFileHeader& row = m_Rows[i];
     if (IsUnused(i)) {
       TextRequest text;
-      text.x = x + 16, text.y = rowY, text.font = 1;
+      text.x = x + 16, text.y = rowY, text.font = kRowFont;
       text.pair = &texts.unused;
       renderer->DrawAsciiText(&text);
     } else {
@@ -147,6 +152,7 @@ void CUIRunReplay::Draw2D() {
                     row.m_Runner.c_str());
       TextRequest time;
       time.x = x + 16, time.y = rowY;
+      time.flags = kSpriteOutline;
       time.text = line;
       renderer->DrawText(&time);
       std::string right = row.m_Note;
@@ -158,7 +164,7 @@ void CUIRunReplay::Draw2D() {
         right = date;
       }
       TextRequest note;
-      note.x = x + w - 16, note.y = rowY, note.font = 1, note.alignment = 1;
+      note.x = x + w - 16, note.y = rowY, note.font = kRowFont, note.alignment = 1;
       note.text = right.c_str();
       renderer->DrawAsciiText(&note);
     }
@@ -169,6 +175,7 @@ void CUIRunReplay::Draw2D() {
   }
   TextRequest footer;
   footer.x = x + w - 16, footer.y = y + 192, footer.alignment = 1;
+  footer.flags = kSpriteOutline;
   footer.pair = m_Mode == kSave ? &texts.save : &texts.load;
   renderer->DrawText(&footer);
   footer.y = y + 216;

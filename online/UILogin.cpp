@@ -1,5 +1,6 @@
 #include "online/UILogin.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -102,10 +103,16 @@ void CUILogin::Open() {
     CUIControl* control;
     float x, y, width, height;
   };
+  // The edits start at 108 and end 16 short of the panel's right edge,
+  // unless a label in either language is wider than the room left of
+  // them: its glyphs have a pixel size, and on a small render the
+  // Japanese labels reach past 108.
+  const float editX = static_cast<float>(std::max(108, 16 + LabelWidth() + 8));
+  const float editWidth = static_cast<float>(kWidth - 16) - editX;
   const Place places[] = {{&m_NameLabel, 16, 18, 0, 0},
-                          {&m_NameEdit, 108, 18, 260, 20},
+                          {&m_NameEdit, editX, 18, editWidth, 20},
                           {&m_PasswordLabel, 16, 50, 0, 0},
-                          {&m_PasswordEdit, 108, 50, 260, 20}};
+                          {&m_PasswordEdit, editX, 50, editWidth, 20}};
   for (const Place& p : places) {
     p.control->Reset();
     p.control->MoveTo(p.x, p.y, 0.0f, 0);
@@ -120,6 +127,22 @@ void CUILogin::Open() {
   // password typed into the name box in the clear.
   m_InputHolder.SetFocus(0);
   if (g_pMouseCursor) g_pMouseCursor->Revive();
+}
+
+int32_t CUILogin::LabelWidth() const {
+  CBitmapControler* renderer = g_pBitmapControler;
+  if (!renderer) return 0;
+  int32_t widest = 0;
+  for (const CUIControlStatic* label : {&m_NameLabel, &m_PasswordLabel}) {
+    // As DrawAsciiText draws a pair: the Japanese text in the 16-pixel
+    // texture font, the English one in the ASCII bitmap font.
+    TextRequest japanese;
+    japanese.text = label->m_Text.first.c_str();
+    japanese.measureOnly = 1;
+    widest = std::max(widest, renderer->DrawText(&japanese));
+    widest = std::max(widest, renderer->AsciiTextWidth(label->m_Text.second.c_str(), 0));
+  }
+  return renderer->VirtualLengthX(widest);
 }
 
 void CUILogin::Close() {
@@ -223,12 +246,6 @@ void CUILogin::Draw2D() {
   CBitmapControler* renderer = g_pBitmapControler;
   if (!renderer) return;
   SetPanelRenderState(0);
-  TextRequest hint;
-  hint.x = 16;
-  hint.y = 16;
-  hint.pair = &StringTableText("Label.PressRightCtrl");
-  renderer->DrawAsciiText(&hint);
-
   WindowFrameRequest frame;
   frame.x = static_cast<int32_t>(m_Position.x);
   frame.y = static_cast<int32_t>(m_Position.y);
@@ -244,6 +261,14 @@ void CUILogin::Draw2D() {
   enter.alignment = 1;
   enter.pair = &StringTableText("Label.EnterToLogin");
   renderer->DrawAsciiText(&enter);
+
+  // The language hint goes with the panel, just under it: the top left
+  // of the screen is where the games name the player.
+  TextRequest hint;
+  hint.x = frame.x;
+  hint.y = frame.y + kHeight + 2;
+  hint.pair = &StringTableText("Label.PressRightCtrl");
+  renderer->DrawAsciiText(&hint);
 
   for (CUIControl* c : m_ControlHolder.m_Controls) c->Render2D();
 }

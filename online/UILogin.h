@@ -79,6 +79,9 @@ class CUILogin : public CUIOwner {
 
  private:
   void StartThread();
+  // The widest label in either language, in virtual units at the current
+  // render size.
+  int32_t LabelWidth() const;
 
   CPanelInputHold m_Hold{CPanelInputHold::kModal};
   CRequestThread m_RequestThread;

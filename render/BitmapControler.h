@@ -372,6 +372,15 @@ class CBitmapControler final {
   // scaler or with its flag clear.
   int32_t MapX(int32_t value) const;
   int32_t MapY(int32_t value) const;
+  // The virtual length that covers `pixels` render pixels across (down),
+  // rounded up: for placing in virtual units what is drawn at a size in
+  // pixels (glyphs of the bitmap and texture fonts).
+  int32_t VirtualLengthX(int32_t pixels) const;
+  int32_t VirtualLengthY(int32_t pixels) const;
+  // The size in render pixels of the text as the bitmap font `font` draws
+  // it for the current width type, nothing drawn.
+  int32_t AsciiTextWidth(const char* text, int32_t font) const;
+  int32_t AsciiFontHeight(int32_t font) const;
 
   // Texts: the width in pixels (0 for a null request).
   int32_t DrawAsciiText(const TextRequest* request);

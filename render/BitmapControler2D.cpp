@@ -65,6 +65,20 @@ int32_t CBitmapControler::MapY(int32_t value) const {
   return s ? s->ToRenderY(value) : value;
 }
 
+namespace {
+
+// The virtual length covering `pixels`, given the render length of 1000
+// virtual units.
+int32_t VirtualLengthOf(int32_t pixels, int32_t renderOf1000) {
+  if (renderOf1000 <= 0) return pixels;
+  return static_cast<int32_t>((static_cast<int64_t>(pixels) * 1000 + renderOf1000 - 1) / renderOf1000);
+}
+
+}  // namespace
+
+int32_t CBitmapControler::VirtualLengthX(int32_t pixels) const { return VirtualLengthOf(pixels, MapX(1000)); }
+int32_t CBitmapControler::VirtualLengthY(int32_t pixels) const { return VirtualLengthOf(pixels, MapY(1000)); }
+
 // ---------------------------------------------------------------------------
 // Quads and lines of given vertices
 

@@ -152,7 +152,13 @@ int32_t CBitmapControler::DrawAsciiText(const TextRequest* request) {
   if (!request) return 0;
   const char* text = request->text;
   if (request->pair) {
-    if (ShowsJapaneseNow()) return DrawText(request);
+    if (ShowsJapaneseNow()) {
+      // Outlined as the bitmap glyphs are, so that a label reads the same
+      // on a light panel in either language.
+      TextRequest outlined = *request;
+      outlined.flags |= kSpriteOutline;
+      return DrawText(&outlined);
+    }
     text = request->pair->second.c_str();
   }
   if (!text) text = "";
@@ -246,6 +252,12 @@ int32_t CBitmapControler::DrawString(int32_t x, int32_t y, const char* text, flo
   // The outline is drawn whatever the switch says.
   return DrawAsciiTextAt(x, y, text, alpha, red, green, blue, font);
 }
+
+int32_t CBitmapControler::AsciiTextWidth(const char* text, int32_t font) const {
+  return text ? AsciiFont(font).glyphWidth * static_cast<int32_t>(std::strlen(text)) : 0;
+}
+
+int32_t CBitmapControler::AsciiFontHeight(int32_t font) const { return AsciiFont(font).glyphHeight; }
 
 int32_t CBitmapControler::DrawAsciiTextAt(int32_t x, int32_t y, const char* text, float alpha, float red,
                                           float green, float blue, int32_t font) {

@@ -162,7 +162,7 @@ def cursor(path, size):
 
 SCENARIO = [
     "SetScreenMode,Window",
-    "SetPosition,16,548",
+    "SetPosition,16,536",
     "SetCharacter,kelvo5a",
     "Output,ケルボ,こんにちは。メッセージゲームへようこそ。",
     "Output,Kelvo,Hello and welcome to the message game.",

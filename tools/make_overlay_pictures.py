@@ -68,10 +68,11 @@ def fade_picture(x, y):
 
 
 def balloon(x, y):
-    # 256 x 128: a white rounded box with a dark outline and a tail at the
-    # bottom left; transparent around it.
+    # 448 x 128: a white rounded box with a dark outline and a tail at the
+    # bottom left; transparent around it. Wide enough for a line of 18
+    # letters at the balloon's text size.
     fx, fy = x + 0.5, y + 0.5
-    box = rounded_box_distance(fx, fy, 4, 4, 252, 104, 24)
+    box = rounded_box_distance(fx, fy, 4, 4, 444, 104, 24)
     # The tail: a triangle from the box's bottom edge down to (40, 124).
     ax, ay, bx, by, cx, cy = 36.0, 100.0, 76.0, 100.0, 40.0, 124.0
 
@@ -99,7 +100,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, "kelvo_logo.png"), 128, 48, logo)
     write_png(os.path.join(OUT, "fade_picture.png"), 256, 256, fade_picture)
-    write_png(os.path.join(OUT, "balloon_frame.png"), 256, 128, balloon)
+    write_png(os.path.join(OUT, "balloon_frame.png"), 448, 128, balloon)
 
 
 if __name__ == "__main__":

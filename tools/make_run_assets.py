@@ -267,18 +267,22 @@ RECORD = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
-# The manual: Japanese and English pages; button 0 (Z) turns them.
+# The manual: Japanese and English pages; button 0 (Z) turns them. The
+# frame stands below the player's line and the statistics at the top, clear
+# of the times at the bottom; its empty lower band lies over the title of
+# the main menu, which stays open under it. It has no name line (that would
+# sit over the player's line).
 MANUAL = [
     "SetScreenMode,Window",
-    "SetPosition,16,548",
-    "Output,操作説明,百メートル走です。スタートの合図から、ゴールのラインまでの時間を競います。",
-    "Output,Manual,The 100 m run: the time from the start signal to the finish line counts.",
-    "Output,操作説明,カウントダウンの最後の三秒から、ボタン0とボタン1（ZとX）を交互に押して加速します。",
-    "Output,Manual,From the last three seconds of the countdown alternate buttons 0 and 1 (Z and X) to gain speed.",
-    "Output,操作説明,合図の瞬間にボタン2（C）でスタートダッシュ。合図の前に押すとフライングです。",
-    "Output,Manual,Press button 2 (C) at the signal for a quick start. Before the signal it is a foul.",
-    "Output,操作説明,ボタン3（A）でメニュー。走り終えたら、記録をサーバの五つの枠に保存できます。",
-    "Output,Manual,Button 3 (A) opens the menu. After a run the replay can be saved into one of the five server slots.",
+    "SetPosition,16,84",
+    "Output,,百メートル走です。スタートの合図から、ゴールのラインまでの時間を競います。",
+    "Output,,The 100 m run: the time from the start signal to the finish line counts.",
+    "Output,,カウントダウンの最後の三秒から、ボタン0とボタン1（ZとX）を交互に押して加速します。",
+    "Output,,From the last three seconds of the countdown alternate buttons 0 and 1 (Z and X) to gain speed.",
+    "Output,,合図の瞬間にボタン2（C）でスタートダッシュ。合図の前に押すとフライングです。",
+    "Output,,Press button 2 (C) at the signal for a quick start. Before the signal it is a foul.",
+    "Output,,ボタン3（A）でメニュー。走り終えたら、記録をサーバの五つの枠に保存できます。",
+    "Output,,Button 3 (A) opens the menu. After a run the replay can be saved into one of the five server slots.",
 ]
 
 

@@ -206,6 +206,37 @@ TEST_F(EroGame, ALineBreaksBeforeTheCharacterThatPassesTheEdgeUnlessItIsACommaOr
   }
 }
 
+TEST_F(EroGame, EnglishWordsWrapWholeAtTheSpaceBeforeThem) {
+  // Letters advance 32 pixels and a space 16: 30 letters fill the 960.
+  const auto a = [](int n, const char* rest = "") {
+    std::string text(static_cast<size_t>(n), 'a');
+    return text.append(rest);
+  };
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // "bbb" would pass the edge from 944: the whole word goes on, and the
+      // space it leaves at the end of the line goes.
+      {a(29, " bbb"), {a(29), "bbb", ""}},
+      // It fits exactly: one line.
+      {a(28, " b"), {a(28, " b"), "", ""}},
+      // A word longer than a line is still cut where it reaches the edge.
+      {a(35), {a(30), a(5), ""}},
+      // A space that passes the edge does not begin the next line.
+      {a(30, " b"), {a(30), "b", ""}},
+      // Two words go on one after the other.
+      {a(20, " cccccc dddddd eeeeee"), {a(20, " cccccc"), "dddddd eeeeee", ""}},
+  };
+  for (const auto& c : cases) {
+    game.Reset();
+    static int n = 0;
+    Play({std::string("Output,,").append(c.text)}, ("words" + std::to_string(n++)).c_str());
+    TypeAll();
+    EXPECT_EQ(Lines(3), c.lines) << c.text;
+  }
+}
+
 TEST_F(EroGame, AFullPageScrollsUpRatherThanTypingPastTheLastLine) {
   game.m_FullScreen = 1;
   for (int i = 0; i < 40; ++i) {

@@ -23,6 +23,7 @@
 #include "tests/support/EngineProcess.h"
 #include "tests/support/GameServer.h"
 #include "tests/support/KeyScriptRun.h"
+#include "tests/support/SnapshotPicture.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -47,42 +48,7 @@ class Keys : public kelvo_test::KeyScript {
   Keys& Snapshot(int after) { return Hold("F11", Last() + after, 4); }
 };
 
-// A snapshot read back.
-struct Picture : d3dx::ArgbImage {
-  bool Read(const std::string& path) { return kelvo_test::ReadPicture(path, *this); }
-  // Brightness (r + g + b) at (x, y) from the top.
-  int Sum(int x, int y) const {
-    const uint32_t c = At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-    return int(c & 0xFF) + int(c >> 8 & 0xFF) + int(c >> 16 & 0xFF);
-  }
-  // Whether some pixel of [x0, x1) x [y0, y1) differs clearly from the
-  // other picture of the same scene.
-  bool Differs(const Picture& other, int x0, int x1, int y0, int y1) const {
-    if (other.width != width || other.height != height) return true;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (std::abs(Sum(x, y) - other.Sum(x, y)) > 60) return true;
-    return false;
-  }
-  // The columns of [x0, x1) in which some pixel of rows [y0, y1) stands out
-  // from the band's most common brightness: where text is drawn.
-  std::vector<int> TextColumns(int x0, int x1, int y0, int y1) const {
-    std::vector<int> counts(3 * 255 + 1, 0);
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) ++counts[Sum(x, y)];
-    const int background = static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
-    std::vector<int> columns;
-    for (int x = x0; x < x1; ++x) {
-      for (int y = y0; y < y1; ++y) {
-        if (std::abs(Sum(x, y) - background) > 90) {
-          columns.push_back(x);
-          break;
-        }
-      }
-    }
-    return columns;
-  }
-};
+using Picture = kelvo_test::SnapshotPicture;
 
 std::vector<std::string> Files(const std::string& folder) {
   std::vector<std::string> names;
@@ -170,10 +136,8 @@ int RowTop(int row) { return Px(256 + 27 + 24 * row + 12); }
 
 // What a row shows that another picture of the same scene does not, read
 // inside the row's tint band: a time line "12.3456 (sec) by alice" reaches
-// past where "Unused" (six glyphs of the large font, the last one reaching
-// x 364) ends, and a used row without a note has its date in the right
-// column. (The large font is taller than a row: a row's date reaches into
-// the band of the row below.)
+// past where "Unused" (six glyphs of the ASCII font, ending before x 220)
+// ends, and a used row without a note has its date in the right column.
 struct RowChange {
   bool timeLine = false;
   bool right = false;

@@ -104,20 +104,21 @@ TEST_F(SampleDrawingGl, ThePictureAndBothLinesOfTextShow) {
   bc->EndScene();
   EXPECT_TRUE(bc->Present());
 
-  // The 128 x 128 picture at (64, 64) virtual: (40, 40) - (120, 120) in
-  // pixels, a white frame around a red and a sky-blue half.
-  EXPECT_TRUE(ColorNear(At(60, 80), 0xFF0000u, 12)) << std::hex << At(60, 80);
-  EXPECT_TRUE(ColorNear(At(100, 80), 0x00A0FFu, 12)) << std::hex << At(100, 80);
-  EXPECT_TRUE(ColorNear(At(42, 80), 0xFFFFFFu, 12)) << std::hex << At(42, 80);
-  EXPECT_TRUE(ColorNear(At(130, 80), 0x000000u, 12)) << std::hex << At(130, 80);
-  // The panel at (64, 240) virtual is (40, 150) on screen; its lines are 24
-  // texels high, 32 apart, at 0.625 pixels a texel. Each left white ink in
-  // its own band and none below the second.
-  const int japanese = Ink(40, 150, 360, 166);
-  const int english = Ink(40, 170, 360, 186);
+  // The 128 x 128 picture at (64, 112) virtual, below the corner menu:
+  // (40, 70) - (120, 150) in pixels, a white frame around a red and a
+  // sky-blue half.
+  EXPECT_TRUE(ColorNear(At(60, 110), 0xFF0000u, 12)) << std::hex << At(60, 110);
+  EXPECT_TRUE(ColorNear(At(100, 110), 0x00A0FFu, 12)) << std::hex << At(100, 110);
+  EXPECT_TRUE(ColorNear(At(42, 110), 0xFFFFFFu, 12)) << std::hex << At(42, 110);
+  EXPECT_TRUE(ColorNear(At(130, 110), 0x000000u, 12)) << std::hex << At(130, 110);
+  // The panel at (64, 560) virtual, below the arms, is (40, 350) on screen;
+  // its lines are 24 texels high, 32 apart, at 0.625 pixels a texel. Each
+  // left white ink in its own band and none below the second.
+  const int japanese = Ink(40, 350, 360, 366);
+  const int english = Ink(40, 370, 360, 386);
   EXPECT_GT(japanese, 100) << japanese;
   EXPECT_GT(english, 60) << english;
-  EXPECT_EQ(Ink(40, 192, 360, 200), 0);
+  EXPECT_EQ(Ink(40, 392, 360, 400), 0);
 }
 
 }  // namespace

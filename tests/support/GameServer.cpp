@@ -110,6 +110,11 @@ TestGameServer::Row TestGameServer::GetRow(int slot) const {
   return slot >= 0 && slot < 5 ? m_Rows[slot] : Row{};
 }
 
+void TestGameServer::SetRow(int slot, const Row& row) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  if (slot >= 0 && slot < 5) m_Rows[slot] = row;
+}
+
 void TestGameServer::RedirectTo(const std::string& location) {
   {
     std::lock_guard<std::mutex> lock(m_Lock);

@@ -65,6 +65,8 @@ class TestGameServer {
   void ExpireSessions();
   std::vector<Received> Requests() const;
   Row GetRow(int slot) const;
+  // Fills a ranking slot (0..4) as an upload would.
+  void SetRow(int slot, const Row& row);
   // One line per request on standard output (the command-line server).
   bool m_Verbose = false;
 

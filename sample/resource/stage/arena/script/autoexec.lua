@@ -11,8 +11,11 @@
 -- sounds are written by tools/make_unit_records.py,
 -- tools/make_arena_assets.py and tools/make_menu_sounds.sh.
 
+-- The link readout takes the bottom left of the screen: the bottom bar is
+-- hidden while the level is up.
 function OnLoad()
-  return "Renderer.SetBackColor,0.05,0.05,0.12,1;" ..
+  return "exec,hide_bottom_bar.txt;" ..
+         "Renderer.SetBackColor,0.05,0.05,0.12,1;" ..
          "Input.Keyboard.Bind,0,44;" ..
          "GC.Setup,PFShooting;" ..
          "PFSGC.SetShootingDownCountMax,12;" ..
@@ -31,6 +34,7 @@ function OnProcessFrame(frame, phase)
 end
 
 function OnUnload()
-  return "Input.Keyboard.Bind,0,28;" ..
+  return "exec,show_bottom_bar.txt;" ..
+         "Input.Keyboard.Bind,0,28;" ..
          "System.SetWindowText,Kelvo Engine"
 end

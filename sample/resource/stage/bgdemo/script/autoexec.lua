@@ -26,7 +26,7 @@ function OnLoad()
          "BGLoop.SetScrollVector,0,0,0.25;" ..
          "BGLoop.Show;" ..
          "System.SetWindowText,Kelvo Engine - background level;" ..
-         "ConsoleText.Add,background level loaded,32,32,2"
+         "ConsoleText.Add,background level loaded,288,32,2"
 end
 
 function OnUnload()

@@ -17,11 +17,11 @@ function OnLoad()
          "Actor.SetShader,demo_arm,Normal;" ..
          "Actor.SetMotion,demo_arm,swing,0;" ..
          "System.SetWindowText,Kelvo Engine - demo level;" ..
-         "ConsoleText.Add,demo level loaded,32,32,2;" ..
+         "ConsoleText.Add,demo level loaded,288,32,2;" ..
          "Transition.Fadeout.Start,,0,0,30,1,0,0,0;" ..
          "Caption.Setup,The demo level,180,;" ..
          "Balloon.Show;" ..
-         "Balloon.Add,600,96,talk,Hello!\\nI am the demo arm."
+         "Balloon.Add,520,96,talk,Hello!\\nI am the demo arm."
 end
 
 function OnUnload()

@@ -9,9 +9,12 @@
 -- "UILogin.Show"); "Replay" in the menu downloads one and plays it back.
 -- The runner, the track and the picture are written by
 -- tools/make_run_assets.py, the sounds by tools/make_menu_sounds.sh.
+-- The speed bar and its lines take the bottom of the screen: the bottom
+-- bar is hidden while the level is up.
 
 function OnLoad()
-  return "Renderer.SetBackColor,0.45,0.65,0.9,1;" ..
+  return "exec,hide_bottom_bar.txt;" ..
+         "Renderer.SetBackColor,0.45,0.65,0.9,1;" ..
          "Input.Keyboard.Bind,0,44;" ..
          "GC.Setup,Run;" ..
          "RunGC.Load,run;" ..
@@ -20,6 +23,7 @@ function OnLoad()
 end
 
 function OnUnload()
-  return "Input.Keyboard.Bind,0,28;" ..
+  return "exec,show_bottom_bar.txt;" ..
+         "Input.Keyboard.Bind,0,28;" ..
          "System.SetWindowText,Kelvo Engine"
 end
