@@ -63,6 +63,8 @@ bool CForm::Create(void*, const char* className, FormProc proc, uint32_t style, 
     }
   }
   if (!m_Window.Create(std::string(), x, y, width, height, (style & kFormStyleVisible) != 0, true)) return false;
+  // Closing the main window ends a script that is running.
+  platform::window::WatchCloseOf(m_Window);
   return ResizeClient(width, height);
 }
 

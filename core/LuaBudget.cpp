@@ -13,6 +13,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+Clock::duration Seconds(double seconds) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
 const char* StopMessage(CLuaBudget::Stop stop) {
   switch (stop) {
     case CLuaBudget::Stop::kTime:
@@ -64,10 +68,10 @@ void CLuaBudget::Hook(lua_State* L, lua_Debug*) {
       budget->m_Stop = Stop::kMemory;
     } else if (Clock::now() >= budget->m_Deadline) {
       budget->m_Stop = Stop::kTime;
-    } else if (IsScriptStopRequested()) {
-      budget->m_Stop = Stop::kClose;
     } else {
-      return;
+      budget->LookForCloseWhenDue();
+      if (!IsScriptStopRequested()) return;
+      budget->m_Stop = Stop::kClose;
     }
     // From now on every instruction fails, so that a script catching the
     // error (pcall, a coroutine) cannot go on.
@@ -77,17 +81,26 @@ void CLuaBudget::Hook(lua_State* L, lua_Debug*) {
   luaL_error(L, "%s", StopMessage(budget->m_Stop));
 }
 
+void CLuaBudget::LookForCloseWhenDue() {
+  const auto now = Clock::now();
+  if (now < m_NextCloseLook) return;
+  LookForCloseRequest();
+  m_NextCloseLook = now + Seconds(kCloseLookIntervalSeconds);
+}
+
 CLuaBudget::Call::Call(CLuaBudget& budget)
     : m_Budget(budget),
       m_SavedRunning(budget.m_Running),
       m_SavedStop(budget.m_Stop),
       m_SavedLimitReached(budget.m_LimitReached),
-      m_SavedDeadline(budget.m_Deadline) {
+      m_SavedDeadline(budget.m_Deadline),
+      m_SavedNextCloseLook(budget.m_NextCloseLook) {
   budget.m_Running = true;
   budget.m_Stop = Stop::kNone;
   budget.m_LimitReached = false;
-  budget.m_Deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                         std::chrono::duration<double>(GetScriptLimits().seconds));
+  const auto now = Clock::now();
+  budget.m_Deadline = now + Seconds(GetScriptLimits().seconds);
+  budget.m_NextCloseLook = now + Seconds(kCloseLookAfterSeconds);
   if (budget.m_pState) lua_sethook(budget.m_pState, Hook, LUA_MASKCOUNT, kHookInstructions);
 }
 
@@ -97,6 +110,7 @@ CLuaBudget::Call::~Call() {
   // A state that reached its cap stays full for the call around this one.
   m_Budget.m_LimitReached = m_SavedLimitReached || m_Budget.m_LimitReached;
   m_Budget.m_Deadline = m_SavedDeadline;
+  m_Budget.m_NextCloseLook = m_SavedNextCloseLook;
   if (m_Budget.m_pState) {
     lua_sethook(m_Budget.m_pState, Hook, LUA_MASKCOUNT, m_SavedStop == Stop::kNone ? kHookInstructions : 1);
   }
@@ -116,5 +130,7 @@ CLuaBudget::Pause::Pause(CLuaBudget* budget) : m_pBudget(budget), m_Start(Clock:
 CLuaBudget::Pause::~Pause() {
   if (!m_pBudget) return;
   m_pBudget->m_Running = m_SavedRunning;
-  m_pBudget->m_Deadline += Clock::now() - m_Start;
+  const auto paused = Clock::now() - m_Start;
+  m_pBudget->m_Deadline += paused;
+  m_pBudget->m_NextCloseLook += paused;
 }

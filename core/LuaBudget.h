@@ -8,7 +8,9 @@ struct lua_Debug;
 // The budget of one Lua state (ScriptLimits): its allocator counts the bytes
 // the state holds and refuses to go past the cap while the script's own
 // code runs, and an instruction-count hook ends a call that has run out of
-// time or that a quit signal interrupts. Main thread only, like scripts.
+// time or that a quit signal or a close request interrupts (a call that has
+// run long looks at the window system for one now and then). Main thread
+// only, like scripts.
 class CLuaBudget {
  public:
   enum class Stop { kNone, kTime, kMemory, kClose };
@@ -42,6 +44,7 @@ class CLuaBudget {
     Stop m_SavedStop;
     bool m_SavedLimitReached;
     std::chrono::steady_clock::time_point m_SavedDeadline;
+    std::chrono::steady_clock::time_point m_SavedNextCloseLook;
   };
 
   // The engine's own work called from the script (its commands): neither
@@ -63,6 +66,8 @@ class CLuaBudget {
 
  private:
   static void Hook(lua_State* L, lua_Debug* debug);
+  // Looks for a close request once the call has run long (ScriptBudget.h).
+  void LookForCloseWhenDue();
 
   lua_State* m_pState = nullptr;
   size_t m_Used = 0;
@@ -70,4 +75,5 @@ class CLuaBudget {
   bool m_LimitReached = false;
   Stop m_Stop = Stop::kNone;
   std::chrono::steady_clock::time_point m_Deadline{};
+  std::chrono::steady_clock::time_point m_NextCloseLook{};
 };

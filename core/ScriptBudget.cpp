@@ -10,4 +10,6 @@ ScriptLimits g_Limits;
 
 ScriptLimits& GetScriptLimits() { return g_Limits; }
 
-bool IsScriptStopRequested() { return platform::window::QuitSignalled(); }
+bool IsScriptStopRequested() { return platform::window::CloseRequestWaiting(); }
+
+void LookForCloseRequest() { platform::window::GatherWindowEvents(); }

@@ -41,11 +41,15 @@ bool CFadeOut::LoadPicture(CTexture& texture, const std::string& name) {
   }
   CResource* found =
       g_pResourceController ? g_pResourceController->GetResource(RESOURCE_TEXTURE, name.c_str()) : nullptr;
-  if (found) {
+  if (auto* registered = dynamic_cast<CTexture*>(found)) {
+    // A registered picture was decoded by its loading pass: it is shown as
+    // it is, never read again at each fade-out (a large one would hold the
+    // frame for as long as its decoding takes). One the pass could not read
+    // stays unread; the pass has said why.
     texture.SetSource(found->GetPath().c_str(), found->GetRoot().c_str(), 0);
-  } else {
-    texture.SetSource(name.c_str(), nullptr, 0);
+    return texture.ShareImageOf(*registered);
   }
+  texture.SetSource(name.c_str(), nullptr, 0);
   texture.Load();
   return texture.GetTexture() != nullptr;
 }

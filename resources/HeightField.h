@@ -5,11 +5,26 @@
 #include <vector>
 
 #include "core/Position.h"
+#include "platform/d3dx/Image.h"
 #include "platform/d3dx/Math.h"
 #include "resources/HeightFieldGrid.h"
 #include "resources/Resource.h"
+#include "resources/ThreadElement.h"
 
 class CSoundShard;
+class CHeightField;
+
+// The loading job of a height field: a loading worker builds the field into
+// one of its own, which the resource takes over on the main thread.
+class CHeightFieldThreadElement : public CThreadElement {
+ public:
+  CHeightFieldThreadElement();
+  ~CHeightFieldThreadElement() override;
+
+  std::unique_ptr<CHeightField> m_pBuilt;
+  // The script had no "this.SetSize" (said on the main thread).
+  bool m_Unsized = false;
+};
 
 // A cell that leads elsewhere: the game takes the name as its destination.
 class CHeightFieldPortal {
@@ -49,17 +64,19 @@ class CHeightField : public CResource {
   CHeightField();
   ~CHeightField() override;
 
-  // Builds the field; always 0. A script without "this.SetSize" ends the
-  // program (Assert); no ".idx" file gives an empty field.
+  // Builds the field; always 0. A script without "this.SetSize" leaves the
+  // field empty with a Caution; no ".idx" file gives an empty field.
   int Load() override;
   void Unload() override;
-  // The completion of a loading job; nothing to do.
+  // A loading pass builds the field on a loading worker (its file reading,
+  // picture decoding and grid filling) and FinishLoad takes it over here.
+  CThreadElement* BeginLoad() override;
   void FinishLoad(CThreadElement* job) override;
   virtual void Reserved() {}
 
   // Builds the field from script text (what Load does after reading the
-  // ".idx"). A script without "this.SetSize" ends the program (Assert);
-  // one whose box is too large to hold leaves the field empty (false).
+  // ".idx"). A script without "this.SetSize" leaves the field empty with a
+  // Caution; one whose box is too large to hold leaves it empty too (false).
   bool Build(const char* script, size_t size);
 
   // Indices counted from the minima; null outside.
@@ -76,10 +93,29 @@ class CHeightField : public CResource {
   const std::vector<std::unique_ptr<CHeightFieldEntity>>& GetObjects() const { return m_Objects; }
 
  private:
+  // The layer picture read last: its name and pixels, or that it could not
+  // be read.
+  struct LayerPicture {
+    std::string name;
+    bool read = false;
+    d3dx::ImageResult result = d3dx::ImageResult::Ok;
+    d3dx::Image image;
+  };
   // Reads layer picture N into its layer; a missing or unreadable one is
-  // skipped.
-  void ReadLayer(int32_t layer);
+  // skipped. Layers whose aliases name the picture read last (`last`) take
+  // it without decoding it again.
+  void ReadLayer(int32_t layer, LayerPicture& last);
+  static void DecodeLayerPicture(const std::string& name, const uint8_t* data, size_t size, LayerPicture& out);
 
+  enum class BuildResult { kBuilt, kUnsized, kFailed };
+  // Build without the Caution of a script without size.
+  BuildResult BuildField(const char* script, size_t size);
+  // Reads the ".idx" and builds the field; true when its script had no size.
+  bool LoadFile();
+  void CautionUnsized();
+  static unsigned LoadJob(CThreadElement* job);
+
+  CHeightFieldThreadElement m_Job;
   HeightFieldGrid m_Grid;
   int32_t m_Box[6] = {};  // the script's solid box
   std::vector<std::unique_ptr<CHeightFieldPortal>> m_Portals;

@@ -44,8 +44,9 @@ std::string LoadFailure(d3dx::ImageResult result, bool header, const d3dx::Image
   const char* name = (header || info.width > 0) && kind < 5 ? kKinds[kind] : "picture";
   char line[192];
   if (result == d3dx::ImageResult::TooLarge) {
-    std::snprintf(line, sizeof line, "Load Failed - Too Large (%s of %u x %u, at most %u a side)", name, info.width,
-                  info.height, d3dx::kMaxImageSide);
+    std::snprintf(line, sizeof line, "Load Failed - Too Large (%s of %u x %u, at most %u a side and %llu pixels)",
+                  name, info.width, info.height, d3dx::kMaxImageSide,
+                  static_cast<unsigned long long>(d3dx::kMaxImagePixels));
   } else if (result == d3dx::ImageResult::Unsupported) {
     std::snprintf(line, sizeof line, "Load Failed - Unsupported Format (%s of %u x %u)", name, info.width,
                   info.height);
@@ -135,6 +136,20 @@ void CTexture::AttachSurface(int32_t width, int32_t height) {
   m_HalfHeight = height / 2;
   m_InvWidth = width != 0 ? 1.0f / static_cast<float>(width) : 0.0f;
   m_InvHeight = height != 0 ? 1.0f / static_cast<float>(height) : 0.0f;
+}
+
+bool CTexture::ShareImageOf(const CTexture& other) {
+  if (&other == this) return m_pTexture != nullptr;
+  Unload();
+  if (!other.m_pTexture) return false;
+  other.m_pTexture->AddRef();
+  m_pTexture = other.m_pTexture;
+  m_ResolutionVariant = other.m_ResolutionVariant;
+  AttachSurface(other.m_Width, other.m_Height);
+  for (const auto& rect : other.m_Rects) {
+    if (rect.second) m_Rects[rect.first] = std::make_unique<CPosition2D>(*rect.second);
+  }
+  return true;
 }
 
 CPosition2D* CTexture::FindRect(const char* name) const {

@@ -142,6 +142,11 @@ class CTexture : public CResource {
   // Takes the level-0 surface of the texture held and sets the sizes; nothing
   // without a texture.
   void AttachSurface(int32_t width, int32_t height);
+  // Shows what another texture holds without reading its file again: takes
+  // a reference of its own to the other's device texture, with its sizes,
+  // resolution mark and named rectangles. False (and nothing held) when the
+  // other holds no device texture.
+  bool ShareImageOf(const CTexture& other);
   // The job function: finds and decodes the image and its definition text.
   static unsigned LoadJob(CThreadElement* job);
   // The job of "procedure\embm": its offsets only (no device).

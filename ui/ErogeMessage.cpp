@@ -75,8 +75,11 @@ void CErogeMessage::Revive() {
   m_State = OBJECT_ALIVE;
   m_Age = -1;
   FindResources();
-  if (m_pFrameTexture) m_pFrameTexture->Load();
-  if (m_pBackTexture) m_pBackTexture->Load();
+  // Registered pictures hold what their loading pass decoded: they are not
+  // decoded again at each showing, only while they hold nothing.
+  for (CTexture* texture : {m_pFrameTexture, m_pBackTexture}) {
+    if (texture && !texture->GetTexture()) texture->Load();
+  }
 }
 
 void CErogeMessage::Kill() {

@@ -88,7 +88,7 @@ ImageResult ReadDdsLayout(const uint8_t* data, size_t size, DdsLayout& out) {
   const uint32_t depth = Read32(data, 24);
   const uint32_t caps2 = Read32(data, 112);
   if (width == 0 || height == 0) return ImageResult::InvalidData;
-  if (width > kMaxImageSide || height > kMaxImageSide) return ImageResult::TooLarge;
+  if (IsTooLargeImage(width, height)) return ImageResult::TooLarge;
   if ((caps2 & kVolume) || ((flags & kDepthFlag) && depth > 1)) return ImageResult::Unsupported;
 
   ImageFormat format = ImageFormat::Unknown;

@@ -145,7 +145,7 @@ ImageResult DecodeLevel(ImageFormat format, const uint8_t* data, size_t size, ui
   TexelLayout l = LayoutOf(format);
   if (l.kind == TexelKind::None) return ImageResult::Unsupported;
   if (width == 0 || height == 0) return ImageResult::InvalidData;
-  if (width > kMaxImageSide || height > kMaxImageSide) return ImageResult::TooLarge;
+  if (IsTooLargeImage(width, height)) return ImageResult::TooLarge;
   const uint32_t rowBytes = LevelPitch(format, width);
   if (pitch == 0) pitch = rowBytes;
   if (pitch < rowBytes) return ImageResult::InvalidData;

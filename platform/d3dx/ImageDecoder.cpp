@@ -47,7 +47,7 @@ ImageResult StbInfo(const uint8_t* data, size_t size, ImageFileFormat container,
   info.height = uint32_t(h);
   info.format = FormatOfChannels(channels);
   info.fileFormat = container;
-  if (info.width > kMaxImageSide || info.height > kMaxImageSide) return ImageResult::TooLarge;
+  if (IsTooLargeImage(info.width, info.height)) return ImageResult::TooLarge;
   return ImageResult::Ok;
 }
 

@@ -51,7 +51,7 @@ ImageResult LoadTextureFromMemory(const void* data, size_t size, const TextureLo
     width = RoundUpToBlock(width);
     height = RoundUpToBlock(height);
   }
-  if (width > kMaxImageSide || height > kMaxImageSide) return ImageResult::TooLarge;
+  if (IsTooLargeImage(width, height)) return ImageResult::TooLarge;
   const uint32_t levels = ResolveLevels(options.mipLevels, width, height, uint32_t(source.size()));
 
   // The key works on the file's texels, before any filter mixes them.
@@ -83,6 +83,7 @@ ImageResult CreateBlankImage(uint32_t width, uint32_t height, uint32_t mipLevels
   out = Image{};
   if (!IsSupportedFormat(format)) return ImageResult::Unsupported;
   if (width == 0 || height == 0) return ImageResult::InvalidData;
+  // A blank texture is no file to decode: only its sides are bounded.
   if (width > kMaxImageSide || height > kMaxImageSide) return ImageResult::TooLarge;
   const uint32_t levels = ResolveLevels(mipLevels, width, height, 1);
   out.format = format;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <signal.h>
 
+#include <atomic>
 #include <csignal>
 #include <iterator>
 #include <mutex>
@@ -19,6 +20,37 @@ namespace platform::window {
 namespace {
 bool g_videoUp = false;
 volatile std::sig_atomic_t g_signalled = 0;
+
+// Quit requests and close requests of the watched window that wait in the
+// queue: counted as they enter it (an event watch, on whichever thread puts
+// them there) and as the loop takes them.
+std::atomic<uint32_t> g_closeWatched{0};
+std::atomic<int> g_closesWaiting{0};
+
+bool IsCloseRequest(const SDL_Event& e) {
+  if (e.type == SDL_QUIT) return true;
+  const uint32_t watched = g_closeWatched.load(std::memory_order_relaxed);
+  return e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE && watched != 0 &&
+         e.window.windowID == watched;
+}
+
+int CountCloseRequest(void*, SDL_Event* e) {
+  if (IsCloseRequest(*e)) g_closesWaiting.fetch_add(1, std::memory_order_relaxed);
+  return 1;
+}
+
+void UncountCloseRequest(const SDL_Event& e) {
+  if (!IsCloseRequest(e)) return;
+  // The loop ends on the quit it takes: what the shut-down runs is not
+  // ended by another quit still queued.
+  if (e.type == SDL_QUIT) {
+    g_closesWaiting.store(0, std::memory_order_relaxed);
+    return;
+  }
+  int waiting = g_closesWaiting.load(std::memory_order_relaxed);
+  while (waiting > 0 && !g_closesWaiting.compare_exchange_weak(waiting, waiting - 1, std::memory_order_relaxed)) {
+  }
+}
 Uint32 g_timerEvent = static_cast<Uint32>(-1);
 
 // Windows that take no input (EnableWindow false), by SDL window id.
@@ -167,12 +199,22 @@ void InstallQuitSignals() {
 
 bool QuitSignalled() { return g_signalled != 0; }
 
+void WatchCloseOf(const Window& window) { g_closeWatched.store(window.Id(), std::memory_order_relaxed); }
+
+bool CloseRequestWaiting() { return g_signalled != 0 || g_closesWaiting.load(std::memory_order_relaxed) > 0; }
+
+void GatherWindowEvents() {
+  if (g_videoUp) SDL_PumpEvents();
+}
+
 bool InitVideo() {
   if (g_videoUp) return true;
   FinishVideoDriverLoad();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
   if (g_timerEvent == static_cast<Uint32>(-1)) g_timerEvent = SDL_RegisterEvents(1);
+  g_closesWaiting.store(0, std::memory_order_relaxed);
+  SDL_AddEventWatch(CountCloseRequest, nullptr);
   InstallQuitSignals();
   GuardAgainstVanishedWindows();
   g_videoUp = true;
@@ -181,6 +223,7 @@ bool InitVideo() {
 
 void ShutdownVideo() {
   if (!g_videoUp) return;
+  SDL_DelEventWatch(CountCloseRequest, nullptr);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
   EndVideoDriverLoad();
   g_videoUp = false;
@@ -343,6 +386,7 @@ bool PollEvent(Event& out) {
   DeliverSignalAsQuit();
   SDL_Event e;
   if (!SDL_PollEvent(&e)) return false;
+  UncountCloseRequest(e);
   if (!Translate(e, out)) return false;
   if (IsInput(out.kind) && out.windowId != 0 && IsDisabled(out.windowId)) {
     const uint32_t to = IsKeyboard(out.kind) ? KeyRedirectOf(out.windowId) : 0;

@@ -49,6 +49,21 @@ void InstallQuitSignals();
 bool QuitSignalled();
 void ShutdownVideo();
 
+class Window;
+// The window whose close request ends work running long on the main thread,
+// as a quit request does (the main window; the console's close only hides
+// it).
+void WatchCloseOf(const Window& window);
+// True while a quit request or a close request of the watched window waits
+// in the queue, or a quit signal arrived, and the loop has not taken it yet.
+// Work running long on the main thread (a script) asks now and then and
+// ends. Cheap enough to ask often.
+bool CloseRequestWaiting();
+// Moves what the window system holds into the queue, taking nothing from it
+// (the loop handles every event as usual), so that CloseRequestWaiting
+// hears of a close asked for while the main thread is busy. Main thread.
+void GatherWindowEvents();
+
 // The size of the desktop the window opens on.
 void GetScreenSize(int& width, int& height);
 

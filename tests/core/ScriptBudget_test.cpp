@@ -1,16 +1,19 @@
 // Scripts that never return, that eat memory, or that raise each other's
 // events without end: each call is ended within its limits, says so, and
 // the engine goes on.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/LuaAsset.h"
 #include "core/ScriptBudget.h"
+#include "platform/window/Window.h"
 #include "tests/core/ScriptTestSupport.h"
 
 namespace {
@@ -149,6 +152,88 @@ TEST_F(ScriptBudgetTest, ScriptsThatGrowPastTheirMemoryCapAreEnded) {
     EXPECT_LT(asset->Budget().Used(), GetScriptLimits().stateBytes / 4);
     script.CallFunction("Still", nullptr, nullptr);
     EXPECT_EQ(interpreter.Statements(), (Lines{"still"}));
+  }
+}
+
+// A close request of the main window or a quit request, arriving while a
+// script loops, ends it at once, long before its time is up, with a Report
+// (the event may run again: the program is closing, the script did no
+// wrong). Another window's close (the console's hides it) does not end it.
+// The request is left for the loop; once the loop has taken it, scripts
+// run as before.
+TEST_F(ScriptBudgetTest, ACloseRequestEndsARunningScriptAtOnce) {
+  namespace pw = platform::window;
+  ASSERT_TRUE(pw::InitVideo());
+  pw::Window main, console;
+  ASSERT_TRUE(main.Create("", 0, 0, 64, 48, true, false));
+  ASSERT_TRUE(console.Create("", 0, 0, 64, 48, false, false));
+  pw::WatchCloseOf(main);
+  // As the loop does (a poll may come back empty while events wait).
+  auto takeAll = [] {
+    pw::Event e;
+    for (int i = 0; i < 1000 && pw::HasPendingEvent(); ++i) pw::PollEvent(e);
+  };
+  takeAll();
+  struct Started : RecordingInterpreter {
+    void ExecuteStatement(const char* statement, CScript* script, CObject* owner) override {
+      if (std::string(statement) == "started") {
+        started = true;
+        return;
+      }
+      RecordingInterpreter::ExecuteStatement(statement, script, owner);
+    }
+    std::atomic<bool> started{false};
+  };
+  auto close = [](uint32_t id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = id;
+    SDL_PushEvent(&e);
+  };
+  const uint32_t mainId = main.Id(), consoleId = console.Id();
+  struct Case {
+    const char* name;
+    std::function<void()> request;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"main window closed", [&] { close(mainId); }, true},
+      {"quit", [] { pw::PostQuit(); }, true},
+      {"console closed", [&] { close(consoleId); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A request ends the script within seconds; its time would take two
+    // minutes, or three seconds when the request must not end it.
+    GetScriptLimits().seconds = c.ends ? 120 : 3;
+    Started recorder;
+    const size_t before = log.Text().size();
+    CScript script;
+    ASSERT_TRUE(LoadScript(script, "spin", ".lua",
+                           std::string(kStill) + "function OnLoad() ExecuteKASM('started') while true do end end\n"));
+    std::thread requester([&] {
+      while (!recorder.started) std::this_thread::yield();
+      c.request();
+    });
+    const auto start = Clock::now();
+    script.CallFunction("OnLoad", nullptr, nullptr);
+    requester.join();
+    const std::string text = log.Text().substr(before);
+    if (c.ends) {
+      EXPECT_LT(SecondsSince(start), 10.0);
+      EXPECT_NE(text.find("Report: CLuaAsset::Lua - Script Ended, Program Closing\tOnLoad in script\\spin.lua<br>\n"),
+                std::string::npos)
+          << text;
+      EXPECT_EQ(text.find("Ran Too Long"), std::string::npos);
+    } else {
+      EXPECT_NE(text.find("Script Ran Too Long, Ended\tOnLoad in script\\spin.lua"), std::string::npos) << text;
+    }
+    // The loop takes the request; scripts run again.
+    takeAll();
+    EXPECT_FALSE(IsScriptStopRequested());
+    script.CallFunction("Still", nullptr, nullptr);
+    EXPECT_EQ(recorder.Statements(), (Lines{"still"}));
   }
 }
 

@@ -169,8 +169,11 @@ TEST(ImageDds, HostileHeadersAreRefusedOrBelievedOnlyAsFarAsTheData) {
       {"huge width", [](DdsHeader& h) { h.width = 0xffffffff; }, level0, ImageResult::TooLarge, 0},
       {"just over the side limit", [](DdsHeader& h) { h.height = kMaxImageSide + 1; }, level0,
        ImageResult::TooLarge, 0},
-      {"largest side, tiny data", [](DdsHeader& h) { h.width = h.height = kMaxImageSide; }, level0,
+      {"largest picture, tiny data",
+       [](DdsHeader& h) { h.width = kMaxImageSide, h.height = uint32_t(kMaxImagePixels / kMaxImageSide); }, level0,
        ImageResult::InvalidData, 0},
+      {"sides within the limit, too many pixels", [](DdsHeader& h) { h.width = h.height = kMaxImageSide; }, level0,
+       ImageResult::TooLarge, 0},
       {"extended header", [](DdsHeader& h) { h.pfFlags = kPfFourCC, h.fourCC = MakeFourCC('D', 'X', '1', '0'); },
        level0, ImageResult::Unsupported, 0},
       {"unknown four-character code", [](DdsHeader& h) { h.pfFlags = kPfFourCC, h.fourCC = 0xffffffff; }, level0,
@@ -181,7 +184,7 @@ TEST(ImageDds, HostileHeadersAreRefusedOrBelievedOnlyAsFarAsTheData) {
       {"no pixel-format kind", [](DdsHeader& h) { h.pfFlags = 0; }, level0, ImageResult::Unsupported, 0},
       {"volume", [](DdsHeader& h) { h.caps2 = 0x200000, h.depth = 4; }, full, ImageResult::Unsupported, 0},
       {"DXT1 far larger than its data",
-       [](DdsHeader& h) { h = FourCC(uint32_t(ImageFormat::DXT1), 4096, 4096); }, level0,
+       [](DdsHeader& h) { h = FourCC(uint32_t(ImageFormat::DXT1), 2048, 2048); }, level0,
        ImageResult::InvalidData, 0},
   };
   for (const Case& c : cases) {

@@ -120,6 +120,10 @@ TEST(ImageDecoder, BadFilesAreRefusedWithoutPixels) {
       {"png header only", headerOnlyPng, ImageResult::Ok, ImageResult::InvalidData},
       {"bmp magic only", bmpMagicOnly, ImageResult::InvalidData, ImageResult::InvalidData},
       {"wider than the limit", wide, ImageResult::TooLarge, ImageResult::TooLarge},
+      {"more pixels than the limit, each side within it", ClaimPngSize(png, kMaxImageSide / 2, kMaxImageSide / 2 + 1),
+       ImageResult::TooLarge, ImageResult::TooLarge},
+      {"the most pixels allowed (header only)", ClaimPngSize(png, kMaxImageSide, kMaxImagePixels / kMaxImageSide),
+       ImageResult::Ok, ImageResult::InvalidData},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -63,6 +63,16 @@ inline Bytes WritePng(const d3dx::ArgbImage& p, int channels = 4) {
   return out;
 }
 
+// A PNG file whose header claims `w` x `h` (its pixel data is that of the
+// file it was made from): the header of a picture too large to write.
+inline Bytes ClaimPngSize(Bytes png, uint32_t w, uint32_t h) {
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = uint8_t(w >> (24 - 8 * i));  // IHDR width, then height, big-endian
+    png[20 + i] = uint8_t(h >> (24 - 8 * i));
+  }
+  return png;
+}
+
 inline Bytes WriteBmp(const d3dx::ArgbImage& p) {
   Bytes rgb = Interleaved(p, 3), out;
   stbi_write_bmp_to_func(Append, &out, int(p.width), int(p.height), 3, rgb.data());

@@ -123,6 +123,50 @@ TEST_F(WindowTest, AHiddenWindowTakesItsNewPlaceWhenShown) {
   EXPECT_EQ(y, 30);
 }
 
+// A quit request or a close request of the watched window is heard of as
+// it enters the queue, from any thread, and is left there for the loop;
+// each one taken is heard of no more, and a quit taken ends the loop, so
+// nothing is heard of after it. Another window's close is no such request.
+TEST_F(WindowTest, WaitingCloseRequestsAreHeardOfUntilTheLoopTakesThem) {
+  pw::Window other;
+  ASSERT_TRUE(other.Create("", 0, 0, 16, 16, false, false));
+  Drain();
+  pw::WatchCloseOf(window);
+  auto pushClose = [](uint32_t id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = id;
+    SDL_PushEvent(&e);
+  };
+  auto fromAnotherThread = [](auto push) { std::thread(push).join(); };
+  EXPECT_FALSE(pw::CloseRequestWaiting());
+  pushClose(other.Id());
+  PushKey();
+  EXPECT_FALSE(pw::CloseRequestWaiting()) << "another window's close";
+  Drain();
+  fromAnotherThread([&] { pushClose(window.Id()); });
+  fromAnotherThread([&] { pushClose(window.Id()); });
+  EXPECT_TRUE(pw::CloseRequestWaiting());
+  pw::GatherWindowEvents();
+  EXPECT_TRUE(pw::CloseRequestWaiting()) << "still there";
+  pw::Event e;
+  ASSERT_TRUE(NextEvent(e));
+  EXPECT_EQ(e.kind, pw::EventKind::Close);
+  EXPECT_TRUE(pw::CloseRequestWaiting()) << "the second close waits";
+  ASSERT_TRUE(NextEvent(e));
+  EXPECT_EQ(e.kind, pw::EventKind::Close);
+  EXPECT_FALSE(pw::CloseRequestWaiting());
+  pw::PostQuit();
+  pushClose(window.Id());
+  EXPECT_TRUE(pw::CloseRequestWaiting());
+  ASSERT_TRUE(NextEvent(e));
+  EXPECT_EQ(e.kind, pw::EventKind::Quit);
+  EXPECT_FALSE(pw::CloseRequestWaiting()) << "the loop has ended";
+  Drain();
+  EXPECT_FALSE(pw::CloseRequestWaiting());
+}
+
 TEST_F(WindowTest, TypedTextArrivesAsUtf8) {
   PushText("テスト");
   pw::Event e;

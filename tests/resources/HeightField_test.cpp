@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "resources/HeightFieldScript.h"
+#include "resources/LoadingWorkers.h"
 #include "tests/platform/ImageTestFiles.h"
 #include "tests/resources/ResourceTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -187,6 +188,77 @@ TEST_F(HeightFieldTest, HostileScriptsAndPicturesLeaveTheFieldSound) {
   Load("this.SetSize,0,1,0,1,0,1\n");
   EXPECT_TRUE(log.HasReportStartingWith("CHeightField::Load - Unreadable Layer Picture"));
   EXPECT_TRUE(Cell(0, 0, 0).blocked);
+  // A picture too large to decode in good time (4000 x 4000 here), for
+  // its own layer and for one whose alias names it: each layer says so and
+  // keeps its box.
+  const image_test::Bytes huge =
+      image_test::ClaimPngSize(image_test::WritePng(image_test::Flat(4, 4, 0xFF000000)), 4000, 4000);
+  Write("field0.png", std::string(huge.begin(), huge.end()));
+  Write("field1.txt", "SetAlias,field0\n");
+  Load("this.SetSize,0,1,0,2,0,1\n");
+  EXPECT_TRUE(log.HasReport("CHeightField::Load - Layer Picture Too Large (at most 4096 a side and 4194304 pixels)",
+                            "heightfield\\field0"))
+      << log.Text();
+  EXPECT_TRUE(Cell(0, 0, 0).blocked);
+  EXPECT_TRUE(Cell(0, 1, 0).blocked);
+}
+
+// In a loading pass a worker builds the field (reading, decoding and
+// filling) and the main thread takes it over: the same field as a whole
+// load, also for layers whose aliases name one picture; a script without
+// size is said when the field is taken over, and leaves it empty.
+TEST_F(HeightFieldTest, ALoadingWorkerBuildsTheFieldAndTheMainThreadTakesItOver) {
+  WritePicture("shared", image_test::Picture(2, 1, {0xFFFF0000, 0xFF00FF00}));
+  Write("field0.txt", "SetAlias,shared\n");
+  Write("field1.txt", "SetAlias,shared\n");
+  Write("field2.png", [] {
+    const image_test::Bytes png = image_test::WritePng(image_test::Flat(2, 1, 0xFF000000));
+    return std::string(png.begin(), png.end());
+  }());
+  const std::string script = "this.SetSize,0,1,0,3,0,0\nPortal.Add,door,1,2,0,0,0,0\n";
+  Load(script);
+  CHeightField onWorker;
+  onWorker.SetPath("heightfield\\field", nullptr);
+  {
+    CLoadingWorkers workers(1);
+    CThreadElement* job = onWorker.BeginLoad();
+    ASSERT_NE(job, nullptr);
+    workers.Add(&onWorker, job);
+    workers.WaitForAll();
+    EXPECT_FALSE(onWorker.GetGrid().IsAllocated()) << "taken over only on the main thread";
+    ASSERT_TRUE(workers.Finish(&onWorker, nullptr));
+  }
+  const HeightFieldGrid& a = field_.GetGrid();
+  const HeightFieldGrid& b = onWorker.GetGrid();
+  ASSERT_TRUE(b.IsAllocated());
+  EXPECT_EQ(std::vector<int32_t>(a.Bounds(), a.Bounds() + 6), std::vector<int32_t>(b.Bounds(), b.Bounds() + 6));
+  ASSERT_EQ(a.CellCount(), b.CellCount());
+  int differing = 0, blocked = 0;
+  for (int64_t y = 0; y < a.SizeY(); ++y)
+    for (int64_t z = 0; z < a.SizeZ(); ++z)
+      for (int64_t x = 0; x < a.SizeX(); ++x) {
+        const HeightFieldCell* p = const_cast<HeightFieldGrid&>(a).Get(x, y, z);
+        const HeightFieldCell* q = const_cast<HeightFieldGrid&>(b).Get(x, y, z);
+        differing += p->blocked != q->blocked || p->shade[1] != q->shade[1] || p->blueZero != q->blueZero;
+        blocked += q->blocked;
+      }
+  EXPECT_EQ(differing, 0);
+  // Of the box's 2 x 4 cells, layers 0 and 1 (the shared picture) free
+  // x = 1, layer 2 frees both.
+  EXPECT_EQ(blocked, 2 * 4 - 1 - 1 - 2);
+  EXPECT_NE(onWorker.FindPortal(1, 2, 0), nullptr);
+
+  LogCapture log;
+  Write("field.idx", "Portal.Add,a,0,0,0,0,0,0\n");
+  CLoadingWorkers workers(1);
+  workers.Add(&onWorker, onWorker.BeginLoad());
+  workers.WaitForAll();
+  EXPECT_EQ(log.Text().find("Caution"), std::string::npos) << "not on the worker";
+  ASSERT_TRUE(workers.Finish(&onWorker, nullptr));
+  EXPECT_FALSE(onWorker.GetGrid().IsAllocated());
+  EXPECT_NE(log.Text().find("Caution: CHeightField::Load - Invalid Script (not Initialized)\theightfield\\field"),
+            std::string::npos)
+      << log.Text();
 }
 
 TEST_F(HeightFieldTest, NoScriptGivesAnEmptyFieldAndAScriptWithoutSizeIsLeftOutWithACaution) {

@@ -155,12 +155,25 @@ TEST_F(TextureTest, MissingAndBrokenFiles) {
   EXPECT_EQ(huge.GetTexture(), nullptr);
   EXPECT_TRUE(Logged("texture\\huge\tLoad Failed - Not a Picture or a Truncated Header (4 bytes)<br>")) << Log();
 
-  // The reason names the picture: its size when too large, its data when cut short.
-  Write("texture/wide.png", image_test::WritePng(image_test::Flat(9000, 1, 0xFF00FF00)));
-  CTexture wide;
-  LoadFile(wide, "texture\\wide");
-  EXPECT_EQ(wide.GetTexture(), nullptr);
-  EXPECT_TRUE(Logged("texture\\wide\tLoad Failed - Too Large (PNG of 9000 x 1, at most 8192 a side)<br>")) << Log();
+  // The reason names the picture: its size when too large (a side, or all
+  // its pixels), its data when cut short.
+  const struct {
+    const char* name;
+    image_test::Bytes file;
+    const char* line;
+  } large[] = {
+      {"wide", image_test::WritePng(image_test::Flat(9000, 1, 0xFF00FF00)),
+       "texture\\wide\tLoad Failed - Too Large (PNG of 9000 x 1, at most 4096 a side and 4194304 pixels)<br>"},
+      {"square", image_test::ClaimPngSize(image_test::WritePng(image_test::Flat(4, 4, 0xFF00FF00)), 3000, 3000),
+       "texture\\square\tLoad Failed - Too Large (PNG of 3000 x 3000, at most 4096 a side and 4194304 pixels)<br>"},
+  };
+  for (const auto& c : large) {
+    Write(std::string("texture/") + c.name + ".png", c.file);
+    CTexture t;
+    LoadFile(t, (std::string("texture\\") + c.name).c_str());
+    EXPECT_EQ(t.GetTexture(), nullptr) << c.name;
+    EXPECT_TRUE(Logged(c.line)) << Log();
+  }
   const image_test::Bytes png = image_test::WritePng(image_test::Flat(64, 64, 0xFF00FF00));
   Write("texture/cut.png", std::string(png.begin(), png.begin() + 60));
   CTexture cut;
