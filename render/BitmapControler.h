@@ -101,9 +101,10 @@ class CBitmapControler final {
   // stay, the back buffer is taken again, the state caches start over and
   // the afterimage is cleared.
   void KeepBuffersAcrossReset();
-  // Whether two present parameters describe the same back buffer (size,
-  // formats, sampling): a reset between them changes only the presentation.
-  static bool SameBackBuffer(const gfx::PresentParameters& a, const gfx::PresentParameters& b);
+  // Whether the back buffer the device holds is the one the present
+  // parameters describe (size and formats): a reset to them changes only
+  // the presentation.
+  bool HasBackBufferOf(const gfx::PresentParameters& p) const;
   // Gives the double-buffer texture back to the resource lookup that made
   // it; the engine's shut-down calls it before the lookup goes.
   void ReleaseDoubleBufferTexture();

@@ -19,10 +19,12 @@ constexpr int kResetTries = 200;
 
 }  // namespace
 
-bool CBitmapControler::SameBackBuffer(const gfx::PresentParameters& a, const gfx::PresentParameters& b) {
-  return a.backBufferWidth == b.backBufferWidth && a.backBufferHeight == b.backBufferHeight &&
-         a.backBufferFormat == b.backBufferFormat && a.multiSampleType == b.multiSampleType &&
-         a.enableAutoDepthStencil == b.enableAutoDepthStencil && a.autoDepthStencilFormat == b.autoDepthStencilFormat;
+bool CBitmapControler::HasBackBufferOf(const gfx::PresentParameters& p) const {
+  if (!m_pBackBufferSurface || (m_pBackDepthSurface != nullptr) != p.enableAutoDepthStencil) return false;
+  const gfx::SurfaceDesc back = m_pBackBufferSurface->GetDesc();
+  if (back.width != p.backBufferWidth || back.height != p.backBufferHeight || back.format != p.backBufferFormat)
+    return false;
+  return !m_pBackDepthSurface || m_pBackDepthSurface->GetDesc().format == p.autoDepthStencilFormat;
 }
 
 void CBitmapControler::BeginUpdate() { m_UpdateHold = 1; }
@@ -43,7 +45,7 @@ void CBitmapControler::Reset() {
   const int32_t height =
       g_pRenderContext ? g_pRenderContext->m_RenderHeight : static_cast<int32_t>(m_PresentParameters.backBufferHeight);
   platform::window::Window* window = m_PresentParameters.deviceWindow;
-  const gfx::PresentParameters before = m_PresentParameters;
+  const uint32_t multiSample = m_PresentParameters.multiSampleType;
   ::GetPresentParameters(m_PresentParameters, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                          m_PresentParameters.backBufferFormat, m_Settings.verticalSync, 0, m_Settings.fullScreen);
   m_PresentParameters.deviceWindow = window;
@@ -66,7 +68,7 @@ void CBitmapControler::Reset() {
   gfx::PresentParameters params = m_PresentParameters;
   bool done = false;
   bool keptBuffers = false;
-  if (!m_ResetPending && SameBackBuffer(before, m_PresentParameters) &&
+  if (!m_ResetPending && HasBackBufferOf(m_PresentParameters) && multiSample == m_PresentParameters.multiSampleType &&
       m_pDevice->TestCooperativeLevel() == gfx::kOk) {
     done = keptBuffers = gfx::Succeeded(m_pDevice->Reset(params));
     if (done) m_PresentParameters = params;

@@ -138,15 +138,16 @@ TEST(DeviceReset, EverythingIsReleasedBeforeTheDeviceReset) {
 TEST(DeviceReset, AModeSwitchKeepsTheBuffersWhereTheDeviceAllows) {
   // A switch between windowed and full screen keeps the back buffer's size
   // and format: a device that takes the reset with everything held keeps
-  // every buffer and picture. A new size, a device that wants the default
-  // pool empty, or a lost device has the buffers made again.
-  enum class Way { ModeSwitch, NewSize, StrictDevice, LostDevice };
+  // every buffer and picture. A new size (also one taken in a held batch),
+  // a device that wants the default pool empty, or a lost device has the
+  // buffers made again.
+  enum class Way { ModeSwitch, NewSize, HeldNewSize, StrictDevice, LostDevice };
   struct Case {
     Way way;
     bool kept;
   };
-  for (const Case c : {Case{Way::ModeSwitch, true}, Case{Way::NewSize, false}, Case{Way::StrictDevice, false},
-                       Case{Way::LostDevice, false}}) {
+  for (const Case c : {Case{Way::ModeSwitch, true}, Case{Way::NewSize, false}, Case{Way::HeldNewSize, false},
+                       Case{Way::StrictDevice, false}, Case{Way::LostDevice, false}}) {
     const int at = static_cast<int>(c.way);
     RecordRenderer r;
     ResetWatcher watcher(r);
@@ -169,6 +170,9 @@ TEST(DeviceReset, AModeSwitchKeepsTheBuffersWhereTheDeviceAllows) {
     switch (c.way) {
       case Way::ModeSwitch: bc.SetWindowed(false), bc.Reset(); break;
       case Way::NewSize: r.context.SetSizes(800, 1024), bc.Reset(); break;
+      case Way::HeldNewSize:  // the held reset takes the new size, the last one resets
+        bc.BeginUpdate(), r.context.SetSizes(800, 1024), bc.Reset(), bc.SetWindowed(false), bc.EndUpdate();
+        break;
       case Way::StrictDevice:
         r.device().FailCalls("ResetWithDefaultPoolHeld", gfx::kInvalidCall);
         bc.SetWindowed(false), bc.Reset();
