@@ -6,7 +6,11 @@
 // changes the resolution to 800 and back to 640 ("Renderer.SetResolution")
 // as many times. Each switch is timed from the command to its return, on
 // the main thread between two frames, as a key press or a console line runs
-// it. Rows: median and largest time of each kind of switch.
+// it, and to the end of the next frame drawn after it (the frames that catch
+// up with the fixed step in between update without drawing). Rows: median
+// and largest time of each kind of switch, both ways. Under a window
+// manager (SDL_VIDEODRIVER=x11 with DISPLAY set) the full screen is the
+// window manager's.
 // The build puts it beside the executable, so its program folder is the
 // game folder.
 //
@@ -41,18 +45,34 @@ struct Run {
   int step = 0;    // switches done
   bool quitSent = false;
   std::vector<double> modeMs, resolutionMs;
+  // The switch waiting for the next frame drawn: its start on the clock and
+  // the list its time to that frame's end goes to.
+  int64_t pendingStart = 0;
+  std::vector<double>* pendingList = nullptr;
+  std::vector<double> modeToFrameMs, resolutionToFrameMs;
 };
 Run g_run;
 
-double Timed(const char* statement) {
+double Ms(int64_t ticks) { return static_cast<double>(ticks) / 1e6; }
+
+// Runs the statement; its time goes to `list`, and its time to the end of
+// the next frame drawn to `toFrame`.
+void Timed(const char* statement, std::vector<double>& list, std::vector<double>& toFrame) {
   const int64_t start = platform::os::GetClock().Counter();
   g_pSceneAssembleror->ExecuteStatement(statement, nullptr, nullptr);
-  return static_cast<double>(platform::os::GetClock().Counter() - start) / 1e6;
+  list.push_back(Ms(platform::os::GetClock().Counter() - start));
+  g_run.pendingStart = start;
+  g_run.pendingList = &toFrame;
 }
 
-void OnFrame(int64_t, int64_t, bool) {
+void OnFrame(int64_t, int64_t end, bool late) {
   Run& r = g_run;
   if (r.quitSent) return;
+  if (r.pendingList && !late) {
+    r.pendingList->push_back(Ms(end - r.pendingStart));
+    r.pendingList = nullptr;
+  }
+  if (r.pendingList) return;  // the switch has not reached the screen yet
   std::lock_guard<std::mutex> lock(*g_pApplication->m_pFrameLock);
   if (!r.level.empty() && !r.changed) {
     g_pLevelControler->ChangeLevel(r.level.c_str(), 0.0f);
@@ -63,9 +83,10 @@ void OnFrame(int64_t, int64_t, bool) {
   if (--r.wait > 0) return;
   r.wait = kFramesBetween;
   if (r.step < r.rounds) {
-    r.modeMs.push_back(Timed("Renderer.SetScreenMode,-1"));
+    Timed("Renderer.SetScreenMode,-1", r.modeMs, r.modeToFrameMs);
   } else if (r.step < 2 * r.rounds) {
-    r.resolutionMs.push_back(Timed((r.step - r.rounds) % 2 == 0 ? "Renderer.SetResolution,800" : "Renderer.SetResolution,640"));
+    Timed((r.step - r.rounds) % 2 == 0 ? "Renderer.SetResolution,800" : "Renderer.SetResolution,640", r.resolutionMs,
+          r.resolutionToFrameMs);
   } else {
     r.quitSent = true;
     raise(SIGTERM);  // closes the engine like its window's close button
@@ -97,7 +118,9 @@ int main(int argc, char** argv) {
   CMainLoop::s_FrameProbe = nullptr;
   std::printf("sample folder, level %s\n", g_run.level.empty() ? "(the sample's own)" : g_run.level.c_str());
   Row("screen-mode switch (Renderer.SetScreenMode,-1)", g_run.modeMs);
+  Row("screen-mode switch to the next frame drawn", g_run.modeToFrameMs);
   Row("resolution change (Renderer.SetResolution, 800 and 640)", g_run.resolutionMs);
+  Row("resolution change to the next frame drawn", g_run.resolutionToFrameMs);
   if (g_run.modeMs.empty()) {
     std::fprintf(stderr, "bench_screen_mode_switch: the main loop ran no switch\n");
     return 1;

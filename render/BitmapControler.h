@@ -97,6 +97,14 @@ class CBitmapControler final {
   // the Assert of its buffer (the environment cube only reports).
   bool CreateBuffers();
   void ReleaseBuffers();
+  // After a reset that the device took with every object held: the buffers
+  // stay, the back buffer is taken again, the state caches start over and
+  // the afterimage is cleared.
+  void KeepBuffersAcrossReset();
+  // Whether the back buffer the device holds is the one the present
+  // parameters describe (size and formats): a reset to them changes only
+  // the presentation.
+  bool HasBackBufferOf(const gfx::PresentParameters& p) const;
   // Gives the double-buffer texture back to the resource lookup that made
   // it; the engine's shut-down calls it before the lookup goes.
   void ReleaseDoubleBufferTexture();
@@ -548,7 +556,8 @@ class CBitmapControler final {
   void SendRenderState(gfx::RenderState state, uint32_t value);
   void BindBuiltins();
   void InstallMessageSink();
-  // The device setup of creation and reset after the buffers exist.
+  // The device setup of creation and reset after the buffers exist: the
+  // constants and states every frame takes for granted.
   void SetUpDevice();
   // A target of side x side; false (nothing held) when a part failed, with
   // `depthFailed` telling which.

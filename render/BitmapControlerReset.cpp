@@ -19,6 +19,14 @@ constexpr int kResetTries = 200;
 
 }  // namespace
 
+bool CBitmapControler::HasBackBufferOf(const gfx::PresentParameters& p) const {
+  if (!m_pBackBufferSurface || (m_pBackDepthSurface != nullptr) != p.enableAutoDepthStencil) return false;
+  const gfx::SurfaceDesc back = m_pBackBufferSurface->GetDesc();
+  if (back.width != p.backBufferWidth || back.height != p.backBufferHeight || back.format != p.backBufferFormat)
+    return false;
+  return !m_pBackDepthSurface || m_pBackDepthSurface->GetDesc().format == p.autoDepthStencilFormat;
+}
+
 void CBitmapControler::BeginUpdate() { m_UpdateHold = 1; }
 
 void CBitmapControler::EndUpdate() {
@@ -37,6 +45,7 @@ void CBitmapControler::Reset() {
   const int32_t height =
       g_pRenderContext ? g_pRenderContext->m_RenderHeight : static_cast<int32_t>(m_PresentParameters.backBufferHeight);
   platform::window::Window* window = m_PresentParameters.deviceWindow;
+  const uint32_t multiSample = m_PresentParameters.multiSampleType;
   ::GetPresentParameters(m_PresentParameters, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                          m_PresentParameters.backBufferFormat, m_Settings.verticalSync, 0, m_Settings.fullScreen);
   m_PresentParameters.deviceWindow = window;
@@ -45,16 +54,27 @@ void CBitmapControler::Reset() {
     return;
   }
 
-  // 5. A device that resets while the resource manager's textures are
-  // held keeps them (ours does): only the renderer's own buffers go, and
-  // nothing is loaded again, so a screen-mode switch does not stall. One
-  // that refuses is given everything in the default pool first, the
-  // resource manager's before the renderer's, as the reset requires.
-  // After a reset that gave up, the resource manager's objects are gone
-  // already: they are loaded again whatever the device does.
+  // 5. A device that resets while objects of the default pool are held
+  // keeps them (ours does), so a screen-mode switch does not stall:
+  // - a device that is not lost, keeping the back buffer's size and format
+  //   (windowed or full screen), is first asked with everything held: the
+  //   renderer's buffers stay too;
+  // - then with the resource manager's objects held: only the renderer's
+  //   own buffers are made again, nothing is loaded again;
+  // - a device that refuses both is given everything in the default pool
+  //   first, the resource manager's before the renderer's, as the reset
+  //   requires. After a reset that gave up, the resource manager's objects
+  //   are gone already: they are loaded again whatever the device does.
   gfx::PresentParameters params = m_PresentParameters;
   bool done = false;
-  if (!m_ResetPending) {
+  bool keptBuffers = false;
+  if (!m_ResetPending && HasBackBufferOf(m_PresentParameters) && multiSample == m_PresentParameters.multiSampleType &&
+      m_pDevice->TestCooperativeLevel() == gfx::kOk) {
+    done = keptBuffers = gfx::Succeeded(m_pDevice->Reset(params));
+    if (done) m_PresentParameters = params;
+    params = m_PresentParameters;
+  }
+  if (!m_ResetPending && !done) {
     ReleaseBuffers();
     m_pDevice->TestCooperativeLevel();
     done = gfx::Succeeded(m_pDevice->Reset(params));
@@ -82,8 +102,12 @@ void CBitmapControler::Reset() {
 
   // 6-7. The renderer's buffers (with the feature buffers), then the
   // resource manager's.
-  CreateBuffers();
-  if (g_pRendererResources && !kept) g_pRendererResources->OnResetDevice();
+  if (keptBuffers) {
+    KeepBuffersAcrossReset();
+  } else {
+    CreateBuffers();
+    if (g_pRendererResources && !kept) g_pRendererResources->OnResetDevice();
+  }
   // 8.
   ResetViewports();
   // 9. The back colour and its constant as before.

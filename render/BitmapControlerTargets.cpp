@@ -116,7 +116,12 @@ bool CBitmapControler::CreateBuffers() {
   // 8. Light colour; the sky box fills the new cube.
   m_Light.ResetColor();
   if (g_RendererHooks.BuildSkyBoxCube) g_RendererHooks.BuildSkyBoxCube();
+  SetUpDevice();
+  return true;
+}
 
+void CBitmapControler::SetUpDevice() {
+  if (!m_pDevice) return;
   // 9-12. Constants and device states.
   const float constant34[4] = {0.0f, 0.5f, 1.0f, -1.0f};
   m_pDevice->SetVertexShaderConstantF(34, constant34, 1);
@@ -131,7 +136,24 @@ bool CBitmapControler::CreateBuffers() {
   SendRenderState(gfx::RenderState::DiffuseMaterialSource, gfx::value::kMcsColor1);
   SendRenderState(gfx::RenderState::AmbientMaterialSource, gfx::value::kMcsColor1);
   SendRenderState(gfx::RenderState::EmissiveMaterialSource, gfx::value::kMcsColor1);
-  return true;
+}
+
+void CBitmapControler::KeepBuffersAcrossReset() {
+  // The device binds its back buffer again and has its default states.
+  ForgetSurface(m_pBackBufferSurface);
+  ForgetSurface(m_pBackDepthSurface);
+  SafeRelease(m_pBackBufferSurface);
+  SafeRelease(m_pBackDepthSurface);
+  m_pCurrentTarget = m_pPreviousTarget = m_pCurrentDepth = m_pPreviousDepth = nullptr;
+  if (!m_pDevice) return;
+  m_pDevice->GetRenderTarget(0, &m_pBackBufferSurface);
+  m_pDevice->GetDepthStencilSurface(&m_pBackDepthSurface);
+  InvalidateStateCaches();
+  for (StageCache& stage : m_Stages) stage.textureKnown = true;  // a reset device binds nothing
+  // The afterimage starts over, as with new buffers.
+  ClearSurface(m_LastFrameTarget.surface);
+  m_Light.ResetColor();
+  SetUpDevice();
 }
 
 void CBitmapControler::ReleaseDoubleBufferTexture() {

@@ -2,11 +2,11 @@
 
 #include "core/Engine.h"
 #include "core/Form.h"
-#include "core/SceneAssembleror.h"
 #include "core/ScreenMetrics.h"
 #include "platform/window/Window.h"
 #include "render/BitmapControler.h"
 #include "render/RendererEngineSettings.h"
+#include "resources/ResourceController.h"
 
 namespace {
 
@@ -51,7 +51,10 @@ void SetRendererResolution(int32_t width) {
   form->ResizeClient(g_ScreenMetrics.renderWidth, g_ScreenMetrics.renderHeight);
   if (g_pBitmapControler && g_pBitmapControler->HasDevice()) {
     g_pBitmapControler->Reset();
-    if (g_pSceneAssembleror) g_pSceneAssembleror->ExecuteStatement("Renderer.Texture.Reset", nullptr, nullptr);
+    // The textures whose file may differ at the new width are loaded again
+    // ("Renderer.Texture.Reset" loads every texture); the others are read
+    // from the same file at any width and stay as they are.
+    if (g_pResourceController) g_pResourceController->ReloadTexturesForRenderWidth();
   }
   form->Centre(g_ScreenMetrics.renderWidth, g_ScreenMetrics.renderHeight);
   if (form->Window().IsVisible()) form->Window().Raise();

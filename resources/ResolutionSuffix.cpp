@@ -17,6 +17,11 @@ bool HasResolutionSuffix(const std::string& text) {
   return EndsWith(text, "_640") || EndsWith(text, "_800") || EndsWith(text, "_1024");
 }
 
+std::string CutResolutionSuffix(const std::string& text) {
+  if (!HasResolutionSuffix(text)) return text;
+  return text.substr(0, text.rfind('_'));
+}
+
 int GetResolutionIDCount() { return 3; }
 
 void GetResolutionSuffixFromID(std::string& out, int id, int width) {

@@ -6,6 +6,9 @@
 
 // True when the text ends with "_640", "_800" or "_1024".
 bool HasResolutionSuffix(const std::string& text);
+// The text without its "_640", "_800" or "_1024" ending; any other text as
+// it is.
+std::string CutResolutionSuffix(const std::string& text);
 // The number of suffix ids: 3.
 int GetResolutionIDCount();
 // Id 0: "_" and the width; id 1: "_1024"; id 2: the empty text. Any other id

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -119,6 +120,15 @@ class CResourceController {
   void UnloadLevelResources();
   // Loads one kind again in both lifetimes, without threaded loading.
   void ReloadKind(int kind);
+  // After a change of the render width: loads again, without threaded
+  // loading or loading frames, only the textures whose file may differ at
+  // the new width (one taken for the old width, or one whose path has a
+  // file for some width among the folders and archives scanned). Every
+  // other texture would be read from the same file: it stays as it is.
+  void ReloadTexturesForRenderWidth();
+  // Whether a file for some render width ("_640", "_800", "_1024") of this
+  // texture path was seen by a scan.
+  bool HasResolutionVariant(const std::string& path) const;
 
   void CreateStripQuads();
   // The vertex buffer of a strip quad, or null.
@@ -162,6 +172,9 @@ class CResourceController {
 
   void* m_StripQuads[kStripQuadGroups * kStripQuadFrames] = {};
   std::unordered_map<std::string, std::string> m_ExternalPaths{100};
+  // The paths (normalised as archive names, suffix cut) that have a file
+  // for some render width, from every scan so far.
+  std::unordered_set<std::string> m_ResolutionVariantPaths;
   CCommonResources m_CommonResources{this};
   std::deque<CResource*> m_Runtime[2];
   NameMap m_Maps[kResourceKindCount * kResourceLifetimeCount];

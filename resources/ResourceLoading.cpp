@@ -6,6 +6,7 @@
 #include "core/Engine.h"
 #include "core/ScreenMetrics.h"
 #include "core/Script.h"
+#include "foundation/ArchiveFormat.h"
 #include "foundation/FileUtils.h"
 #include "foundation/StdUtils.h"
 #include "resources/LoadingWorkers.h"
@@ -14,6 +15,7 @@
 #include "resources/ResourceController.h"
 #include "resources/ResourceFileProbe.h"
 #include "resources/ResourceHooks.h"
+#include "resources/Texture.h"
 #include "resources/ThreadElementQueue.h"
 
 namespace {
@@ -204,6 +206,25 @@ void CResourceController::ReloadKind(int kind) {
   SetThreadedLoading(0);
   Load_core(kind, RESOURCE_PRIMARY);
   Load_core(kind, RESOURCE_LEVEL);
+  SetThreadedLoading(threaded);
+}
+
+bool CResourceController::HasResolutionVariant(const std::string& path) const {
+  return m_ResolutionVariantPaths.count(NormaliseArchiveName(path)) != 0;
+}
+
+void CResourceController::ReloadTexturesForRenderWidth() {
+  DropEarlyLoads();
+  const uint8_t threaded = g_ThreadedLoading;
+  SetThreadedLoading(0);
+  CResourceProbeScope probes;
+  for (int lifetime = 0; lifetime < kResourceLifetimeCount; ++lifetime) {
+    for (CResource* resource : Map(RESOURCE_TEXTURE, lifetime).order) {
+      auto* texture = dynamic_cast<CTexture*>(resource);
+      if (!texture || (!texture->IsResolutionVariant() && !HasResolutionVariant(texture->GetPath()))) continue;
+      texture->Load();
+    }
+  }
   SetThreadedLoading(threaded);
 }
 

@@ -10,6 +10,7 @@
 #include "core/Script.h"
 #include "foundation/ArchiveEntry.h"
 #include "foundation/ArchiveFile.h"
+#include "foundation/ArchiveFormat.h"
 #include "foundation/ArchiveManager.h"
 #include "foundation/FileUtils.h"
 #include "foundation/StdUtils.h"
@@ -275,7 +276,11 @@ void CResourceController::RegisterName(int lifetime, const std::string& root, st
   const int kind = KindOfFolder(parts.kindFolder);
   if (kind < 0 || title.empty()) return;
   const std::string path(parts.path);
-  if ((kind == RESOURCE_TEXTURE || kind == RESOURCE_TEXTURE_FONT) && HasResolutionSuffix(path)) return;
+  if ((kind == RESOURCE_TEXTURE || kind == RESOURCE_TEXTURE_FONT) && HasResolutionSuffix(path)) {
+    // Not a resource of its own: a file its path reads at one render width.
+    m_ResolutionVariantPaths.insert(NormaliseArchiveName(CutResolutionSuffix(path)));
+    return;
+  }
 
   if (const CResource* earlier = FindIn(kind, lifetime, title)) {
     const std::string_view* here = seen.Find(earlier);

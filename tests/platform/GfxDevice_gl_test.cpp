@@ -598,6 +598,54 @@ TEST_F(GfxDeviceGl, LostDeviceHookReportsAtPresentUntilReset) {
   bb->Release();
 }
 
+TEST_F(GfxDeviceGl, AResetOfTheSameBackBufferKeepsItAndEveryPictureButNotTheStates) {
+  // A switch between windowed and full screen: the back buffer, its depth
+  // surface and a render target's picture stay; the states start over. A
+  // new size makes the back buffer again.
+  gfx::Texture* rt = nullptr;
+  ASSERT_EQ(d->CreateTexture(32, 16, 1, gfx::kUsageRenderTarget, gfx::Format::A8R8G8B8, gfx::Pool::Default, &rt),
+            gfx::kOk);
+  gfx::Surface* surface = nullptr;
+  ASSERT_EQ(rt->GetSurfaceLevel(0, &surface), gfx::kOk);
+  gfx::Surface *back = nullptr, *depth = nullptr;
+  d->GetRenderTarget(0, &back);
+  d->GetDepthStencilSurface(&depth);
+  d->SetRenderTarget(0, surface);
+  d->SetDepthStencilSurface(nullptr);
+  d->Clear(0, nullptr, gfx::kClearTarget, 0xFF00FF00u, 1.0f, 0);
+  ASSERT_TRUE(ColorNear(gpu.Pixel(8, 8, surface), 0xFF00FF00u));
+  struct Step {
+    uint32_t width;
+    bool windowed;
+    bool kept;
+  };
+  for (const Step step : {Step{64, false, true}, Step{64, true, true}, Step{48, true, false}}) {
+    gfx::PresentParameters pp = kelvo_test::TestPresentParameters(step.width, 64);
+    pp.windowed = step.windowed;
+    ASSERT_EQ(d->Reset(pp), gfx::kOk) << step.width;
+    gfx::Surface *nowBack = nullptr, *nowDepth = nullptr;
+    d->GetRenderTarget(0, &nowBack);
+    d->GetDepthStencilSurface(&nowDepth);
+    EXPECT_EQ(nowBack == back, step.kept) << step.width;
+    EXPECT_EQ(nowDepth == depth, step.kept) << step.width;
+    EXPECT_EQ(nowBack->GetDesc().width, step.width);
+    nowBack->Release();
+    nowDepth->Release();
+    uint32_t lighting = 0;
+    d->GetRenderState(RenderState::Lighting, lighting);
+    EXPECT_EQ(lighting, 1u) << "the default again";
+    gfx::Viewport vp;
+    d->GetViewport(vp);
+    EXPECT_EQ(vp.width, step.width);
+    EXPECT_TRUE(ColorNear(gpu.Pixel(8, 8, surface), 0xFF00FF00u)) << step.width;
+    d->SetRenderState(RenderState::Lighting, 0);
+  }
+  back->Release();
+  depth->Release();
+  surface->Release();
+  rt->Release();
+}
+
 TEST_F(GfxDeviceGl, BadInputIsRefusedWithAMessage) {
   std::vector<std::string> messages;
   d->SetMessageSink([&](const char* t) { messages.push_back(t); });

@@ -1,7 +1,7 @@
 // Device reset on the recording device: the order of release and
 // re-creation around a reset reached through the lost-device hook, the
-// hold of BeginUpdate/EndUpdate, what a reset keeps, and a device that
-// keeps refusing.
+// hold of BeginUpdate/EndUpdate, what a reset keeps (everything, on a mode
+// switch the device allows), and a device that keeps refusing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -122,6 +122,8 @@ TEST(DeviceReset, ADeviceThatRefusesWhileTexturesAreHeldGetsThemAllFirst) {
 TEST(DeviceReset, EverythingIsReleasedBeforeTheDeviceReset) {
   RecordRenderer r;
   ASSERT_TRUE(r.Create());
+  // Direct3D's rule: no reset while an object of the default pool lives.
+  r.device().FailCalls("ResetWithDefaultPoolHeld", gfx::kInvalidCall);
   r.renderer->m_Settings.permissions.dynamicReflection = true;
   r.renderer->SetGlareMode(1);
   r.renderer->SetReflectMode(1);
@@ -131,6 +133,81 @@ TEST(DeviceReset, EverythingIsReleasedBeforeTheDeviceReset) {
   r.renderer->Reset();
   EXPECT_EQ(r.device().DefaultPoolObjectsAtLastReset(), 0u);
   EXPECT_NE(r.renderer->m_EdgeTarget.texture, nullptr);
+}
+
+TEST(DeviceReset, AModeSwitchKeepsTheBuffersWhereTheDeviceAllows) {
+  // A switch between windowed and full screen keeps the back buffer's size
+  // and format: a device that takes the reset with everything held keeps
+  // every buffer and picture. A new size (also one taken in a held batch),
+  // a device that wants the default pool empty, or a lost device has the
+  // buffers made again.
+  enum class Way { ModeSwitch, NewSize, HeldNewSize, StrictDevice, LostDevice };
+  struct Case {
+    Way way;
+    bool kept;
+  };
+  for (const Case c : {Case{Way::ModeSwitch, true}, Case{Way::NewSize, false}, Case{Way::HeldNewSize, false},
+                       Case{Way::StrictDevice, false}, Case{Way::LostDevice, false}}) {
+    const int at = static_cast<int>(c.way);
+    RecordRenderer r;
+    ResetWatcher watcher(r);
+    ASSERT_TRUE(r.Create());
+    CBitmapControler& bc = *r.renderer;
+    bc.SetGlareMode(1);
+    bc.SetShadowMode(2);
+    bc.SetBlurMode(1, 1);
+    bc.SetBackColor(0.2f, 0.4f, 0.6f, 1.0f);
+    bc.SaveLastFrame();
+    ASSERT_TRUE(bc.IsLastFrameValid());
+    const std::vector<gfx::BaseTexture*> buffers = {bc.m_IntermediateTarget.texture, bc.m_LastFrameTarget.texture,
+                                                    bc.m_GlareTarget.texture, bc.m_ShadowTarget.texture};
+    // Held, so that a new one cannot take its address; not where the device
+    // would refuse while we hold them.
+    const bool hold = c.way != Way::StrictDevice;
+    if (hold)
+      for (gfx::BaseTexture* t : buffers) t->AddRef();
+    r.device().ClearCalls();
+    switch (c.way) {
+      case Way::ModeSwitch: bc.SetWindowed(false), bc.Reset(); break;
+      case Way::NewSize: r.context.SetSizes(800, 1024), bc.Reset(); break;
+      case Way::HeldNewSize:  // the held reset takes the new size, the last one resets
+        bc.BeginUpdate(), r.context.SetSizes(800, 1024), bc.Reset(), bc.SetWindowed(false), bc.EndUpdate();
+        break;
+      case Way::StrictDevice:
+        r.device().FailCalls("ResetWithDefaultPoolHeld", gfx::kInvalidCall);
+        bc.SetWindowed(false), bc.Reset();
+        break;
+      case Way::LostDevice: r.device().LoseDeviceAtNextPresent(), bc.Present(); break;
+    }
+    EXPECT_EQ(r.device().ResetCount(), 1u) << at;
+    EXPECT_TRUE(watcher.events.empty()) << at << ": the resource manager's objects stay in every way";
+    const std::vector<gfx::BaseTexture*> after = {bc.m_IntermediateTarget.texture, bc.m_LastFrameTarget.texture,
+                                                  bc.m_GlareTarget.texture, bc.m_ShadowTarget.texture};
+    for (size_t i = 0; i < buffers.size(); ++i) {
+      EXPECT_NE(after[i], nullptr) << at << " buffer " << i;
+      if (!hold) continue;
+      EXPECT_EQ(after[i] == buffers[i], c.kept) << at << " buffer " << i;
+      buffers[i]->Release();
+    }
+    if (!hold) EXPECT_EQ(r.device().DefaultPoolObjectsAtLastReset(), 0u) << "everything went before the reset";
+    // Either way the afterimage starts over, the renderer draws into the
+    // device's back buffer of now, and the states a frame takes for granted
+    // are sent again.
+    EXPECT_FALSE(bc.IsLastFrameValid()) << at;
+    gfx::Surface* back = nullptr;
+    ASSERT_TRUE(gfx::Succeeded(r.device().GetRenderTarget(0, &back)));
+    EXPECT_EQ(bc.BackBufferSurface(), back) << at;
+    back->Release();
+    EXPECT_EQ(r.device().CountCalls("SetRenderState(Lighting, 0)"), 1u) << at;
+    EXPECT_EQ(r.device().CountCalls("SetRenderState(SpecularEnable, 0)"), 1u) << at;
+    float colour[4];
+    r.device().GetVertexShaderConstantF(39, colour, 1);
+    EXPECT_FLOAT_EQ(colour[1], 0.4f) << at;
+    EXPECT_EQ(bc.GetBackColor(), 0x00336699u) << at;
+    // And the next frame presents.
+    EXPECT_TRUE(bc.Present()) << at;
+    EXPECT_EQ(r.device().ResetCount(), 1u) << at;
+  }
 }
 
 TEST(DeviceReset, ALostDeviceInTheBackgroundWaits) {

@@ -122,7 +122,7 @@ TEST_F(RendererCommandsTest, ScreenModeBeforeTheWindowOnlyStoresTheFlag) {
   EXPECT_TRUE(g_RendererEngineSettings.fullScreen);
 }
 
-TEST_F(RendererCommandsTest, ResolutionResizesResetsAndReloadsTheTextures) {
+TEST_F(RendererCommandsTest, ResolutionResizesAndResetsWithoutReloadingEveryTexture) {
   CForm& main = OpenMainWindow();
   struct Case {
     int32_t argument, width, height;
@@ -136,7 +136,9 @@ TEST_F(RendererCommandsTest, ResolutionResizesResetsAndReloadsTheTextures) {
     EXPECT_EQ(Resets(), before + 1) << c.argument;
     EXPECT_EQ(r.device().Params().backBufferWidth, static_cast<uint32_t>(c.width)) << c.argument;
     EXPECT_EQ(r.device().Params().backBufferHeight, static_cast<uint32_t>(c.height)) << c.argument;
-    EXPECT_EQ(Count("BeginPeriod: [ Renderer.Texture.Reset ]"), reloads + 1) << c.argument;
+    // Not every texture is loaded again: only those whose file differs at
+    // the new width (the resource manager's tests show which).
+    EXPECT_EQ(Count("BeginPeriod: [ Renderer.Texture.Reset ]"), reloads) << c.argument;
     int w = 0, h = 0;
     main.Window().GetClientSize(w, h);
     EXPECT_EQ(w, c.width);

@@ -46,7 +46,9 @@ TEST(RendererCommandsE2E, ACommandFileSwitchesResolutionScreenModeAndPacing) {
   // The resolution, full screen and back to the window: three resets (the
   // second full-screen row changes nothing).
   EXPECT_EQ(Count(after, "BeginPeriod: CRenderingController::Reset"), 3u) << after;
-  EXPECT_EQ(Count(after, "BeginPeriod: [ Renderer.Texture.Reset ]"), 1u);
+  // Only textures whose file differs at the new width are loaded again, not
+  // every texture.
+  EXPECT_EQ(Count(after, "BeginPeriod: [ Renderer.Texture.Reset ]"), 0u);
   EXPECT_EQ(after.find("Invalid Command"), std::string::npos) << after;
   EXPECT_EQ(log.find("Assert: "), std::string::npos) << log;
   EXPECT_EQ(log.find("Report: gfx: "), std::string::npos) << log;

@@ -626,15 +626,22 @@ TEST_F(SampleFontsGl, WhatShowsBeforeADeviceResetShowsAfterIt) {
   const std::vector<uint32_t> before = BackBufferPixels(bc->GetDevice());
   ASSERT_GT(Ink(0, 400, 640, 470), 100) << "the caption shows";
   ASSERT_GT(Ink(0, 0, 640, 200), 100) << "the debugger's lines show";
-  // Our device keeps the resource manager's objects across a reset; one
-  // that does not has them released and loaded again around it.
-  for (const bool walks : {false, true}) {
-    if (walks) controller->OnLostDevice();
-    bc->Reset();
-    if (walks) controller->OnResetDevice();
+  // Our device keeps every object across a mode switch's reset; after a
+  // lost device the renderer makes its own buffers (text pictures, double
+  // buffer) again; a device that keeps nothing has the resource manager's
+  // objects released and loaded again around the reset.
+  enum class Way { KeptAll, BuffersMadeAgain, ResourcesMadeAgain };
+  for (const Way way : {Way::KeptAll, Way::BuffersMadeAgain, Way::ResourcesMadeAgain}) {
+    if (way == Way::BuffersMadeAgain) {
+      bc->GetDevice()->LoseDeviceAtNextPresent();
+      Frame(draw);  // its Present finds the device lost and resets it
+    } else {
+      if (way == Way::ResourcesMadeAgain) controller->OnLostDevice();
+      bc->Reset();
+      if (way == Way::ResourcesMadeAgain) controller->OnResetDevice();
+    }
     Frame(draw);
-    EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), before), "")
-        << (walks ? "with the resource manager's objects made again" : "with them kept");
+    EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), before), "") << static_cast<int>(way);
   }
 }
 

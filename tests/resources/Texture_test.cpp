@@ -10,6 +10,7 @@
 
 #include "core/ScreenMetrics.h"
 #include "foundation/Random.h"
+#include "resources/ResourceController.h"
 #include "resources/ThreadElementQueue.h"
 #include "tests/platform/ImageTestFiles.h"
 #include "tests/resources/TextureTestSupport.h"
@@ -129,6 +130,54 @@ TEST_F(TextureTest, TheCurrentWidthsVariantIsMarked) {
   t.Load();
   EXPECT_FALSE(t.IsResolutionVariant());
   EXPECT_EQ(Texel32(t.GetTexture(), 0, 0), 0xFFFF0000u);
+}
+
+TEST_F(TextureTest, ANewRenderWidthLoadsAgainOnlyTheTexturesWhoseFileMayDiffer) {
+  // Files for some widths beside plain ones, in the primary folder and a
+  // level's; each texture shows its file's colour at each width, and a
+  // texture with one file at every width stays the object it was.
+  constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kGrey = 0xFF808080u;
+  const struct File {
+    const char* path;
+    uint32_t colour;
+  } files[] = {
+      {"resource/kelvo/texture/title_800.png", kBlue}, {"resource/kelvo/texture/title.png", kRed},
+      {"resource/kelvo/texture/logo_640.png", kGreen}, {"resource/kelvo/texture/logo.png", kRed},
+      {"resource/kelvo/texture/plain.png", kGrey},     {"resource/scene/forest/texture/leaf_800.png", kBlue},
+      {"resource/scene/forest/texture/leaf.png", kRed},
+  };
+  for (const File& f : files) {
+    const image_test::Bytes png = image_test::WritePng(image_test::Flat(2, 2, f.colour));
+    folder().Write(f.path, std::string(png.begin(), png.end()));
+  }
+  g_ScreenMetrics.renderWidth = 640;
+  CResourceController c;
+  c.LoadLevelResources(folder().EnginePath("resource\\scene").c_str(), "forest");
+  c.Load_core(RESOURCE_TEXTURE, RESOURCE_PRIMARY);
+  c.LoadLevelKinds();
+  auto texture = [&c](const char* name) { return static_cast<CTexture*>(c.GetResource(RESOURCE_TEXTURE, name)); };
+  for (const char* name : {"title", "logo", "plain", "leaf"}) ASSERT_NE(texture(name), nullptr) << name;
+  EXPECT_FALSE(c.HasResolutionVariant("texture\\plain"));
+  EXPECT_TRUE(c.HasResolutionVariant("Forest\\Texture\\Leaf")) << "names are matched as the files are, without case";
+
+  const struct Step {
+    int32_t width;
+    uint32_t title, logo, leaf;
+  } steps[] = {{640, kRed, kGreen, kRed}, {800, kBlue, kRed, kBlue}, {640, kRed, kGreen, kRed}};
+  for (const Step& step : steps) {
+    gfx::Texture* plain = texture("plain")->GetTexture();
+    ASSERT_NE(plain, nullptr);
+    plain->AddRef();  // so that a texture made again cannot take its address
+    g_ScreenMetrics.renderWidth = step.width;
+    c.ReloadTexturesForRenderWidth();
+    EXPECT_EQ(Texel32(texture("title")->GetTexture(), 0, 0), step.title) << step.width;
+    EXPECT_EQ(Texel32(texture("logo")->GetTexture(), 0, 0), step.logo) << step.width;
+    EXPECT_EQ(Texel32(texture("leaf")->GetTexture(), 0, 0), step.leaf) << step.width;
+    EXPECT_EQ(texture("plain")->GetTexture(), plain) << step.width << ": read from the same file, kept";
+    EXPECT_EQ(Texel32(plain, 0, 0), kGrey);
+    plain->Release();
+  }
+  c.UnloadLevelResources();
 }
 
 TEST_F(TextureTest, MissingAndBrokenFiles) {

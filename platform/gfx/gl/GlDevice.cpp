@@ -101,7 +101,21 @@ bool GlDevice::CreateBackBuffer() {
   if (autoDepth_) autoDepth_->Release();
   backBuffer_ = bb;
   autoDepth_ = depth;
-  state_.SetDefaults(depth != nullptr, params_.backBufferWidth, params_.backBufferHeight);
+  SetUpBackBuffer();
+  return true;
+}
+
+bool GlDevice::KeepsBackBuffer(const PresentParameters& from, const PresentParameters& to) const {
+  auto format = [](Format f) { return f == Format::Unknown ? Format::X8R8G8B8 : f; };
+  return backBuffer_ && (autoDepth_ != nullptr) == to.enableAutoDepthStencil && to.backBufferWidth != 0 &&
+         to.backBufferHeight != 0 && from.backBufferWidth == to.backBufferWidth &&
+         from.backBufferHeight == to.backBufferHeight && format(from.backBufferFormat) == format(to.backBufferFormat) &&
+         from.multiSampleType == to.multiSampleType &&
+         (!to.enableAutoDepthStencil || from.autoDepthStencilFormat == to.autoDepthStencilFormat);
+}
+
+void GlDevice::SetUpBackBuffer() {
+  state_.SetDefaults(autoDepth_ != nullptr, params_.backBufferWidth, params_.backBufferHeight);
   Bind(renderTarget_, backBuffer_);
   Bind(depth_, autoDepth_);
   const bool vsync = params_.windowed ? params_.presentationInterval == kPresentIntervalOne
@@ -110,7 +124,6 @@ bool GlDevice::CreateBackBuffer() {
   dirty_ = kDirtyAll;
   textureDirty_ = samplerDirty_ = ~0u;
   ++vsConstSerial_, ++psConstSerial_, ++paramSerial_;
-  return true;
 }
 
 void GlDevice::ReleaseBindings() {
@@ -193,7 +206,12 @@ Result GlDevice::Reset(PresentParameters& params) {
   ReleaseBindings();
   PresentParameters old = params_;
   params_ = params;
-  if (!CreateBackBuffer()) {
+  // A switch between windowed and full screen leaves the back buffer as it
+  // is: only the presentation and the device's states start over.
+  if (KeepsBackBuffer(old, params_)) {
+    params_.backBufferFormat = old.backBufferFormat;
+    SetUpBackBuffer();
+  } else if (!CreateBackBuffer()) {
     params_ = old;
     CreateBackBuffer();
     return kInvalidCall;

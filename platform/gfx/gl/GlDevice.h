@@ -191,6 +191,12 @@ class GlDevice : public Device {
   };
 
   bool CreateBackBuffer();
+  // Whether a reset from `from` to `to` can keep the back buffer and its
+  // depth surface: same size, formats and sampling.
+  bool KeepsBackBuffer(const PresentParameters& from, const PresentParameters& to) const;
+  // The device's states, bindings and swap interval for the back buffer
+  // it holds, as after a reset.
+  void SetUpBackBuffer();
   // Whether the current target is at least as large as the depth surface.
   bool FramebufferCovers(const GlSurface& depth) const;
   // Runs the clear a depth surface waits for: in the framebuffer just
