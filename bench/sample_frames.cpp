@@ -6,7 +6,11 @@
 // the work of each frame that drew (engine frame and input step), the time
 // of handing its picture to the window once it is over, the interval
 // between frame starts and the frames skipped (run late: updated, not
-// drawn).
+// drawn), each late frame with its cause: a pause of the whole process (the
+// main thread was ready to run and kept waiting by the machine for much of
+// the lateness), the hand-over of the picture before it to the window, or
+// the frame's own work. At the end the whole process's CPU while framing
+// (the SECONDS alone) and the resident memory in its parts.
 // With a LEVEL, the sample is sent there ("ChangeLevel,LEVEL") at its first
 // frame and the figures are of that level: the SECONDS start a second (60
 // frames) after the change's load, once the pacing has caught up with it.
