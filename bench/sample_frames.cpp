@@ -6,7 +6,11 @@
 // the work of each frame that drew (engine frame and input step), the time
 // of handing its picture to the window once it is over, the interval
 // between frame starts and the frames skipped (run late: updated, not
-// drawn).
+// drawn), each late frame with its cause: a pause of the whole process (the
+// main thread was ready to run and kept waiting by the machine for much of
+// the lateness), the hand-over of the picture before it to the window, or
+// the frame's own work. At the end the whole process's CPU while framing
+// (the SECONDS alone) and the resident memory in its parts.
 // With a LEVEL, the sample is sent there ("ChangeLevel,LEVEL") at its first
 // frame and the figures are of that level: the SECONDS start a second (60
 // frames) after the change's load, once the pacing has caught up with it.
@@ -31,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/support/ProcessProbe.h"
 #include "core/Application.h"
 #include "core/Engine.h"
 #include "core/Entry.h"
@@ -40,6 +45,7 @@
 #include "render/BitmapControler.h"
 #include "core/MainLoop.h"
 #include "platform/os/Clock.h"
+#include "platform/gfx/LevelMemory.h"
 #include "platform/os/Memory.h"
 
 namespace {
@@ -82,6 +88,18 @@ struct Run {
   int64_t lastEnd = 0;
   bool lastDrew = false;
   double lastShowMs = 0.0;
+  // Run-queue waits (ready to run, kept waiting by the machine) up to the
+  // end of the frame before, of the main thread and of every thread.
+  bench::RunQueueWaits* waits = nullptr;
+  double mainWaitBefore = 0.0, allWaitBefore = 0.0;
+  double mainWaitMs = 0.0, allWaitMs = 0.0;  // since then, up to this frame's end
+  // The late frames by cause: the frame's own work, the picture's hand-over
+  // to the window before it, a pause of the whole process.
+  int lateOwnWork = 0, lateHandOver = 0, latePause = 0;
+  char pendingKind = 0;
+  double processCpuAtEnd = 0.0;
+  int64_t framingEnd = 0;
+  bench::MemoryReport memory;
 };
 Run g_run;
 
@@ -140,7 +158,7 @@ void TraceFrame(int64_t start, int64_t end, bool late) {
 // it began late (the sleep before it overslept) or some of its steps were
 // long. Names the steps of 2 ms or more, longest first.
 std::string LateCause(int64_t start, int64_t end, bool late, int32_t statsBefore, int32_t textsBefore) {
-  const Run& r = g_run;
+  Run& r = g_run;
   const int64_t due = g_pFPSCounter->m_Deadline - g_pFPSCounter->m_TicksPerFrame;
   char head[160];
   std::snprintf(head, sizeof head, "at %.3f s: %s frame began %.2f ms after it was due, ran %.2f ms, ended %.2f ms late",
@@ -148,6 +166,23 @@ std::string LateCause(int64_t start, int64_t end, bool late, int32_t statsBefore
                 static_cast<double>(start - due) / 1e6, static_cast<double>(end - start) / 1e6,
                 static_cast<double>(end - g_pFPSCounter->m_Deadline) / 1e6);
   std::string text = head;
+  // A pause: the main thread was ready to run and kept waiting for much of
+  // the time the frame ended late by. Else a late start after a long
+  // hand-over of the picture before; else the frame's own work.
+  const double lateMs = static_cast<double>(end - g_pFPSCounter->m_Deadline) / 1e6;
+  if (r.mainWaitMs >= 2.0 && r.mainWaitMs >= 0.5 * lateMs) {
+    r.pendingKind = 'p';
+    text += "; cause: a pause of the whole process";
+  } else if (start - due >= 2000000 && r.lastShowMs >= 2.0) {
+    r.pendingKind = 'h';
+    text += "; cause: the picture's hand-over";
+  } else {
+    r.pendingKind = 'w';
+    text += "; cause: the frame's own work";
+  }
+  std::snprintf(head, sizeof head, " (run-queue waits: main thread %.2f ms, all threads %.2f ms)", r.mainWaitMs,
+                r.allWaitMs);
+  text += head;
   if (start - due >= 2000000 && r.lastShowMs >= 2.0) {
     std::snprintf(head, sizeof head, "; the frame before's picture to the window %.2f ms", r.lastShowMs);
     text += head;
@@ -181,6 +216,11 @@ void OnFrame(int64_t start, int64_t end, bool late) {
   r.lastEnd = end;
   r.lastDrew = !late;
   if (r.quitSent) return;
+  if (r.waits) {
+    const double mainWait = r.waits->MainMs(), allWait = r.waits->AllMs();
+    r.mainWaitMs = mainWait - r.mainWaitBefore, r.allWaitMs = allWait - r.allWaitBefore;
+    r.mainWaitBefore = mainWait, r.allWaitBefore = allWait;
+  }
   if (g_pBitmapControler)
     r.statsCompositions = g_pBitmapControler->m_StatsCompositions, r.textCompositions = g_pBitmapControler->m_TextCompositions;
   if (r.traceFrames > 0) TraceFrame(start, end, late);
@@ -212,12 +252,21 @@ void OnFrame(int64_t start, int64_t end, bool late) {
   if (late) ++r.skipped;
   // The loop skips drawing the frame after one it counts late: name what
   // made that one late once the skip shows.
-  if (late && !r.pendingCause.empty()) r.lateCauses.push_back(r.pendingCause);
+  if (late && !r.pendingCause.empty()) {
+    r.lateCauses.push_back(r.pendingCause);
+    if (r.pendingKind == 'p') ++r.latePause;
+    if (r.pendingKind == 'h') ++r.lateHandOver;
+    if (r.pendingKind == 'w') ++r.lateOwnWork;
+  }
   r.pendingCause.clear();
+  r.pendingKind = 0;
   if (g_pFPSCounter && end > g_pFPSCounter->m_Deadline)
     r.pendingCause = LateCause(start, end, late, g_statsBefore, g_textsBefore);
   if (static_cast<double>(start - r.firstFrame) / 1e9 >= r.seconds) {
     r.quitSent = true;
+    r.processCpuAtEnd = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    r.framingEnd = end;
+    r.memory = bench::ReadMemory(static_cast<double>(gfx::LevelMemory::LiveBytes()) / (1024.0 * 1024.0));
     raise(SIGTERM);  // closes the engine like its window's close button
   }
 }
@@ -246,7 +295,10 @@ int main(int argc, char** argv) {
   CMainLoop::s_FrameProbe = OnFrame;
   frame_steps::g_Listener = OnStep;
   const double cpu0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  bench::RunQueueWaits waits;
+  g_run.waits = &waits;
   KelvoMain("");
+  g_run.waits = nullptr;
   const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
   CMainLoop::s_FrameProbe = nullptr;
   frame_steps::g_Listener = nullptr;
@@ -276,8 +328,16 @@ int main(int argc, char** argv) {
   std::printf("picture to the window after each frame drawn: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
               Percentile(r.showMs, 0.5), Percentile(r.showMs, 0.99), Percentile(r.showMs, 1.0));
   for (const std::string& cause : r.lateCauses) std::printf("late frame %s\n", cause.c_str());
+  std::printf("late frames: %zu (the frame's own work %d, the picture's hand-over %d, a pause of the whole process %d)\n",
+              r.lateCauses.size(), r.lateOwnWork, r.lateHandOver, r.latePause);
   std::printf("statistics composed %d times, texts %d times\n", r.statsCompositions, r.textCompositions);
   std::printf("process CPU %.2f s over the run (%.0f%% of one core while framing %.1f s)\n", cpu,
               100.0 * cpu / (span + static_cast<double>(r.firstFrame - r.processStart) / 1e9), span);
+  if (r.framingEnd > r.firstFrame) {
+    const double framed = static_cast<double>(r.framingEnd - r.firstFrame) / 1e9;
+    std::printf("process CPU while framing only: %.0f%% of one core\n",
+                100.0 * (r.processCpuAtEnd - r.processCpuAtFirst) / framed);
+    std::printf("%s\n", bench::FormatMemory(r.memory).c_str());
+  }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/StdUtils.h"
+#include "render/BitmapControler.h"
 #include "render/Camera.h"
 #include "resources/LandMap.h"
 #include "resources/Mesh.h"
@@ -108,7 +109,17 @@ void CBG::Draw() {
     for (int32_t r = cz - 2; r <= cz + 2; ++r)
       for (int32_t c = cx - 2; c <= cx + 2; ++c) DrawCell(c, 0, r, p);
   } else if (m_DrawMode == 1) {
-    for (const BGCellRecord& record : m_DrawOrder) DrawCell(cx + record.x, cy + record.layer, cz + record.z, p);
+    // The list runs farthest first. The cells are opaque and write depth,
+    // so they are drawn nearest first instead, where the depth test spares
+    // the driver the shading of the many hidden ones, with the test "less"
+    // in place of "less or equal": where two cells give a pixel one depth
+    // (along the edges where they meet) the cell drawn last in the list's
+    // order keeps it, as it did, so the picture is the same.
+    gfx::Device* device = g_pBitmapControler ? g_pBitmapControler->GetDevice() : nullptr;
+    if (device) device->SetRenderState(gfx::RenderState::ZFunc, gfx::value::kCmpLess);
+    for (auto record = m_DrawOrder.rbegin(); record != m_DrawOrder.rend(); ++record)
+      DrawCell(cx + record->x, cy + record->layer, cz + record->z, p);
+    if (device) device->SetRenderState(gfx::RenderState::ZFunc, gfx::value::kCmpLessEqual);
   }
   if (g_pMainCamera) g_pMainCamera->UpdateView();
 }

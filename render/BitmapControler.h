@@ -223,6 +223,14 @@ class CBitmapControler final {
   // and program copy it unchanged); false, with nothing done, otherwise.
   bool FillFinalPicture(gfx::Texture* source, const gfx::Rect& sourceRect, int32_t textureWidth,
                         int32_t textureHeight, const gfx::Rect& destinationRect, uint32_t diffuse);
+  // The plain shape drawn without its program where the program gives back
+  // its texel (a zero colour and a plain copy's states): the fixed stage
+  // "texture x white" gives the same filtered texel for less of the
+  // driver's work. False, with nothing drawn, otherwise.
+  bool DrawFinalPictureTexel(const TLVertex quad[4], uint32_t diffuse, gfx::Result& result);
+  // The colour-bias program with a zero colour and a plain copy's states:
+  // the final picture is the source's filtered texel.
+  bool FinalPictureIsTexel(uint32_t diffuse) const;
   // Moves the rectangle by the tilt's offsets while the tilt is ending and
   // clamps it to the render area.
   void ShakeRect(gfx::Rect& rect);

@@ -1,5 +1,6 @@
 #include "platform/gfx/LevelMemory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -8,7 +9,23 @@
 
 namespace gfx {
 
-void LevelMemory::Free::operator()(uint8_t* p) const { std::free(p); }
+namespace {
+std::atomic<size_t> g_liveBytes{0};
+}  // namespace
+
+void LevelMemory::Free::operator()(uint8_t* p) const {
+  g_liveBytes.fetch_sub(size, std::memory_order_relaxed);
+  std::free(p);
+}
+
+size_t LevelMemory::LiveBytes() { return g_liveBytes.load(std::memory_order_relaxed); }
+
+void LevelMemory::Take(uint8_t* bytes, size_t size) {
+  bytes_.reset();
+  if (!bytes) throw std::bad_alloc();
+  g_liveBytes.fetch_add(size, std::memory_order_relaxed);
+  bytes_ = std::unique_ptr<uint8_t[], Free>(bytes, Free{size});
+}
 
 LevelMemory::LevelMemory(const LevelMemory& other) { *this = other; }
 
@@ -24,8 +41,7 @@ LevelMemory& LevelMemory::operator=(const LevelMemory& other) {
   bytes_.reset();
   size_ = 0;
   if (other.size_) {
-    bytes_.reset(static_cast<uint8_t*>(std::malloc(other.size_)));
-    if (!bytes_) throw std::bad_alloc();
+    Take(static_cast<uint8_t*>(std::malloc(other.size_)), other.size_);
     std::memcpy(bytes_.get(), other.bytes_.get(), other.size_);
     size_ = other.size_;
   }
@@ -40,8 +56,7 @@ bool LevelMemory::Allocate(Format format, uint32_t width, uint32_t height, bool 
   height_ = height;
   pitch_ = FormatPitch(format, width);
   const size_t size = static_cast<size_t>(pitch_) * FormatRows(format, height);
-  bytes_.reset(static_cast<uint8_t*>(zeroed ? std::calloc(size, 1) : std::malloc(size)));
-  if (!bytes_) throw std::bad_alloc();
+  Take(static_cast<uint8_t*>(zeroed ? std::calloc(size, 1) : std::malloc(size)), size);
   size_ = size;
   locked_ = false;
   return true;

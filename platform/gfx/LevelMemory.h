@@ -38,6 +38,8 @@ class LevelMemory {
   uint8_t* data() { return bytes_.get(); }
   const uint8_t* data() const { return bytes_.get(); }
   size_t size() const { return size_; }
+  // The bytes of every level copy alive now (for memory reports).
+  static size_t LiveBytes();
 
  private:
   Format format_ = Format::Unknown;
@@ -45,8 +47,12 @@ class LevelMemory {
   // Zeroed by the allocator: a large level comes as fresh pages, so making
   // a texture writes none of its bytes twice.
   struct Free {
+    Free() noexcept : size(0) {}
+    explicit Free(size_t bytes) noexcept : size(bytes) {}
+    size_t size;
     void operator()(uint8_t* p) const;
   };
+  void Take(uint8_t* bytes, size_t size);
   std::unique_ptr<uint8_t[], Free> bytes_;
   size_t size_ = 0;
   bool locked_ = false;

@@ -3,8 +3,10 @@
 // from above and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Engine.h"
 #include "core/SceneAssembleror.h"
@@ -28,7 +30,7 @@ const std::string kLevel = "resource/stage/bgdemo/";
 class BackgroundsGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(gl.Start("backgrounds", kWidth, kHeight));
+    ASSERT_TRUE(gl.Start("backgrounds", Width(), Height()));
     gl.context.m_BackgroundDraw = true;
     folder = std::make_unique<kelvo_test::ResourceGameFolder>();
     for (const char* file : {"mesh/tile_floor.x", "mesh/tile_wall.x", "mesh/tile_stair.x", "mesh/ground.x",
@@ -38,6 +40,15 @@ class BackgroundsGl : public ::testing::Test {
       folder->Write(std::string("resource/kelvo/") + file, bytes);
     }
     folder->Write("resource/kelvo/landmap/tiles.txt", SampleFile(kLevel + "landmap/tiles.txt"));
+    // The dungeon's corridors, for the order of the near cells.
+    const std::string dungeon = "resource/stage/dungeon/";
+    for (const char* file : {"mesh/dungeon_block.x", "mesh/dungeon_stair.x", "landmap/dungeon.txt",
+                             "landmap/dungeon/0.txt", "landmap/dungeon/-1.txt", "landmap/dungeon/-2.txt",
+                             "landmap/dungeon/-3.txt"}) {
+      const std::string bytes = SampleFile(dungeon + file);
+      ASSERT_FALSE(bytes.empty()) << file << ": run tools/make_dungeon.py";
+      folder->Write(std::string("resource/kelvo/") + file, bytes);
+    }
     // The toon shading of the cells reads the sample's common textures.
     for (const char* texture : {"white", "black", "toon"}) {
       folder->Write(std::string("resource/kelvo/texture/") + texture + ".png",
@@ -60,6 +71,10 @@ class BackgroundsGl : public ::testing::Test {
     Aim(bgCamera);
     Run("BG.SetFogRange,0,0");
   }
+  // The picture's size; the render size of the sample for the edges
+  // where cells meet.
+  virtual int Width() const { return kWidth; }
+  virtual int Height() const { return kHeight; }
   void TearDown() override {
     g_pBG = nullptr;
     g_pBGLoop = nullptr;
@@ -126,6 +141,79 @@ TEST_F(BackgroundsGl, TheTileBackgroundShowsTheFiveByFiveCellsUnderTheCamera) {
   Run("FakeBG.Hide");
   Frame();
   EXPECT_EQ(Over(40, -40), 0u);
+}
+
+// Mode 1 draws the list's cells nearest first with the depth test "less";
+// the list's own order, farthest first with "less or equal", must give the
+// same picture, pixel for pixel, along the edges where cells meet at one
+// depth too: in the dungeon's corridors (along one, across the walls, into
+// a turn) and over the tile map, slanting down.
+class BackgroundsGlFullSize : public BackgroundsGl {
+ protected:
+  int Width() const override { return 640; }
+  int Height() const override { return 480; }
+};
+
+TEST_F(BackgroundsGlFullSize, TheNearCellsGiveThePictureOfTheListsFarthestFirstOrder) {
+  Run("FakeBG.SetMapChipSize,10");
+  Run("FakeBG.SetFogRange,8,40");
+  Run("FakeBG.Show");
+  Run("FakeBG.SetDrawMode,1");
+  struct Pose {
+    const char* map;
+    d3dx::Vector3 eye, target;
+  };
+  const Pose poses[] = {
+      {"dungeon", {10, -5.5f, -70}, {10, -5.5f, 0}},
+      {"dungeon", {10, -5.5f, -70}, {60, -5.5f, -70}},
+      {"dungeon", {10, -5.5f, -70}, {-20, -7, -40}},
+      {"tiles", {40, 4, -40}, {20, -2, -60}},
+  };
+  gfx::Device* d = gl.renderer->GetDevice();
+  for (const Pose& pose : poses) {
+    SCOPED_TRACE(::testing::Message() << pose.map << ", eye " << pose.eye.x << ", " << pose.eye.y << ", " << pose.eye.z
+                                      << ", towards " << pose.target.x << ", " << pose.target.y << ", "
+                                      << pose.target.z);
+    Run(std::string("FakeBG.Load,") + pose.map);
+    ASSERT_NE(bg->GetMap(), nullptr);
+    for (CCamera* c : {&mainCamera, &bgCamera}) {
+      c->MoveTo(pose.eye.x, pose.eye.y, pose.eye.z, 0);
+      c->SetTargetMode(TARGET_POINT);
+      c->SetTarget(pose.target.x, pose.target.y, pose.target.z, 0);
+      c->SetUpVector(0, 1, 0, 0);
+      c->SetAngleOfView(0.8f);
+    }
+    Frame();
+    const std::vector<uint32_t> drawn = gl.Pixels(0, 0, Width(), Height());
+
+    // The list's order, each cell as the background draws it.
+    d->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000u, 1.0f, 0);
+    d->BeginScene();
+    bgCamera.UpdateView();
+    const d3dx::Vector3 eye = *bgCamera.GetWorldPosition();
+    const int32_t cx = CBG::CellIndex(eye.x, 10), cy = CBG::CellIndex(eye.y, 10), cz = -CBG::CellIndex(eye.z, 10);
+    int cells = 0;
+    for (const BGCellRecord& r : bg->GetDrawOrderList()) {
+      CMesh* mesh = bg->GetMap()->GetCellMesh(cx + r.x, cy + r.layer, cz + r.z);
+      if (!mesh) continue;
+      ++cells;
+      const d3dx::Vector3 at(float(cx + r.x) * 10, float(cy + r.layer) * 10, -float(cz + r.z) * 10);
+      bg->SetWorldTransformOffset(0, 0, 0, at.x, at.y, at.z);
+      mesh->Draw(7, d3dx::Vec3Length(at - eye), 1.0f, nullptr, 4, 1, 1, bg->m_FogStart, bg->m_FogEnd, 0.0, &at.x, 0,
+                 0.0f, 3, 0, 1.0f);
+    }
+    mainCamera.UpdateView();
+    d->EndScene();
+    const std::vector<uint32_t> reference = gl.Pixels(0, 0, Width(), Height());
+
+    ASSERT_EQ(drawn.size(), size_t(Width() * Height()));
+    EXPECT_GT(cells, 20) << "many cells behind each other";
+    const auto lit = std::count_if(reference.begin(), reference.end(), [](uint32_t c) { return c != 0; });
+    EXPECT_GT(lit, Width() * Height() / 4) << "the cells fill much of the picture";
+    int differing = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) differing += drawn[i] != reference[i];
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 TEST_F(BackgroundsGl, TheLoopGroundScrollsAlongZ) {

@@ -3,6 +3,8 @@
 // command rows, drawn on the recording device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -380,7 +382,22 @@ TEST_F(BackgroundTest, TileBackgroundDrawsTheCellsAroundTheCamera) {
   const std::vector<d3dx::Vector3> list = DrawPlaces();
   EXPECT_EQ(list.size(), 82u);
   for (const d3dx::Vector3& p : list) EXPECT_TRUE(p.y == 0.0f || p.y == -10.0f) << p.y;
-  EXPECT_EQ(list.back(), d3dx::Vector3(40, 0, -40)) << "the camera's own cell last";
+  // Drawn nearest first (the list's order backwards), with the depth test
+  // "less" while the cells draw and "less or equal" again after them.
+  EXPECT_EQ(list.front(), d3dx::Vector3(40, 0, -40)) << "the camera's own cell first";
+  EXPECT_EQ(list.back().y, -10.0f) << "a farthest cell, on the layer below, last";
+  const std::vector<std::string>& calls = f.device().Calls();
+  const auto first = std::find_if(calls.begin(), calls.end(), [](const std::string& c) {
+    return c.rfind("DrawIndexedPrimitive", 0) == 0;
+  });
+  const auto less = std::find(calls.begin(), first, "SetRenderState(ZFunc, " + std::to_string(gfx::value::kCmpLess) + ")");
+  EXPECT_NE(less, first) << "the depth test is \"less\" before the first cell";
+  const auto after = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& c) {
+    return c.rfind("DrawIndexedPrimitive", 0) == 0;
+  });
+  EXPECT_NE(std::find(calls.rbegin(), after, "SetRenderState(ZFunc, " + std::to_string(gfx::value::kCmpLessEqual) + ")"),
+            after)
+      << "and \"less or equal\" after the last";
 
   Run("FakeBG.SetDrawMode,2");
   f.device().ClearCalls();
