@@ -84,20 +84,6 @@ struct Picture : d3dx::ArgbImage {
   }
 };
 
-std::vector<std::string> Files(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (dirent* e = readdir(d)) {
-      // Written under another name first, then renamed.
-      const std::string name = e->d_name;
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0) names.push_back(name);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!done()) {
@@ -138,19 +124,15 @@ class RunRankingE2E : public ::testing::Test {
   // Puts the script in place in one step and waits for the snapshot it
   // ends with; the picture, read back.
   Picture Play(const Keys& script) {
-    const size_t before = Files(game.Path() + "snapshot").size();
-    // Snapshots are named by the second: the next one must not share it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const std::string folder = game.Path() + "snapshot";
+    const std::string last = kelvo_test::LastSnapshotIn(folder);
     game.Write("keys.part", script.Text());
     EXPECT_EQ(rename((game.Path() + "keys.part").c_str(), keys.c_str()), 0);
     Picture picture;
-    const bool shot =
-        WaitFor([&] { return Files(game.Path() + "snapshot").size() > before; }, 60000 + script.Last() * 50);
-    EXPECT_TRUE(shot) << "the keys were not all played\n" << game.Read("stdout.txt");
-    if (!shot) return picture;
-    const std::vector<std::string> files = Files(game.Path() + "snapshot");
-    const std::string path = "snapshot/" + files.back();
-    EXPECT_TRUE(picture.Read(game.Path() + path)) << path;
+    const std::string shot = kelvo_test::WaitForSnapshotIn(folder, last, 60000 + script.Last() * 50);
+    EXPECT_NE(shot, "") << "the keys were not all played\n" << game.Read("stdout.txt");
+    if (shot.empty()) return picture;
+    EXPECT_TRUE(picture.Read(shot)) << shot;
     return picture;
   }
 
