@@ -401,7 +401,8 @@ TEST_F(GameKeysE2E, ThirdPersonGameArrowsRunAndBackspaceGoesToTheTitle) {
     SCOPED_TRACE(key);
     const Picture before = Snap();
     auto changed = [&](const Picture& p) { return SceneChange(p, before) > idle / 2 + 2000; };
-    EXPECT_TRUE(changed(Until(Hold(key, 40), changed)));
+    const Picture after = Until(Hold(key, 40), changed);
+    EXPECT_TRUE(changed(after)) << SceneChange(after, before) << " pixels changed; standing, " << idle;
   }
   Hold("Backspace");
   EXPECT_TRUE(WaitStdout("::ChangeLevel(title)\n"));

@@ -5,7 +5,6 @@
 // best shows a time where "-" stood.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -136,6 +135,21 @@ class RunRankingE2E : public ::testing::Test {
     return picture;
   }
 
+  // Snapshots after the picture, one after another, until one shows what
+  // `shows` looks for or the time is up: a server's reply reaches the
+  // picture only once the request thread, which runs at the lowest
+  // priority, has read it, and a loaded machine runs that thread late.
+  Picture Until(Picture picture, const std::function<bool(const Picture&)>& shows) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kelvo_test::kLevelWaitMs);
+    while (picture.width > 0 && !shows(picture) && std::chrono::steady_clock::now() < end)
+      picture = Play(Keys().Snapshot(10));
+    return picture;
+  }
+  // Waits until the server has had a request of the type.
+  bool Requested(uint32_t type) {
+    return WaitFor([&] { return RequestsOf(server, type) > 0; }, kelvo_test::kLevelWaitMs);
+  }
+
   TestGameServer server;
   TempFolder game;
   std::string keys;
@@ -184,6 +198,7 @@ TEST_F(RunRankingE2E, ARunUploadedAndDownloadedShowsItsTimeInTheRankingAndAsTheB
   login.Hold("Return", login.Last() + 14, 8).Snapshot(90);
   const Picture before = Play(login);
   ASSERT_GT(before.width, 0u);
+  ASSERT_TRUE(Requested(2)) << "no login";
   ASSERT_EQ(RequestsOf(server, 2), 1u) << "one login";
 
   // "Start" from the menu, then no step at all: the runner keeps the
@@ -203,7 +218,8 @@ TEST_F(RunRankingE2E, ARunUploadedAndDownloadedShowsItsTimeInTheRankingAndAsTheB
   // Z uploads into slot 3; the reply fills the row, and only that row.
   Keys upload;
   upload.Hold("Z", 10, 8).Snapshot(120);
-  const Picture saved = Play(upload);
+  const Picture saved = Until(Play(upload), [&](const Picture& p) { return Compare(p, unused, 3).timeLine; });
+  ASSERT_TRUE(Requested(3)) << "no upload";
   ASSERT_EQ(RequestsOf(server, 3), 1u) << "one upload";
   const int32_t time = server.GetRow(3).time;
   EXPECT_GT(time, 0);
@@ -218,7 +234,7 @@ TEST_F(RunRankingE2E, ARunUploadedAndDownloadedShowsItsTimeInTheRankingAndAsTheB
   // X closes it; the menu's "Replay" opens the load browser, with the row.
   Keys browse;
   browse.Hold("X", 10, 8).Hold("Down", 60, 8).Hold("Z", 90, 8).Snapshot(60);
-  const Picture loading = Play(browse);
+  const Picture loading = Until(Play(browse), [&](const Picture& p) { return Compare(p, unused, 3).timeLine; });
   ASSERT_GT(loading.width, 0u);
   EXPECT_TRUE(Compare(loading, unused, 3).timeLine) << "the load browser shows the row too";
   EXPECT_TRUE(Compare(loading, unused, 3).right);
@@ -228,14 +244,17 @@ TEST_F(RunRankingE2E, ARunUploadedAndDownloadedShowsItsTimeInTheRankingAndAsTheB
   // best, "-" before the run, is a time now.
   Keys watch;
   watch.Hold("Z", 10, 8).Snapshot(120);
-  const Picture replay = Play(watch);
-  ASSERT_EQ(RequestsOf(server, 4), 1u) << "one download";
-  ASSERT_GT(replay.width, 0u);
   // "Best:" and its value on the speed bar's first line above the bar: the
   // bar at virtual (16, 720), the lines a glyph of 27 and a gap of 5 pixels
   // apart, the values 15 glyphs of 18 pixels right of the labels.
   const int bestY = Px(720) - 32, valueX = Px(16) + 15 * 18;
   const std::vector<int> was = before.TextColumns(valueX, valueX + 200, bestY, bestY + 27);
+  const Picture replay = Until(Play(watch), [&](const Picture& p) {
+    return p.TextColumns(valueX, valueX + 200, bestY, bestY + 27).size() > was.size() + 40;
+  });
+  ASSERT_TRUE(Requested(4)) << "no download";
+  ASSERT_EQ(RequestsOf(server, 4), 1u) << "one download";
+  ASSERT_GT(replay.width, 0u);
   const std::vector<int> now = replay.TextColumns(valueX, valueX + 200, bestY, bestY + 27);
   EXPECT_LT(was.size(), 20u) << "no best: \"-\"";
   EXPECT_GT(now.size(), was.size() + 40) << "a time: \"" << time / 60.0 << " (sec)\"";

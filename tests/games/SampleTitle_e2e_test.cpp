@@ -19,6 +19,7 @@
 namespace {
 
 using kelvo_test::KeyScript;
+using kelvo_test::kLevelWaitMs;
 using kelvo_test::SampleRun;
 
 // The title menu's rows, (caption, level), read from the title's script so
@@ -31,10 +32,6 @@ std::vector<std::pair<std::string, std::string>> TitleMenu() {
     rows.emplace_back((*i)[1].str(), (*i)[2].str());
   return rows;
 }
-
-// How long a level change may take on a loaded machine; the waits end as
-// soon as it is done.
-constexpr int kLevelWaitMs = 60000;
 
 // Ends the run by the console's "exit": exit code 0, and no Caution, Assert
 // or "Invalid Command" in the log.

@@ -44,6 +44,10 @@ class EngineProcess {
 // sample takes a few seconds alone and far longer on a machine loaded by
 // parallel builds and tests; the waits end at once when the engine ends.
 constexpr int kStartUpWaitMs = 120000;
+// How long a test waits for a running engine to change its level (or for
+// the first events of the level's game): a few seconds alone, far longer
+// when loaded; the waits end at once when it is done or the engine ends.
+constexpr int kLevelWaitMs = 60000;
 
 // Connects to the engine's command socket at that path once it accepts;
 // the descriptor, or -1 when it did not within the time or the engine
