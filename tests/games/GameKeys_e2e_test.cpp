@@ -262,8 +262,11 @@ TEST_F(GameKeysE2E, PhaseGameArrowsEnterAndBackspaceBackToItsMenuAndTheTitle) {
   EXPECT_TRUE(moved(down)(up)) << "Up moves it again";
 
   MarkLog();
-  const Picture status = Hold("Return");
+  // The status window in the picture: a loaded machine may draw it frames
+  // after the snapshot's frame.
+  const Picture status = Until(Hold("Return"), moved(up));
   ASSERT_TRUE(WaitLog("[ StatusWindow.Show ]")) << "Enter opens the character's status window";
+  EXPECT_TRUE(moved(up)(status)) << "the status window is drawn";
 
   // Backspace: the status window goes, the menu of the characters is back.
   MarkLog();
@@ -394,8 +397,9 @@ TEST_F(GameKeysE2E, ThirdPersonGameArrowsRunAndBackspaceGoesToTheTitle) {
   // The follow camera moves the whole view as the character runs: the
   // picture after a run of 40 frames differs from the one before it far
   // more than two pictures of the character standing do (its idle motion
-  // and the wind move part of it).
-  const Picture a = Snap(), b = Snap();
+  // and the wind move part of it). Both are taken after the level's
+  // arrival flash (a second), which changes every pixel while it fades.
+  const Picture a = Play("", 70), b = Snap();
   const int idle = SceneChange(b, a);
   for (const char* key : {"Up", "Left", "Down", "Right"}) {
     SCOPED_TRACE(key);

@@ -40,6 +40,10 @@ class EngineProcess {
   pid_t pid_ = -1;
 };
 
+// The time a wait may take, stretched by KELVO_TEST_TIME_SCALE: a sanitizer
+// build (scripts/sanitizer-env) runs the engine several times slower.
+int ScaledWaitMs(int ms);
+
 // How long a test waits for a started engine to open its command socket. The
 // sample takes a few seconds alone and far longer on a machine loaded by
 // parallel builds and tests; the waits end at once when the engine ends.

@@ -77,7 +77,7 @@ bool SampleRun::Play(const KeyScript& script) const {
 
 size_t SampleRun::WaitAfter(const std::string& text, size_t from, int timeoutMs, const std::string& file) const {
   const std::string name = file.empty() ? "stdout.txt" : file;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledWaitMs(timeoutMs));
   do {
     const std::string content = game_.Read(name);
     const size_t at = from <= content.size() ? content.find(text, from) : std::string::npos;
@@ -117,7 +117,7 @@ std::string LastSnapshotIn(const std::string& folder) {
 }
 
 std::string WaitForSnapshotIn(const std::string& folder, const std::string& last, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledWaitMs(timeoutMs));
   do {
     const std::string now = LastSnapshotIn(folder);
     if (!now.empty() && now != last) return folder + "/" + now.substr(0, now.rfind(':'));
