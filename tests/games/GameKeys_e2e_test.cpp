@@ -114,12 +114,13 @@ class GameKeysE2E : public ::testing::Test {
   void Command(const std::string& line) { ASSERT_TRUE(SendCommandLine(socket_, line + "\n")); }
 
   // Changes to the level and waits until it runs: its script has set the
-  // window text, and a snapshot was taken in it.
+  // window text, and a snapshot was taken in it after the arrival flash
+  // (a second, over which every pixel fades from the flash's colour).
   void Level(const std::string& name, const std::string& windowText) {
     Command("ChangeLevel," + name);
     ASSERT_TRUE(WaitStdout("::ChangeLevel(" + name + ")\n")) << game_.Read("stdout.txt");
     ASSERT_TRUE(WaitLog("[ System.SetWindowText,Kelvo Engine - " + windowText + " ]"));
-    Snap();
+    Play("", 70);
   }
 
   // Plays the key lines (frames counted from when the engine reads them)
@@ -397,9 +398,8 @@ TEST_F(GameKeysE2E, ThirdPersonGameArrowsRunAndBackspaceGoesToTheTitle) {
   // The follow camera moves the whole view as the character runs: the
   // picture after a run of 40 frames differs from the one before it far
   // more than two pictures of the character standing do (its idle motion
-  // and the wind move part of it). Both are taken after the level's
-  // arrival flash (a second), which changes every pixel while it fades.
-  const Picture a = Play("", 70), b = Snap();
+  // and the wind move part of it).
+  const Picture a = Snap(), b = Snap();
   const int idle = SceneChange(b, a);
   for (const char* key : {"Up", "Left", "Down", "Right"}) {
     SCOPED_TRACE(key);
