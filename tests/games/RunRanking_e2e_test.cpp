@@ -83,15 +83,6 @@ struct Picture : d3dx::ArgbImage {
   }
 };
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return true;
-}
-
 // How many requests of that packet type the server has had.
 size_t RequestsOf(const TestGameServer& server, uint32_t type) {
   size_t n = 0;
@@ -147,7 +138,7 @@ class RunRankingE2E : public ::testing::Test {
   }
   // Waits until the server has had a request of the type.
   bool Requested(uint32_t type) {
-    return WaitFor([&] { return RequestsOf(server, type) > 0; }, kelvo_test::kLevelWaitMs);
+    return kelvo_test::WaitUntil([&] { return RequestsOf(server, type) > 0; }, kelvo_test::kLevelWaitMs);
   }
 
   TestGameServer server;
@@ -184,7 +175,7 @@ RowChange Compare(const Picture& now, const Picture& was, int row) {
 TEST_F(RunRankingE2E, ARunUploadedAndDownloadedShowsItsTimeInTheRankingAndAsTheBest) {
   // The server first, then the run level: the login panel opens over it.
   const std::string socket = game.Path() + "temp/kelvo.sock";
-  ASSERT_TRUE(WaitFor([&] { return game.Read("stdout.txt").find("::ChangeLevel(title)") != std::string::npos; },
+  ASSERT_TRUE(kelvo_test::WaitUntil([&] { return game.Read("stdout.txt").find("::ChangeLevel(title)") != std::string::npos; },
                       kelvo_test::kStartUpWaitMs))
       << game.Read("stdout.txt");
   ASSERT_TRUE(kelvo_test::SendCommandLines(

@@ -63,6 +63,15 @@ int ScaledWaitMs(int ms) {
   return factor > 1 ? ms * factor : ms;
 }
 
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledWaitMs(timeoutMs));
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
 EngineProcess::EngineProcess(const std::string& gameFolder) : folder_(gameFolder) {}
 
 EngineProcess::~EngineProcess() {

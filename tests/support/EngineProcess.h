@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ class EngineProcess {
 // The time a wait may take, stretched by KELVO_TEST_TIME_SCALE: a sanitizer
 // build (scripts/sanitizer-env) runs the engine several times slower.
 int ScaledWaitMs(int ms);
+
+// Waits until `done` holds (asked every 50 ms) or the time, stretched as
+// ScaledWaitMs says, is up; whether it held.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
 // How long a test waits for a started engine to open its command socket. The
 // sample takes a few seconds alone and far longer on a machine loaded by

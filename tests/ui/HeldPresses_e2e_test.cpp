@@ -169,7 +169,10 @@ TEST(HeldPressesE2E, TheEnterOfALoginDoesNotReachTheTitle) {
     const std::string last = run.LastSnapshot();
     ASSERT_TRUE(run.Play(keys));
     ASSERT_NE(run.WaitForSnapshot(last), "");
-    EXPECT_GE(server.Requests().size(), 2u) << "no login was sent";
+    // The request thread runs at the lowest priority: on a loaded machine
+    // it sends the login well after the snapshot.
+    EXPECT_TRUE(kelvo_test::WaitUntil([&] { return server.Requests().size() >= 2; }, kelvo_test::kLevelWaitMs))
+        << "no login was sent";
     EXPECT_EQ(CountAfter(run, kLog, "BeginPeriod: [ ChangeLevel", at), 0u) << "the login's Enter chose on the title";
     EXPECT_TRUE(run.Exit());
   }
