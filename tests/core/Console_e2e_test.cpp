@@ -32,7 +32,7 @@ TEST(ConsoleE2E, OtherProgramsCommandsRunAndTheSettingsFilesOutliveTheRun) {
   const std::string sent = "Remote.First,1;Remote.Second,2\nreload:42\n";
   ASSERT_EQ(write(fd, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
   close(fd);
-  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "Invalid Resource Kind, Ignored", 20000));
+  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "Invalid Resource Kind, Ignored", kelvo_test::kStartUpWaitMs));
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
 
   const std::string log = game.Read("kelvolog.html");

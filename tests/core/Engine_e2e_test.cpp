@@ -13,7 +13,7 @@ TEST(EngineE2E, DebugRunLogsTheCreationOrderAndEndsCleanly) {
   kelvo_test::TempFolder game;
   kelvo_test::EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"-debug"}));
-  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "Report: new CErogeMessage", 20000));
+  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "Report: new CErogeMessage", kelvo_test::kStartUpWaitMs));
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
 
   const std::string log = game.Read("kelvolog.html");

@@ -16,7 +16,6 @@ namespace {
 
 using kelvo_test::EngineProcess;
 using kelvo_test::TempFolder;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kWaitMs = 120000;
 
@@ -104,18 +103,20 @@ TEST(CommandSocketE2E, SigtermIsNotHeldBackByALongMessage) {
   for (int i = 0; i < 200; ++i) line += "ChangeLevel,slow1;ChangeLevel,slow2;";
   ASSERT_TRUE(kelvo_test::SendCommandLine(SocketPath(game), line));
   ASSERT_TRUE(engine.WaitForText("kelvolog.html", "System.SetWindowText,loaded", kWaitMs));
-  const auto start = Clock::now();
+  // The levels loaded, counted in the log (written line by line).
+  auto loads = [&game] {
+    size_t changes = 0;
+    const std::string log = game.Read("kelvolog.html");
+    const std::string loaded = "BeginPeriod: [ System.SetWindowText,loaded ]";
+    for (size_t at = log.find(loaded); at != std::string::npos; at = log.find(loaded, at + 1)) ++changes;
+    return changes;
+  };
+  const size_t before = loads();
   EXPECT_EQ(engine.StopWith(SIGTERM, kWaitMs), 0);
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-  // The line takes 400 times one level change; a loaded machine may take a
-  // few seconds to shut down.
-  EXPECT_LT(took, 10000) << "SIGTERM waited for the line";
-  size_t changes = 0;
-  const std::string log = game.Read("kelvolog.html");
-  const std::string loaded = "BeginPeriod: [ System.SetWindowText,loaded ]";
-  for (size_t at = log.find(loaded); at != std::string::npos; at = log.find(loaded, at + 1)) {
-    ++changes;
-  }
+  // The change under way when the signal came may still finish, and one
+  // begun as the log was read; no other change of the line runs after it.
+  const size_t changes = loads();
+  EXPECT_LE(changes, before + 2) << "SIGTERM waited for the line";
   EXPECT_LT(changes, 400u);
 }
 

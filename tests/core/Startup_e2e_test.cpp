@@ -21,7 +21,7 @@ TEST(StartupE2E, RunsHeadlessAndShutsDownInOrderOnSigterm) {
   game.Write("autoexec.txt", "  Unknown.Command, 1;\r\n\r\n");
   EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"-debug"}));
-  EXPECT_TRUE(engine.WaitForText("stdout.txt", "Invalid Command: [ Unknown.Command, 1 ]", 20000));
+  EXPECT_TRUE(engine.WaitForText("stdout.txt", "Invalid Command: [ Unknown.Command, 1 ]", kelvo_test::kStartUpWaitMs));
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
 
   std::string log = game.Read("kelvolog.html");
@@ -50,7 +50,7 @@ TEST(StartupE2E, WithoutDebugOnlyTheMachineIsReportedAndUnknownArgumentsAreNamed
   game.Write("autoexec.txt", "Unknown.Command\n");
   EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"--fullscreen"}));
-  EXPECT_TRUE(engine.WaitForText("stdout.txt", "Invalid Command: [ Unknown.Command ]", 20000));
+  EXPECT_TRUE(engine.WaitForText("stdout.txt", "Invalid Command: [ Unknown.Command ]", kelvo_test::kStartUpWaitMs));
   EXPECT_EQ(engine.StopWith(SIGINT, 10000), 0);
   std::string log = game.Read("kelvolog.html");
   EXPECT_NE(log.find("Report: CPU: Unknown<br>\n"), std::string::npos);
@@ -65,7 +65,7 @@ TEST(StartupE2E, ACommandFileThatRunsItselfDoesNotHoldUpTheStart) {
   game.Write("autoexec.txt", "Unknown.AfterTheLoop\n");
   EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"-debug"}));
-  EXPECT_TRUE(engine.WaitForText("stdout.txt", "Invalid Command: [ Unknown.AfterTheLoop ]", 30000));
+  EXPECT_TRUE(engine.WaitForText("stdout.txt", "Invalid Command: [ Unknown.AfterTheLoop ]", kelvo_test::kStartUpWaitMs));
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
   const std::string log = game.Read("kelvolog.html");
   const std::string cut = "CSceneAssembleror::ExecuteBatchFile - Too Many Files, Stopped\tsystem.txt<br>\n";
@@ -82,7 +82,7 @@ TEST(StartupE2E, SigtermDuringTheStartUpFilesEndsTheRun) {
   game.Write("autoexec.txt", lines);
   EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"-debug"}));
-  ASSERT_TRUE(engine.WaitForText("stdout.txt", "Invalid Command: [ Unknown.Line ]", 20000));
+  ASSERT_TRUE(engine.WaitForText("stdout.txt", "Invalid Command: [ Unknown.Line ]", kelvo_test::kStartUpWaitMs));
   const auto sent = std::chrono::steady_clock::now();
   EXPECT_EQ(engine.StopWith(SIGTERM, 20000), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));

@@ -22,15 +22,15 @@ TEST(DungeonLevelE2E, TheDungeonAndTheFirstPersonLevelsRunCleanly) {
   ASSERT_TRUE(engine.Start({"-debug"}));
   const std::string socket = game.Path() + "temp/kelvo.sock";
   ASSERT_TRUE(SendCommandLine(socket, "ChangeLevel,dungeon\n")) << game.Read("stdout.txt") << game.Read("stderr.txt");
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - dungeon ]", 20000));
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - dungeon ]", kelvo_test::kLevelWaitMs));
   for (const char* line : {"System.DGC.SetPosition,4,-1,-3", "System.DGC.SetDirection,8", "System.DGC.Hide",
                            "System.DGC.Show", "ChangeLevel,fps"})
     ASSERT_TRUE(SendCommandLine(socket, std::string(line) + "\n"));
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - first-person mode ]", 20000))
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - first-person mode ]", kelvo_test::kLevelWaitMs))
       << game.Read("kelvolog.html");
   ASSERT_TRUE(SendCommandLine(socket, "System.FPSGC.Disable\n"));
   ASSERT_TRUE(SendCommandLine(socket, "System.SetWindowText,done\n"));
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,done ]", 20000));
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,done ]", kelvo_test::kLevelWaitMs));
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
 
   const std::string log = game.Read("kelvolog.html");

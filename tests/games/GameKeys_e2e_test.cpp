@@ -114,12 +114,13 @@ class GameKeysE2E : public ::testing::Test {
   void Command(const std::string& line) { ASSERT_TRUE(SendCommandLine(socket_, line + "\n")); }
 
   // Changes to the level and waits until it runs: its script has set the
-  // window text, and a snapshot was taken in it.
+  // window text, and a snapshot was taken in it after the arrival flash
+  // (a second, over which every pixel fades from the flash's colour).
   void Level(const std::string& name, const std::string& windowText) {
     Command("ChangeLevel," + name);
     ASSERT_TRUE(WaitStdout("::ChangeLevel(" + name + ")\n")) << game_.Read("stdout.txt");
     ASSERT_TRUE(WaitLog("[ System.SetWindowText,Kelvo Engine - " + windowText + " ]"));
-    Snap();
+    Play("", 70);
   }
 
   // Plays the key lines (frames counted from when the engine reads them)
@@ -262,8 +263,11 @@ TEST_F(GameKeysE2E, PhaseGameArrowsEnterAndBackspaceBackToItsMenuAndTheTitle) {
   EXPECT_TRUE(moved(down)(up)) << "Up moves it again";
 
   MarkLog();
-  const Picture status = Hold("Return");
+  // The status window in the picture: a loaded machine may draw it frames
+  // after the snapshot's frame.
+  const Picture status = Until(Hold("Return"), moved(up));
   ASSERT_TRUE(WaitLog("[ StatusWindow.Show ]")) << "Enter opens the character's status window";
+  EXPECT_TRUE(moved(up)(status)) << "the status window is drawn";
 
   // Backspace: the status window goes, the menu of the characters is back.
   MarkLog();
@@ -401,7 +405,8 @@ TEST_F(GameKeysE2E, ThirdPersonGameArrowsRunAndBackspaceGoesToTheTitle) {
     SCOPED_TRACE(key);
     const Picture before = Snap();
     auto changed = [&](const Picture& p) { return SceneChange(p, before) > idle / 2 + 2000; };
-    EXPECT_TRUE(changed(Until(Hold(key, 40), changed)));
+    const Picture after = Until(Hold(key, 40), changed);
+    EXPECT_TRUE(changed(after)) << SceneChange(after, before) << " pixels changed; standing, " << idle;
   }
   Hold("Backspace");
   EXPECT_TRUE(WaitStdout("::ChangeLevel(title)\n"));

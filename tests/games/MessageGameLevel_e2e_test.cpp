@@ -22,12 +22,12 @@ TEST(MessageGameLevelE2E, TheLevelPlaysItsScenarioAndTheWindowRowsRun) {
   ASSERT_TRUE(engine.Start({"-debug"}));
   const std::string socket = game.Path() + "temp/kelvo.sock";
   ASSERT_TRUE(SendCommandLine(socket, "ChangeLevel,eroge\n")) << game.Read("stdout.txt") << game.Read("stderr.txt");
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - message game ]", 20000));
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - message game ]", kelvo_test::kLevelWaitMs));
   for (const char* line : {"EroGC.Load,eroge_sample", "Static.Eroge.Show", "Static.Eroge.SetType,1",
                            "Static.Eroge.Set,one\\ntwo", "Static.Eroge.CR", "Static.Eroge.SetPosition,-1",
                            "Static.Eroge.LoadAssembler,x"})
     ASSERT_TRUE(SendCommandLine(socket, std::string(line) + "\n"));
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ Static.Eroge.LoadAssembler,x ]", 20000))
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ Static.Eroge.LoadAssembler,x ]", kelvo_test::kLevelWaitMs))
       << game.Read("kelvolog.html");
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
 

@@ -22,14 +22,14 @@ TEST(MineSweeperLevelE2E, TheLevelStartsTheGameAndItsRowsRunCleanly) {
   ASSERT_TRUE(engine.Start({"-debug"}));
   const std::string socket = game.Path() + "temp/kelvo.sock";
   ASSERT_TRUE(SendCommandLine(socket, "ChangeLevel,minesweeper\n")) << game.Read("stdout.txt") << game.Read("stderr.txt");
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - mine sweeper ]", 20000));
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - mine sweeper ]", kelvo_test::kLevelWaitMs));
   // Lost: a 1 x 1 board that can only be a mine. Won: a board without mines
   // opens whole from one corner. Then a refused pitch.
   for (const char* line : {"MineSweeperGC.SetFieldParameter,1,1,3", "MineSweeperGC.OpenField,0,0",
                            "MineSweeperGC.SetFieldParameter,8,6,0", "MineSweeperGC.OpenField,0,0",
                            "MineSweeperGC.SetFieldPitch,0"})
     ASSERT_TRUE(SendCommandLine(socket, std::string(line) + "\n"));
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "CMineSweeperGameController::SetFieldPitch - Invalid Pitch", 20000))
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "CMineSweeperGameController::SetFieldPitch - Invalid Pitch", kelvo_test::kLevelWaitMs))
       << game.Read("kelvolog.html");
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
 

@@ -36,7 +36,7 @@ TEST(PFShootingLevelE2E, WavesWearThePlayerDownAndGameOverGoesToTheTitleLevel) {
   ASSERT_TRUE(engine.Start({"-debug"}));
   const std::string socket = game.Path() + "temp/kelvo.sock";
   ASSERT_TRUE(SendCommandLine(socket, "ChangeLevel,arena\n")) << game.Read("stderr.txt");
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - arena shooter ]", 20000));
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - arena shooter ]", kelvo_test::kLevelWaitMs));
   // The unit stands still in the middle, where every enemy's shot reaches
   // it.
   bool over = false;

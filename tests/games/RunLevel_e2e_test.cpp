@@ -22,13 +22,13 @@ TEST(RunLevelE2E, TheLevelStartsTheRunGameAndItsRowsRunCleanly) {
   ASSERT_TRUE(engine.Start({"-debug"}));
   const std::string socket = game.Path() + "temp/kelvo.sock";
   ASSERT_TRUE(SendCommandLine(socket, "ChangeLevel,run\n")) << game.Read("stdout.txt") << game.Read("stderr.txt");
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - 100 m run ]", 30000))
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - 100 m run ]", kelvo_test::kLevelWaitMs))
       << game.Read("kelvolog.html");
   // Loading again, then with another game current, then the run game back.
   for (const char* line : {"RunGC.Load,run", "GC.Setup,MineSweeper", "RunGC.Load,run", "GC.Setup,Run",
                            "System.SetWindowText,done"})
     ASSERT_TRUE(SendCommandLine(socket, std::string(line) + "\n"));
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,done ]", 30000));
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,done ]", kelvo_test::kLevelWaitMs));
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
 
   const std::string log = game.Read("kelvolog.html");

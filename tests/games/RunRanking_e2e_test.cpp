@@ -5,7 +5,6 @@
 // best shows a time where "-" stood.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -50,29 +49,6 @@ class Keys : public kelvo_test::KeyScript {
 
 using Picture = kelvo_test::SnapshotPicture;
 
-std::vector<std::string> Files(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (dirent* e = readdir(d)) {
-      // Written under another name first, then renamed.
-      const std::string name = e->d_name;
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0) names.push_back(name);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return true;
-}
-
 // How many requests of that packet type the server has had.
 size_t RequestsOf(const TestGameServer& server, uint32_t type) {
   size_t n = 0;
@@ -104,20 +80,31 @@ class RunRankingE2E : public ::testing::Test {
   // Puts the script in place in one step and waits for the snapshot it
   // ends with; the picture, read back.
   Picture Play(const Keys& script) {
-    const size_t before = Files(game.Path() + "snapshot").size();
-    // Snapshots are named by the second: the next one must not share it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const std::string folder = game.Path() + "snapshot";
+    const std::string last = kelvo_test::LastSnapshotIn(folder);
     game.Write("keys.part", script.Text());
     EXPECT_EQ(rename((game.Path() + "keys.part").c_str(), keys.c_str()), 0);
     Picture picture;
-    const bool shot =
-        WaitFor([&] { return Files(game.Path() + "snapshot").size() > before; }, 60000 + script.Last() * 50);
-    EXPECT_TRUE(shot) << "the keys were not all played\n" << game.Read("stdout.txt");
-    if (!shot) return picture;
-    const std::vector<std::string> files = Files(game.Path() + "snapshot");
-    const std::string path = "snapshot/" + files.back();
-    EXPECT_TRUE(picture.Read(game.Path() + path)) << path;
+    const std::string shot = kelvo_test::WaitForSnapshotIn(folder, last, 60000 + script.Last() * 50);
+    EXPECT_NE(shot, "") << "the keys were not all played\n" << game.Read("stdout.txt");
+    if (shot.empty()) return picture;
+    EXPECT_TRUE(picture.Read(shot)) << shot;
     return picture;
+  }
+
+  // Snapshots after the picture, one after another, until one shows what
+  // `shows` looks for or the time is up: a server's reply reaches the
+  // picture only once the request thread, which runs at the lowest
+  // priority, has read it, and a loaded machine runs that thread late.
+  Picture Until(Picture picture, const std::function<bool(const Picture&)>& shows) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kelvo_test::kLevelWaitMs);
+    while (picture.width > 0 && !shows(picture) && std::chrono::steady_clock::now() < end)
+      picture = Play(Keys().Snapshot(10));
+    return picture;
+  }
+  // Waits until the server has had a request of the type.
+  bool Requested(uint32_t type) {
+    return kelvo_test::WaitUntil([&] { return RequestsOf(server, type) > 0; }, kelvo_test::kLevelWaitMs);
   }
 
   TestGameServer server;
@@ -152,7 +139,7 @@ RowChange Compare(const Picture& now, const Picture& was, int row) {
 TEST_F(RunRankingE2E, ARunUploadedAndDownloadedShowsItsTimeInTheRankingAndAsTheBest) {
   // The server first, then the run level: the login panel opens over it.
   const std::string socket = game.Path() + "temp/kelvo.sock";
-  ASSERT_TRUE(WaitFor([&] { return game.Read("stdout.txt").find("::ChangeLevel(title)") != std::string::npos; },
+  ASSERT_TRUE(kelvo_test::WaitUntil([&] { return game.Read("stdout.txt").find("::ChangeLevel(title)") != std::string::npos; },
                       kelvo_test::kStartUpWaitMs))
       << game.Read("stdout.txt");
   ASSERT_TRUE(kelvo_test::SendCommandLines(
@@ -166,6 +153,7 @@ TEST_F(RunRankingE2E, ARunUploadedAndDownloadedShowsItsTimeInTheRankingAndAsTheB
   login.Hold("Return", login.Last() + 14, 8).Snapshot(90);
   const Picture before = Play(login);
   ASSERT_GT(before.width, 0u);
+  ASSERT_TRUE(Requested(2)) << "no login";
   ASSERT_EQ(RequestsOf(server, 2), 1u) << "one login";
 
   // "Start" from the menu, then no step at all: the runner keeps the
@@ -185,7 +173,8 @@ TEST_F(RunRankingE2E, ARunUploadedAndDownloadedShowsItsTimeInTheRankingAndAsTheB
   // Z uploads into slot 3; the reply fills the row, and only that row.
   Keys upload;
   upload.Hold("Z", 10, 8).Snapshot(120);
-  const Picture saved = Play(upload);
+  const Picture saved = Until(Play(upload), [&](const Picture& p) { return Compare(p, unused, 3).timeLine; });
+  ASSERT_TRUE(Requested(3)) << "no upload";
   ASSERT_EQ(RequestsOf(server, 3), 1u) << "one upload";
   const int32_t time = server.GetRow(3).time;
   EXPECT_GT(time, 0);
@@ -200,7 +189,7 @@ TEST_F(RunRankingE2E, ARunUploadedAndDownloadedShowsItsTimeInTheRankingAndAsTheB
   // X closes it; the menu's "Replay" opens the load browser, with the row.
   Keys browse;
   browse.Hold("X", 10, 8).Hold("Down", 60, 8).Hold("Z", 90, 8).Snapshot(60);
-  const Picture loading = Play(browse);
+  const Picture loading = Until(Play(browse), [&](const Picture& p) { return Compare(p, unused, 3).timeLine; });
   ASSERT_GT(loading.width, 0u);
   EXPECT_TRUE(Compare(loading, unused, 3).timeLine) << "the load browser shows the row too";
   EXPECT_TRUE(Compare(loading, unused, 3).right);
@@ -210,14 +199,17 @@ TEST_F(RunRankingE2E, ARunUploadedAndDownloadedShowsItsTimeInTheRankingAndAsTheB
   // best, "-" before the run, is a time now.
   Keys watch;
   watch.Hold("Z", 10, 8).Snapshot(120);
-  const Picture replay = Play(watch);
-  ASSERT_EQ(RequestsOf(server, 4), 1u) << "one download";
-  ASSERT_GT(replay.width, 0u);
   // "Best:" and its value on the speed bar's first line above the bar: the
   // bar at virtual (16, 720), the lines a glyph of 27 and a gap of 5 pixels
   // apart, the values 15 glyphs of 18 pixels right of the labels.
   const int bestY = Px(720) - 32, valueX = Px(16) + 15 * 18;
   const std::vector<int> was = before.TextColumns(valueX, valueX + 200, bestY, bestY + 27);
+  const Picture replay = Until(Play(watch), [&](const Picture& p) {
+    return p.TextColumns(valueX, valueX + 200, bestY, bestY + 27).size() > was.size() + 40;
+  });
+  ASSERT_TRUE(Requested(4)) << "no download";
+  ASSERT_EQ(RequestsOf(server, 4), 1u) << "one download";
+  ASSERT_GT(replay.width, 0u);
   const std::vector<int> now = replay.TextColumns(valueX, valueX + 200, bestY, bestY + 27);
   EXPECT_LT(was.size(), 20u) << "no best: \"-\"";
   EXPECT_GT(now.size(), was.size() + 40) << "a time: \"" << time / 60.0 << " (sec)\"";

@@ -6,17 +6,9 @@
 // seconds of each game's own keys, and its way back.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <stdio.h>
-#include <stdlib.h>
-
-#include <chrono>
 #include <map>
 #include <regex>
-#include <sstream>
-#include <algorithm>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,10 +18,9 @@
 
 namespace {
 
-using kelvo_test::EngineProcess;
-using kelvo_test::SendCommandLine;
 using kelvo_test::KeyScript;
-using kelvo_test::TempFolder;
+using kelvo_test::kLevelWaitMs;
+using kelvo_test::SampleRun;
 
 // The title menu's rows, (caption, level), read from the title's script so
 // that a game added to the menu is covered here too.
@@ -42,26 +33,11 @@ std::vector<std::pair<std::string, std::string>> TitleMenu() {
   return rows;
 }
 
-// Waits until the file holds the text at or after `from`; the position
-// after it, or npos when it did not within the time.
-size_t WaitAfter(const TempFolder& game, const std::string& file, const std::string& text, size_t from,
-                 int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  do {
-    const std::string content = game.Read(file);
-    const size_t at = from <= content.size() ? content.find(text, from) : std::string::npos;
-    if (at != std::string::npos) return at + text.size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  } while (std::chrono::steady_clock::now() < end);
-  return std::string::npos;
-}
-
 // Ends the run by the console's "exit": exit code 0, and no Caution, Assert
 // or "Invalid Command" in the log.
-void ExpectCleanExit(EngineProcess& engine, const std::string& socket, const TempFolder& game) {
-  ASSERT_TRUE(SendCommandLine(socket, "exit\n"));
-  EXPECT_EQ(engine.Wait(30000), 0);
-  const std::string log = game.Read("kelvolog.html");
+void ExpectCleanExit(SampleRun& run) {
+  EXPECT_TRUE(run.Exit());
+  const std::string log = run.Game().Read("kelvolog.html");
   EXPECT_EQ(log.find("Caution:"), std::string::npos) << log;
   EXPECT_EQ(log.find("Assert: "), std::string::npos) << log;
   EXPECT_EQ(log.find("Invalid Command"), std::string::npos) << log;
@@ -73,31 +49,31 @@ TEST(SampleTitleE2E, EveryMenuEntryStartsItsLevelAndComesBackToTheTitle) {
   for (const auto& [caption, level] : menu)
     EXPECT_FALSE(kelvo_test::SampleFile("resource/stage/" + level + "/script/autoexec.lua").empty()) << level;
 
-  TempFolder game;
-  ASSERT_TRUE(kelvo_test::CopySampleFolder(game.Path()));
-  EngineProcess engine(game.Path());
-  ASSERT_TRUE(engine.Start({"-debug"}));
-  const std::string socket = game.Path() + "temp/kelvo.sock";
+  SampleRun run;
+  ASSERT_TRUE(run.Start());
 
   // The start-up command files lead to the logo, which leaves for the title
   // by itself.
-  size_t at = WaitAfter(game, "stdout.txt", "::ChangeLevel(logo)\n", 0, 60000);
-  ASSERT_NE(at, std::string::npos) << game.Read("stdout.txt");
-  at = WaitAfter(game, "stdout.txt", "::ChangeLevel(title)\n", at, 60000);
-  ASSERT_NE(at, std::string::npos) << game.Read("stdout.txt");
+  size_t at = run.WaitAfter("::ChangeLevel(logo)\n", 0, kelvo_test::kStartUpWaitMs);
+  ASSERT_NE(at, std::string::npos) << run.Game().Read("stdout.txt");
+  at = run.WaitAfter("::ChangeLevel(title)\n", at, kLevelWaitMs);
+  ASSERT_NE(at, std::string::npos) << run.Game().Read("stdout.txt");
 
   // "Call" makes the entry's script the level script, as choosing the entry
-  // in the menu does.
+  // in the menu does. Each level runs 120 frames (two seconds) before it is
+  // left: the key script counts them, and its F11 marks their end.
   for (const auto& [caption, level] : menu) {
-    ASSERT_TRUE(SendCommandLine(socket, "Call,play_" + level + "\n"));
-    at = WaitAfter(game, "stdout.txt", "::ChangeLevel(" + level + ")\n", at, 30000);
-    ASSERT_NE(at, std::string::npos) << caption << "\n" << game.Read("stdout.txt");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    ASSERT_TRUE(SendCommandLine(socket, "Call,back_to_title\n"));
-    at = WaitAfter(game, "stdout.txt", "::ChangeLevel(title)\n", at, 30000);
-    ASSERT_NE(at, std::string::npos) << caption << "\n" << game.Read("stdout.txt");
+    ASSERT_TRUE(run.Send("Call,play_" + level));
+    at = run.WaitAfter("::ChangeLevel(" + level + ")\n", at, kLevelWaitMs);
+    ASSERT_NE(at, std::string::npos) << caption << "\n" << run.Game().Read("stdout.txt");
+    const std::string last = run.LastSnapshot();
+    ASSERT_TRUE(run.Play(KeyScript().Tap("F11", 120)));
+    ASSERT_NE(run.WaitForSnapshot(last, kLevelWaitMs), "") << caption << ": its frames did not run";
+    ASSERT_TRUE(run.Send("Call,back_to_title"));
+    at = run.WaitAfter("::ChangeLevel(title)\n", at, kLevelWaitMs);
+    ASSERT_NE(at, std::string::npos) << caption << "\n" << run.Game().Read("stdout.txt");
   }
-  ExpectCleanExit(engine, socket, game);
+  ExpectCleanExit(run);
 }
 
 // How each entry is played: its keys from frame 0 of the level (after the
@@ -133,19 +109,10 @@ std::map<std::string, Play> Plays() {
   return plays;
 }
 
-size_t CountFiles(const std::string& folder) {
-  size_t n = 0;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
-    closedir(d);
-  }
-  return n;
-}
-
-// Puts a new key script in place in one step, so the engine never reads half of it.
-void PutKeyScript(const TempFolder& game, const std::string& path, const std::string& text) {
-  game.Write("keys.part", text);
-  ASSERT_EQ(rename((game.Path() + "keys.part").c_str(), path.c_str()), 0);
+// Whether the game has no key back to the title: its way out is a mouse
+// button or the console (see Plays), so the test goes back by the console.
+bool BackByConsole(const std::string& level) {
+  return level == "minesweeper" || level == "arena" || level == "run" || level == "phase";
 }
 
 TEST(SampleTitleE2E, EveryEntryIsPlayedByKeysAndLeftForTheTitle) {
@@ -153,60 +120,42 @@ TEST(SampleTitleE2E, EveryEntryIsPlayedByKeysAndLeftForTheTitle) {
   ASSERT_GE(menu.size(), 3u);
   auto plays = Plays();
 
-  TempFolder game;
-  ASSERT_TRUE(kelvo_test::CopySampleFolder(game.Path()));
-  const std::string keys = game.Path() + "keys.txt";  // not in temp/: the engine clears it at start
-  game.Write("keys.txt", "");
-  setenv("KELVO_INPUT_SCRIPT", keys.c_str(), 1);
-  EngineProcess engine(game.Path());
-  const bool started = engine.Start({"-debug"});
-  unsetenv("KELVO_INPUT_SCRIPT");
-  ASSERT_TRUE(started);
-  const std::string socket = game.Path() + "temp/kelvo.sock";
-
-  size_t at = WaitAfter(game, "stdout.txt", "::ChangeLevel(title)\n", 0, 90000);
-  ASSERT_NE(at, std::string::npos) << game.Read("stdout.txt");
+  SampleRun run;
+  ASSERT_TRUE(run.Start());
+  size_t at = run.WaitAfter("::ChangeLevel(title)\n", 0, kelvo_test::kStartUpWaitMs);
+  ASSERT_NE(at, std::string::npos) << run.Game().Read("stdout.txt");
   for (size_t index = 0; index < menu.size(); ++index) {
     const auto& [caption, level] = menu[index];
-    // The title's menu needs a frame after it opened; then Down to the row
-    // (the menu is back on the entry chosen last, the one above) and Enter,
-    // then the game's keys once its level is in, F11 (the snapshot marks
-    // the end of the keys) and the key back.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The key script's frames count from the first frame after the title's
+    // load. Down to the row (the menu is back on the entry chosen last, the
+    // one above) and Enter, then the game's keys once its level is in, F11
+    // (the snapshot marks the end of the keys) and the key back.
     const Play& play = plays[level];
     const int walk = 18;
     KeyScript script;
     if (index > 0) script.Tap("Down", 10, 3);
     script.Tap("Return", walk + 4, 3);
     const int start = walk + 60;  // the change fades out over 0.3 s first
-    std::string text = script.Text();
-    std::istringstream lines(play.keys.Text());
-    for (std::string line; std::getline(lines, line);) {
-      const size_t space = line.find(' ');
-      text += std::to_string(start + std::stoi(line.substr(0, space))) + line.substr(space) + "\n";
-    }
+    script.Append(play.keys, start);
     const int done = start + play.keys.Last() + 20;
-    text += std::to_string(done) + " down F11\n" + std::to_string(done + 3) + " up F11\n";
+    script.Tap("F11", done, 3);
     if (!play.back.empty())
-      text += std::to_string(done + 20) + " down " + play.back + "\n" + std::to_string(done + 24) + " up " + play.back + "\n";
-    else if (level != "minesweeper" && level != "arena" && level != "run" && level != "phase")
-      text += std::to_string(done + 20) + " down Return\n" + std::to_string(done + 24) + " up Return\n";  // the corner menu
-    const size_t snapshots = CountFiles(game.Path() + "snapshot");
-    PutKeyScript(game, keys, text);
+      script.Tap(play.back, done + 20, 4);
+    else if (!BackByConsole(level))
+      script.Tap("Return", done + 20, 4);  // the corner menu
+    const std::string last = run.LastSnapshot();
+    ASSERT_TRUE(run.Play(script));
 
-    at = WaitAfter(game, "stdout.txt", "::ChangeLevel(" + level + ")\n", at, 30000);
-    ASSERT_NE(at, std::string::npos) << caption << " was not chosen by keys\n" << game.Read("stdout.txt");
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (CountFiles(game.Path() + "snapshot") == snapshots && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_GT(CountFiles(game.Path() + "snapshot"), snapshots) << caption << ": the keys were not all played";
-    if (level == "minesweeper" || level == "arena" || level == "run" || level == "phase") {
-      ASSERT_TRUE(SendCommandLine(socket, "Call,back_to_title\n"));
+    at = run.WaitAfter("::ChangeLevel(" + level + ")\n", at, kLevelWaitMs);
+    ASSERT_NE(at, std::string::npos) << caption << " was not chosen by keys\n" << run.Game().Read("stdout.txt");
+    ASSERT_NE(run.WaitForSnapshot(last, kLevelWaitMs), "") << caption << ": the keys were not all played";
+    if (BackByConsole(level)) {
+      ASSERT_TRUE(run.Send("Call,back_to_title"));
     }
-    at = WaitAfter(game, "stdout.txt", "::ChangeLevel(title)\n", at, 30000);
-    ASSERT_NE(at, std::string::npos) << caption << " did not go back to the title\n" << game.Read("stdout.txt");
+    at = run.WaitAfter("::ChangeLevel(title)\n", at, kLevelWaitMs);
+    ASSERT_NE(at, std::string::npos) << caption << " did not go back to the title\n" << run.Game().Read("stdout.txt");
   }
-  ExpectCleanExit(engine, socket, game);
+  ExpectCleanExit(run);
 }
 
 }  // namespace

@@ -22,15 +22,15 @@ TEST(ShootingLevelE2E, TheLevelStartsTheGameSendsWavesAndItsRowsRunCleanly) {
   ASSERT_TRUE(engine.Start({"-debug"}));
   const std::string socket = game.Path() + "temp/kelvo.sock";
   ASSERT_TRUE(SendCommandLine(socket, "ChangeLevel,shooting\n")) << game.Read("stdout.txt") << game.Read("stderr.txt");
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - 2D shooter ]", 20000));
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - 2D shooter ]", kelvo_test::kLevelWaitMs));
   // The first waves: placed enemies and a group whose script places it.
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ owner.SetPosition,-7.5,0,11,0 ]", 20000))
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ owner.SetPosition,-7.5,0,11,0 ]", kelvo_test::kLevelWaitMs))
       << game.Read("kelvolog.html");
   for (const char* line : {"System.SGC.SetinDemo,1", "System.SGC.SetinDemo,0", "Enemy.Add,enemy_large,enemy_slow,0,0,6",
                            "Enemy.Add,absent,enemy_slow,0,0,6", "System.SGC.Parameter.Effect.SlashHit.Wave.SetWidth,2.5",
                            "System.SGC.Hide"})
     ASSERT_TRUE(SendCommandLine(socket, std::string(line) + "\n"));
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ GC.Setup, NULL ]", 20000)) << game.Read("kelvolog.html");
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ GC.Setup, NULL ]", kelvo_test::kLevelWaitMs)) << game.Read("kelvolog.html");
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
 
   const std::string log = game.Read("kelvolog.html");

@@ -24,7 +24,7 @@ TEST(TPSLevelE2E, TheYardAndTheHouseLoadTheirScenes) {
   for (const char* level : {"yard", "house"}) {
     ASSERT_TRUE(SendCommandLine(socket, std::string("ChangeLevel,") + level + "\n"))
         << game.Read("stdout.txt") << game.Read("stderr.txt");
-    ASSERT_TRUE(engine.WaitForText("kelvolog.html", std::string("[ TPSGC.Load,") + level + " ]", 20000))
+    ASSERT_TRUE(engine.WaitForText("kelvolog.html", std::string("[ TPSGC.Load,") + level + " ]", kelvo_test::kLevelWaitMs))
         << game.Read("kelvolog.html");
   }
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);

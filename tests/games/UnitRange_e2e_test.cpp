@@ -23,12 +23,12 @@ TEST(UnitRangeE2E, RaysHitTheSampleUnitAndAnUnknownRecordIsRefused) {
   const std::string socket = game.Path() + "temp/kelvo.sock";
   ASSERT_TRUE(SendCommandLine(socket, "ChangeLevel,unitrange\n")) << game.Read("stdout.txt") << game.Read("stderr.txt");
   // "guard" has 400 HP; a ray ("skill_ray") has AP 12.
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "CUnitRange - Hit\tguard HP 388", 30000)) << game.Read("kelvolog.html");
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "CUnitRange - Hit\tguard HP 376", 30000));
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "CUnitRange - Hit\tguard HP 388", kelvo_test::kLevelWaitMs)) << game.Read("kelvolog.html");
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "CUnitRange - Hit\tguard HP 376", kelvo_test::kLevelWaitMs));
   ASSERT_TRUE(SendCommandLine(socket, "Debug.UnitRange,no_such_unit\n"));
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "CUnitRange - Unit Record Not Found", 20000));
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "CUnitRange - Unit Record Not Found", kelvo_test::kLevelWaitMs));
   // The range in use goes on.
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "CUnitRange - Hit\tguard HP 364", 30000));
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "CUnitRange - Hit\tguard HP 364", kelvo_test::kLevelWaitMs));
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
 
   const std::string log = game.Read("kelvolog.html");

@@ -21,7 +21,7 @@ TEST(UILoginE2E, ShowOpensThePanelInTheEngine) {
   kelvo_test::EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"-debug"}));
   // The unknown row after it shows that the file ran past "UILogin.Show".
-  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "Invalid Command: [ Unknown.AfterLogin ]", 20000));
+  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "Invalid Command: [ Unknown.AfterLogin ]", kelvo_test::kStartUpWaitMs));
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
   const std::string log = game.Read("kelvolog.html");
   EXPECT_EQ(log.find("Invalid Command: [ UILogin.Show ]"), std::string::npos) << log;

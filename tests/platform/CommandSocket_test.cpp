@@ -108,10 +108,17 @@ TEST_F(CommandSocketTest, AnUnterminatedLastLineEndsWithItsConnection) {
   Send(b, std::string(CommandSocket::kMaxMessage + 10, 'z'));
   close(a);
   close(b);
-  PollFor(1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // B's bytes and its end were all sent before it is first read, so the
+  // read that drops its line (the note) reaches its end too.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((messages.empty() || notes.empty()) && std::chrono::steady_clock::now() < end) {
+    server.Poll(messages, notes);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   server.Poll(messages, notes);
   EXPECT_EQ(messages, Texts{"From.A"}) << "an over-long remainder is not run either";
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("Message Too Long"), std::string::npos);
 }
 
 TEST_F(CommandSocketTest, PeersBeyondTheLimitWaitForASlotAndAreReadThen) {
@@ -212,22 +219,31 @@ TEST_F(CommandSocketTest, AnotherUsersConnectionIsRefused) {
   // Open the way for the other user; only the credential check stands.
   chmod(dir.Path().c_str(), 0755);
   chmod(path.c_str(), 0666);
+  // The child keeps its connection open until the server has answered it
+  // (or the test gave up): it waits for the end of the pipe.
+  int done[2];
+  ASSERT_EQ(pipe(done), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    close(done[1]);
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
     int fd = Connect(path);
     if (fd < 0) _exit(3);
     const char line[] = "Intruder.Command\n";
     if (write(fd, line, sizeof line - 1) < 0) _exit(4);
-    usleep(200000);
+    char c;
+    while (read(done[0], &c, 1) < 0 && errno == EINTR) {
+    }
     _exit(0);
   }
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  close(done[0]);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (notes.empty() && std::chrono::steady_clock::now() < end) {
     server.Poll(messages, notes);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  close(done[1]);
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);

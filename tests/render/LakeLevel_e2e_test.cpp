@@ -5,41 +5,29 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <chrono>
-#include <thread>
 
-#include "tests/support/EngineProcess.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/KeyScriptRun.h"
 
 namespace {
 
-using kelvo_test::EngineProcess;
-using kelvo_test::SendCommandLine;
-using kelvo_test::TempFolder;
-
+using kelvo_test::KeyScript;
+using kelvo_test::SampleRun;
 
 TEST(LakeLevelE2E, TheSkyTheWaterAndTheFlareComeUpCleanly) {
-  TempFolder game;
-  const char* sample = std::getenv("KELVO_SAMPLE_DIR");
-  ASSERT_NE(sample, nullptr);
-  std::error_code ec;
-  std::filesystem::copy(sample, game.Path(), std::filesystem::copy_options::recursive, ec);
-  ASSERT_FALSE(ec) << ec.message();
-  EngineProcess engine(game.Path());
-  ASSERT_TRUE(engine.Start({"-debug"}));
-  const std::string socket = game.Path() + "temp/kelvo.sock";
-  ASSERT_TRUE(SendCommandLine(socket, "ChangeLevel,lake\n")) << game.Read("stdout.txt") << game.Read("stderr.txt");
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - lake level ]", kelvo_test::kStartUpWaitMs));
-  // A few frames of the scene with every pass of the level.
-  ASSERT_TRUE(SendCommandLine(socket, "NoSuchCommandAfterTheLake\n"));
-  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "Invalid Command: [ NoSuchCommandAfterTheLake ]", 20000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
+  SampleRun run;
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.Send("ChangeLevel,lake")) << run.Game().Read("stdout.txt") << run.Game().Read("stderr.txt");
+  ASSERT_TRUE(run.Engine().WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - lake level ]",
+                                       kelvo_test::kStartUpWaitMs));
+  // 30 frames of the scene with every pass of the level, counted by the
+  // key script; its F11 marks their end.
+  const std::string last = run.LastSnapshot();
+  ASSERT_TRUE(run.Play(KeyScript().Tap("F11", 30)));
+  ASSERT_NE(run.WaitForSnapshot(last), "") << "the level's frames did not run";
+  EXPECT_EQ(run.Engine().StopWith(SIGTERM, 10000), 0);
 
-  const std::string log = game.Read("kelvolog.html");
+  const std::string log = run.Game().Read("kelvolog.html");
   const size_t change = log.find("BeginPeriod: [ ChangeLevel,lake ]");
   ASSERT_NE(change, std::string::npos);
   const std::string after = log.substr(change);

@@ -44,7 +44,7 @@ int RunMakeSkybox(bool withMesh) {
   EXPECT_FALSE(ec) << ec.message();
   EXPECT_TRUE(SendCommandLine(socket, "MakeSkybox,64\n"));
   EXPECT_TRUE(SendCommandLine(socket, "NoSuchCommandAfterMakeSkybox\n"));
-  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "Invalid Command: [ NoSuchCommandAfterMakeSkybox ]", 20000))
+  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "Invalid Command: [ NoSuchCommandAfterMakeSkybox ]", kelvo_test::kStartUpWaitMs))
       << game.Read("stdout.txt");
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
   int files = 0;

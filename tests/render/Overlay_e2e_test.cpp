@@ -30,8 +30,8 @@ TEST(OverlayE2E, TypedOverlayRowsRunAndALevelChangeFadesOutAndIn) {
                    "TextureTextDebugger.Update\n"
                    "ChangeLevel,demo,0.5\n"))
       << game.Read("stdout.txt") << game.Read("stderr.txt");
-  EXPECT_TRUE(engine.WaitForText("stdout.txt", "::ChangeLevel(demo)\n", 20000));
-  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "[ Balloon.Add,520,96,talk,", 20000));
+  EXPECT_TRUE(engine.WaitForText("stdout.txt", "::ChangeLevel(demo)\n", kelvo_test::kStartUpWaitMs));
+  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "[ Balloon.Add,520,96,talk,", kelvo_test::kLevelWaitMs));
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
 
   const std::string log = game.Read("kelvolog.html");

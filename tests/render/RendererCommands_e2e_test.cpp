@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "platform/window/Window.h"
 #include "tests/support/EngineProcess.h"
+#include "tests/support/KeyScriptRun.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -33,10 +32,14 @@ TEST(RendererCommandsE2E, ACommandFileSwitchesResolutionScreenModeAndPacing) {
              "Renderer.SetScreenMode,0\n"
              "Camera.SetPosition,0,8,-8,0\n"
              "Camera.SetFrontByTarget,0,0,0,0\n");
+  // A few frames after the command file, counted by the key script from
+  // the first frame; its F11 marks their end.
+  game.Write("keys.txt", kelvo_test::KeyScript().Tap("F11", 20).Text());
   kelvo_test::EngineProcess engine(game.Path());
-  ASSERT_TRUE(engine.Start({"-debug"}));
-  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "[ Camera.SetFrontByTarget,0,0,0,0 ]", 20000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few frames
+  ASSERT_TRUE(kelvo_test::StartWithKeyScript(engine, game.Path() + "keys.txt", {"-debug"}));
+  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "[ Camera.SetFrontByTarget,0,0,0,0 ]", kelvo_test::kStartUpWaitMs));
+  EXPECT_NE(kelvo_test::WaitForSnapshotIn(game.Path() + "snapshot", "", kelvo_test::kStartUpWaitMs), "")
+      << "the frames did not run";
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
 
   const std::string log = game.Read("kelvolog.html");

@@ -15,7 +15,7 @@ TEST(RendererStartupE2E, HeadlessEngineCreatesTheDeviceAndReportsIt) {
   kelvo_test::EngineProcess engine(game.Path());
   ASSERT_TRUE(engine.Start({"-debug"}));
   // The last object the start-up makes: the device exists by then.
-  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "Report: new CErogeMessage", 20000));
+  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "Report: new CErogeMessage", kelvo_test::kStartUpWaitMs));
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
   const std::string log = game.Read("kelvolog.html");
   for (const char* line : {

@@ -233,7 +233,13 @@ TEST_F(MeshTest, ThreadedLoadingFinishesOnTheQueue) {
   m.SetPath("mesh\\late", f.Root().c_str());
   EXPECT_EQ(m.Load(), -1);  // queued
   EXPECT_EQ(queue.GetCount(), 1u);
-  for (int i = 0; i < 2000 && queue.Poll(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The worker runs at the lowest priority: on a loaded machine it waits
+  // for the others.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (queue.GetCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+    queue.Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   EXPECT_EQ(queue.GetCount(), 0u);
   EXPECT_TRUE(m.IsLoaded());
   EXPECT_EQ(m.m_Kind, 1);

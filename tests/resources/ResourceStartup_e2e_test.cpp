@@ -76,7 +76,7 @@ TEST(ResourceStartupE2E, AnHlslShaderThatCrashesTheCompilerIsACaution) {
       << game.Read("kelvolog.html");
   const std::string socket = game.Path() + "temp/kelvo.sock";
   ASSERT_TRUE(kelvo_test::SendCommandLine(socket, "Unknown.AfterTheShader\n"));
-  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "Invalid Command: [ Unknown.AfterTheShader ]", 30000));
+  EXPECT_TRUE(engine.WaitForText("kelvolog.html", "Invalid Command: [ Unknown.AfterTheShader ]", kelvo_test::kStartUpWaitMs));
   EXPECT_EQ(engine.StopWith(SIGTERM, 20000), 0);
 
   const std::string log = game.Read("kelvolog.html");

@@ -23,14 +23,6 @@ namespace kelvo_test {
 
 namespace {
 
-// A sanitizer build runs the engine several times slower:
-// KELVO_TEST_TIME_SCALE (scripts/sanitizer-env) stretches every wait.
-int Scaled(int ms) {
-  const char* scale = std::getenv("KELVO_TEST_TIME_SCALE");
-  const int factor = scale ? std::atoi(scale) : 1;
-  return factor > 1 ? ms * factor : ms;
-}
-
 // The running engines by game folder, so that a wait on one of their files
 // or sockets can end as soon as that engine has ended.
 std::mutex g_runningLock;
@@ -64,6 +56,21 @@ bool HasEnded(pid_t pid) {
 }
 
 }  // namespace
+
+int ScaledWaitMs(int ms) {
+  const char* scale = std::getenv("KELVO_TEST_TIME_SCALE");
+  const int factor = scale ? std::atoi(scale) : 1;
+  return factor > 1 ? ms * factor : ms;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledWaitMs(timeoutMs));
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
 
 EngineProcess::EngineProcess(const std::string& gameFolder) : folder_(gameFolder) {}
 
@@ -118,7 +125,7 @@ bool EngineProcess::Start(const std::vector<std::string>& args) {
 
 int EngineProcess::Wait(int timeoutMs) {
   if (pid_ <= 0) return -1;
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Scaled(timeoutMs));
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledWaitMs(timeoutMs));
   while (std::chrono::steady_clock::now() < end) {
     int status = 0;
     pid_t r = waitpid(pid_, &status, WNOHANG);
@@ -151,7 +158,7 @@ int EngineProcess::StopWith(int signal, int timeoutMs) {
 }
 
 bool EngineProcess::WaitForText(const std::string& relative, const std::string& text, int timeoutMs) const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Scaled(timeoutMs));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledWaitMs(timeoutMs));
   while (std::chrono::steady_clock::now() < deadline) {
     // Read once more after the end: the engine may have written it last.
     const bool ended = HasEnded(pid_);
@@ -168,7 +175,7 @@ bool EngineProcess::WaitForText(const std::string& relative, const std::string& 
 }
 
 int ConnectWhenReady(const std::string& path, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Scaled(timeoutMs));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledWaitMs(timeoutMs));
   const pid_t engine = EngineOf(path);
   while (std::chrono::steady_clock::now() < end) {
     // An engine that has ended will never accept: no need to wait on.

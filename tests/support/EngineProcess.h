@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,22 @@ class EngineProcess {
   pid_t pid_ = -1;
 };
 
+// The time a wait may take, stretched by KELVO_TEST_TIME_SCALE: a sanitizer
+// build (scripts/sanitizer-env) runs the engine several times slower.
+int ScaledWaitMs(int ms);
+
+// Waits until `done` holds (asked every 50 ms) or the time, stretched as
+// ScaledWaitMs says, is up; whether it held.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
+
 // How long a test waits for a started engine to open its command socket. The
 // sample takes a few seconds alone and far longer on a machine loaded by
 // parallel builds and tests; the waits end at once when the engine ends.
 constexpr int kStartUpWaitMs = 120000;
+// How long a test waits for a running engine to change its level (or for
+// the first events of the level's game): a few seconds alone, far longer
+// when loaded; the waits end at once when it is done or the engine ends.
+constexpr int kLevelWaitMs = 60000;
 
 // Connects to the engine's command socket at that path once it accepts;
 // the descriptor, or -1 when it did not within the time or the engine

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -39,6 +40,23 @@ KeyScript& KeyScript::Move(int frame, int dx, int dy) {
   return *this;
 }
 
+KeyScript& KeyScript::Append(const KeyScript& other, int frame) {
+  std::istringstream lines(other.text_);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t space = line.find(' ');
+    text_ += std::to_string(frame + std::stoi(line.substr(0, space))) + line.substr(space) + "\n";
+  }
+  last_ = std::max(last_, frame + other.last_);
+  return *this;
+}
+
+bool StartWithKeyScript(EngineProcess& engine, const std::string& keys, const std::vector<std::string>& args) {
+  setenv("KELVO_INPUT_SCRIPT", keys.c_str(), 1);
+  const bool started = engine.Start(args);
+  unsetenv("KELVO_INPUT_SCRIPT");
+  return started;
+}
+
 SampleRun::SampleRun() : engine_(game_.Path()) {
   // Not in temp/: the engine empties that folder at start.
   keys_ = game_.Path() + "keys.txt";
@@ -49,10 +67,7 @@ bool SampleRun::Start(const std::string& beforeStart) {
   if (!CopySampleFolder(game_.Path())) return false;
   if (!beforeStart.empty()) game_.Write("autoexec.txt", beforeStart + game_.Read("autoexec.txt"));
   game_.Write("keys.txt", "");
-  setenv("KELVO_INPUT_SCRIPT", keys_.c_str(), 1);
-  const bool started = engine_.Start({"-debug"});
-  unsetenv("KELVO_INPUT_SCRIPT");
-  return started;
+  return StartWithKeyScript(engine_, keys_, {"-debug"});
 }
 
 bool SampleRun::Play(const KeyScript& script) const {
@@ -62,7 +77,7 @@ bool SampleRun::Play(const KeyScript& script) const {
 
 size_t SampleRun::WaitAfter(const std::string& text, size_t from, int timeoutMs, const std::string& file) const {
   const std::string name = file.empty() ? "stdout.txt" : file;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledWaitMs(timeoutMs));
   do {
     const std::string content = game_.Read(name);
     const size_t at = from <= content.size() ? content.find(text, from) : std::string::npos;
@@ -76,11 +91,15 @@ bool SampleRun::Send(const std::string& line) const { return SendCommandLine(soc
 
 namespace {
 
-std::vector<std::string> FilesIn(const std::string& folder) {
+// The snapshots of the folder by name: the ".bmp" files (not a file being
+// written, which has another name until it is whole).
+std::vector<std::string> SnapshotNames(const std::string& folder) {
   std::vector<std::string> names;
   if (DIR* d = opendir(folder.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0) names.push_back(name);
+    }
     closedir(d);
   }
   std::sort(names.begin(), names.end());
@@ -89,26 +108,30 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 
 }  // namespace
 
-size_t SampleRun::Snapshots() const { return FilesIn(game_.Path() + "snapshot").size(); }
+std::string LastSnapshotIn(const std::string& folder) {
+  const std::vector<std::string> names = SnapshotNames(folder);
+  if (names.empty()) return "";
+  struct stat st {};
+  if (stat((folder + "/" + names.back()).c_str(), &st) != 0) return "";
+  return names.back() + ":" + std::to_string(st.st_ino);
+}
 
-std::string SampleRun::WaitForSnapshot(size_t count, int timeoutMs) const {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+std::string WaitForSnapshotIn(const std::string& folder, const std::string& last, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledWaitMs(timeoutMs));
   do {
-    const std::vector<std::string> names = FilesIn(game_.Path() + "snapshot");
-    if (names.size() > count) {
-      // Named by the time, so the last in order is the newest; wait until
-      // its writer has finished with it (its size stays).
-      const std::string path = game_.Path() + "snapshot/" + names.back();
-      struct stat first {}, second {};
-      stat(path.c_str(), &first);
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      stat(path.c_str(), &second);
-      if (first.st_size > 0 && first.st_size == second.st_size) return path;
-      continue;
-    }
+    const std::string now = LastSnapshotIn(folder);
+    if (!now.empty() && now != last) return folder + "/" + now.substr(0, now.rfind(':'));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   } while (std::chrono::steady_clock::now() < end);
   return "";
+}
+
+size_t SampleRun::Snapshots() const { return SnapshotNames(game_.Path() + "snapshot").size(); }
+
+std::string SampleRun::LastSnapshot() const { return LastSnapshotIn(game_.Path() + "snapshot"); }
+
+std::string SampleRun::WaitForSnapshot(const std::string& last, int timeoutMs) const {
+  return WaitForSnapshotIn(game_.Path() + "snapshot", last, timeoutMs);
 }
 
 bool SampleRun::Exit() {

@@ -23,6 +23,8 @@ class KeyScript {
   KeyScript& Chord(const std::string& with, const std::string& key, int frame, int hold);
   // Moves the mouse by (dx, dy) units at `frame`.
   KeyScript& Move(int frame, int dx, int dy);
+  // Adds the other script's lines, each `frame` frames later than it has it.
+  KeyScript& Append(const KeyScript& other, int frame);
   int Last() const { return last_; }
   const std::string& Text() const { return text_; }
 
@@ -30,6 +32,11 @@ class KeyScript {
   std::string text_;
   int last_ = 0;
 };
+
+// Starts the engine with the arguments, played by the key script file at
+// `keys` (a host path, not in the game folder's "temp": the engine empties
+// that folder at start).
+bool StartWithKeyScript(EngineProcess& engine, const std::string& keys, const std::vector<std::string>& args);
 
 // The shipped sample copied into a fresh folder and started headless with
 // "-debug" and a key script of its own.
@@ -49,11 +56,14 @@ class SampleRun {
   size_t WaitAfter(const std::string& text, size_t from, int timeoutMs = 60000, const std::string& file = "") const;
   // Sends one console line.
   bool Send(const std::string& line) const;
-  // The number of files in the snapshot folder.
+  // The number of snapshots in the snapshot folder.
   size_t Snapshots() const;
-  // Waits until the snapshot folder holds more than `count` files; the
-  // newest one's host path, or "" when none came within the time.
-  std::string WaitForSnapshot(size_t count, int timeoutMs = 60000) const;
+  // The newest snapshot, as LastSnapshotIn gives it for the snapshot folder.
+  std::string LastSnapshot() const;
+  // Waits until the newest snapshot is another than `last` (LastSnapshot
+  // before the keys were played); its host path, or "" when none came
+  // within the time.
+  std::string WaitForSnapshot(const std::string& last, int timeoutMs = 60000) const;
   // Ends by the console's "exit": true for exit code 0.
   bool Exit();
 
@@ -67,6 +77,16 @@ class SampleRun {
   std::string keys_;
   std::string socket_;
 };
+
+// The newest snapshot of the folder (F11's pictures, named by the time to
+// the second), told apart from any earlier one: its name and its file's
+// inode. One taken within the same second as the last takes its name, but
+// it is written under another and renamed into place, so it is another
+// file. "" when the folder holds none.
+std::string LastSnapshotIn(const std::string& folder);
+// Waits until the folder's newest snapshot is another than `last`; its host
+// path, or "" when none came within the time.
+std::string WaitForSnapshotIn(const std::string& folder, const std::string& last, int timeoutMs);
 
 // Reads a picture file (a snapshot); false when it cannot be read.
 bool ReadPicture(const std::string& path, d3dx::ArgbImage& picture);

@@ -67,9 +67,9 @@ bool PictureShows(const SampleRun& run, std::string shot, Check check) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     d3dx::ArgbImage picture;
     if (!shot.empty() && kelvo_test::ReadPicture(shot, picture) && check(picture)) return true;
-    const size_t count = run.Snapshots();
+    const std::string last = run.LastSnapshot();
     if (!run.Play(KeyScript().Tap("F11", kSettle))) return false;
-    shot = run.WaitForSnapshot(count);
+    shot = run.WaitForSnapshot(last);
   }
   return false;
 }
@@ -82,15 +82,16 @@ TEST(HeldPressesE2E, TheMineSweepersQuitLeavesOnceAndTheTitleWaitsForANewPress) 
   for (int hold : kHolds) {
     SCOPED_TRACE("held " + std::to_string(hold) + " frames");
     // Enter on the title's first entry.
-    const size_t snapshots = run.Snapshots();
+    std::string last = run.LastSnapshot();
     ASSERT_TRUE(run.Play(KeyScript().Tap("Return", kFirst, hold).Tap("F11", kFirst + hold + kSettle)));
     at = run.WaitAfter(Loaded("mine sweeper"), at, 60000, kLog);
     ASSERT_NE(at, npos) << "Enter did not start the mine sweeper";
-    ASSERT_NE(run.WaitForSnapshot(snapshots), "");
+    ASSERT_NE(run.WaitForSnapshot(last), "");
     EXPECT_EQ(CountAfter(run, kLog, "BeginPeriod: [ ChangeLevel", at), 0u) << "the held Enter acted again";
 
     // The pointer to the top-left corner, then onto QUIT (16..80, 16..36),
     // and the left button held there.
+    last = run.LastSnapshot();
     ASSERT_TRUE(run.Play(KeyScript()
                              .Move(kFirst - 4, -5000, -5000)
                              .Move(kFirst - 2, 30, 24)
@@ -98,7 +99,7 @@ TEST(HeldPressesE2E, TheMineSweepersQuitLeavesOnceAndTheTitleWaitsForANewPress) 
                              .Tap("F11", kFirst + hold + kSettle)));
     at = run.WaitAfter(Loaded("title"), at, 60000, kLog);
     ASSERT_NE(at, npos) << "QUIT did not lead to the title";
-    ASSERT_NE(run.WaitForSnapshot(snapshots + 1), "");
+    ASSERT_NE(run.WaitForSnapshot(last), "");
     EXPECT_EQ(CountAfter(run, kLog, "BeginPeriod: [ ChangeLevel", at), 0u)
         << "the button that chose QUIT also chose on the title";
   }
@@ -120,20 +121,20 @@ TEST(HeldPressesE2E, ThePhaseGamesMenuIsSeenAndTheStatusWindowKeepsItsRows) {
     const int enter = first ? kFirst + 10 : kFirst;
     first = false;
     toPhase.Tap("Return", enter, hold).Tap("F11", enter + hold + kSettle);
-    size_t snapshots = run.Snapshots();
+    std::string last = run.LastSnapshot();
     ASSERT_TRUE(run.Play(toPhase));
     at = run.WaitAfter(Loaded("phase game"), at, 60000, kLog);
     ASSERT_NE(at, npos) << "Enter on the third entry did not start the phase game";
-    ASSERT_NE(run.WaitForSnapshot(snapshots), "");
+    ASSERT_NE(run.WaitForSnapshot(last), "");
     EXPECT_EQ(CountAfter(run, kLog, "CStatusWindow Page Changed", at), 0u)
         << "the Enter that chose the game also chose in its menu";
 
     // Enter on the first character opens its status window; Down then
     // moves the window's row menu to its second row.
-    snapshots = run.Snapshots();
+    last = run.LastSnapshot();
     ASSERT_TRUE(run.Play(KeyScript().Tap("Return", kFirst, hold).Tap("Down", kFirst + hold + 20, 6)
                              .Tap("F11", kFirst + hold + kSettle)));
-    const std::string shot = run.WaitForSnapshot(snapshots);
+    const std::string shot = run.WaitForSnapshot(last);
     ASSERT_NE(shot, "");
     EXPECT_NE(CountAfter(run, kLog, "CStatusWindow Page Changed 0", at), 0u) << "no status window";
     int row = -1;
@@ -165,10 +166,13 @@ TEST(HeldPressesE2E, TheEnterOfALoginDoesNotReachTheTitle) {
     int frame = kFirst;
     for (const char* key : {"B", "O", "B", "Tab", "P", "W"}) keys.Tap(key, frame, 4), frame += 8;
     keys.Tap("Return", frame, hold).Tap("F11", frame + hold + kSettle);
-    const size_t snapshots = run.Snapshots();
+    const std::string last = run.LastSnapshot();
     ASSERT_TRUE(run.Play(keys));
-    ASSERT_NE(run.WaitForSnapshot(snapshots), "");
-    EXPECT_GE(server.Requests().size(), 2u) << "no login was sent";
+    ASSERT_NE(run.WaitForSnapshot(last), "");
+    // The request thread runs at the lowest priority: on a loaded machine
+    // it sends the login well after the snapshot.
+    EXPECT_TRUE(kelvo_test::WaitUntil([&] { return server.Requests().size() >= 2; }, kelvo_test::kLevelWaitMs))
+        << "no login was sent";
     EXPECT_EQ(CountAfter(run, kLog, "BeginPeriod: [ ChangeLevel", at), 0u) << "the login's Enter chose on the title";
     EXPECT_TRUE(run.Exit());
   }
@@ -183,13 +187,13 @@ TEST(HeldPressesE2E, AltEnterSwitchesTheScreenModeAndItsEnterGoesNoFurther) {
     SCOPED_TRACE("held " + std::to_string(hold) + " frames");
     // To full screen and back.
     const int back = kFirst + hold + 30;
-    const size_t snapshots = run.Snapshots();
+    const std::string last = run.LastSnapshot();
     const size_t switches = CountAfter(run, kLog, "BeginPeriod: [ Renderer.SetScreenMode,-1 ]", 0);
     ASSERT_TRUE(run.Play(KeyScript()
                              .Chord("Left Alt", "Return", kFirst, hold)
                              .Chord("Left Alt", "Return", back, hold)
                              .Tap("F11", back + hold + kSettle)));
-    ASSERT_NE(run.WaitForSnapshot(snapshots), "");
+    ASSERT_NE(run.WaitForSnapshot(last), "");
     EXPECT_EQ(CountAfter(run, kLog, "BeginPeriod: [ Renderer.SetScreenMode,-1 ]", 0), switches + 2);
     EXPECT_EQ(CountAfter(run, kLog, "BeginPeriod: [ ChangeLevel", at), 0u) << "the Enter of Alt+Enter chose on the title";
   }
@@ -209,13 +213,13 @@ TEST(HeldPressesE2E, AClickOnTheBottomBarTogglesTheSkillWindowAndNothingElse) {
   for (int hold : kHolds) {
     for (int click = 0; click < 2; ++click) {
       SCOPED_TRACE("held " + std::to_string(hold) + " frames, click " + std::to_string(click + 1));
-      const size_t snapshots = run.Snapshots();
+      const std::string last = run.LastSnapshot();
       ASSERT_TRUE(run.Play(KeyScript()
                                .Move(kFirst - 4, -5000, 5000)
                                .Move(kFirst - 2, 270, -12)
                                .Tap("MouseLeft", kFirst, hold)
                                .Tap("F11", kFirst + hold + kSettle)));
-      const std::string shot = run.WaitForSnapshot(snapshots);
+      const std::string shot = run.WaitForSnapshot(last);
       ASSERT_NE(shot, "");
       open = !open;
       // The skill window's pale body at its top-left corner.
