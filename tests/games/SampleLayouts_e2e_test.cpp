@@ -47,9 +47,9 @@ class SampleLayoutsE2E : public ::testing::Test {
   // Plays the keys, which end in an F11 press, and reads the snapshot.
   Picture Shot(const KeyScript& keys) {
     Picture picture;
-    const size_t count = run.Snapshots();
+    const std::string last = run.LastSnapshot();
     EXPECT_TRUE(run.Play(keys));
-    const std::string path = run.WaitForSnapshot(count);
+    const std::string path = run.WaitForSnapshot(last);
     EXPECT_NE(path, "") << "no snapshot";
     if (!path.empty()) {
       EXPECT_TRUE(picture.Read(path)) << path;

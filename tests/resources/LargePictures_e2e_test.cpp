@@ -64,9 +64,9 @@ TEST(LargePicturesE2E, AHugePictureIsRefusedAndALargeOneIsDecodedOnceWhileFrames
   // more a second apart).
   bool shown = false;
   for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
-    const size_t count = run.Snapshots();
+    const std::string last = run.LastSnapshot();
     ASSERT_TRUE(run.Play(KeyScript().Tap("F11", 60, 8)));
-    const std::string shot = run.WaitForSnapshot(count);
+    const std::string shot = run.WaitForSnapshot(last);
     ASSERT_FALSE(shot.empty()) << "no frames after the fade-outs";
     d3dx::ArgbImage picture;
     shown = kelvo_test::ReadPicture(shot, picture) && Near(picture.At(picture.width / 2, picture.height / 2), kLargeColour);
