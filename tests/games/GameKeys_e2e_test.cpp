@@ -67,6 +67,11 @@ struct Picture {
   }
 };
 
+// The key script's lines of a key held from frame `from` for `frames`.
+std::string Held(const std::string& key, int from, int frames) {
+  return std::to_string(from) + " down " + key + "\n" + std::to_string(from + frames) + " up " + key + "\n";
+}
+
 bool Near(Rgb c, int r, int g, int b) { return std::abs(c.r - r) < 40 && std::abs(c.g - g) < 40 && std::abs(c.b - b) < 40; }
 
 uint32_t U32(const std::string& s, size_t at) {
@@ -427,7 +432,7 @@ TEST_F(GameKeysE2E, FirstPersonModeCornerMenuGoesToTheTitle) {
   EXPECT_TRUE(WaitStdout("::ChangeLevel(title)\n"));
 }
 
-TEST_F(GameKeysE2E, ThirdPersonGameArrowsRunAndBackspaceGoesToTheTitle) {
+TEST_F(GameKeysE2E, ThirdPersonGameArrowsRunXJumpsTheMouseOrbitsCTurnsBackAndBackspaceGoesToTheTitle) {
   Level("yard", "third-person game");
   // The follow camera moves the whole view as the character runs: the
   // picture after a run of 40 frames differs from the one before it far
@@ -441,6 +446,18 @@ TEST_F(GameKeysE2E, ThirdPersonGameArrowsRunAndBackspaceGoesToTheTitle) {
     auto changed = [&](const Picture& p) { return SceneChange(p, before) > idle / 2 + 2000; };
     EXPECT_TRUE(changed(Until(Hold(key, 40), changed)));
   }
+  // X jumps: the picture in the air differs from the one just before.
+  {
+    const std::vector<Picture> p = Shots(Held("X", 80, 8), {5, 92});
+    EXPECT_GT(SceneChange(p[1], p[0]), idle / 2 + 2000) << "X did not jump";
+  }
+  // The mouse orbits the camera; C held swings it back behind the
+  // character.
+  const Picture before = Still(10);
+  const Picture orbited = Play("10 move 300 0\n", 40);
+  EXPECT_GT(SceneChange(orbited, before), idle / 2 + 2000) << "the mouse did not orbit the camera";
+  const Picture behind = Hold("C", 60);
+  EXPECT_GT(SceneChange(behind, orbited), idle / 2 + 2000) << "C did not swing the camera behind";
   Hold("Backspace");
   EXPECT_TRUE(WaitStdout("::ChangeLevel(title)\n"));
 }
@@ -456,12 +473,27 @@ TEST_F(GameKeysE2E, RunMenuKeysAndBackspaceGoesToTheTitle) {
   EXPECT_TRUE(changedFrom(menu)(closed)) << "X closes the menu";
   const Picture opened = Until(Hold("A", 8), changedFrom(closed));
   EXPECT_TRUE(changedFrom(closed)(opened)) << "A opens it";
+  // The arrow keys move the menu's cursor, and back onto "Start".
+  auto moved = [](const Picture& from) {
+    return [&from](const Picture& p) { return SceneChange(p, from) > 100; };
+  };
+  const Picture down = Until(Hold("Down", 8), moved(opened));
+  EXPECT_TRUE(moved(opened)(down)) << "Down did not move the menu's cursor";
+  EXPECT_TRUE(moved(down)(Until(Hold("Up", 8), moved(down)))) << "Up did not move the menu's cursor";
   // Z takes "Start": the menu goes and the countdown begins.
   const Picture start = Until(Hold("Z", 8), changedFrom(opened));
   EXPECT_TRUE(changedFrom(opened)(start)) << "Z chooses Start";
   // Backspace, with no menu open, goes back to the title.
   Hold("Backspace");
   EXPECT_TRUE(WaitStdout("::ChangeLevel(title)\n"));
+}
+
+TEST_F(GameKeysE2E, RunCBeforeTheSignalIsAFoul) {
+  Level("run", "100 m run");
+  // Z takes "Start"; C during the countdown is a foul: "Foul" at the left.
+  const Picture counting = Play("10 down Z\n18 up Z\n", 40);
+  auto foul = [&](const Picture& p) { return p.Differing(counting, 8, 76, 60, 96) > 20; };
+  EXPECT_TRUE(foul(Until(Hold("C", 8), foul))) << "C before the signal is no foul";
 }
 
 // The arena with enemies that neither fire nor fall: every press meets a
@@ -561,11 +593,6 @@ class ArenaKeysE2E : public GameKeysE2E {
     EXPECT_TRUE(all(Until(Snap(), all, 80))) << "the icons did not recharge";
   }
 };
-
-// The key script's lines of a key held from frame `from` for `frames`.
-std::string Held(const std::string& key, int from, int frames) {
-  return std::to_string(from) + " down " + key + "\n" + std::to_string(from + frames) + " up " + key + "\n";
-}
 
 TEST_F(ArenaKeysE2E, ArenaArrowsWalkZSlashesZWithXDashesAndALocksTheNextEnemy) {
   Arena();
