@@ -305,7 +305,7 @@ TEST_F(GameKeysE2E, PhaseGameArrowsEnterAndBackspaceBackToItsMenuAndTheTitle) {
   EXPECT_TRUE(moved(down)(up)) << "Up moves it again";
 
   MarkLog();
-  const Picture status = Hold("Return");
+  const Picture status = Until(Hold("Return"), moved(up));
   ASSERT_TRUE(WaitLog("[ StatusWindow.Show ]")) << "Enter opens the character's status window";
 
   // Backspace: the status window goes, the menu of the characters is back.
@@ -558,12 +558,13 @@ class ArenaKeysE2E : public GameKeysE2E {
   static bool Player(const Picture& p, double* x, double* y) {
     return p.Centroid(PlayerPixel, kLeft, kRight, x, y, kTop, kBottom);
   }
-  // How far the player moved from one picture to the other; -1 when it is
-  // not seen in both.
+  // How far the player moved from one picture to the other, a move into
+  // the picture counted twice (the ground is seen slanted: a unit that way
+  // is half as many pixels as one across); -1 when it is not seen in both.
   static double Moved(const Picture& from, const Picture& to) {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     if (!Player(from, &x0, &y0) || !Player(to, &x1, &y1)) return -1;
-    return std::hypot(x1 - x0, y1 - y0);
+    return std::hypot(x1 - x0, 2 * (y1 - y0));
   }
 
   // The skill icons, in the column at the left of the 640 x 480 picture:
@@ -610,15 +611,16 @@ TEST_F(ArenaKeysE2E, ArenaArrowsWalkZSlashesZWithXDashesAndALocksTheNextEnemy) {
     EXPECT_GT((x1 - x0) * w.dx + (y1 - y0) * w.dy, 10.0) << "from " << x0 << "," << y0 << " to " << x1 << "," << y1;
   }
 
-  // Z: the blade lunges at the nearest enemy, some 130 pixels on the
+  // Z: the blade lunges at the nearest enemy, some 90 pixels across the
   // picture (turning on the spot moves the player's picture 20 at most).
   std::vector<Picture> p = Shots(Held("Z", 10, 8), {5, 80});
-  EXPECT_GT(Moved(p[0], p[1]), 60.0) << "Z did not swing the blade";
-  // Z held and X pressed with it: the dash. The blade's lunge has ended by
-  // the first snapshot; X alone would only fire the gun where the player
-  // stands.
+  EXPECT_GT(Moved(p[0], p[1]), 45.0) << "Z did not swing the blade";
+  // Z held and X pressed with it: the dash, half as far again as the
+  // lunge. The blade's lunge has ended by the first snapshot; X alone would
+  // only fire the gun where the player stands (turning to aim moves its
+  // picture 40 at most).
   p = Shots(Held("Z", 10, 100) + Held("X", 100, 10), {80, 160});
-  EXPECT_GT(Moved(p[0], p[1]), 60.0) << "Z and X did not dash";
+  EXPECT_GT(Moved(p[0], p[1]), 80.0) << "Z and X did not dash";
 
   // A: the lock marker goes to another enemy (the next one out from the
   // player; one of a few presses finds one that stands apart).
