@@ -446,18 +446,21 @@ TEST_F(GameKeysE2E, ThirdPersonGameArrowsRunXJumpsTheMouseOrbitsCTurnsBackAndBac
     auto changed = [&](const Picture& p) { return SceneChange(p, before) > idle / 2 + 2000; };
     EXPECT_TRUE(changed(Until(Hold(key, 40), changed)));
   }
+  // Standing again (the run has stopped): what changes by itself now.
+  const Picture before = Still(10);
+  const int calm = SceneChange(Snap(), before) / 2 + 2000;
   // X jumps: the picture in the air differs from the one just before.
   {
     const std::vector<Picture> p = Shots(Held("X", 80, 8), {5, 92});
-    EXPECT_GT(SceneChange(p[1], p[0]), idle / 2 + 2000) << "X did not jump";
+    EXPECT_GT(SceneChange(p[1], p[0]), calm) << "X did not jump";
   }
   // The mouse orbits the camera; C held swings it back behind the
   // character.
-  const Picture before = Still(10);
+  const Picture standing = Still(10);
   const Picture orbited = Play("10 move 300 0\n", 40);
-  EXPECT_GT(SceneChange(orbited, before), idle / 2 + 2000) << "the mouse did not orbit the camera";
+  EXPECT_GT(SceneChange(orbited, standing), calm) << "the mouse did not orbit the camera";
   const Picture behind = Hold("C", 60);
-  EXPECT_GT(SceneChange(behind, orbited), idle / 2 + 2000) << "C did not swing the camera behind";
+  EXPECT_GT(SceneChange(behind, orbited), calm) << "C did not swing the camera behind";
   Hold("Backspace");
   EXPECT_TRUE(WaitStdout("::ChangeLevel(title)\n"));
 }
