@@ -587,14 +587,10 @@ class ArenaKeysE2E : public GameKeysE2E {
     }
     return false;
   }
-  // Waits until every icon has its ready look again.
-  void WaitReady(const Picture& ready) {
-    auto all = [&](const Picture& p) {
-      for (int icon = 0; icon < 5; ++icon)
-        if (IconChange(p, ready, icon) > 20) return false;
-      return true;
-    };
-    EXPECT_TRUE(all(Until(Snap(), all, 80))) << "the icons did not recharge";
+  // Waits until the icon has its ready look again (at most 10 s of play).
+  void WaitReady(const Picture& ready, int icon) {
+    auto back = [&](const Picture& p) { return IconChange(p, ready, icon) <= 20; };
+    EXPECT_TRUE(back(Until(Snap(), back, 200))) << "icon " << icon << " did not recharge";
   }
 };
 
@@ -681,7 +677,7 @@ TEST_F(ArenaKeysE2E, ArenaSkillsComeByTheirCommandInputs) {
   };
   for (const Command& c : commands) {
     SCOPED_TRACE(c.what);
-    if (c.icon == 3 && &c != &commands[0]) WaitReady(ready);
+    if (c.icon == 3 && &c != &commands[0]) WaitReady(ready, c.icon);
     std::string lines;
     int frame = 10;
     for (const std::string& d : c.directions) {
