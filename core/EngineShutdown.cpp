@@ -71,8 +71,10 @@ void CEngine::ResetObjects() {
   m_ClearZ = 1;
   m_EnvironmentMapCameraPosition = d3dx::Vector3(0.0f, 0.0f, 0.0f);
   m_BGController.Reset();
-  if (m_pCurrentGameController) {
-    m_pCurrentGameController->Kill();
+  // The current game is killed and hears that it is no longer current.
+  if (CGameController* current = m_pCurrentGameController) {
+    current->Kill();
+    current->OnLeaveCurrent();
     m_pCurrentGameController = nullptr;
   }
   // Slots 0 to 14; slot 15 is left as it is.

@@ -58,6 +58,12 @@ void CUISelector::Close() {
   m_Hold.Release();
 }
 
+void CUISelector::OnUpdate() {
+  const bool waiting = m_State == OBJECT_DELAYED;
+  CUIOwner::OnUpdate();
+  if (waiting && m_State == OBJECT_ALIVE) m_Hold.Take(this);
+}
+
 void CUISelector::OnInput(CInputController* input) {
   if (!input || m_State != OBJECT_ALIVE) return;
   const CInputState& now = input->GetState(0);

@@ -36,6 +36,9 @@ class CUISelector : public CUIOwner {
   // nothing.
   virtual void Close();
   void Kill() override { Close(); }
+  // A menu made to wait (Delay) takes the input as Open does once its wait
+  // ends, so a key held at that moment counts only when pressed anew.
+  void OnUpdate() override;
   void Draw2D() override;
   void OnInput(CInputController* input) override;
 

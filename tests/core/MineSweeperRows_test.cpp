@@ -73,18 +73,22 @@ TEST_F(EngineTest, MineSweeperRowsDealPlayAndActOnlyWhileItIsTheCurrentGame) {
 // The mine sweeper draws and picks in render pixels and has the cursor do
 // the same; every other game and panel reads the cursor in virtual pixels,
 // so the switch goes back whichever way the mine sweeper stops being the
-// current game (a level change runs "GC.Setup, NULL").
+// current game: another game, none, or the level change's reset of the
+// objects (which leaves none current before its "GC.Setup, NULL").
 TEST_F(EngineTest, TheCursorIsScaledAgainOnceTheMineSweeperIsNoLongerCurrent) {
   g_EngineSubsystemHooks = DefaultEngineSubsystemHooks();
   game_.Write("resource/kelvo/.keep", "");
   StartUp();
   ASSERT_NE(g_pMouseCursor, nullptr);
-  for (const char* leave : {"GC.Setup,NULL", "GC.Setup,Phase", "GC.Setup,Dungeon"}) {
+  for (const char* leave : {"GC.Setup,NULL", "GC.Setup,Phase", "GC.Setup,Dungeon", "the level reset"}) {
     SCOPED_TRACE(leave);
     Exec("GC.Setup,MineSweeper");
     Exec("GC.Setup,MineSweeper");  // chosen again while current: still its own
     EXPECT_EQ(g_pMouseCursor->m_Unscaled, 1);
-    Exec(leave);
+    if (std::string(leave) == "the level reset")
+      engine_->ResetObjects();
+    else
+      Exec(leave);
     EXPECT_NE(GetCurrentGameController(), g_pMineSweeperGameController);
     EXPECT_EQ(g_pMouseCursor->m_Unscaled, 0);
   }

@@ -9,7 +9,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -50,11 +52,13 @@ struct Picture {
       }
     return n;
   }
-  // The mean position of the pixels that pass the test; false without one.
-  bool Centroid(const std::function<bool(Rgb)>& match, int left, int right, double* x, double* y) const {
+  // The mean position of the pixels of the columns (and rows) that pass
+  // the test; false without one.
+  bool Centroid(const std::function<bool(Rgb)>& match, int left, int right, double* x, double* y, int top = 0,
+                int bottom = -1) const {
     double sx = 0, sy = 0;
     int n = 0;
-    for (int py = 0; py < height; ++py)
+    for (int py = top; py < (bottom < 0 ? height : bottom); ++py)
       for (int px = left; px < right; ++px)
         if (match(At(px, py))) sx += px, sy += py, ++n;
     if (n == 0) return false;
@@ -62,6 +66,11 @@ struct Picture {
     return true;
   }
 };
+
+// The key script's lines of a key held from frame `from` for `frames`.
+std::string Held(const std::string& key, int from, int frames) {
+  return std::to_string(from) + " down " + key + "\n" + std::to_string(from + frames) + " up " + key + "\n";
+}
 
 bool Near(Rgb c, int r, int g, int b) { return std::abs(c.r - r) < 40 && std::abs(c.g - g) < 40 && std::abs(c.b - b) < 40; }
 
@@ -74,6 +83,7 @@ class GameKeysE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(kelvo_test::CopySampleFolder(game_.Path()));
+    Prepare();
     keys_ = game_.Path() + "keys.txt";  // not in temp/: the engine clears it at start
     game_.Write("keys.txt", "");
     setenv("KELVO_INPUT_SCRIPT", keys_.c_str(), 1);
@@ -90,6 +100,9 @@ class GameKeysE2E : public ::testing::Test {
     EXPECT_EQ(log.find("Caution:"), std::string::npos);
     EXPECT_EQ(log.find("Assert: "), std::string::npos);
   }
+
+  // Changes the copied game folder before the engine starts.
+  virtual void Prepare() {}
 
   // Waits until the file holds the text after what was seen before; moves
   // past it.
@@ -125,30 +138,38 @@ class GameKeysE2E : public ::testing::Test {
 
   // Plays the key lines (frames counted from when the engine reads them)
   // and F11 at the frame given, and returns that snapshot.
-  Picture Play(const std::string& lines, int snapFrame) {
+  Picture Play(const std::string& lines, int snapFrame) { return Shots(lines, {snapFrame})[0]; }
+  // The same with F11 at each of the frames, in order. Snapshots are named
+  // by the second: the frames lie at least 70 apart.
+  std::vector<Picture> Shots(const std::string& lines, const std::vector<int>& snapFrames) {
     const std::string folder = game_.Path() + "snapshot/";
     ClearFolder(folder);
-    const std::string text =
-        lines + std::to_string(snapFrame) + " down F11\n" + std::to_string(snapFrame + 4) + " up F11\n";
+    std::string text = lines;
+    for (int frame : snapFrames)
+      text += std::to_string(frame) + " down F11\n" + std::to_string(frame + 4) + " up F11\n";
     game_.Write("keys.part", text);
     EXPECT_EQ(rename((game_.Path() + "keys.part").c_str(), keys_.c_str()), 0);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    Picture p;
+    std::vector<Picture> pictures;
     while (std::chrono::steady_clock::now() < end) {
-      const std::string name = FirstFile(folder);
-      if (!name.empty()) {
+      const std::vector<std::string> names = Files(folder);
+      pictures.clear();
+      for (const std::string& name : names) {
         const std::string bytes = game_.Read("snapshot/" + name);
+        Picture p;
         if (bytes.size() >= 54 && bytes[0] == 'B' && bytes[1] == 'M' && bytes.size() == U32(bytes, 2)) {
           p.width = static_cast<int>(U32(bytes, 18));
           p.height = static_cast<int>(U32(bytes, 22));
           p.bytes = bytes;
-          if (p.Valid()) return p;
         }
+        if (p.Valid()) pictures.push_back(std::move(p));
       }
+      if (pictures.size() == snapFrames.size()) return pictures;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ADD_FAILURE() << "no snapshot after the keys:\n" << text;
-    return p;
+    ADD_FAILURE() << "not every snapshot came after the keys:\n" << text;
+    pictures.resize(snapFrames.size());
+    return pictures;
   }
   Picture Snap() { return Play("", 1); }
   // The picture after the keys, or later ones until the test passes (at
@@ -183,14 +204,16 @@ class GameKeysE2E : public ::testing::Test {
       closedir(d);
     }
   }
-  static std::string FirstFile(const std::string& folder) {
-    std::string name;
+  // The files of the folder in the order of their names (the time).
+  static std::vector<std::string> Files(const std::string& folder) {
+    std::vector<std::string> names;
     if (DIR* d = opendir(folder.c_str())) {
       while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.' && name.empty()) name = e->d_name;
+        if (e->d_name[0] != '.') names.emplace_back(e->d_name);
       closedir(d);
     }
-    return name;
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   TempFolder game_;
@@ -222,26 +245,46 @@ Picture GameKeysE2E::Still(int tries) {
 // the cell is read near its bottom-right corner.
 constexpr int kCellX = (640 - 12 * 24) / 2 + 6 * 24 + 20, kCellY = (480 - 10 * 24) / 2 + 5 * 24 + 20;
 
-TEST_F(GameKeysE2E, MineSweeperXFlagsZOpensAndEnterChoosesAgainOnceItIsLeft) {
+TEST_F(GameKeysE2E, MineSweeperFlagsOpensRetriesAndQuitsWithTheKeysAndTheMouse) {
   Level("minesweeper", "mine sweeper");
   auto cell = [](int r, int g, int b) {
     return [=](const Picture& p) { return Near(p.At(kCellX, kCellY), r, g, b); };
   };
-  Picture p = Until(Hold("X"), cell(0, 255, 0));
-  EXPECT_TRUE(cell(0, 255, 0)(p)) << "X flags the cell";
-  p = Until(Hold("X", 8), cell(128, 128, 128));
-  EXPECT_TRUE(cell(128, 128, 128)(p)) << "X again takes the flag off";
-  p = Until(Hold("Z", 8), [&](const Picture& q) { return !cell(128, 128, 128)(q); });
-  EXPECT_FALSE(cell(128, 128, 128)(p)) << "Z opens the cell";
-  // Enter is not the mine sweeper's: Retry and QUIT need the pointer.
-  const Picture opened = Hold("Return", 8);
-  EXPECT_EQ(SceneChange(opened, p), 0) << "Enter does nothing here";
+  const auto hidden = cell(128, 128, 128);
+  auto opened = [&](const Picture& p) { return !hidden(p); };
+  // X and the right button flag the cell under the pointer and take the
+  // flag off again.
+  struct Flag {
+    const char* key;
+    int r, g, b;
+    const char* what;
+  };
+  for (const Flag& f : {Flag{"X", 0, 255, 0, "flagged"}, Flag{"X", 128, 128, 128, "no flag"},
+                        Flag{"MouseRight", 0, 255, 0, "flagged"}, Flag{"MouseRight", 128, 128, 128, "no flag"}}) {
+    SCOPED_TRACE(std::string(f.key) + ": " + f.what);
+    EXPECT_TRUE(cell(f.r, f.g, f.b)(Until(Hold(f.key, 8), cell(f.r, f.g, f.b))));
+  }
+  Picture p = Until(Hold("Z", 8), opened);
+  EXPECT_TRUE(opened(p)) << "Z opens the cell";
+  // Enter is not the mine sweeper's.
+  EXPECT_EQ(SceneChange(Hold("Return", 8), p), 0) << "Enter does nothing here";
 
-  // Leaving gives button 0 back to Enter: the title's menu takes it. (The
-  // QUIT button needs the pointer moved, which a headless run cannot.)
+  // The mine sweeper's pointer moves in the 640 x 480 pixels of the
+  // picture. "Retry" (16..80, 44..64) deals a new board: the cell is hidden
+  // again; the left button on it, the pointer back on its top-left corner,
+  // opens it.
+  const std::string corner = "4 move -5000 -5000\n";
+  p = Until(Play(corner + "6 move 30 50\n10 down MouseLeft\n18 up MouseLeft\n", 40), hidden);
+  EXPECT_TRUE(hidden(p)) << "Retry did not deal a new board";
+  const std::string onCell = "6 move " + std::to_string(kCellX - 18) + " " + std::to_string(kCellY - 18) + "\n";
+  p = Until(Play(corner + onCell + "10 down MouseLeft\n18 up MouseLeft\n", 40), opened);
+  EXPECT_TRUE(opened(p)) << "the left button opens the cell";
+
+  // "QUIT" (16..80, 16..36) goes to the title and gives button 0 back to
+  // Enter: the title's menu takes it.
   MarkLog();
-  Command("ChangeLevel,title");
-  ASSERT_TRUE(WaitStdout("::ChangeLevel(title)\n"));
+  Play(corner + "6 move 30 24\n10 down MouseLeft\n18 up MouseLeft\n", 40);
+  ASSERT_TRUE(WaitStdout("::ChangeLevel(title)\n")) << "QUIT did not go to the title";
   ASSERT_TRUE(WaitLog("[ Input.Keyboard.Bind,0,28 ]"));
   Snap();
   Play("10 down Down\n18 up Down\n40 down Return\n48 up Return\n", 70);
@@ -393,7 +436,7 @@ TEST_F(GameKeysE2E, FirstPersonModeCornerMenuGoesToTheTitle) {
   EXPECT_TRUE(WaitStdout("::ChangeLevel(title)\n"));
 }
 
-TEST_F(GameKeysE2E, ThirdPersonGameArrowsRunAndBackspaceGoesToTheTitle) {
+TEST_F(GameKeysE2E, ThirdPersonGameArrowsRunXJumpsTheMouseOrbitsCTurnsBackAndBackspaceGoesToTheTitle) {
   Level("yard", "third-person game");
   // The follow camera moves the whole view as the character runs: the
   // picture after a run of 40 frames differs from the one before it far
@@ -408,6 +451,21 @@ TEST_F(GameKeysE2E, ThirdPersonGameArrowsRunAndBackspaceGoesToTheTitle) {
     const Picture after = Until(Hold(key, 40), changed);
     EXPECT_TRUE(changed(after)) << SceneChange(after, before) << " pixels changed; standing, " << idle;
   }
+  // Standing again (the run has stopped): what changes by itself now.
+  const Picture before = Still(10);
+  const int calm = SceneChange(Snap(), before) / 2 + 2000;
+  // X jumps: the picture in the air differs from the one just before.
+  {
+    const std::vector<Picture> p = Shots(Held("X", 80, 8), {5, 92});
+    EXPECT_GT(SceneChange(p[1], p[0]), calm) << "X did not jump";
+  }
+  // The mouse orbits the camera; C held swings it back behind the
+  // character.
+  const Picture standing = Still(10);
+  const Picture orbited = Play("10 move 300 0\n", 40);
+  EXPECT_GT(SceneChange(orbited, standing), calm) << "the mouse did not orbit the camera";
+  const Picture behind = Hold("C", 60);
+  EXPECT_GT(SceneChange(behind, orbited), calm) << "C did not swing the camera behind";
   Hold("Backspace");
   EXPECT_TRUE(WaitStdout("::ChangeLevel(title)\n"));
 }
@@ -423,6 +481,13 @@ TEST_F(GameKeysE2E, RunMenuKeysAndBackspaceGoesToTheTitle) {
   EXPECT_TRUE(changedFrom(menu)(closed)) << "X closes the menu";
   const Picture opened = Until(Hold("A", 8), changedFrom(closed));
   EXPECT_TRUE(changedFrom(closed)(opened)) << "A opens it";
+  // The arrow keys move the menu's cursor, and back onto "Start".
+  auto moved = [](const Picture& from) {
+    return [&from](const Picture& p) { return SceneChange(p, from) > 100; };
+  };
+  const Picture down = Until(Hold("Down", 8), moved(opened));
+  EXPECT_TRUE(moved(opened)(down)) << "Down did not move the menu's cursor";
+  EXPECT_TRUE(moved(down)(Until(Hold("Up", 8), moved(down)))) << "Up did not move the menu's cursor";
   // Z takes "Start": the menu goes and the countdown begins.
   const Picture start = Until(Hold("Z", 8), changedFrom(opened));
   EXPECT_TRUE(changedFrom(opened)(start)) << "Z chooses Start";
@@ -431,29 +496,206 @@ TEST_F(GameKeysE2E, RunMenuKeysAndBackspaceGoesToTheTitle) {
   EXPECT_TRUE(WaitStdout("::ChangeLevel(title)\n"));
 }
 
-TEST_F(GameKeysE2E, ArenaGunSkillChordsAndBackspaceGoesToTheTitle) {
-  Level("arena", "arena shooter");
+TEST_F(GameKeysE2E, RunCBeforeTheSignalIsAFoul) {
+  Level("run", "100 m run");
+  // Z takes "Start"; C during the countdown is a foul: "Foul" at the left.
+  const Picture counting = Play("10 down Z\n18 up Z\n", 40);
+  auto foul = [&](const Picture& p) { return p.Differing(counting, 8, 76, 60, 96) > 20; };
+  EXPECT_TRUE(foul(Until(Hold("C", 8), foul))) << "C before the signal is no foul";
+}
+
+// The arena with enemies that neither fire nor fall: every press meets a
+// living player and an enemy to lock, so what a key does is all that
+// changes.
+class ArenaKeysE2E : public GameKeysE2E {
+ protected:
+  void Prepare() override {
+    for (const char* name : {"character_zab_small_gray", "character_zab_small_brown", "character_zab_brown",
+                             "character_zab_blue"}) {
+      const std::string file = "resource/sample/parameter/" + std::string(name) + ".xml";
+      std::string record = game_.Read(file);
+      ASSERT_TRUE(Replace(record, "<FireInterval>", "</FireInterval>", "600")) << file;
+      ASSERT_TRUE(Replace(record, "<HPMax>", "</HPMax>", "100000")) << file;
+      game_.Write(file, record);
+    }
+  }
+  static bool Replace(std::string& text, const std::string& open, const std::string& close, const std::string& with) {
+    const size_t from = text.find(open);
+    const size_t to = from == std::string::npos ? from : text.find(close, from);
+    if (to == std::string::npos) return false;
+    text.replace(from + open.size(), to - from - open.size(), with);
+    return true;
+  }
+
+  // Changes to the arena and waits until an enemy is locked.
+  void Arena() {
+    Level("arena", "arena shooter");
+    EXPECT_TRUE(LockShown(Until(Snap(), LockShown, 40))) << "no enemy was locked";
+  }
+  static bool LockShown(const Picture& p) {
+    double x = 0, y = 0;
+    return Marker(p, &x, &y);
+  }
+
+  // The play area lies between the overlay's column at the left, the
+  // statistics at the right and the bottom bar.
+  static constexpr int kLeft = 100, kRight = 560, kTop = 0, kBottom = 440;
+  // The player's bright blue; the enemies' blue is far darker.
+  static bool PlayerPixel(Rgb c) {
+    return c.r >= 50 && c.r <= 120 && c.g >= 75 && c.g <= 160 && c.b >= 140 && c.b - c.r >= 80 && c.g - c.r >= 20;
+  }
+  // The lock marker's grey ring, drawn over the dark ground at 0.6; the
+  // player's light grey parts have the same tone.
+  static bool MarkerTone(Rgb c) {
+    return c.r >= 120 && c.r <= 175 && std::abs(c.g - c.r) <= 4 && c.b - c.r >= 4 && c.b - c.r <= 14;
+  }
+  // Where the lock marker is: its tone away from the player.
+  static bool Marker(const Picture& p, double* x, double* y) {
+    double px = -1000, py = -1000;
+    Player(p, &px, &py);
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int row = kTop; row < kBottom; ++row)
+      for (int column = kLeft; column < kRight; ++column)
+        if (MarkerTone(p.At(column, row)) && std::hypot(column - px, row - py) > 40) sx += column, sy += row, ++n;
+    if (n < 50) return false;
+    *x = sx / n, *y = sy / n;
+    return true;
+  }
+  // Where the player stands, in the picture.
+  static bool Player(const Picture& p, double* x, double* y) {
+    return p.Centroid(PlayerPixel, kLeft, kRight, x, y, kTop, kBottom);
+  }
+  // How far the player moved from one picture to the other, a move into
+  // the picture counted twice (the ground is seen slanted: a unit that way
+  // is half as many pixels as one across); -1 when it is not seen in both.
+  static double Moved(const Picture& from, const Picture& to) {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!Player(from, &x0, &y0) || !Player(to, &x1, &y1)) return -1;
+    return std::hypot(x1 - x0, 2 * (y1 - y0));
+  }
+
+  // The skill icons, in the column at the left of the 640 x 480 picture:
+  // 0 Strike of Disrupter, 1 Celestial Star, 2 Impossible Odds, 3 Charge of
+  // Lightning Haund, 4 Reflex. A started skill's icon darkens as it
+  // recharges.
+  static int IconChange(const Picture& a, const Picture& b, int icon) {
+    return a.Differing(b, 10, 90 + 45 * icon, 50, 130 + 45 * icon);
+  }
+  // Plays the key lines (from frame 10 on, over `frames` frames) until the
+  // icon differs from its ready look, at most three times: a skill still
+  // running takes no new one.
+  bool StartsSkill(const std::string& lines, int frames, const Picture& ready, int icon) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      auto started = [&](const Picture& p) { return IconChange(p, ready, icon) > 100; };
+      if (started(Until(Play(lines, frames + 20), started, 4))) return true;
+    }
+    return false;
+  }
+  // Waits until the icon has its ready look again (at most 10 s of play).
+  void WaitReady(const Picture& ready, int icon) {
+    auto back = [&](const Picture& p) { return IconChange(p, ready, icon) <= 20; };
+    EXPECT_TRUE(back(Until(Snap(), back, 200))) << "icon " << icon << " did not recharge";
+  }
+};
+
+TEST_F(ArenaKeysE2E, ArenaArrowsWalkZSlashesZWithXDashesAndALocksTheNextEnemy) {
+  Arena();
+  // The player starts at the near edge: up first. Up and down move it on
+  // the picture less than left and right (the ground is seen slanted).
+  struct Walk {
+    const char* key;
+    double dx, dy;  // the sign of the expected move
+  };
+  for (const Walk& w : {Walk{"Up", 0, -1}, Walk{"Down", 0, 1}, Walk{"Left", -1, 0}, Walk{"Right", 1, 0}}) {
+    SCOPED_TRACE(w.key);
+    const std::vector<Picture> p = Shots(Held(w.key, 10, 30), {5, 80});
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_TRUE(Player(p[0], &x0, &y0) && Player(p[1], &x1, &y1)) << "the player is not seen";
+    EXPECT_GT((x1 - x0) * w.dx + (y1 - y0) * w.dy, 10.0) << "from " << x0 << "," << y0 << " to " << x1 << "," << y1;
+  }
+
+  // Z: the blade lunges at the nearest enemy, some 90 pixels across the
+  // picture (turning on the spot moves the player's picture 20 at most).
+  std::vector<Picture> p = Shots(Held("Z", 10, 8), {5, 80});
+  EXPECT_GT(Moved(p[0], p[1]), 45.0) << "Z did not swing the blade";
+  // Z held and X pressed with it: the dash, half as far again as the
+  // lunge. The blade's lunge has ended by the first snapshot; X alone would
+  // only fire the gun where the player stands (turning to aim moves its
+  // picture 40 at most).
+  p = Shots(Held("Z", 10, 100) + Held("X", 100, 10), {80, 160});
+  EXPECT_GT(Moved(p[0], p[1]), 80.0) << "Z and X did not dash";
+
+  // A: the lock marker goes to another enemy (the next one out from the
+  // player; one of a few presses finds one that stands apart).
+  bool moved = false;
+  for (int attempt = 0; attempt < 4 && !moved; ++attempt) {
+    p = Shots(Held("A", 10, 8), {5, 80});
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_TRUE(Marker(p[0], &x0, &y0) && Marker(p[1], &x1, &y1)) << "no lock marker";
+    moved = std::hypot(x1 - x0, y1 - y0) > 25.0;
+  }
+  EXPECT_TRUE(moved) << "A did not lock another enemy";
+}
+
+TEST_F(ArenaKeysE2E, ArenaGunSkillChordsReflexAndBackspaceGoesToTheTitle) {
+  Arena();
   // X held fires the gun: the rounds under "RAR-47" at the top left count
   // down.
   const Picture before = Snap();
   auto fired = [&](const Picture& p) { return p.Differing(before, 8, 60, 100, 76) > 0; };
   EXPECT_TRUE(fired(Until(Hold("X", 30), fired))) << "X fires the gun";
-  // S held with Z, then with C: each skill's icon in the column at the left
-  // starts recharging. Each waits until the icons stand still.
-  for (const char* key : {"Z", "C"}) {
-    SCOPED_TRACE(key);
-    Picture icons = Snap();
-    for (int i = 0; i < 40; ++i) {
-      const Picture next = Snap();
-      const bool still = next.Differing(icons, 8, 88, 56, 312) == 0;
-      icons = next;
-      if (still) break;
-    }
-    auto started = [&](const Picture& p) { return p.Differing(icons, 8, 88, 56, 312) > 0; };
-    EXPECT_TRUE(started(Until(Chord({"S", key}, 8), started))) << "S with " << key << " starts its skill";
+  // S held with Z, C, A or X starts its skill, C alone Reflex: each one's
+  // own icon starts recharging.
+  const Picture ready = Snap();
+  struct Skill {
+    const char* keys;
+    int icon;
+  };
+  for (const Skill& skill : {Skill{"S Z", 2}, Skill{"S C", 1}, Skill{"S A", 3}, Skill{"S X", 0}, Skill{"C", 4}}) {
+    SCOPED_TRACE(skill.keys);
+    const std::string keys = skill.keys;
+    const std::string lines = keys.size() == 1 ? Held(keys, 10, 8) : Held("S", 10, 12) + Held(keys.substr(2), 12, 8);
+    EXPECT_TRUE(StartsSkill(lines, 22, ready, skill.icon));
   }
   Hold("Backspace");
   EXPECT_TRUE(WaitStdout("::ChangeLevel(title)\n"));
+}
+
+TEST_F(ArenaKeysE2E, ArenaSkillsComeByTheirCommandInputs) {
+  Arena();
+  const Picture ready = Snap();
+  // Each direction held 5 frames, one after the other, the button last and
+  // held 8: within the 18 frames a command is read in.
+  struct Command {
+    const char* what;
+    std::vector<std::string> directions;  // "" is a frame with no direction
+    const char* button;
+    int icon;
+  };
+  const Command commands[] = {
+      {"left, neutral, left, Z: Charge of Lightning Haund", {"Left", "", "Left"}, "Z", 3},
+      {"left, down, right, Z: Impossible Odds", {"Left", "Down", "Right"}, "Z", 2},
+      {"left, down, right, X: Celestial Star", {"Left", "Down", "Right"}, "X", 1},
+      {"right, neutral, right, X: Strike of Disrupter", {"Right", "", "Right"}, "X", 0},
+      {"right, neutral, right, Z: Charge of Lightning Haund, the mirror", {"Right", "", "Right"}, "Z", 3},
+  };
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.what);
+    if (c.icon == 3 && &c != &commands[0]) WaitReady(ready, c.icon);
+    std::string lines;
+    int frame = 10;
+    for (const std::string& d : c.directions) {
+      if (d.empty()) {
+        frame += 2;
+        continue;
+      }
+      lines += Held(d, frame, 5);
+      frame += 5;
+    }
+    lines += Held(c.button, frame, 8);
+    EXPECT_TRUE(StartsSkill(lines, frame + 8, ready, c.icon));
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the mouse included.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/support/GameServer.h"
@@ -231,6 +232,57 @@ TEST(HeldPressesE2E, AClickOnTheBottomBarTogglesTheSkillWindowAndNothingElse) {
       EXPECT_EQ(CountAfter(run, kLog, "BeginPeriod: [ ChangeLevel", at), 0u) << "the click also chose on the title";
     }
   }
+  EXPECT_TRUE(run.Exit());
+}
+
+// The pointer after a game of mine sweeper, which draws and reads it in
+// render pixels while it runs: back on the title it is drawn where its
+// position is read again. It goes onto the bottom bar's skill button, at
+// (270, 756) of the 1024 x 768 virtual screen; the picture with the pointer
+// shown differs from the one with it hidden just there, and a click there
+// opens the skill window.
+TEST(HeldPressesE2E, AfterTheMineSweeperThePointerIsDrawnWhereItClicks) {
+  SampleRun run;
+  ASSERT_TRUE(run.Start());
+  size_t at = OnTitle(run);
+  ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
+  ASSERT_TRUE(run.Play(KeyScript().Tap("Return", kFirst, 8)));
+  at = run.WaitAfter(Loaded("mine sweeper"), at, 60000, kLog);
+  ASSERT_NE(at, npos) << "Enter did not start the mine sweeper";
+  ASSERT_TRUE(run.Play(KeyScript().Move(kFirst - 4, -5000, -5000).Move(kFirst - 2, 30, 24).Tap("MouseLeft", kFirst, 8)));
+  at = run.WaitAfter(Loaded("title"), at, 60000, kLog);
+  ASSERT_NE(at, npos) << "QUIT did not lead to the title";
+
+  // The pointer is hidden on the title: moved there, then shown.
+  size_t snapshots = run.Snapshots();
+  ASSERT_TRUE(run.Play(KeyScript().Move(kFirst - 4, -5000, 5000).Move(kFirst - 2, 270, -12).Tap("F11", kSettle)));
+  const std::string hiddenShot = run.WaitForSnapshot(snapshots);
+  d3dx::ArgbImage hidden;
+  ASSERT_TRUE(kelvo_test::ReadPicture(hiddenShot, hidden));
+  ASSERT_TRUE(run.Send("MouseCursor.Show"));
+  int left = -1, top = -1;
+  EXPECT_TRUE(PictureShows(run, "", [&](const d3dx::ArgbImage& shown) {
+    // The top-left corner of what the pointer changed, in the bottom-left
+    // quarter of the picture.
+    left = top = -1;
+    if (shown.width != hidden.width || shown.height != hidden.height) return false;
+    for (uint32_t y = shown.height / 2; y < shown.height; ++y)
+      for (uint32_t x = 0; x < shown.width / 2; ++x)
+        if (shown.At(x, y) != hidden.At(x, y)) {
+          if (top < 0) top = static_cast<int>(y);
+          if (left < 0 || static_cast<int>(x) < left) left = static_cast<int>(x);
+        }
+    const int wantX = static_cast<int>(270u * shown.width / 1024), wantY = static_cast<int>(756u * shown.height / 768);
+    return std::abs(left - wantX) <= 2 && std::abs(top - wantY) <= 2;
+  })) << "the pointer is drawn at " << left << "," << top;
+
+  // The click where it is drawn opens the skill window.
+  snapshots = run.Snapshots();
+  ASSERT_TRUE(run.Play(KeyScript().Tap("MouseLeft", kFirst, 8).Tap("F11", kFirst + 8 + kSettle)));
+  const std::string shot = run.WaitForSnapshot(snapshots);
+  ASSERT_NE(shot, "");
+  EXPECT_TRUE(PictureShows(run, shot, [](const d3dx::ArgbImage& picture) { return IsPale(TexelAt(picture, 40, 200)); }))
+      << "the click did not open the skill window";
   EXPECT_TRUE(run.Exit());
 }
 

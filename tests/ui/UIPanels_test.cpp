@@ -115,6 +115,32 @@ TEST_F(PanelsTest, ClosedSelectorIgnoresInput) {
   input.RemoveModal(&menu);
 }
 
+// A menu made to wait (the run's save browser 3 s after the line) takes
+// the input as it appears, and a button held at that moment (the runner's
+// steps go on) selects nothing until it is pressed anew.
+TEST_F(PanelsTest, AWaitingSelectorTakesTheInputWhenItAppearsAndAHeldButtonWaits) {
+  CountingSelector menu;
+  menu.AddItem("a", "A", 0, 0, 0);
+  menu.Close();
+  menu.Delay(3);
+  Keys({kKeyReturn});
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_TRUE(input.IsModalStackEmpty()) << "still waiting at frame " << frame;
+    menu.Update();
+    Poll();
+  }
+  EXPECT_EQ(menu.GetState(), OBJECT_ALIVE);
+  EXPECT_EQ(input.m_ModalStack, std::vector<CObject*>{&menu});
+  for (int frame = 0; frame < 20; ++frame) Poll();
+  EXPECT_TRUE(menu.selected.empty()) << "the Enter held as it appeared";
+  Keys({});
+  Poll();
+  Press({kKeyReturn});
+  EXPECT_EQ(menu.selected, std::vector<int32_t>{0});
+  menu.Close();
+  EXPECT_TRUE(input.IsModalStackEmpty());
+}
+
 TEST_F(PanelsTest, DialogWithAndWithoutItsOKButton) {
   CUISystemDialog dialog;
   dialog.Close();
