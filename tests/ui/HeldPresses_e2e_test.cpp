@@ -254,9 +254,9 @@ TEST(HeldPressesE2E, AfterTheMineSweeperThePointerIsDrawnWhereItClicks) {
   ASSERT_NE(at, npos) << "QUIT did not lead to the title";
 
   // The pointer is hidden on the title: moved there, then shown.
-  size_t snapshots = run.Snapshots();
+  std::string last = run.LastSnapshot();
   ASSERT_TRUE(run.Play(KeyScript().Move(kFirst - 4, -5000, 5000).Move(kFirst - 2, 270, -12).Tap("F11", kSettle)));
-  const std::string hiddenShot = run.WaitForSnapshot(snapshots);
+  const std::string hiddenShot = run.WaitForSnapshot(last);
   d3dx::ArgbImage hidden;
   ASSERT_TRUE(kelvo_test::ReadPicture(hiddenShot, hidden));
   ASSERT_TRUE(run.Send("MouseCursor.Show"));
@@ -277,9 +277,9 @@ TEST(HeldPressesE2E, AfterTheMineSweeperThePointerIsDrawnWhereItClicks) {
   })) << "the pointer is drawn at " << left << "," << top;
 
   // The click where it is drawn opens the skill window.
-  snapshots = run.Snapshots();
+  last = run.LastSnapshot();
   ASSERT_TRUE(run.Play(KeyScript().Tap("MouseLeft", kFirst, 8).Tap("F11", kFirst + 8 + kSettle)));
-  const std::string shot = run.WaitForSnapshot(snapshots);
+  const std::string shot = run.WaitForSnapshot(last);
   ASSERT_NE(shot, "");
   EXPECT_TRUE(PictureShows(run, shot, [](const d3dx::ArgbImage& picture) { return IsPale(TexelAt(picture, 40, 200)); }))
       << "the click did not open the skill window";
