@@ -15,6 +15,7 @@
 #include "core/ScriptBudget.h"
 #include "platform/window/Window.h"
 #include "tests/core/ScriptTestSupport.h"
+#include "tests/support/WindowEvents.h"
 
 namespace {
 
@@ -184,13 +185,6 @@ TEST_F(ScriptBudgetTest, ACloseRequestEndsARunningScriptAtOnce) {
     }
     std::atomic<bool> started{false};
   };
-  auto close = [](uint32_t id) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_CLOSE;
-    e.window.windowID = id;
-    SDL_PushEvent(&e);
-  };
   const uint32_t mainId = main.Id(), consoleId = console.Id();
   struct Case {
     const char* name;
@@ -198,9 +192,9 @@ TEST_F(ScriptBudgetTest, ACloseRequestEndsARunningScriptAtOnce) {
     bool ends;
   };
   const Case cases[] = {
-      {"main window closed", [&] { close(mainId); }, true},
+      {"main window closed", [&] { kelvo_test::PushWindowClose(mainId); }, true},
       {"quit", [] { pw::PostQuit(); }, true},
-      {"console closed", [&] { close(consoleId); }, false},
+      {"console closed", [&] { kelvo_test::PushWindowClose(consoleId); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

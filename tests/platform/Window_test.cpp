@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/window/VirtualKeys.h"
+#include "tests/support/WindowEvents.h"
 
 namespace {
 
@@ -132,21 +133,14 @@ TEST_F(WindowTest, WaitingCloseRequestsAreHeardOfUntilTheLoopTakesThem) {
   ASSERT_TRUE(other.Create("", 0, 0, 16, 16, false, false));
   Drain();
   pw::WatchCloseOf(window);
-  auto pushClose = [](uint32_t id) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_CLOSE;
-    e.window.windowID = id;
-    SDL_PushEvent(&e);
-  };
   auto fromAnotherThread = [](auto push) { std::thread(push).join(); };
   EXPECT_FALSE(pw::CloseRequestWaiting());
-  pushClose(other.Id());
+  kelvo_test::PushWindowClose(other.Id());
   PushKey();
   EXPECT_FALSE(pw::CloseRequestWaiting()) << "another window's close";
   Drain();
-  fromAnotherThread([&] { pushClose(window.Id()); });
-  fromAnotherThread([&] { pushClose(window.Id()); });
+  fromAnotherThread([&] { kelvo_test::PushWindowClose(window.Id()); });
+  fromAnotherThread([&] { kelvo_test::PushWindowClose(window.Id()); });
   EXPECT_TRUE(pw::CloseRequestWaiting());
   pw::GatherWindowEvents();
   EXPECT_TRUE(pw::CloseRequestWaiting()) << "still there";
@@ -158,7 +152,7 @@ TEST_F(WindowTest, WaitingCloseRequestsAreHeardOfUntilTheLoopTakesThem) {
   EXPECT_EQ(e.kind, pw::EventKind::Close);
   EXPECT_FALSE(pw::CloseRequestWaiting());
   pw::PostQuit();
-  pushClose(window.Id());
+  kelvo_test::PushWindowClose(window.Id());
   EXPECT_TRUE(pw::CloseRequestWaiting());
   ASSERT_TRUE(NextEvent(e));
   EXPECT_EQ(e.kind, pw::EventKind::Quit);

@@ -43,15 +43,21 @@ class ResetWatcher : public IRendererResources {
   RecordRenderer& r_;
 };
 
+// Glare, shadow and blur buffers and a kept last frame: what a reset must
+// release and make again, or keep.
+void UseFeatureBuffers(CBitmapControler& bc) {
+  bc.SetGlareMode(1);
+  bc.SetShadowMode(2);
+  bc.SetBlurMode(1, 1);
+  bc.SaveLastFrame();
+}
+
 TEST(DeviceReset, ALostDeviceIsResetInOrder) {
   RecordRenderer r;
   ResetWatcher watcher(r);
   ASSERT_TRUE(r.Create());
   CBitmapControler& bc = *r.renderer;
-  bc.SetGlareMode(1);
-  bc.SetShadowMode(2);
-  bc.SetBlurMode(1, 1);
-  bc.SaveLastFrame();
+  UseFeatureBuffers(bc);
   gfx::Texture* oldShadow = bc.m_ShadowTarget.texture;
   oldShadow->AddRef();
 
@@ -153,11 +159,8 @@ TEST(DeviceReset, AModeSwitchKeepsTheBuffersWhereTheDeviceAllows) {
     ResetWatcher watcher(r);
     ASSERT_TRUE(r.Create());
     CBitmapControler& bc = *r.renderer;
-    bc.SetGlareMode(1);
-    bc.SetShadowMode(2);
-    bc.SetBlurMode(1, 1);
     bc.SetBackColor(0.2f, 0.4f, 0.6f, 1.0f);
-    bc.SaveLastFrame();
+    UseFeatureBuffers(bc);
     ASSERT_TRUE(bc.IsLastFrameValid());
     const std::vector<gfx::BaseTexture*> buffers = {bc.m_IntermediateTarget.texture, bc.m_LastFrameTarget.texture,
                                                     bc.m_GlareTarget.texture, bc.m_ShadowTarget.texture};
