@@ -26,9 +26,14 @@ bool CMainLoop::Pass() {
   // 2.
   m_Counter.m_Now = clock.Counter();
 
-  // 3. Is a frame due?
-  bool due = m_Host.IsLateFrame() || !m_Settings.frameRateLimiter ||
-             (m_Host.IsFullScreen() && m_Settings.verticalSync) || m_Counter.m_Now >= m_Counter.m_Deadline;
+  // 3. Is a frame due? Back to the step after frames on every pass (the
+  // window left full screen, say), the step starts from now: the deadline
+  // those frames pushed on would hold every frame back until the clock
+  // caught up with it.
+  const bool unpaced = !m_Settings.frameRateLimiter || (m_Host.IsFullScreen() && m_Settings.verticalSync);
+  if (m_WasUnpaced && !unpaced) m_Counter.m_Deadline = m_Counter.m_Now;
+  m_WasUnpaced = unpaced;
+  bool due = m_Host.IsLateFrame() || unpaced || m_Counter.m_Now >= m_Counter.m_Deadline;
 
   // 4.
   if (due) {

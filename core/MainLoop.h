@@ -56,4 +56,8 @@ class CMainLoop {
   CFPSCounter& m_Counter;
   const FrameSettings& m_Settings;
   bool m_RanFrame = false;
+  // The last pass ran frames on every pass (no limiter, or the display's
+  // vertical sync pacing them): the step's deadline moved on by a frame
+  // each time, however fast they came.
+  bool m_WasUnpaced = false;
 };

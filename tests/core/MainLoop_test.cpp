@@ -194,6 +194,38 @@ TEST_F(MainLoopTest, FramesAreDueOnEveryPassWithoutLimiterOrUnderVsync) {
   }
 }
 
+// Frames on every pass push the step's deadline on by a frame each; once
+// they are paced again (the window back from full screen, the limiter on
+// again) the step starts from now, so frames go on at once at sixty a
+// second instead of stopping until the clock reaches that deadline.
+TEST_F(MainLoopTest, BackToTheStepFramesGoOnAtOnce) {
+  struct Case {
+    const char* name;
+    bool fullScreenVsync;  // else: the limiter switched off, then on
+  } cases[] = {{"full screen with vertical sync", true}, {"no limiter", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost h(clock);
+    settings = FrameSettings();
+    settings.verticalSync = true;
+    h.fullScreen = c.fullScreenVsync;
+    settings.frameRateLimiter = c.fullScreenVsync;
+    CFPSCounter counter;
+    CMainLoop loop(h, counter, settings);
+    // Three hundred frames, a tick apart: five seconds' worth in half a second.
+    for (int i = 0; i < 300; ++i) {
+      loop.Pass();
+      clock.Advance(1);
+    }
+    EXPECT_EQ(h.frameCounter, 300u);
+    h.fullScreen = false;
+    settings.frameRateLimiter = true;
+    const uint32_t before = h.frameCounter;
+    RunFor(loop, kFrequency);
+    EXPECT_NEAR(static_cast<int>(h.frameCounter - before), 60, 1);
+  }
+}
+
 TEST_F(MainLoopTest, DrawIntervalSkipsDrawingAndDividesTheFigure) {
   settings.drawInterval = 2;
   CFPSCounter counter;
