@@ -123,15 +123,16 @@ uint32_t* GenerateMeshAdjacency(const d3dx::Mesh* mesh) {
 
 bool OptimizeMesh(d3dx::Mesh* mesh, uint32_t flags) {
   if (!mesh || mesh->GetNumFaces() == 0) return false;
-  uint32_t* adjacency = GenerateMeshAdjacency(mesh);
+  // The optimiser sorts by attribute and compacts; it reads adjacency only
+  // to carry it over into an adjacency it writes out, and none is asked
+  // for here, so none is worked out for it.
   const uint32_t tries[] = {flags, d3dx::kMeshOptVertexCache | d3dx::kMeshOptAttrSort | d3dx::kMeshOptCompact,
                             d3dx::kMeshOptAttrSort | d3dx::kMeshOptCompact, d3dx::kMeshOptAttrSort};
   bool ok = false;
   for (uint32_t i = 0; i < 4 && !ok; ++i) {
     if (i == 0 && flags == 0) continue;
-    ok = gfx::Succeeded(mesh->OptimizeInplace(tries[i], adjacency, nullptr, nullptr, nullptr));
+    ok = gfx::Succeeded(mesh->OptimizeInplace(tries[i], nullptr, nullptr, nullptr, nullptr));
   }
-  delete[] adjacency;
   return ok;
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/StdUtils.h"
 #include "platform/d3dx/MeshCompute.h"
 #include "platform/d3dx/MeshLoader.h"
+#include "platform/d3dx/XFileReader.h"
 #include "render/RenderContext.h"
 #include "render/RenderHelpers.h"
 #include "render/VertexRecords.h"
@@ -113,37 +114,50 @@ unsigned CMesh::LoadJob(CThreadElement* element) {
   log.BeginPeriod(job->m_Path.c_str());
   job->ClearResults();
 
-  auto* hierarchy = new MeshHierarchy(job);
-  if (hierarchy->Load() == 0) {
-    job->m_pHierarchy = hierarchy;
-    job->m_Kind = 1;
-  } else {
-    delete hierarchy;
-    CResourceStream stream;
-    if (stream.SetSource(RESOURCE_MESH, job->m_Path.c_str(), job->m_Root.c_str()) && stream.Open()) {
-      std::vector<d3dx::ExtendedMaterial> materials;
-      uint32_t count = 0;
-      std::string error;
-      d3dx::LoadMeshFromXInMemory(stream.GetData(), MeshStreamBytes(stream), d3dx::kMeshManaged, LoadingDevice(),
-                                  nullptr, &materials, &count, &job->m_pMesh, &error);
-      if (!job->m_pMesh && !error.empty()) log.Report(job->m_Path.c_str(), error.c_str());
-      if (job->m_pMesh) {
-        CMeshTexture* table = job->m_pTextureTable;
-        job->m_Materials.resize(count);
-        job->m_DiffuseTextures.assign(count, nullptr);
-        job->m_NormalTextures.assign(count, nullptr);
-        for (uint32_t i = 0; i < count; ++i) {
-          gfx::Material m = materials[i].material;
-          m.ambient = m.diffuse;
-          job->m_Materials[i] = m;
-          if (table && !materials[i].textureFilename.empty()) {
-            const std::string title = TextureFileTitle(materials[i].textureFilename);
-            job->m_DiffuseTextures[i] = table->GetTexture(title);
-            job->m_NormalTextures[i] = table->GetTexture(title + "normal");
-          }
-          if (table && !job->m_DiffuseTextures[i]) job->m_DiffuseTextures[i] = table->GetTexture(CMeshTexture::kDummyName);
-          if (table && !job->m_NormalTextures[i]) job->m_NormalTextures[i] = table->GetTexture(CMeshTexture::kDummyName);
+  // The file is read once for both tries. Only a file with animation sets
+  // can make an animated hierarchy; any other one goes straight to the
+  // plain mesh.
+  CResourceStream stream;
+  bool opened = stream.SetSource(RESOURCE_MESH, job->m_Path.c_str(), job->m_Root.c_str()) && stream.Open();
+  // A file not opened is asked for once more, as the plain load asked after
+  // the hierarchy's try: one found but not read is said twice, as before.
+  if (!opened) opened = stream.Open();
+  d3dx::XFileData file;
+  std::string error;
+  const bool read = opened && d3dx::ReadXFile(stream.GetData(), MeshStreamBytes(stream), file, error);
+  if (read && !file.animationSets.empty()) {
+    auto* hierarchy = new MeshHierarchy(job);
+    if (hierarchy->Load(file) == 0) {
+      job->m_pHierarchy = hierarchy;
+      job->m_Kind = 1;
+    } else {
+      delete hierarchy;
+    }
+  }
+  if (opened && !job->m_pHierarchy) {
+    std::vector<d3dx::ExtendedMaterial> materials;
+    uint32_t count = 0;
+    if (read) {
+      d3dx::LoadMeshFromXFile(file, d3dx::kMeshManaged, LoadingDevice(), nullptr, &materials, &count, &job->m_pMesh,
+                              &error);
+    }
+    if (!job->m_pMesh && !error.empty()) log.Report(job->m_Path.c_str(), error.c_str());
+    if (job->m_pMesh) {
+      CMeshTexture* table = job->m_pTextureTable;
+      job->m_Materials.resize(count);
+      job->m_DiffuseTextures.assign(count, nullptr);
+      job->m_NormalTextures.assign(count, nullptr);
+      for (uint32_t i = 0; i < count; ++i) {
+        gfx::Material m = materials[i].material;
+        m.ambient = m.diffuse;
+        job->m_Materials[i] = m;
+        if (table && !materials[i].textureFilename.empty()) {
+          const std::string title = TextureFileTitle(materials[i].textureFilename);
+          job->m_DiffuseTextures[i] = table->GetTexture(title);
+          job->m_NormalTextures[i] = table->GetTexture(title + "normal");
         }
+        if (table && !job->m_DiffuseTextures[i]) job->m_DiffuseTextures[i] = table->GetTexture(CMeshTexture::kDummyName);
+        if (table && !job->m_NormalTextures[i]) job->m_NormalTextures[i] = table->GetTexture(CMeshTexture::kDummyName);
       }
     }
   }

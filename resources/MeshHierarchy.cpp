@@ -50,16 +50,13 @@ void MeshHierarchy::Fail() {
   m_ContainerCount = 0;
 }
 
-int32_t MeshHierarchy::Load() {
+int32_t MeshHierarchy::Load(const d3dx::XFileData& file) {
   if (!m_pJob) return -1;
-  CResourceStream stream;
-  if (!stream.SetSource(RESOURCE_MESH, m_pJob->m_Path.c_str(), m_pJob->m_Root.c_str()) || !stream.Open()) return -1;
   m_ContainerCount = 0;
   CAllocateHierarchy allocator(this);
   d3dx::Frame* root = nullptr;
   d3dx::AnimationController* loaded = nullptr;
-  d3dx::LoadMeshHierarchyFromXInMemory(stream.GetData(), MeshStreamBytes(stream), d3dx::kMeshManaged, Device(),
-                                       &allocator, &root, &loaded, nullptr);
+  d3dx::LoadMeshHierarchyFromXFile(file, d3dx::kMeshManaged, Device(), &allocator, &root, &loaded, nullptr);
   m_pRoot = static_cast<MeshFrame*>(root);
   if (!loaded) {
     Fail();

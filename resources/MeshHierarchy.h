@@ -41,8 +41,9 @@ class MeshHierarchy {
   MeshHierarchy(const MeshHierarchy&) = delete;
   MeshHierarchy& operator=(const MeshHierarchy&) = delete;
 
-  // 0 when a hierarchy with animation was built, -1 otherwise.
-  int32_t Load();
+  // 0 when a hierarchy with animation was built from the job's file (read
+  // already), -1 otherwise.
+  int32_t Load(const d3dx::XFileData& file);
   void Draw(int32_t set, double time, bool crossfade);
   void SetAnimationSet(int32_t set, bool crossfade);
   void Release();

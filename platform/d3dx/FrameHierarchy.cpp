@@ -233,6 +233,15 @@ gfx::Result LoadMeshHierarchyFromXInMemory(const void* data, size_t size, uint32
   XFileData file;
   std::string why;
   if (!ReadXFile(data, size, file, why)) return Refuse(error, why);
+  return LoadMeshHierarchyFromXFile(file, options, device, allocator, root, controller, error);
+}
+
+gfx::Result LoadMeshHierarchyFromXFile(const XFileData& file, uint32_t options, gfx::Device* device,
+                                       AllocateHierarchy* allocator, Frame** root, AnimationController** controller,
+                                       std::string* error) {
+  if (root) *root = nullptr;
+  if (controller) *controller = nullptr;
+  if (!allocator || !root) return gfx::kInvalidCall;
   if (file.frames.empty()) return Refuse(error, "the file holds no frame and no mesh");
 
   Builder builder(options, device, allocator, error);

@@ -27,6 +27,7 @@
 #include "platform/d3dx/Math.h"
 #include "platform/d3dx/Mesh.h"
 #include "platform/d3dx/SkinInfo.h"
+#include "platform/d3dx/XFileData.h"
 
 namespace d3dx {
 
@@ -84,6 +85,10 @@ class AllocateHierarchy {
 gfx::Result LoadMeshHierarchyFromXInMemory(const void* data, size_t size, uint32_t options, gfx::Device* device,
                                            AllocateHierarchy* allocator, Frame** root,
                                            AnimationController** controller, std::string* error);
+// The same from a file already read (ReadXFile), which is only read from.
+gfx::Result LoadMeshHierarchyFromXFile(const XFileData& file, uint32_t options, gfx::Device* device,
+                                       AllocateHierarchy* allocator, Frame** root, AnimationController** controller,
+                                       std::string* error);
 
 // The first frame of that name, searching a frame, its children and its
 // siblings depth first; null when none.

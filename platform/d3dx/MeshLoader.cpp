@@ -83,7 +83,17 @@ gfx::Result LoadMeshFromXInMemory(const void* data, size_t size, uint32_t option
   XFileData file;
   std::string why;
   if (!ReadXFile(data, size, file, why)) return Refuse(error, why);
+  return LoadMeshFromXFile(file, options, device, adjacency, materials, materialCount, out, error);
+}
 
+gfx::Result LoadMeshFromXFile(const XFileData& file, uint32_t options, gfx::Device* device,
+                              std::vector<uint32_t>* adjacency, std::vector<ExtendedMaterial>* materials,
+                              uint32_t* materialCount, Mesh** out, std::string* error) {
+  if (out) *out = nullptr;
+  if (materials) materials->clear();
+  if (materialCount) *materialCount = 0;
+  if (adjacency) adjacency->clear();
+  if (!out) return gfx::kInvalidCall;
   std::vector<Placed> placed;
   for (const XFrame& f : file.frames) Collect(f, Matrix(), placed);
   bool anyMaterials = false;

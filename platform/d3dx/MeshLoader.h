@@ -32,5 +32,9 @@ gfx::Result CreateMeshFromGeometry(const XFileGeometry& geometry, uint32_t fvf, 
 gfx::Result LoadMeshFromXInMemory(const void* data, size_t size, uint32_t options, gfx::Device* device,
                                   std::vector<uint32_t>* adjacency, std::vector<ExtendedMaterial>* materials,
                                   uint32_t* materialCount, Mesh** out, std::string* error);
+// The same from a file already read (ReadXFile), which is only read from.
+gfx::Result LoadMeshFromXFile(const XFileData& file, uint32_t options, gfx::Device* device,
+                              std::vector<uint32_t>* adjacency, std::vector<ExtendedMaterial>* materials,
+                              uint32_t* materialCount, Mesh** out, std::string* error);
 
 }  // namespace d3dx
