@@ -1,6 +1,7 @@
-// The device's upload ring: where blocks land in it, and draws from memory
+// The device's upload ring: where blocks land in it, draws from memory
 // that go round it several times (vertices, indices and the fixed-function
-// block each in their own ring) still draw what each was given.
+// block each in their own ring) still draw what each was given, and draws
+// from memory between draws from buffers read their own vertices.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -51,6 +52,27 @@ TEST(UploadRingGl, ARingWithALimitGrowsOnlyUpToItAndKeepsEveryBlockInside) {
   std::vector<uint8_t> large(20000, 5);
   EXPECT_EQ(ring.Write(large.data(), 20000), 0u);
   EXPECT_GE(ring.size(), 40000u);
+}
+
+TEST(UploadRingGl, BlocksOfAStrideStartAtWholeStridesAndANewStorageIsANewGeneration) {
+  GfxTestDevice gpu;
+  ASSERT_TRUE(gpu.ok());
+  gfx::gl::StreamRing ring;
+  ASSERT_TRUE(ring.Create(GL_ARRAY_BUFFER, 4096, 16));
+  const uint32_t first = ring.generation();
+  std::vector<uint8_t> block(3000, 9);
+  EXPECT_EQ(ring.Write(block.data(), 100, 56), 0u);
+  EXPECT_EQ(ring.Write(block.data(), 100, 56), 112u);  // 100 rounded up to two strides
+  EXPECT_EQ(ring.Write(block.data(), 10, 20), 220u);
+  EXPECT_EQ(ring.Write(block.data(), 10), 240u);  // the ring's own alignment
+  for (int i = 0; i < 20; ++i) {
+    const uint32_t at = ring.Write(block.data(), 1000, 56);
+    ASSERT_EQ(at % 56, 0u);
+    ASSERT_LE(at + 1000, ring.size());
+  }
+  EXPECT_EQ(ring.generation(), first);  // gone round, in the same storage
+  ring.Write(block.data(), 3000, 56);  // more than half: a new ring
+  EXPECT_NE(ring.generation(), first);
 }
 
 struct PlainVertex {
@@ -105,6 +127,94 @@ TEST(UploadRingGl, DrawsFromMemoryKeepTheirDataOverSeveralLapsOfTheRings) {
   back->UnlockRect();
   back->Release();
   EXPECT_EQ(wrong, 0);
+}
+
+// A pre-transformed vertex padded to a stride of its own.
+struct PaddedVertex {
+  float x, y, z, rhw;
+  uint32_t color;
+  uint32_t pad[2];
+};
+
+template <class V>
+void Quad(V (&q)[4], float x, float y, uint32_t c) {
+  const float xs[4] = {x, x + 1, x, x + 1}, ys[4] = {y, y, y + 1, y + 1};
+  for (int k = 0; k < 4; ++k) {
+    q[k] = V{};
+    q[k].x = xs[k], q[k].y = ys[k], q[k].z = 0.5f, q[k].rhw = 1.0f, q[k].color = c;
+  }
+}
+
+// Draws from memory keep the vertex ring bound between them: one after a
+// draw from a vertex buffer, or of another stride, binds it again.
+TEST(UploadRingGl, DrawsFromMemoryAndFromBuffersInTurnEachReadTheirOwnVertices) {
+  GfxTestDevice gpu(16, 16);
+  ASSERT_TRUE(gpu.ok());
+  gfx::Device* d = gpu.device();
+  d->SetRenderState(gfx::RenderState::Lighting, 0);
+  d->SetRenderState(gfx::RenderState::ZEnable, 0);
+  d->SetRenderState(gfx::RenderState::CullMode, gfx::value::kCullNone);
+  d->SetFVF(gfx::kFvfXyzRhw | gfx::kFvfDiffuse);
+  d->Clear(0, nullptr, gfx::kClearTarget, 0xFF000000u, 1.0f, 0);
+  // A vertex buffer of one quad, drawn at pixel 15, 15 in white.
+  gfx::VertexBuffer* buffer = nullptr;
+  ASSERT_EQ(d->CreateVertexBuffer(4 * sizeof(PlainVertex), 0, gfx::kFvfXyzRhw | gfx::kFvfDiffuse,
+                                  gfx::Pool::Managed, &buffer),
+            gfx::kOk);
+  PlainVertex fixed[4];
+  Quad(fixed, 15, 15, 0xFFFFFFFFu);
+  void* into = nullptr;
+  ASSERT_EQ(buffer->Lock(0, 0, &into, 0), gfx::kOk);
+  std::memcpy(into, fixed, sizeof fixed);
+  buffer->Unlock();
+
+  const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+  // Pixel i of the first rows: draw i, of the kind i % 5 names.
+  constexpr int kDraws = 60;
+  for (int i = 0; i < kDraws; ++i) {
+    const float x = static_cast<float>(i % 16), y = static_cast<float>(i / 16);
+    const uint32_t c = ColorOf(static_cast<uint32_t>(i) + 1);
+    PlainVertex plain[4];
+    PaddedVertex padded[4];
+    Quad(plain, x, y, c);
+    Quad(padded, x, y, c);
+    switch (i % 5) {
+      case 0:
+        ASSERT_EQ(d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, plain, sizeof(PlainVertex)), gfx::kOk);
+        break;
+      case 1:
+        ASSERT_EQ(d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, padded, sizeof(PaddedVertex)), gfx::kOk);
+        break;
+      case 2:
+        ASSERT_EQ(d->DrawIndexedPrimitiveUP(gfx::PrimitiveType::TriangleList, 0, 4, 2, indices,
+                                            gfx::IndexFormat::Index16, padded, sizeof(PaddedVertex)),
+                  gfx::kOk);
+        break;
+      case 3: {
+        // From memory, from the buffer, and from memory again at the same
+        // stride: the last one is what the pixel shows.
+        PlainVertex before[4];
+        Quad(before, x, y, 0xFF0000FFu);
+        ASSERT_EQ(d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, before, sizeof(PlainVertex)), gfx::kOk);
+        ASSERT_EQ(d->SetStreamSource(0, buffer, 0, sizeof(PlainVertex)), gfx::kOk);
+        ASSERT_EQ(d->DrawPrimitive(gfx::PrimitiveType::TriangleStrip, 0, 2), gfx::kOk);
+        ASSERT_EQ(d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, plain, sizeof(PlainVertex)), gfx::kOk);
+        break;
+      }
+      default:
+        ASSERT_EQ(d->DrawIndexedPrimitiveUP(gfx::PrimitiveType::TriangleList, 0, 4, 2, indices,
+                                            gfx::IndexFormat::Index16, plain, sizeof(PlainVertex)),
+                  gfx::kOk);
+        break;
+    }
+  }
+  buffer->Release();
+  const std::vector<uint32_t> pixels = kelvo_test::SurfacePixels(d, 0, 0, 16, 16);
+  ASSERT_EQ(pixels.size(), 256u);
+  for (int p = 0; p < 256; ++p) {
+    const uint32_t want = p < kDraws ? ColorOf(static_cast<uint32_t>(p) + 1) : p == 255 ? 0xFFFFFFFFu : 0xFF000000u;
+    EXPECT_EQ(pixels[p] & 0xFFFFFF, want & 0xFFFFFF) << "pixel " << p;
+  }
 }
 
 }  // namespace

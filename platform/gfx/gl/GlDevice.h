@@ -226,6 +226,9 @@ class GlDevice : public Device {
   void ApplyShaderUniforms();
   void ApplyInput();
   void BindStreams(uint32_t ringOffset, uint32_t ringStride);
+  // Binds the vertex ring at offset 0 with `stride` as stream 0, unless it
+  // is bound so already: draws from memory then name their first vertex.
+  void BindRingVertices(uint32_t stride);
   GlVertexDeclaration* ActiveDeclaration();
   void BuildKeys(VertexKey& vk, PixelKey& pk) const;
   // Values that translated shaders read changed.
@@ -263,6 +266,9 @@ class GlDevice : public Device {
   GLuint samplers_[kMaxTextureStages] = {};
   // Vertices and indices drawn from memory, and the fixed-function block.
   StreamRing ringVertices_, ringIndices_, ringFixed_;
+  // What stream 0 reads when it is the vertex ring at offset 0: the ring's
+  // generation and the stride; a stride of 0 when it reads anything else.
+  uint32_t ringBoundGeneration_ = 0, ringBoundStride_ = 0;
 
   uint32_t dirty_ = kDirtyAll;
   uint32_t textureDirty_ = ~0u;

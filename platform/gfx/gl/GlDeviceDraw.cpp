@@ -793,12 +793,20 @@ bool GlDevice::PrepareDraw() {
 
 void GlDevice::BindStreams(uint32_t ringOffset, uint32_t ringStride) {
   Api& gl = GL();
+  ringBoundStride_ = 0;
   if (ringStride) {
     gl.BindVertexBuffer(0, ringVertices_.buffer(), ringOffset, static_cast<GLsizei>(ringStride));
     return;
   }
   for (uint32_t s = 0; s < kMaxStreams; ++s)
     if (streams_[s]) gl.BindVertexBuffer(s, streams_[s]->name(), streamOffset_[s], static_cast<GLsizei>(streamStride_[s]));
+}
+
+void GlDevice::BindRingVertices(uint32_t stride) {
+  if (ringBoundStride_ == stride && ringBoundGeneration_ == ringVertices_.generation()) return;
+  GL().BindVertexBuffer(0, ringVertices_.buffer(), 0, static_cast<GLsizei>(stride));
+  ringBoundStride_ = stride;
+  ringBoundGeneration_ = ringVertices_.generation();
 }
 
 Result GlDevice::CheckDraw(PrimitiveType type, uint32_t count, GLenum& mode, uint32_t& vertices) {
@@ -862,6 +870,16 @@ Result GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t count, const void*
   if (!vertices || stride == 0) return kInvalidCall;
   if (n == 0) return kOk;
   if (!PrepareDraw()) return kInvalidCall;
+  // The vertices go into the ring at a whole number of strides, so the ring
+  // stays bound from one draw to the next and each draw names its first
+  // vertex: binding the stream anew for every draw costs the driver its
+  // vertex setup each time. A stride of odd bytes keeps its own binding.
+  if (stride % 4 == 0) {
+    const uint32_t at = ringVertices_.Write(vertices, n * stride, stride);
+    BindRingVertices(stride);
+    glDrawArrays(mode, static_cast<GLint>(at / stride), static_cast<GLsizei>(n));
+    return kOk;
+  }
   uint32_t at = ringVertices_.Write(vertices, n * stride);
   BindStreams(at, stride);
   glDrawArrays(mode, 0, static_cast<GLsizei>(n));
@@ -881,12 +899,21 @@ Result GlDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, u
   if (n == 0) return kOk;
   if (!PrepareDraw()) return kInvalidCall;
   const bool wide = indexFormat == IndexFormat::Index32;
-  uint32_t at = ringVertices_.Write(vertices, (minIndex + numVertices) * stride);
+  const GLenum indexType = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+  // As for DrawPrimitiveUP: the block's first vertex is the base vertex.
+  const bool whole = stride % 4 == 0;
+  uint32_t at = whole ? ringVertices_.Write(vertices, (minIndex + numVertices) * stride, stride)
+                      : ringVertices_.Write(vertices, (minIndex + numVertices) * stride);
   uint32_t indexAt = ringIndices_.Write(indices, n * (wide ? 4 : 2));
-  BindStreams(at, stride);
   GL().BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ringIndices_.buffer());
-  glDrawElements(mode, static_cast<GLsizei>(n), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                 reinterpret_cast<const void*>(static_cast<uintptr_t>(indexAt)));
+  const void* first = reinterpret_cast<const void*>(static_cast<uintptr_t>(indexAt));
+  if (whole) {
+    BindRingVertices(stride);
+    GL().DrawElementsBaseVertex(mode, static_cast<GLsizei>(n), indexType, first, static_cast<GLint>(at / stride));
+    return kOk;
+  }
+  BindStreams(at, stride);
+  glDrawElements(mode, static_cast<GLsizei>(n), indexType, first);
   return kOk;
 }
 

@@ -10,6 +10,13 @@ constexpr GLbitfield kStorage = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MA
 
 uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
+// The next multiple of `unit`, which need not be a power of two.
+uint32_t RoundUp(uint32_t value, uint32_t unit) {
+  if (unit <= 1) return value;
+  const uint32_t over = value % unit;
+  return over ? value + (unit - over) : value;
+}
+
 }  // namespace
 
 bool StreamRing::Create(GLenum target, uint32_t size, uint32_t alignment, uint32_t limit) {
@@ -20,6 +27,7 @@ bool StreamRing::Create(GLenum target, uint32_t size, uint32_t alignment, uint32
   segment_ = AlignUp((size + kSegments - 1) / kSegments, alignment_);
   size_ = segment_ * kSegments;
   limit_ = limit > size_ ? limit : size_;
+  ++generation_;
   gl.GenBuffers(1, &buffer_);
   gl.BindBuffer(GL_COPY_WRITE_BUFFER, buffer_);
   gl.BufferStorage(GL_COPY_WRITE_BUFFER, size_, nullptr, kStorage);
@@ -77,7 +85,7 @@ void StreamRing::Leave(uint32_t segment) {
   f = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
-uint32_t StreamRing::Write(const void* data, uint32_t bytes) {
+uint32_t StreamRing::Write(const void* data, uint32_t bytes, uint32_t unit) {
   if (bytes > size_ / 2) {
     uint32_t grown = size_ ? size_ : 1u << 16;
     while (grown / 2 < bytes) grown *= 2;
@@ -85,9 +93,9 @@ uint32_t StreamRing::Write(const void* data, uint32_t bytes) {
   }
   if (!mapped_) return 0;
   // A fresh ring has no segment in use, and the block fits in its half.
-  uint32_t at = AlignUp(offset_, alignment_);
-  if (at + bytes > size_) {
-    if (Busy(0) && Grow()) return Write(data, bytes);
+  uint32_t at = RoundUp(offset_, unit);
+  if (static_cast<uint64_t>(at) + bytes > size_) {
+    if (Busy(0) && Grow()) return Write(data, bytes, unit);
     Leave(current_);
     current_ = 0;
     Enter(0);
@@ -96,7 +104,7 @@ uint32_t StreamRing::Write(const void* data, uint32_t bytes) {
   // Every segment the block reaches into is entered in turn.
   const uint32_t last = bytes ? (at + bytes - 1) / segment_ : at / segment_;
   while (current_ < last) {
-    if (Busy(current_ + 1) && Grow()) return Write(data, bytes);
+    if (Busy(current_ + 1) && Grow()) return Write(data, bytes, unit);
     Leave(current_);
     Enter(++current_);
   }

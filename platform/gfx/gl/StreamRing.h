@@ -37,7 +37,15 @@ class StreamRing {
   // A block larger than half the ring grows it first, and so does a segment
   // still read by queued draws while the ring is below its limit (the old
   // storage stays with the draws that read it).
-  uint32_t Write(const void* data, uint32_t bytes);
+  uint32_t Write(const void* data, uint32_t bytes) { return Write(data, bytes, alignment_); }
+  // The same at an offset that is a multiple of `unit` (any size, such as a
+  // vertex's stride, so that a draw names the block by its first vertex in
+  // a buffer bound once at offset 0).
+  uint32_t Write(const void* data, uint32_t bytes, uint32_t unit);
+
+  // Counts the ring's storages: it changes whenever buffer() was made anew
+  // (whose name GL may give again after the old one was deleted).
+  uint32_t generation() const { return generation_; }
 
   GLuint buffer() const { return buffer_; }
   uint32_t size() const { return size_; }
@@ -59,6 +67,7 @@ class StreamRing {
   uint32_t offset_ = 0, current_ = 0;
   GLsync fences_[kSegments] = {};
   uint32_t stalls_ = 0;
+  uint32_t generation_ = 0;
 };
 
 }  // namespace gfx::gl
