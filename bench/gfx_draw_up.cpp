@@ -2,7 +2,11 @@
 // quads drawn through the device (DrawPrimitiveUP with the generated
 // fixed-function shaders) and with raw GL calls (one upload and one draw per
 // quad, a minimal shader, the vertex layout set once and each draw naming
-// its first vertex), in one run on one context. The raw side is timed with
+// its first vertex), in one run. The raw side has a GL context of its own
+// on the same window: the device keeps what it bound and set in its
+// context (its program, vertex array, framebuffer and states), as it does
+// in the engine, instead of drawing with what the raw side left bound. The
+// sides switch contexts between rounds, outside the timing. It is timed with
 // the two good upload methods: buffers appended to through unsynchronized
 // maps and orphaned when full, and a persistently mapped ring fenced by
 // segment; the ratio is against the faster of the two.
@@ -101,9 +105,13 @@ RawGl SetUpRaw() {
   gl.VertexAttribFormat(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 16);
   gl.VertexAttribBinding(0, 0);
   gl.VertexAttribBinding(1, 0);
+  // The target is stored as the device's back buffer is, in (B, G, R, A)
+  // bytes (an unsized format given in that order), which llvmpipe draws
+  // into faster than into (R, G, B, A).
   glGenTextures(1, &r.target);
   glBindTexture(GL_TEXTURE_2D, r.target);
-  gl.TexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kSize, kSize);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   gl.GenFramebuffers(1, &r.fbo);
   gl.BindFramebuffer(GL_FRAMEBUFFER, r.fbo);
   gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, r.target, 0);
@@ -248,6 +256,13 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 1024; ++i) MakeQuad(i, &quads[static_cast<size_t>(i) * 4]);
 
   DeviceRun(device, quads, draws / 10);  // warm-up: shaders compiled, buffers grown
+  auto* sdlWindow = static_cast<SDL_Window*>(window.NativeHandle());
+  const SDL_GLContext deviceContext = SDL_GL_GetCurrentContext();
+  const SDL_GLContext rawContext = SDL_GL_CreateContext(sdlWindow);  // current from here
+  if (!rawContext) {
+    std::fprintf(stderr, "no second GL context\n");
+    return 1;
+  }
   RawGl raw = SetUpRaw();
   Orphaned orphaned;
   SetUpOrphaned(orphaned);
@@ -258,8 +273,10 @@ int main(int argc, char** argv) {
   // The sides alternate, round by round; the best round of each counts.
   double bestDevice = 1e30, bestOrphaned = 1e30, bestPersistent = 1e30;
   for (int round = 0; round < 5; ++round) {
+    SDL_GL_MakeCurrent(sdlWindow, deviceContext);
     double t = DeviceRun(device, quads, draws);
     if (t < bestDevice) bestDevice = t;
+    SDL_GL_MakeCurrent(sdlWindow, rawContext);
     t = OrphanedRun(raw, orphaned, quads, draws);
     if (t < bestOrphaned) bestOrphaned = t;
     if (hasPersistent) {
@@ -278,6 +295,8 @@ int main(int argc, char** argv) {
     std::printf("raw GL, persistent map:  not offered by this GL\n");
   }
   std::printf("device time / raw time: %.2f\n", bestDevice / bestRaw);
+  SDL_GL_MakeCurrent(sdlWindow, deviceContext);
+  SDL_GL_DeleteContext(rawContext);
   device->Release();
   driver->Release();
   return 0;
