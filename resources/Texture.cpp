@@ -381,7 +381,7 @@ namespace {
 
 // Two signed offsets per texel: ripples with a ring round a point above the
 // centre.
-void WorkOutEMBMOffsets(int32_t width, int32_t height, std::vector<int8_t>& out) {
+void ComputeEMBMOffsets(int32_t width, int32_t height, std::vector<int8_t>& out) {
   out.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 2, 0);
   for (int32_t i = 0; i < height; ++i) {
     int8_t* row = out.data() + static_cast<size_t>(i) * static_cast<size_t>(width) * 2;
@@ -399,6 +399,22 @@ void WorkOutEMBMOffsets(int32_t width, int32_t height, std::vector<int8_t>& out)
       row[2 * j + 1] = static_cast<int8_t>(dv);
     }
   }
+}
+
+// The offsets at the side the procedure makes them are worked out once in
+// the process (about 80 ms of long-double sines and cosines);
+// every later bump texture of that side copies them.
+void WorkOutEMBMOffsets(int32_t width, int32_t height, std::vector<int8_t>& out) {
+  if (width != kEMBMSide || height != kEMBMSide) {
+    ComputeEMBMOffsets(width, height, out);
+    return;
+  }
+  static const std::vector<int8_t> once = [] {
+    std::vector<int8_t> offsets;
+    ComputeEMBMOffsets(kEMBMSide, kEMBMSide, offsets);
+    return offsets;
+  }();
+  out = once;
 }
 
 }  // namespace
