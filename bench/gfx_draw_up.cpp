@@ -106,8 +106,7 @@ RawGl SetUpRaw() {
   gl.VertexAttribBinding(0, 0);
   gl.VertexAttribBinding(1, 0);
   // The target is stored as the device's back buffer is, in (B, G, R, A)
-  // bytes (an unsized format given in that order), which llvmpipe draws
-  // into faster than into (R, G, B, A).
+  // bytes (an unsized format given in that order).
   glGenTextures(1, &r.target);
   glBindTexture(GL_TEXTURE_2D, r.target);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
