@@ -1,6 +1,8 @@
 #include "resources/ResourceStream.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -232,18 +234,60 @@ TEST_F(ResourceStreamTest, UnreadableFilesAndDamagedEntriesAreReportedNotFatal) 
   EXPECT_TRUE(log.HasReport("UnscrambleArchiveBlock - Checksum Mismatch", "texture\\broken.png"));
 }
 
+// Where the bytes of a sparse file are kept: on a memory file system when
+// there is one (a hole reads there as the zero page; on a disk's file system
+// each page of a hole is put in the page cache first, which takes several
+// times as long as the read), else in the test's own folder. Removed with it.
+class SparseFile {
+ public:
+  explicit SparseFile(const std::string& fallback) {
+    char name[] = "/dev/shm/kelvo-test-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd >= 0) {
+      ::close(fd);
+      path_ = name;
+      owned_ = true;
+    } else {
+      path_ = fallback;
+    }
+  }
+  ~SparseFile() {
+    if (owned_) std::remove(path_.c_str());
+  }
+  SparseFile(const SparseFile&) = delete;
+  SparseFile& operator=(const SparseFile&) = delete;
+  // `size` bytes, a hole but for the text at the end.
+  bool Make(uint64_t size, const std::string& end) const {
+    std::error_code ec;
+    std::filesystem::resize_file(path_, size - end.size(), ec);
+    if (ec) return false;
+    std::FILE* f = std::fopen(path_.c_str(), "ab");
+    if (!f) return false;
+    const bool written = std::fputs(end.c_str(), f) >= 0;
+    return std::fclose(f) == 0 && written;
+  }
+  const std::string& Path() const { return path_; }
+  // Whether it lies elsewhere than the fallback path given.
+  bool Elsewhere() const { return owned_; }
+
+ private:
+  std::string path_;
+  bool owned_ = false;
+};
+
 TEST_F(ResourceStreamTest, AFileOverTwoGigabytesKeepsItsWholeSize) {
-  // A sparse file: 2 GiB and a few bytes, of which only the last are written.
+  // A sparse file: 2 GiB and a few bytes, of which only the last are
+  // written. The stream finds it in the game folder, where it is the file
+  // itself or a link to it.
   const uint64_t size = (uint64_t{1} << 31) + 7;
   folder_.Write("resource/kelvo/text/huge.txt", "");
   const std::string host = folder_.Path() + "resource/kelvo/text/huge.txt";
-  std::filesystem::resize_file(host, size - 7);
-  {
-    std::FILE* f = std::fopen(host.c_str(), "ab");
-    ASSERT_NE(f, nullptr);
-    std::fputs("the end", f);
-    std::fclose(f);
+  SparseFile file(host);
+  if (file.Elsewhere()) {
+    std::filesystem::remove(host);
+    std::filesystem::create_symlink(file.Path(), host);
   }
+  ASSERT_TRUE(file.Make(size, "the end"));
   CResourceStream s;
   ASSERT_TRUE(s.SetSource(RESOURCE_PLAIN_TEXT, "text\\huge", nullptr));
   ASSERT_TRUE(s.Open());
