@@ -6,6 +6,7 @@
 // seconds of each game's own keys, and its way back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <string>
@@ -60,14 +61,16 @@ TEST(SampleTitleE2E, EveryMenuEntryStartsItsLevelAndComesBackToTheTitle) {
   ASSERT_NE(at, std::string::npos) << run.Game().Read("stdout.txt");
 
   // "Call" makes the entry's script the level script, as choosing the entry
-  // in the menu does. Each level runs 120 frames (two seconds) before it is
-  // left: the key script counts them, and its F11 marks their end.
+  // in the menu does. Each level runs 30 frames (half a second: its fade-in
+  // and its first frames of play) before it is left: the key script counts
+  // them, and its F11 marks their end. The walk by keys below runs every
+  // level for two seconds or more.
   for (const auto& [caption, level] : menu) {
     ASSERT_TRUE(run.Send("Call,play_" + level));
     at = run.WaitAfter("::ChangeLevel(" + level + ")\n", at, kLevelWaitMs);
     ASSERT_NE(at, std::string::npos) << caption << "\n" << run.Game().Read("stdout.txt");
     const std::string last = run.LastSnapshot();
-    ASSERT_TRUE(run.Play(KeyScript().Tap("F11", 120)));
+    ASSERT_TRUE(run.Play(KeyScript().Tap("F11", 30)));
     ASSERT_NE(run.WaitForSnapshot(last, kLevelWaitMs), "") << caption << ": its frames did not run";
     ASSERT_TRUE(run.Send("Call,back_to_title"));
     at = run.WaitAfter("::ChangeLevel(title)\n", at, kLevelWaitMs);
@@ -137,7 +140,11 @@ TEST(SampleTitleE2E, EveryEntryIsPlayedByKeysAndLeftForTheTitle) {
     script.Tap("Return", walk + 4, 3);
     const int start = walk + 60;  // the change fades out over 0.3 s first
     script.Append(play.keys, start);
-    const int done = start + play.keys.Last() + 20;
+    // Every level runs two seconds (120 frames) or more before the F11, as
+    // the games' keys make it do: one without keys waits them out, from
+    // the end of the change's fade.
+    const int shown = walk + 4 + 18;
+    const int done = std::max(start + play.keys.Last() + 20, shown + 120);
     script.Tap("F11", done, 3);
     if (!play.back.empty())
       script.Tap(play.back, done + 20, 4);
