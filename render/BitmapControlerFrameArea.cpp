@@ -1,9 +1,10 @@
 // The intermediate and edge targets are larger than the render area and
-// only the render area is drawn. The final picture is filtered just off the texel
-// centres, so it reads the column and the row beyond the area too; only the
-// distortion reaches further. A frame clears the area with that margin, and
-// the rest of the target only when the distortion will read it: the same
-// pixels as a clear of the whole target, for about a third of its cost.
+// only the render area is drawn. The final picture is filtered just off the
+// texel centres, so it reads the column and the row beyond the area too;
+// only the distortion reaches further. A frame clears the area with that
+// margin, and the rest of the target only when the distortion will read it:
+// the same pixels as a clear of the whole target, for about a third of its
+// cost.
 #include <algorithm>
 
 #include "render/BitmapControler.h"
