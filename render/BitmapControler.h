@@ -201,6 +201,9 @@ class CBitmapControler final {
   // The rest of the intermediate target, to the colour of the frame's
   // clear, before a pass reads beyond the render area.
   void ClearIntermediateOutside();
+  // The edge target's clear as its pass begins: the render area and the two
+  // columns and rows beyond it that the edge composition's taps reach.
+  void ClearEdgeArea(int32_t clearColor, int32_t clearDepth, uint32_t color);
   // The last frame's picture in its target, for a pass about to read it: a
   // frame whose final picture is its intermediate target drawn whole leaves
   // the copy to the first reader, which draws that picture again from the

@@ -1,9 +1,10 @@
-// The intermediate target is larger than the render area and only the
-// render area is drawn. The final picture is filtered just off the texel
-// centres, so it reads the column and the row beyond the area too; only the
-// distortion reaches further. A frame clears the area with that margin, and
-// the rest of the target only when the distortion will read it: the same
-// pixels as a clear of the whole target, for about a third of its cost.
+// The intermediate and edge targets are larger than the render area and
+// only the render area is drawn. The final picture is filtered just off the
+// texel centres, so it reads the column and the row beyond the area too;
+// only the distortion reaches further. A frame clears the area with that
+// margin, and the rest of the target only when the distortion will read it:
+// the same pixels as a clear of the whole target, for about a third of its
+// cost.
 #include <algorithm>
 
 #include "render/BitmapControler.h"
@@ -11,12 +12,12 @@
 
 namespace {
 
-// The area with its margin, within the target.
-gfx::Rect ClearedArea(const gfx::SurfaceDesc& target) {
+// The area with a margin of `margin` columns and rows, within the target.
+gfx::Rect ClearedArea(const gfx::SurfaceDesc& target, int32_t margin = 1) {
   const int32_t w = g_pRenderContext ? g_pRenderContext->m_RenderWidth : 640;
   const int32_t h = g_pRenderContext ? g_pRenderContext->m_RenderHeight : 480;
-  return gfx::Rect{0, 0, std::min(w + 1, static_cast<int32_t>(target.width)),
-                   std::min(h + 1, static_cast<int32_t>(target.height))};
+  return gfx::Rect{0, 0, std::min(w + margin, static_cast<int32_t>(target.width)),
+                   std::min(h + margin, static_cast<int32_t>(target.height))};
 }
 
 gfx::Viewport ViewportOf(int32_t width, int32_t height) {
@@ -37,6 +38,21 @@ void CBitmapControler::ClearIntermediateArea() {
   m_pDevice->GetViewport(restore);
   m_pDevice->SetViewport(ViewportOf(area.right, area.bottom));
   Clear(1, 1);
+  m_pDevice->SetViewport(restore);
+}
+
+// The edge composition reads the edge target at the texel centres, one
+// texel across and one down (or one to the left and one up, which the
+// clamp keeps at the area's first column and row), each just off the
+// centre: up to two columns and rows beyond the area. The buffer view shows
+// less than the area. Its depth is read by nothing beyond the area either.
+void CBitmapControler::ClearEdgeArea(int32_t clearColor, int32_t clearDepth, uint32_t color) {
+  if (!m_pDevice || !m_EdgeTarget.surface || IsLateFrame()) return;
+  const gfx::Rect area = ClearedArea(m_EdgeTarget.surface->GetDesc(), 2);
+  gfx::Viewport restore;
+  m_pDevice->GetViewport(restore);
+  m_pDevice->SetViewport(ViewportOf(area.right, area.bottom));
+  Clear(clearColor, clearDepth, color);
   m_pDevice->SetViewport(restore);
 }
 

@@ -343,7 +343,11 @@ void CBitmapControler::SetRenderTarget(gfx::Surface* surface, gfx::Surface* dept
   if (depth && m_pDevice) m_pDevice->SetDepthStencilSurface(depth);
   m_pPreviousDepth = m_pCurrentDepth;
   m_pCurrentDepth = depth;
-  Clear(clearColor, clearDepth, color);
+  if (surface && surface == m_EdgeTarget.surface && (clearColor || clearDepth)) {
+    ClearEdgeArea(clearColor, clearDepth, color);
+  } else {
+    Clear(clearColor, clearDepth, color);
+  }
   if (!m_pDevice) return;
   if (IsFullFrameSurface(surface)) {
     if (g_pRenderContext) m_pDevice->SetViewport(g_pRenderContext->m_RenderViewport);

@@ -63,6 +63,7 @@ namespace gfx::gl {
   X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                  \
   X(PFNGLTEXSTORAGE2DPROC, TexStorage2D)                                \
   X(PFNGLCLEARTEXIMAGEPROC, ClearTexImage)                              \
+  X(PFNGLCLEARTEXSUBIMAGEPROC, ClearTexSubImage)                        \
   X(PFNGLCOMPRESSEDTEXSUBIMAGE2DPROC, CompressedTexSubImage2D)          \
   X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                            \
   X(PFNGLGENSAMPLERSPROC, GenSamplers)                                  \

@@ -197,6 +197,15 @@ class GlDevice : public Device {
   // The device's states, bindings and swap interval for the back buffer
   // it holds, as after a reset.
   void SetUpBackBuffer();
+  // The texture whose colour a clear of `target` fills by the driver's
+  // texture clear, or null when glClear is to draw it (other formats,
+  // cube faces, surfaces without a texture).
+  GlTextureStore* FilledByTextureClear(const GlSurface& target) const;
+  // Whether a clear of `bits` to depth `z` fills the depth surface by the
+  // texture clear (both depth and stencil, a depth of 0 or 1, D24S8), and
+  // that fill over `r`.
+  bool FillsDepthByTextureClear(const GlSurface& depth, GLbitfield bits, float z) const;
+  void ClearDepthTexture(const GlSurface& depth, const Rect& r, float z, uint32_t stencil);
   // Whether the current target is at least as large as the depth surface.
   bool FramebufferCovers(const GlSurface& depth) const;
   // Runs the clear a depth surface waits for: in the framebuffer just
@@ -287,6 +296,9 @@ class GlDevice : public Device {
   uint32_t enabledAttributes_ = 0;
   uint8_t boundTextureKind_[kMaxTextureStages] = {};  // 0 none, 1 2D, 2 cube
 
+  // Counts the presents: a surface drawn in the current frame is cleared
+  // by glClear (see Clear).
+  uint32_t frame_ = 0;
   bool inScene_ = false;
   bool lost_ = false;
   bool loseAtPresent_ = false;

@@ -154,6 +154,10 @@ void GlDevice::RunPendingClear(GlSurface& depth, bool bound) {
   const GlSurface::PendingClear p = depth.TakePending();
   if (!p.bits) return;
   Api& gl = GL();
+  if (FillsDepthByTextureClear(depth, p.bits, p.z)) {
+    ClearDepthTexture(depth, p.rect, p.z, p.stencil);
+    return;
+  }
   if (!bound) {
     gl.BindFramebuffer(GL_FRAMEBUFFER, copyFbo_);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
@@ -773,6 +777,8 @@ bool GlDevice::PrepareDraw() {
   const uint32_t* rs = state_.renderStates;
   auto R = [rs](RenderState s) { return rs[static_cast<uint32_t>(s)]; };
   if (depth_ && R(RenderState::StencilEnable)) depth_->SetKnownStencil(-1);
+  renderTarget_->Drawn(frame_);
+  if (depth_ && (R(RenderState::ZEnable) || R(RenderState::StencilEnable))) depth_->Drawn(frame_);
   // What a clear left is known until a draw writes there.
   if (R(RenderState::ColorWriteEnable) & 0xFu) renderTarget_->ForgetFill();
   if (depth_ && R(RenderState::ZEnable) && R(RenderState::ZWriteEnable)) depth_->ForgetFill();
@@ -1032,14 +1038,32 @@ Result GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32
   glEnable(GL_SCISSOR_TEST);
   bool wholeDepth = false;
   const SurfaceDesc depthDesc = depth_ ? depth_->GetDesc() : SurfaceDesc{};
+  // The colour of a four-byte image in its upload layout, and the depth
+  // and stencil of a D24S8 surface, are filled in by the driver's texture
+  // clear: llvmpipe draws a glClear, scissored or not, as work for its
+  // threads over every pixel (a scissored one as a shaded quad), and fills
+  // a texture's rectangle as plain memory, several times cheaper. The
+  // bytes are the colour's own, as glClear's conversion of them to floats
+  // and back gives. Not for a surface drawn into since the last present:
+  // the driver would first wait for those draws to be finished.
+  GlTextureStore* filled = (bits & GL_COLOR_BUFFER_BIT) ? FilledByTextureClear(*renderTarget_) : nullptr;
+  const uint8_t colourBytes[4] = {static_cast<uint8_t>(color), static_cast<uint8_t>(color >> 8),
+                                  static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 24)};
+  const bool depthFilled = depth_ && FillsDepthByTextureClear(*depth_, bits, z);
+  GLbitfield drawn = filled ? bits & ~GLbitfield(GL_COLOR_BUFFER_BIT) : bits;
+  if (depthFilled) drawn &= ~GLbitfield(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   auto clearIn = [&](const Rect& r) {
     const Rect c = clip(r);
     if (empty(c)) return;
     if (c.left <= 0 && c.top <= 0 && c.right >= static_cast<int32_t>(depthDesc.width) &&
         c.bottom >= static_cast<int32_t>(depthDesc.height))
       wholeDepth = true;
+    if (filled)
+      GL().ClearTexSubImage(filled->name(), static_cast<GLint>(renderTarget_->level()), c.left, c.top, 0,
+                            c.right - c.left, c.bottom - c.top, 1, GL_BGRA, GL_UNSIGNED_BYTE, colourBytes);
+    if (depthFilled) ClearDepthTexture(*depth_, c, z, stencil);
     glScissor(c.left, c.top, c.right - c.left, c.bottom - c.top);
-    glClear(bits);
+    if (drawn) glClear(drawn);
     if (bits & GL_COLOR_BUFFER_BIT) renderTarget_->Cleared(color, c);
     if (bits & GL_DEPTH_BUFFER_BIT) depth_->Cleared(FloatBits(z), c);
   };
@@ -1060,6 +1084,31 @@ Result GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32
   }
   dirty_ |= kDirtyBlend | kDirtyDepth | kDirtyStencil | kDirtyRaster;
   return kOk;
+}
+
+GlTextureStore* GlDevice::FilledByTextureClear(const GlSurface& target) const {
+  if (target.DrawnIn(frame_)) return nullptr;
+  GlTextureStore* store = target.store();
+  if (!store || store->faces() != 1 || store->target() != GL_TEXTURE_2D) return nullptr;
+  const GlFormat* f = store->gl();
+  if (!f || f->depth || f->compressed || f->convertedBytes || f->uploadFormat != GL_BGRA ||
+      f->uploadType != GL_UNSIGNED_BYTE || f->internalFormat != GL_RGBA8)
+    return nullptr;
+  return store;
+}
+
+bool GlDevice::FillsDepthByTextureClear(const GlSurface& depth, GLbitfield bits, float z) const {
+  const GLbitfield both = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  return (bits & both) == both && (z == 0.0f || z == 1.0f) && depth.kind() == GlSurface::Kind::DepthStencil &&
+         depth.depthFormat() == GL_DEPTH24_STENCIL8 && !depth.DrawnIn(frame_) && depth.depthTexture();
+}
+
+void GlDevice::ClearDepthTexture(const GlSurface& depth, const Rect& r, float z, uint32_t stencil) {
+  // Depth in the top 24 bits (0 or all ones: the depths 0 and 1 exactly),
+  // the stencil byte below.
+  const uint32_t word = (z == 1.0f ? 0xFFFFFF00u : 0u) | (stencil & 0xFFu);
+  GL().ClearTexSubImage(depth.depthTexture(), 0, r.left, r.top, 0, r.right - r.left, r.bottom - r.top, 1,
+                        GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, &word);
 }
 
 bool GlDevice::FramebufferCovers(const GlSurface& depth) const {
@@ -1195,6 +1244,7 @@ Result GlDevice::Present(const Rect*, const Rect*) {
   // here would wait for every draw of the frame to finish.)
   ShowPendingFrame();
   glFlush();
+  ++frame_;
   showPending_ = true;
   return kOk;
 }

@@ -311,7 +311,7 @@ Result GlSurface::Create(uint32_t width, uint32_t height, Format format, Pool po
       desc_.pool = Pool::Default;
       const GlFormat* f = FindGlFormat(format);
       if (!f || !f->depth) return kInvalidCall;
-      // Made when first attached (see renderbuffer()).
+      // Made when first attached (see depthTexture()).
       depthFormat_ = f->internalFormat;
       depthPending_ = true;
       // What a new surface holds is undefined: its stencil counts as 0
@@ -334,14 +334,15 @@ void GlSurface::MakeDepthStorage() const {
   Api& gl = GL();
   while (glGetError() != GL_NO_ERROR) {
   }
-  gl.GenRenderbuffers(1, &renderbuffer_);
-  gl.BindRenderbuffer(GL_RENDERBUFFER, renderbuffer_);
-  gl.RenderbufferStorage(GL_RENDERBUFFER, depthFormat_, static_cast<GLsizei>(desc_.width),
-                         static_cast<GLsizei>(desc_.height));
-  gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenTextures(1, &depthTexture_);
+  glBindTexture(GL_TEXTURE_2D, depthTexture_);
+  gl.TexStorage2D(GL_TEXTURE_2D, 1, depthFormat_, static_cast<GLsizei>(desc_.width),
+                  static_cast<GLsizei>(desc_.height));
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (device_) device_->TextureChanged();
   if (glGetError() == GL_NO_ERROR) return;
-  gl.DeleteRenderbuffers(1, &renderbuffer_);
-  renderbuffer_ = 0;
+  glDeleteTextures(1, &depthTexture_);
+  depthTexture_ = 0;
   device_->Warn("depth surface: cannot make a " + std::to_string(desc_.width) + " x " +
                 std::to_string(desc_.height) + " depth buffer");
 }
@@ -354,8 +355,8 @@ void GlSurface::DropGlObjects() {
     own_->Delete();
     own_->Detach();
   }
-  if (renderbuffer_) GL().DeleteRenderbuffers(1, &renderbuffer_);
-  renderbuffer_ = 0;
+  if (depthTexture_) glDeleteTextures(1, &depthTexture_);
+  depthTexture_ = 0;
 }
 
 bool GlSurface::Holds(uint32_t value, const Rect& r) const {
@@ -397,8 +398,8 @@ bool GlSurface::HasStencil() const {
 
 void GlSurface::Attach(GLenum framebufferTarget, GLenum attachment) const {
   Api& gl = GL();
-  if (const GLuint depth = renderbuffer()) {
-    gl.FramebufferRenderbuffer(framebufferTarget, attachment, GL_RENDERBUFFER, depth);
+  if (const GLuint depth = depthTexture()) {
+    gl.FramebufferTexture2D(framebufferTarget, attachment, GL_TEXTURE_2D, depth, 0);
   } else if (store_ && store_->name()) {
     gl.FramebufferTexture2D(framebufferTarget, attachment, store_->FaceTarget(face_), store_->name(),
                             static_cast<GLint>(level_));

@@ -179,12 +179,18 @@ class GlSurface : public Surface, public GlResource {
   GlTextureStore* store() const { return store_; }
   uint32_t face() const { return face_; }
   uint32_t level() const { return level_; }
-  // A depth surface's renderbuffer is made when first asked for (attached
-  // to a framebuffer), like a colour target's storage.
-  GLuint renderbuffer() const {
+  // A depth surface's texture is made when first asked for (attached to a
+  // framebuffer), like a colour target's storage. A texture, not a
+  // renderbuffer, so that a clear can fill it (GlDevice::Clear).
+  GLuint depthTexture() const {
     if (depthPending_) MakeDepthStorage();
-    return renderbuffer_;
+    return depthTexture_;
   }
+  GLenum depthFormat() const { return depthFormat_; }
+  // The device's frame in which a draw last wrote into the surface (as the
+  // colour target or the depth surface bound).
+  void Drawn(uint32_t frame) { drawnFrame_ = frame; }
+  bool DrawnIn(uint32_t frame) const { return drawnFrame_ == frame; }
   bool HasStencil() const;
   LevelMemory& PlainMemory() { return plain_; }
   // Attaches the surface to the bound draw framebuffer.
@@ -223,9 +229,10 @@ class GlSurface : public Surface, public GlResource {
   std::unique_ptr<GlTextureStore> own_;
   GlTextureStore* store_ = nullptr;
   uint32_t face_ = 0, level_ = 0;
-  // The deferred renderbuffer; a failure leaves none and is logged.
+  // The deferred depth texture; a failure leaves none and is logged.
   void MakeDepthStorage() const;
-  mutable GLuint renderbuffer_ = 0;
+  mutable GLuint depthTexture_ = 0;
+  uint32_t drawnFrame_ = ~0u;
   mutable bool depthPending_ = false;
   GLenum depthFormat_ = 0;
   int32_t knownStencil_ = -1;
