@@ -112,9 +112,10 @@ set(KELVO_UNITY_OWN
 list(TRANSFORM KELVO_UNITY_OWN PREPEND ${CMAKE_SOURCE_DIR}/)
 
 # Gives the target a unity build. Besides the files above, a file with a
-# using-directive or a macro definition at file scope is compiled by itself
-# too: either would carry over into the files after it in the batch and
-# could change what their names mean.
+# using-directive or a macro definition at file scope, or one that includes
+# X11's headers (macros named None, Bool, Status...), is compiled by itself
+# too: each would carry over into the files after it in the batch and could
+# change what their names mean.
 function(kelvo_unity target)
   if(NOT KELVO_UNITY)
     return()
@@ -129,7 +130,7 @@ function(kelvo_unity target)
     if(src IN_LIST KELVO_UNITY_OWN)
       set(own TRUE)
     else()
-      file(STRINGS ${src} leaks REGEX "^(using namespace |#[ \t]*define )")
+      file(STRINGS ${src} leaks REGEX "^(using namespace |#[ \t]*define |#[ \t]*include <X11/)")
       if(leaks)
         set(own TRUE)
       endif()
