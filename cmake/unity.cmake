@@ -86,6 +86,7 @@ set(KELVO_UNITY_OWN
   tests/games/TPSGameController_test.cpp
   tests/online/PacketData_test.cpp
   tests/online/ServerSession_test.cpp
+  tests/platform/GfxClearTextureFill_gl_test.cpp
   tests/platform/GfxDevice_gl_test.cpp
   tests/platform/GfxPresent_gl_test.cpp
   tests/platform/GfxTextureStart_gl_test.cpp
@@ -93,6 +94,7 @@ set(KELVO_UNITY_OWN
   tests/platform/MeshSkin_test.cpp
   tests/platform/ShaderTranslator_gl_test.cpp
   tests/render/Backgrounds_gl_test.cpp
+  tests/render/EdgeAreaClear_gl_test.cpp
   tests/render/Effects_gl_test.cpp
   tests/render/FinalPictureFill_gl_test.cpp
   tests/render/FinalPictureTexel_gl_test.cpp
