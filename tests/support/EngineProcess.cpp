@@ -206,7 +206,17 @@ bool CopySampleFolder(const std::string& to) {
   if (!sample) return false;
   std::error_code ec;
   std::filesystem::copy(sample, to, std::filesystem::copy_options::recursive, ec);
-  return !ec;
+  if (ec) return false;
+  const std::string autoexec = to + "/autoexec.txt";
+  std::stringstream lines;
+  {
+    std::ifstream in(autoexec, std::ios::binary);
+    if (!in) return false;
+    lines << in.rdbuf();
+  }
+  std::ofstream out(autoexec, std::ios::binary | std::ios::trunc);
+  out << "Renderer.SetFrameDropMethod,1\n" << lines.str();
+  return static_cast<bool>(out);
 }
 
 }  // namespace kelvo_test

@@ -68,7 +68,12 @@ int ConnectWhenReady(const std::string& path, int timeoutMs);
 bool SendCommandLines(const std::string& path, const std::string& lines, int timeoutMs = kStartUpWaitMs);
 
 // Copies the shipped sample folder (KELVO_SAMPLE_DIR) into `to`; false
-// without it or when the copy failed.
+// without it or when the copy failed. The copy's start-up file first sets
+// the frame drop method that draws every frame: with the fixed step, a
+// loaded machine skips drawing the frames that end late for as long as it
+// stays behind, and a snapshot then shows a picture from before the keys a
+// test pressed. Every frame drawn, the frames (and the key script counting
+// them) are the same on any machine, only slower.
 bool CopySampleFolder(const std::string& to);
 // Sends one command line (with its line feed) on a connection of its own,
 // waiting as SendCommandLines for the engine to accept; false when it could
