@@ -119,8 +119,12 @@ class GameKeysE2E : public ::testing::Test {
     } while (std::chrono::steady_clock::now() < end);
     return false;
   }
-  bool WaitStdout(const std::string& text, int timeoutMs = 60000) { return WaitFor("stdout.txt", &stdout_, text, timeoutMs); }
-  bool WaitLog(const std::string& text, int timeoutMs = 60000) { return WaitFor("kelvolog.html", &log_, text, timeoutMs); }
+  bool WaitStdout(const std::string& text, int timeoutMs = kelvo_test::kFramesWaitMs) {
+    return WaitFor("stdout.txt", &stdout_, text, timeoutMs);
+  }
+  bool WaitLog(const std::string& text, int timeoutMs = kelvo_test::kFramesWaitMs) {
+    return WaitFor("kelvolog.html", &log_, text, timeoutMs);
+  }
   // From here on, only what the log holds after now counts.
   void MarkLog() { log_ = game_.Read("kelvolog.html").size(); }
 
@@ -149,7 +153,7 @@ class GameKeysE2E : public ::testing::Test {
       text += std::to_string(frame) + " down F11\n" + std::to_string(frame + 4) + " up F11\n";
     game_.Write("keys.part", text);
     EXPECT_EQ(rename((game_.Path() + "keys.part").c_str(), keys_.c_str()), 0);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kelvo_test::kFramesWaitMs);
     std::vector<Picture> pictures;
     while (std::chrono::steady_clock::now() < end) {
       const std::vector<std::string> names = Files(folder);

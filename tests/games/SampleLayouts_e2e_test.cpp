@@ -41,7 +41,7 @@ class SampleLayoutsE2E : public ::testing::Test {
   // Changes to the level and waits until its script has run.
   void Enter(const std::string& level, const std::string& title) {
     ASSERT_TRUE(run.Send("ChangeLevel," + level));
-    at = run.WaitAfter("[ System.SetWindowText,Kelvo Engine - " + title + " ]", at, 60000, kLog);
+    at = run.WaitAfter("[ System.SetWindowText,Kelvo Engine - " + title + " ]", at, kelvo_test::kFramesWaitMs, kLog);
     ASSERT_NE(at, npos) << level;
   }
   // Plays the keys, which end in an F11 press, and reads the snapshot.

@@ -57,7 +57,7 @@ TEST(LargePicturesE2E, AHugePictureIsRefusedAndALargeOneIsDecodedOnceWhileFrames
     ASSERT_TRUE(run.Send("Transition.Fadeout.Start,huge_picture,0,0,30,1,0,0,0"));
     ASSERT_TRUE(run.Send("Transition.Fadeout.Start,large_picture,0,6000,0,1,0,0,0"));
   }
-  ASSERT_NE(run.WaitAfter("Transition.Fadeout.Start,large_picture", 0, 60000, kLog), npos);
+  ASSERT_NE(run.WaitAfter("Transition.Fadeout.Start,large_picture", 0, kelvo_test::kFramesWaitMs, kLog), npos);
 
   // Frames go on: a snapshot taken a second of frames later shows the
   // large picture (a loaded machine may skip drawing a late frame: a few

@@ -57,6 +57,10 @@ constexpr int kStartUpWaitMs = 120000;
 // the first events of the level's game): a few seconds alone, far longer
 // when loaded; the waits end at once when it is done or the engine ends.
 constexpr int kLevelWaitMs = 60000;
+// How long a test waits for a key script's frames (a few hundred at most)
+// to run in a sample copy: it draws every frame (CopySampleFolder), a few a
+// second on a loaded machine.
+constexpr int kFramesWaitMs = 180000;
 
 // Connects to the engine's command socket at that path once it accepts;
 // the descriptor, or -1 when it did not within the time or the engine

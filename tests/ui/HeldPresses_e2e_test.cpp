@@ -85,7 +85,7 @@ TEST(HeldPressesE2E, TheMineSweepersQuitLeavesOnceAndTheTitleWaitsForANewPress) 
     // Enter on the title's first entry.
     std::string last = run.LastSnapshot();
     ASSERT_TRUE(run.Play(KeyScript().Tap("Return", kFirst, hold).Tap("F11", kFirst + hold + kSettle)));
-    at = run.WaitAfter(Loaded("mine sweeper"), at, 60000, kLog);
+    at = run.WaitAfter(Loaded("mine sweeper"), at, kelvo_test::kFramesWaitMs, kLog);
     ASSERT_NE(at, npos) << "Enter did not start the mine sweeper";
     ASSERT_NE(run.WaitForSnapshot(last), "");
     EXPECT_EQ(CountAfter(run, kLog, "BeginPeriod: [ ChangeLevel", at), 0u) << "the held Enter acted again";
@@ -98,7 +98,7 @@ TEST(HeldPressesE2E, TheMineSweepersQuitLeavesOnceAndTheTitleWaitsForANewPress) 
                              .Move(kFirst - 2, 30, 24)
                              .Tap("MouseLeft", kFirst, hold)
                              .Tap("F11", kFirst + hold + kSettle)));
-    at = run.WaitAfter(Loaded("title"), at, 60000, kLog);
+    at = run.WaitAfter(Loaded("title"), at, kelvo_test::kFramesWaitMs, kLog);
     ASSERT_NE(at, npos) << "QUIT did not lead to the title";
     ASSERT_NE(run.WaitForSnapshot(last), "");
     EXPECT_EQ(CountAfter(run, kLog, "BeginPeriod: [ ChangeLevel", at), 0u)
@@ -124,7 +124,7 @@ TEST(HeldPressesE2E, ThePhaseGamesMenuIsSeenAndTheStatusWindowKeepsItsRows) {
     toPhase.Tap("Return", enter, hold).Tap("F11", enter + hold + kSettle);
     std::string last = run.LastSnapshot();
     ASSERT_TRUE(run.Play(toPhase));
-    at = run.WaitAfter(Loaded("phase game"), at, 60000, kLog);
+    at = run.WaitAfter(Loaded("phase game"), at, kelvo_test::kFramesWaitMs, kLog);
     ASSERT_NE(at, npos) << "Enter on the third entry did not start the phase game";
     ASSERT_NE(run.WaitForSnapshot(last), "");
     EXPECT_EQ(CountAfter(run, kLog, "CStatusWindow Page Changed", at), 0u)
@@ -145,7 +145,7 @@ TEST(HeldPressesE2E, ThePhaseGamesMenuIsSeenAndTheStatusWindowKeepsItsRows) {
     })) << "the row menu's line is not on its second row (80 + 32): " << row;
 
     ASSERT_TRUE(run.Send("Call,back_to_title"));
-    at = run.WaitAfter(Loaded("title"), at, 60000, kLog);
+    at = run.WaitAfter(Loaded("title"), at, kelvo_test::kFramesWaitMs, kLog);
     ASSERT_NE(at, npos);
   }
   EXPECT_TRUE(run.Exit());
@@ -247,10 +247,10 @@ TEST(HeldPressesE2E, AfterTheMineSweeperThePointerIsDrawnWhereItClicks) {
   size_t at = OnTitle(run);
   ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   ASSERT_TRUE(run.Play(KeyScript().Tap("Return", kFirst, 8)));
-  at = run.WaitAfter(Loaded("mine sweeper"), at, 60000, kLog);
+  at = run.WaitAfter(Loaded("mine sweeper"), at, kelvo_test::kFramesWaitMs, kLog);
   ASSERT_NE(at, npos) << "Enter did not start the mine sweeper";
   ASSERT_TRUE(run.Play(KeyScript().Move(kFirst - 4, -5000, -5000).Move(kFirst - 2, 30, 24).Tap("MouseLeft", kFirst, 8)));
-  at = run.WaitAfter(Loaded("title"), at, 60000, kLog);
+  at = run.WaitAfter(Loaded("title"), at, kelvo_test::kFramesWaitMs, kLog);
   ASSERT_NE(at, npos) << "QUIT did not lead to the title";
 
   // The pointer is hidden on the title: moved there, then shown.
@@ -299,7 +299,7 @@ TEST(HeldPressesE2E, OneF11PressSavesOneSnapshot) {
   keys.Tap("Return", frame, 8);
   const size_t snapshots = run.Snapshots();
   ASSERT_TRUE(run.Play(keys));
-  ASSERT_NE(run.WaitAfter(Loaded("mine sweeper"), at, 60000, kLog), npos);
+  ASSERT_NE(run.WaitAfter(Loaded("mine sweeper"), at, kelvo_test::kFramesWaitMs, kLog), npos);
   EXPECT_EQ(run.Snapshots(), snapshots + std::size(kHolds));
   EXPECT_TRUE(run.Exit());
 }
