@@ -82,7 +82,7 @@ uint32_t U32(const std::string& s, size_t at) {
 class GameKeysE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(kelvo_test::CopySampleFolder(game_.Path()));
+    ASSERT_TRUE(kelvo_test::CopySampleFolder(game_.Path(), true));
     Prepare();
     keys_ = game_.Path() + "keys.txt";  // not in temp/: the engine clears it at start
     game_.Write("keys.txt", "");

@@ -65,7 +65,7 @@ class RunRankingE2E : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server.Start());
     server.AddUser("alice", "pw", 7);
-    ASSERT_TRUE(kelvo_test::CopySampleFolder(game.Path()));
+    ASSERT_TRUE(kelvo_test::CopySampleFolder(game.Path(), true));
     keys = game.Path() + "keys.txt";  // not in temp/: the engine clears it at start
     game.Write("keys.txt", "");
     setenv("KELVO_INPUT_SCRIPT", keys.c_str(), 1);

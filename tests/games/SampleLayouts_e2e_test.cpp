@@ -34,7 +34,7 @@ class SampleLayoutsE2E : public ::testing::Test {
   // Starts the sample (with `beforeStart` in front of its autoexec.txt) and
   // waits for the title.
   void Begin(const std::string& beforeStart = "") {
-    ASSERT_TRUE(run.Start(beforeStart));
+    ASSERT_TRUE(run.Start(beforeStart, true));
     at = run.WaitAfter("[ System.SetWindowText,Kelvo Engine - title ]", 0, kelvo_test::kStartUpWaitMs, kLog);
     ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   }

@@ -45,7 +45,7 @@ TEST(LargePicturesE2E, AHugePictureIsRefusedAndALargeOneIsDecodedOnceWhileFrames
                    Text(image_test::ClaimPngSize(image_test::WritePng(image_test::Flat(4, 4, 0xFFFFFFFFu)), 8192, 8192)));
   run.Game().Write("resource/sample/texture/large_picture.png",
                    Text(image_test::WritePng(image_test::Flat(2048, 2048, kLargeColour))));
-  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.Start("", true));
   ASSERT_NE(run.WaitAfter("[ System.SetWindowText,Kelvo Engine - title ]", 0, kelvo_test::kStartUpWaitMs, kLog), npos);
   const std::string refused =
       "texture\\huge_picture\tLoad Failed - Too Large (PNG of 8192 x 8192, at most 4096 a side and 4194304 pixels)";

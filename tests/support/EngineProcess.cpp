@@ -201,12 +201,13 @@ bool SendCommandLines(const std::string& path, const std::string& lines, int tim
 
 bool SendCommandLine(const std::string& socketPath, const std::string& line) { return SendCommandLines(socketPath, line); }
 
-bool CopySampleFolder(const std::string& to) {
+bool CopySampleFolder(const std::string& to, bool drawEveryFrame) {
   const char* sample = std::getenv("KELVO_SAMPLE_DIR");
   if (!sample) return false;
   std::error_code ec;
   std::filesystem::copy(sample, to, std::filesystem::copy_options::recursive, ec);
   if (ec) return false;
+  if (!drawEveryFrame) return true;
   const std::string autoexec = to + "/autoexec.txt";
   std::stringstream lines;
   {

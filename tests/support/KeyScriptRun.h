@@ -44,9 +44,9 @@ class SampleRun {
  public:
   SampleRun();
   // Starts the engine; `beforeStart` is put in front of the sample's
-  // autoexec.txt first (server settings and the like). False when it could
-  // not start.
-  bool Start(const std::string& beforeStart = "");
+  // autoexec.txt first (server settings and the like). `drawEveryFrame` as
+  // CopySampleFolder takes it. False when it could not start.
+  bool Start(const std::string& beforeStart = "", bool drawEveryFrame = false);
   // Puts a new key script in place in one step (the engine never reads
   // half of it); its frames count from the engine's next frame.
   bool Play(const KeyScript& script) const;

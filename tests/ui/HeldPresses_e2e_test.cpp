@@ -77,7 +77,7 @@ bool PictureShows(const SampleRun& run, std::string shot, Check check) {
 
 TEST(HeldPressesE2E, TheMineSweepersQuitLeavesOnceAndTheTitleWaitsForANewPress) {
   SampleRun run;
-  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.Start("", true));
   size_t at = OnTitle(run);
   ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   for (int hold : kHolds) {
@@ -109,7 +109,7 @@ TEST(HeldPressesE2E, TheMineSweepersQuitLeavesOnceAndTheTitleWaitsForANewPress) 
 
 TEST(HeldPressesE2E, ThePhaseGamesMenuIsSeenAndTheStatusWindowKeepsItsRows) {
   SampleRun run;
-  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.Start("", true));
   size_t at = OnTitle(run);
   ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   bool first = true;
@@ -159,7 +159,8 @@ TEST(HeldPressesE2E, TheEnterOfALoginDoesNotReachTheTitle) {
     server.AddUser("bob", "pw", 7);
     SampleRun run;
     ASSERT_TRUE(run.Start("System.RPCServer.SetHostName,127.0.0.1\nSystem.RPCServer.SetPort," +
-                          std::to_string(server.Port()) + "\nSystem.RPCServer.SetURI,/rpc\n"));
+                          std::to_string(server.Port()) + "\nSystem.RPCServer.SetURI,/rpc\n",
+                          true));
     size_t at = OnTitle(run);
     ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
     // The panel opened with the title; the name, Tab, the password, Enter.
@@ -181,7 +182,7 @@ TEST(HeldPressesE2E, TheEnterOfALoginDoesNotReachTheTitle) {
 
 TEST(HeldPressesE2E, AltEnterSwitchesTheScreenModeAndItsEnterGoesNoFurther) {
   SampleRun run;
-  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.Start("", true));
   size_t at = OnTitle(run);
   ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   for (int hold : kHolds) {
@@ -203,7 +204,7 @@ TEST(HeldPressesE2E, AltEnterSwitchesTheScreenModeAndItsEnterGoesNoFurther) {
 
 TEST(HeldPressesE2E, AClickOnTheBottomBarTogglesTheSkillWindowAndNothingElse) {
   SampleRun run;
-  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.Start("", true));
   size_t at = OnTitle(run);
   ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   ASSERT_TRUE(run.Send("MouseCursor.Show"));
@@ -243,7 +244,7 @@ TEST(HeldPressesE2E, AClickOnTheBottomBarTogglesTheSkillWindowAndNothingElse) {
 // opens the skill window.
 TEST(HeldPressesE2E, AfterTheMineSweeperThePointerIsDrawnWhereItClicks) {
   SampleRun run;
-  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.Start("", true));
   size_t at = OnTitle(run);
   ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   ASSERT_TRUE(run.Play(KeyScript().Tap("Return", kFirst, 8)));
@@ -288,7 +289,7 @@ TEST(HeldPressesE2E, AfterTheMineSweeperThePointerIsDrawnWhereItClicks) {
 
 TEST(HeldPressesE2E, OneF11PressSavesOneSnapshot) {
   SampleRun run;
-  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.Start("", true));
   size_t at = OnTitle(run);
   ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   // Snapshots are named by the second: the presses lie two seconds apart,
