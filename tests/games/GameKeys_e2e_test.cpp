@@ -620,9 +620,11 @@ TEST_F(ArenaKeysE2E, ArenaArrowsWalkZSlashesZWithXDashesAndALocksTheNextEnemy) {
   }
 
   // Z: the blade lunges at the nearest enemy, some 90 pixels across the
-  // picture (turning on the spot moves the player's picture 20 at most).
+  // picture, less when the enemies came closer while the pictures before
+  // were read (the frames go on meanwhile, how many depends on the
+  // machine); turning on the spot moves the player's picture 20 at most.
   std::vector<Picture> p = Shots(Held("Z", 10, 8), {5, 80});
-  EXPECT_GT(Moved(p[0], p[1]), 45.0) << "Z did not swing the blade";
+  EXPECT_GT(Moved(p[0], p[1]), 30.0) << "Z did not swing the blade";
   // Z held and X pressed with it: the dash, half as far again as the
   // lunge. The blade's lunge has ended by the first snapshot; X alone would
   // only fire the gun where the player stands (turning to aim moves its
