@@ -611,19 +611,28 @@ TEST_F(ArenaKeysE2E, ArenaArrowsWalkZSlashesZWithXDashesAndALocksTheNextEnemy) {
     const char* key;
     double dx, dy;  // the sign of the expected move
   };
+  // The enemies go on meanwhile (the frames run while the test reads the
+  // pictures, how many depends on the machine): one that has come close
+  // may hold the player up, so each move has a few tries.
   for (const Walk& w : {Walk{"Up", 0, -1}, Walk{"Down", 0, 1}, Walk{"Left", -1, 0}, Walk{"Right", 1, 0}}) {
     SCOPED_TRACE(w.key);
-    const std::vector<Picture> p = Shots(Held(w.key, 10, 30), {5, 80});
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    ASSERT_TRUE(Player(p[0], &x0, &y0) && Player(p[1], &x1, &y1)) << "the player is not seen";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const std::vector<Picture> p = Shots(Held(w.key, 10, 30), {5, 80});
+      ASSERT_TRUE(Player(p[0], &x0, &y0) && Player(p[1], &x1, &y1)) << "the player is not seen";
+      if ((x1 - x0) * w.dx + (y1 - y0) * w.dy > 10.0) break;
+    }
     EXPECT_GT((x1 - x0) * w.dx + (y1 - y0) * w.dy, 10.0) << "from " << x0 << "," << y0 << " to " << x1 << "," << y1;
   }
 
   // Z: the blade lunges at the nearest enemy, some 90 pixels across the
-  // picture, less when the enemies came closer while the pictures before
-  // were read (the frames go on meanwhile, how many depends on the
-  // machine); turning on the spot moves the player's picture 20 at most.
-  std::vector<Picture> p = Shots(Held("Z", 10, 8), {5, 80});
+  // picture, less when the enemies have come closer; turning on the spot
+  // moves the player's picture 20 at most.
+  std::vector<Picture> p;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    p = Shots(Held("Z", 10, 8), {5, 80});
+    if (Moved(p[0], p[1]) > 30.0) break;
+  }
   EXPECT_GT(Moved(p[0], p[1]), 30.0) << "Z did not swing the blade";
   // Z held and X pressed with it: the dash, half as far again as the
   // lunge. The blade's lunge has ended by the first snapshot; X alone would
