@@ -9,6 +9,7 @@
 #include "foundation/StdUtils.h"
 #include "render/BitmapControler.h"
 #include "render/Camera.h"
+#include "render/RenderContext.h"
 #include "resources/Mesh.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
@@ -57,6 +58,11 @@ int32_t MakeSkybox(int32_t size) {
   camera->MoveTo(0.0f, 0.0f, 0.0f, 0);
   camera->SetProjection(0.5f, 1.0f, -1.0f, -1.0f);
 
+  // The faces are drawn between frames: a late last frame must not make
+  // them skip their drawing as its next frame would.
+  const bool late = g_pRenderContext && g_pRenderContext->m_LateFrame;
+  if (g_pRenderContext) g_pRenderContext->m_LateFrame = false;
+
   const std::string folder = GetStdUtils().ProgramFolder();
   const gfx::Rect area{0, 0, size, size};
   int32_t written = 0;
@@ -87,6 +93,7 @@ int32_t MakeSkybox(int32_t size) {
   camera->MoveTo(position, 0);
   camera->SetProjection(fov, aspect, -1.0f, -1.0f);
   r->ResetViewports();
+  if (g_pRenderContext) g_pRenderContext->m_LateFrame = late;
   return written;
 }
 

@@ -88,12 +88,16 @@ TEST_F(ScriptBudgetTest, RunawayCallsEndWithACautionNamingTheScriptAndEvent) {
     EXPECT_EQ(text.find("lua_pcall Failed"), std::string::npos) << text;
     EXPECT_EQ(script.IsLoaded(), c.event != nullptr);
 
-    // Not run again: the second call returns at once and logs nothing.
+    // Not run again: the second call returns at once and logs nothing. Its
+    // time is two minutes now, so a loop run again would show however
+    // slow the machine.
+    GetScriptLimits().seconds = 120;
     const size_t after = log.Text().size();
     const auto again = Clock::now();
     if (c.event && *c.event) script.CallFunction(c.event, nullptr, nullptr);
     if (c.event && !*c.event) script.SetFrame(3);
-    EXPECT_LT(SecondsSince(again), 0.3);
+    EXPECT_LT(SecondsSince(again), 10.0);
+    GetScriptLimits().seconds = 0.3;
     EXPECT_EQ(log.Text().substr(after), "");
     script.CallFunction("Still", nullptr, nullptr);
     EXPECT_EQ(interpreter.Statements(), c.event ? Lines{"still"} : Lines{});
@@ -106,7 +110,7 @@ class SlowInterpreter : public RecordingInterpreter {
  public:
   void ExecuteStatement(const char* statement, CScript* script, CObject* owner) override {
     if (std::string(statement) == "slow") {
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
       return;
     }
     RecordingInterpreter::ExecuteStatement(statement, script, owner);
@@ -114,6 +118,9 @@ class SlowInterpreter : public RecordingInterpreter {
 };
 
 TEST_F(ScriptBudgetTest, TimeInTheEnginesCommandsDoesNotCount) {
+  // The commands take 1.2 s in all; the script's own time, a loaded
+  // machine's delays included, stays well within the second.
+  GetScriptLimits().seconds = 1.0;
   SlowInterpreter slow;
   CScript script;
   ASSERT_TRUE(LoadScript(script, "patient", ".lua",

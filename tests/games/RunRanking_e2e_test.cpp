@@ -65,7 +65,7 @@ class RunRankingE2E : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server.Start());
     server.AddUser("alice", "pw", 7);
-    ASSERT_TRUE(kelvo_test::CopySampleFolder(game.Path()));
+    ASSERT_TRUE(kelvo_test::CopySampleFolder(game.Path(), true));
     keys = game.Path() + "keys.txt";  // not in temp/: the engine clears it at start
     game.Write("keys.txt", "");
     setenv("KELVO_INPUT_SCRIPT", keys.c_str(), 1);
@@ -85,7 +85,7 @@ class RunRankingE2E : public ::testing::Test {
     game.Write("keys.part", script.Text());
     EXPECT_EQ(rename((game.Path() + "keys.part").c_str(), keys.c_str()), 0);
     Picture picture;
-    const std::string shot = kelvo_test::WaitForSnapshotIn(folder, last, 60000 + script.Last() * 50);
+    const std::string shot = kelvo_test::WaitForSnapshotIn(folder, last, kelvo_test::kFramesWaitMs + script.Last() * 200);
     EXPECT_NE(shot, "") << "the keys were not all played\n" << game.Read("stdout.txt");
     if (shot.empty()) return picture;
     EXPECT_TRUE(picture.Read(shot)) << shot;

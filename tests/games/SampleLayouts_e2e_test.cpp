@@ -34,14 +34,14 @@ class SampleLayoutsE2E : public ::testing::Test {
   // Starts the sample (with `beforeStart` in front of its autoexec.txt) and
   // waits for the title.
   void Begin(const std::string& beforeStart = "") {
-    ASSERT_TRUE(run.Start(beforeStart));
+    ASSERT_TRUE(run.Start(beforeStart, true));
     at = run.WaitAfter("[ System.SetWindowText,Kelvo Engine - title ]", 0, kelvo_test::kStartUpWaitMs, kLog);
     ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   }
   // Changes to the level and waits until its script has run.
   void Enter(const std::string& level, const std::string& title) {
     ASSERT_TRUE(run.Send("ChangeLevel," + level));
-    at = run.WaitAfter("[ System.SetWindowText,Kelvo Engine - " + title + " ]", at, 60000, kLog);
+    at = run.WaitAfter("[ System.SetWindowText,Kelvo Engine - " + title + " ]", at, kelvo_test::kFramesWaitMs, kLog);
     ASSERT_NE(at, npos) << level;
   }
   // Plays the keys, which end in an F11 press, and reads the snapshot.

@@ -121,7 +121,9 @@ TEST_F(HttpClientTest, FailuresLeaveTheResponseAsItWas) {
     server.SetMisbehaviour(c.misbehaviour);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Post({1, 0}), 3);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
+    // Within the total time-out (the drip would take hours), and a loaded
+    // machine's delays.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(client.m_TotalTimeoutMs + 20000));
     EXPECT_EQ(response.m_StatusCode, 200);
     EXPECT_EQ(response.m_Body, (Bytes{5, 5}));
   }

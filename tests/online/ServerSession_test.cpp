@@ -201,16 +201,19 @@ TEST_F(ServerSessionTest, ShortOrMistypedSessionRepliesLeaveTheSession) {
 }
 
 TEST_F(ServerSessionTest, MisbehavingServersGiveNoReplyElements) {
+  // Only the drip waits for its time-out: the others are given time enough
+  // for a loaded machine.
   struct Case {
     TestGameServer::Misbehaviour m;
     int lastResult;
+    long timeoutMs;
   };
-  const Case cases[] = {{TestGameServer::Misbehaviour::kShortReply, 0},
-                        {TestGameServer::Misbehaviour::kSlowDrip, 3},
-                        {TestGameServer::Misbehaviour::kCloseConnection, 3}};
-  session.m_TotalTimeoutMs = 700;
+  const Case cases[] = {{TestGameServer::Misbehaviour::kShortReply, 0, 60000},
+                        {TestGameServer::Misbehaviour::kSlowDrip, 3, 700},
+                        {TestGameServer::Misbehaviour::kCloseConnection, 3, 60000}};
   for (const Case& c : cases) {
     server.SetMisbehaviour(c.m);
+    session.m_TotalTimeoutMs = c.timeoutMs;
     record.m_Reply.Clear();
     EXPECT_FALSE(session.Login(record));
     EXPECT_EQ(record.m_Reply.Count(), 0u);

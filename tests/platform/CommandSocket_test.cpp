@@ -45,8 +45,7 @@ struct CommandSocketTest : ::testing::Test {
     std::string error;
     ASSERT_TRUE(server.Open(path, error)) << error;
   }
-  // Polls until `count` messages arrived or the time passed: a check that
-  // nothing arrives waits all of it, so it is short there.
+  // Polls until `count` messages arrived or the time passed.
   void PollFor(size_t count, std::chrono::milliseconds wait = std::chrono::seconds(20)) {
     auto end = std::chrono::steady_clock::now() + wait;
     do {
@@ -131,13 +130,16 @@ TEST_F(CommandSocketTest, PeersBeyondTheLimitWaitForASlotAndAreReadThen) {
     server.Poll(messages, notes);
   }
   Send(fds.back(), "Last\n");
-  PollFor(1, std::chrono::milliseconds(500));
-  EXPECT_TRUE(messages.empty()) << "the last peer waits while every slot is taken";
+  // A line sent later by a peer with a slot: once it is read, the last
+  // peer's line would have been too, had that peer been let in.
+  Send(fds[2], "Later\n");
+  PollFor(1);
+  EXPECT_EQ(messages, Texts{"Later"}) << "the last peer waits while every slot is taken";
   EXPECT_TRUE(notes.empty());
   close(fds[0]);
   close(fds[1]);
-  PollFor(1);
-  EXPECT_EQ(messages, Texts{"Last"});
+  PollFor(2);
+  EXPECT_EQ(messages, (Texts{"Later", "Last"}));
   EXPECT_TRUE(notes.empty());
   for (size_t i = 2; i < fds.size(); ++i) close(fds[i]);
 }

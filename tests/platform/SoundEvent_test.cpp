@@ -7,6 +7,7 @@
 
 #include "platform/sound/SoundTypes.h"
 #include "platform/sound/Thread.h"
+#include "tests/support/EngineProcess.h"
 
 namespace {
 
@@ -35,12 +36,20 @@ TEST(SoundEvent, WaitAnyTakesTheFirstSetAndWakesAcrossThreads) {
   EXPECT_EQ(Event::WaitAny(both, 2, 0), 1);  // a was taken, b stays set
   b.Reset();
 
-  std::atomic<int> woke{-2};
+  // The thread's bounded wait runs out with nothing set; its endless wait
+  // then takes the first that is set, however long it was kept waiting.
+  std::atomic<int> timedOut{-2}, woke{-2};
   platform::sound::Thread t;
-  ASSERT_TRUE(t.Start([&] { woke = Event::WaitAny(both, 2); }, platform::sound::kThreadPriorityAboveNormal));
+  ASSERT_TRUE(t.Start(
+      [&] {
+        timedOut = Event::WaitAny(both, 2, 50);
+        woke = Event::WaitAny(both, 2);
+      },
+      platform::sound::kThreadPriorityAboveNormal));
   EXPECT_FALSE(t.Start([] {}, 0));  // one at a time
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(woke.load(), -2);
+  ASSERT_TRUE(kelvo_test::WaitUntil([&] { return timedOut.load() != -2; }, 20000));
+  EXPECT_EQ(timedOut.load(), -1);
+  EXPECT_EQ(woke.load(), -2) << "nothing is set yet";
   a.Set();
   t.Join();
   EXPECT_EQ(woke.load(), 0);

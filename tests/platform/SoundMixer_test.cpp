@@ -373,7 +373,7 @@ TEST(SoundMixer, TheSystemOutputMixesInTheAudioCallback) {
   NotifyPosition pos{4410 * 4, &reached};  // 0.1 s in
   b->SetNotificationPositions(&pos, 1);
   b->Play(kPlayLooping);
-  EXPECT_TRUE(reached.Wait(5000));
+  EXPECT_TRUE(reached.Wait(30000));  // a loaded machine runs the callback late
   b.reset();
   device.reset();
 

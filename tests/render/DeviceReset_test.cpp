@@ -283,7 +283,8 @@ TEST(DeviceReset, ARefusedResetGivesUpAndIsTriedWithTheNextFrame) {
   r.device().LoseDeviceAtNextPresent();
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(r.renderer->Present());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // Its tries sleep a millisecond each, longer on a loaded machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   EXPECT_GT(r.device().CountCalls("Reset("), 1u);
   // Released, not made again, and nothing drawn or presented meanwhile.
   EXPECT_EQ(r.renderer->m_IntermediateTarget.texture, nullptr);

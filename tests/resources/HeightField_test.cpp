@@ -307,7 +307,9 @@ TEST(HeightFieldGridTest, ABoxEmptyAlongOneAxisIsNotWalked) {
   const int32_t box[6] = {2, -212, -2147483531, 2147480000, -5, 2147480000};
   const auto start = std::chrono::steady_clock::now();
   grid.CreateFromBox(box);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  // Walking the pairs would take years; ten seconds is room for a loaded
+  // machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_EQ(grid.CellCount(), 0u);
 }
 

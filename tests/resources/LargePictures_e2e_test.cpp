@@ -45,7 +45,7 @@ TEST(LargePicturesE2E, AHugePictureIsRefusedAndALargeOneIsDecodedOnceWhileFrames
                    Text(image_test::ClaimPngSize(image_test::WritePng(image_test::Flat(4, 4, 0xFFFFFFFFu)), 8192, 8192)));
   run.Game().Write("resource/sample/texture/large_picture.png",
                    Text(image_test::WritePng(image_test::Flat(2048, 2048, kLargeColour))));
-  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.Start("", true));
   ASSERT_NE(run.WaitAfter("[ System.SetWindowText,Kelvo Engine - title ]", 0, kelvo_test::kStartUpWaitMs, kLog), npos);
   const std::string refused =
       "texture\\huge_picture\tLoad Failed - Too Large (PNG of 8192 x 8192, at most 4096 a side and 4194304 pixels)";
@@ -57,7 +57,7 @@ TEST(LargePicturesE2E, AHugePictureIsRefusedAndALargeOneIsDecodedOnceWhileFrames
     ASSERT_TRUE(run.Send("Transition.Fadeout.Start,huge_picture,0,0,30,1,0,0,0"));
     ASSERT_TRUE(run.Send("Transition.Fadeout.Start,large_picture,0,6000,0,1,0,0,0"));
   }
-  ASSERT_NE(run.WaitAfter("Transition.Fadeout.Start,large_picture", 0, 60000, kLog), npos);
+  ASSERT_NE(run.WaitAfter("Transition.Fadeout.Start,large_picture", 0, kelvo_test::kFramesWaitMs, kLog), npos);
 
   // Frames go on: a snapshot taken a second of frames later shows the
   // large picture (a loaded machine may skip drawing a late frame: a few

@@ -201,12 +201,23 @@ bool SendCommandLines(const std::string& path, const std::string& lines, int tim
 
 bool SendCommandLine(const std::string& socketPath, const std::string& line) { return SendCommandLines(socketPath, line); }
 
-bool CopySampleFolder(const std::string& to) {
+bool CopySampleFolder(const std::string& to, bool drawEveryFrame) {
   const char* sample = std::getenv("KELVO_SAMPLE_DIR");
   if (!sample) return false;
   std::error_code ec;
   std::filesystem::copy(sample, to, std::filesystem::copy_options::recursive, ec);
-  return !ec;
+  if (ec) return false;
+  if (!drawEveryFrame) return true;
+  const std::string autoexec = to + "/autoexec.txt";
+  std::stringstream lines;
+  {
+    std::ifstream in(autoexec, std::ios::binary);
+    if (!in) return false;
+    lines << in.rdbuf();
+  }
+  std::ofstream out(autoexec, std::ios::binary | std::ios::trunc);
+  out << "Renderer.SetFrameDropMethod,1\n" << lines.str();
+  return static_cast<bool>(out);
 }
 
 }  // namespace kelvo_test

@@ -57,6 +57,10 @@ constexpr int kStartUpWaitMs = 120000;
 // the first events of the level's game): a few seconds alone, far longer
 // when loaded; the waits end at once when it is done or the engine ends.
 constexpr int kLevelWaitMs = 60000;
+// How long a test waits for a key script's frames (a few hundred at most)
+// to run in a sample copy that draws every frame (CopySampleFolder): a few
+// a second on a loaded machine.
+constexpr int kFramesWaitMs = 180000;
 
 // Connects to the engine's command socket at that path once it accepts;
 // the descriptor, or -1 when it did not within the time or the engine
@@ -68,8 +72,15 @@ int ConnectWhenReady(const std::string& path, int timeoutMs);
 bool SendCommandLines(const std::string& path, const std::string& lines, int timeoutMs = kStartUpWaitMs);
 
 // Copies the shipped sample folder (KELVO_SAMPLE_DIR) into `to`; false
-// without it or when the copy failed.
-bool CopySampleFolder(const std::string& to);
+// without it or when the copy failed. With `drawEveryFrame` the copy's
+// start-up file first sets the frame drop method that draws every frame:
+// with the fixed step, a loaded machine skips drawing the frames that end
+// late for as long as it stays behind, and a snapshot then shows a picture
+// from before the keys a test pressed. Every frame drawn, the pictures of
+// the frames (which the key script counts) are the same on any machine,
+// only slower; tests that read pictures ask for it, the others keep the
+// fixed step's pace.
+bool CopySampleFolder(const std::string& to, bool drawEveryFrame = false);
 // Sends one command line (with its line feed) on a connection of its own,
 // waiting as SendCommandLines for the engine to accept; false when it could
 // not.

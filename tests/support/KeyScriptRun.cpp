@@ -63,8 +63,8 @@ SampleRun::SampleRun() : engine_(game_.Path()) {
   socket_ = game_.Path() + "temp/kelvo.sock";
 }
 
-bool SampleRun::Start(const std::string& beforeStart) {
-  if (!CopySampleFolder(game_.Path())) return false;
+bool SampleRun::Start(const std::string& beforeStart, bool drawEveryFrame) {
+  if (!CopySampleFolder(game_.Path(), drawEveryFrame)) return false;
   if (!beforeStart.empty()) game_.Write("autoexec.txt", beforeStart + game_.Read("autoexec.txt"));
   game_.Write("keys.txt", "");
   return StartWithKeyScript(engine_, keys_, {"-debug"});

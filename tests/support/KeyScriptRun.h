@@ -44,16 +44,17 @@ class SampleRun {
  public:
   SampleRun();
   // Starts the engine; `beforeStart` is put in front of the sample's
-  // autoexec.txt first (server settings and the like). False when it could
-  // not start.
-  bool Start(const std::string& beforeStart = "");
+  // autoexec.txt first (server settings and the like). `drawEveryFrame` as
+  // CopySampleFolder takes it. False when it could not start.
+  bool Start(const std::string& beforeStart = "", bool drawEveryFrame = false);
   // Puts a new key script in place in one step (the engine never reads
   // half of it); its frames count from the engine's next frame.
   bool Play(const KeyScript& script) const;
   // Waits until the file holds the text after `from`; the position after
   // it, or npos when it did not within the time. "" as the file is
   // stdout.txt.
-  size_t WaitAfter(const std::string& text, size_t from, int timeoutMs = 60000, const std::string& file = "") const;
+  size_t WaitAfter(const std::string& text, size_t from, int timeoutMs = kFramesWaitMs,
+                   const std::string& file = "") const;
   // Sends one console line.
   bool Send(const std::string& line) const;
   // The number of snapshots in the snapshot folder.
@@ -63,7 +64,7 @@ class SampleRun {
   // Waits until the newest snapshot is another than `last` (LastSnapshot
   // before the keys were played); its host path, or "" when none came
   // within the time.
-  std::string WaitForSnapshot(const std::string& last, int timeoutMs = 60000) const;
+  std::string WaitForSnapshot(const std::string& last, int timeoutMs = kFramesWaitMs) const;
   // Ends by the console's "exit": true for exit code 0.
   bool Exit();
 

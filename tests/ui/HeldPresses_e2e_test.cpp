@@ -77,7 +77,7 @@ bool PictureShows(const SampleRun& run, std::string shot, Check check) {
 
 TEST(HeldPressesE2E, TheMineSweepersQuitLeavesOnceAndTheTitleWaitsForANewPress) {
   SampleRun run;
-  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.Start("", true));
   size_t at = OnTitle(run);
   ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   for (int hold : kHolds) {
@@ -85,7 +85,7 @@ TEST(HeldPressesE2E, TheMineSweepersQuitLeavesOnceAndTheTitleWaitsForANewPress) 
     // Enter on the title's first entry.
     std::string last = run.LastSnapshot();
     ASSERT_TRUE(run.Play(KeyScript().Tap("Return", kFirst, hold).Tap("F11", kFirst + hold + kSettle)));
-    at = run.WaitAfter(Loaded("mine sweeper"), at, 60000, kLog);
+    at = run.WaitAfter(Loaded("mine sweeper"), at, kelvo_test::kFramesWaitMs, kLog);
     ASSERT_NE(at, npos) << "Enter did not start the mine sweeper";
     ASSERT_NE(run.WaitForSnapshot(last), "");
     EXPECT_EQ(CountAfter(run, kLog, "BeginPeriod: [ ChangeLevel", at), 0u) << "the held Enter acted again";
@@ -98,7 +98,7 @@ TEST(HeldPressesE2E, TheMineSweepersQuitLeavesOnceAndTheTitleWaitsForANewPress) 
                              .Move(kFirst - 2, 30, 24)
                              .Tap("MouseLeft", kFirst, hold)
                              .Tap("F11", kFirst + hold + kSettle)));
-    at = run.WaitAfter(Loaded("title"), at, 60000, kLog);
+    at = run.WaitAfter(Loaded("title"), at, kelvo_test::kFramesWaitMs, kLog);
     ASSERT_NE(at, npos) << "QUIT did not lead to the title";
     ASSERT_NE(run.WaitForSnapshot(last), "");
     EXPECT_EQ(CountAfter(run, kLog, "BeginPeriod: [ ChangeLevel", at), 0u)
@@ -109,7 +109,7 @@ TEST(HeldPressesE2E, TheMineSweepersQuitLeavesOnceAndTheTitleWaitsForANewPress) 
 
 TEST(HeldPressesE2E, ThePhaseGamesMenuIsSeenAndTheStatusWindowKeepsItsRows) {
   SampleRun run;
-  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.Start("", true));
   size_t at = OnTitle(run);
   ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   bool first = true;
@@ -124,7 +124,7 @@ TEST(HeldPressesE2E, ThePhaseGamesMenuIsSeenAndTheStatusWindowKeepsItsRows) {
     toPhase.Tap("Return", enter, hold).Tap("F11", enter + hold + kSettle);
     std::string last = run.LastSnapshot();
     ASSERT_TRUE(run.Play(toPhase));
-    at = run.WaitAfter(Loaded("phase game"), at, 60000, kLog);
+    at = run.WaitAfter(Loaded("phase game"), at, kelvo_test::kFramesWaitMs, kLog);
     ASSERT_NE(at, npos) << "Enter on the third entry did not start the phase game";
     ASSERT_NE(run.WaitForSnapshot(last), "");
     EXPECT_EQ(CountAfter(run, kLog, "CStatusWindow Page Changed", at), 0u)
@@ -145,7 +145,7 @@ TEST(HeldPressesE2E, ThePhaseGamesMenuIsSeenAndTheStatusWindowKeepsItsRows) {
     })) << "the row menu's line is not on its second row (80 + 32): " << row;
 
     ASSERT_TRUE(run.Send("Call,back_to_title"));
-    at = run.WaitAfter(Loaded("title"), at, 60000, kLog);
+    at = run.WaitAfter(Loaded("title"), at, kelvo_test::kFramesWaitMs, kLog);
     ASSERT_NE(at, npos);
   }
   EXPECT_TRUE(run.Exit());
@@ -159,7 +159,8 @@ TEST(HeldPressesE2E, TheEnterOfALoginDoesNotReachTheTitle) {
     server.AddUser("bob", "pw", 7);
     SampleRun run;
     ASSERT_TRUE(run.Start("System.RPCServer.SetHostName,127.0.0.1\nSystem.RPCServer.SetPort," +
-                          std::to_string(server.Port()) + "\nSystem.RPCServer.SetURI,/rpc\n"));
+                          std::to_string(server.Port()) + "\nSystem.RPCServer.SetURI,/rpc\n",
+                          true));
     size_t at = OnTitle(run);
     ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
     // The panel opened with the title; the name, Tab, the password, Enter.
@@ -181,7 +182,7 @@ TEST(HeldPressesE2E, TheEnterOfALoginDoesNotReachTheTitle) {
 
 TEST(HeldPressesE2E, AltEnterSwitchesTheScreenModeAndItsEnterGoesNoFurther) {
   SampleRun run;
-  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.Start("", true));
   size_t at = OnTitle(run);
   ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   for (int hold : kHolds) {
@@ -203,7 +204,7 @@ TEST(HeldPressesE2E, AltEnterSwitchesTheScreenModeAndItsEnterGoesNoFurther) {
 
 TEST(HeldPressesE2E, AClickOnTheBottomBarTogglesTheSkillWindowAndNothingElse) {
   SampleRun run;
-  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.Start("", true));
   size_t at = OnTitle(run);
   ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   ASSERT_TRUE(run.Send("MouseCursor.Show"));
@@ -243,14 +244,14 @@ TEST(HeldPressesE2E, AClickOnTheBottomBarTogglesTheSkillWindowAndNothingElse) {
 // opens the skill window.
 TEST(HeldPressesE2E, AfterTheMineSweeperThePointerIsDrawnWhereItClicks) {
   SampleRun run;
-  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.Start("", true));
   size_t at = OnTitle(run);
   ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   ASSERT_TRUE(run.Play(KeyScript().Tap("Return", kFirst, 8)));
-  at = run.WaitAfter(Loaded("mine sweeper"), at, 60000, kLog);
+  at = run.WaitAfter(Loaded("mine sweeper"), at, kelvo_test::kFramesWaitMs, kLog);
   ASSERT_NE(at, npos) << "Enter did not start the mine sweeper";
   ASSERT_TRUE(run.Play(KeyScript().Move(kFirst - 4, -5000, -5000).Move(kFirst - 2, 30, 24).Tap("MouseLeft", kFirst, 8)));
-  at = run.WaitAfter(Loaded("title"), at, 60000, kLog);
+  at = run.WaitAfter(Loaded("title"), at, kelvo_test::kFramesWaitMs, kLog);
   ASSERT_NE(at, npos) << "QUIT did not lead to the title";
 
   // The pointer is hidden on the title: moved there, then shown.
@@ -288,7 +289,7 @@ TEST(HeldPressesE2E, AfterTheMineSweeperThePointerIsDrawnWhereItClicks) {
 
 TEST(HeldPressesE2E, OneF11PressSavesOneSnapshot) {
   SampleRun run;
-  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.Start("", true));
   size_t at = OnTitle(run);
   ASSERT_NE(at, npos) << run.Game().Read("stdout.txt");
   // Snapshots are named by the second: the presses lie two seconds apart,
@@ -299,7 +300,7 @@ TEST(HeldPressesE2E, OneF11PressSavesOneSnapshot) {
   keys.Tap("Return", frame, 8);
   const size_t snapshots = run.Snapshots();
   ASSERT_TRUE(run.Play(keys));
-  ASSERT_NE(run.WaitAfter(Loaded("mine sweeper"), at, 60000, kLog), npos);
+  ASSERT_NE(run.WaitAfter(Loaded("mine sweeper"), at, kelvo_test::kFramesWaitMs, kLog), npos);
   EXPECT_EQ(run.Snapshots(), snapshots + std::size(kHolds));
   EXPECT_TRUE(run.Exit());
 }
