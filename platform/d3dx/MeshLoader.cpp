@@ -72,13 +72,23 @@ gfx::Result CreateMeshFromGeometry(const XFileGeometry& g, uint32_t fvf, uint32_
   return gfx::kOk;
 }
 
-gfx::Result LoadMeshFromXInMemory(const void* data, size_t size, uint32_t options, gfx::Device* device,
-                                  std::vector<uint32_t>* adjacency, std::vector<ExtendedMaterial>* materials,
-                                  uint32_t* materialCount, Mesh** out, std::string* error) {
+namespace {
+
+// Every output starts empty, also when the load fails.
+void ClearOutputs(std::vector<uint32_t>* adjacency, std::vector<ExtendedMaterial>* materials,
+                  uint32_t* materialCount, Mesh** out) {
   if (out) *out = nullptr;
   if (materials) materials->clear();
   if (materialCount) *materialCount = 0;
   if (adjacency) adjacency->clear();
+}
+
+}  // namespace
+
+gfx::Result LoadMeshFromXInMemory(const void* data, size_t size, uint32_t options, gfx::Device* device,
+                                  std::vector<uint32_t>* adjacency, std::vector<ExtendedMaterial>* materials,
+                                  uint32_t* materialCount, Mesh** out, std::string* error) {
+  ClearOutputs(adjacency, materials, materialCount, out);
   if (!out) return gfx::kInvalidCall;
   XFileData file;
   std::string why;
@@ -89,10 +99,7 @@ gfx::Result LoadMeshFromXInMemory(const void* data, size_t size, uint32_t option
 gfx::Result LoadMeshFromXFile(const XFileData& file, uint32_t options, gfx::Device* device,
                               std::vector<uint32_t>* adjacency, std::vector<ExtendedMaterial>* materials,
                               uint32_t* materialCount, Mesh** out, std::string* error) {
-  if (out) *out = nullptr;
-  if (materials) materials->clear();
-  if (materialCount) *materialCount = 0;
-  if (adjacency) adjacency->clear();
+  ClearOutputs(adjacency, materials, materialCount, out);
   if (!out) return gfx::kInvalidCall;
   std::vector<Placed> placed;
   for (const XFrame& f : file.frames) Collect(f, Matrix(), placed);
