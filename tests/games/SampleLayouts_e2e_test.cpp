@@ -112,7 +112,9 @@ TEST_F(SampleLayoutsE2E, DemonstrationLevelsKeepClearOfTheCornerMenuTheBarsAndTh
   ASSERT_GT(arena.width, 0u);
   EXPECT_LT(BarPixels(arena), 20) << "the bottom bar in the arena";
   EXPECT_GT(arena.TextColumns(Px(16), Px(16 + 80), Px(720), Px(736)).size(), 10u) << "\"Link:\"";
-  EXPECT_GT(arena.TextColumns(Px(24), Px(24 + 200), Px(736), Px(752)).size(), 40u) << "the link speed";
+  // The speed's digits are random ("700.10GB/sec" to "899.99GB/sec"), and
+  // narrow ones ink fewer columns (39 in one run).
+  EXPECT_GT(arena.TextColumns(Px(24), Px(24 + 200), Px(736), Px(752)).size(), 30u) << "the link speed";
   Enter("title", "title");
   EXPECT_GT(BarPixels(ShotAfter(60)), 500) << "the bottom bar back on the title";
   EXPECT_TRUE(run.Exit());
