@@ -238,6 +238,11 @@ class GlDevice : public Device {
   // Binds the vertex ring at offset 0 with `stride` as stream 0, unless it
   // is bound so already: draws from memory then name their first vertex.
   void BindRingVertices(uint32_t stride);
+  // Writes `bytes` of vertices into the vertex ring and gives their offset;
+  // `whole` says whether that offset is a whole number of strides (the
+  // stride a multiple of 4 bytes), so that the draw can name its first
+  // vertex in the ring bound by BindRingVertices.
+  uint32_t WriteRingVertices(const void* vertices, uint32_t bytes, uint32_t stride, bool& whole);
   GlVertexDeclaration* ActiveDeclaration();
   void BuildKeys(VertexKey& vk, PixelKey& pk) const;
   // Values that translated shaders read changed.

@@ -880,16 +880,21 @@ Result GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t count, const void*
   // stays bound from one draw to the next and each draw names its first
   // vertex: binding the stream anew for every draw costs the driver its
   // vertex setup each time. A stride of odd bytes keeps its own binding.
-  if (stride % 4 == 0) {
-    const uint32_t at = ringVertices_.Write(vertices, n * stride, stride);
+  bool whole = false;
+  const uint32_t at = WriteRingVertices(vertices, n * stride, stride, whole);
+  if (whole) {
     BindRingVertices(stride);
     glDrawArrays(mode, static_cast<GLint>(at / stride), static_cast<GLsizei>(n));
     return kOk;
   }
-  uint32_t at = ringVertices_.Write(vertices, n * stride);
   BindStreams(at, stride);
   glDrawArrays(mode, 0, static_cast<GLsizei>(n));
   return kOk;
+}
+
+uint32_t GlDevice::WriteRingVertices(const void* vertices, uint32_t bytes, uint32_t stride, bool& whole) {
+  whole = stride % 4 == 0;
+  return whole ? ringVertices_.Write(vertices, bytes, stride) : ringVertices_.Write(vertices, bytes);
 }
 
 Result GlDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices, uint32_t count,
@@ -907,9 +912,8 @@ Result GlDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, u
   const bool wide = indexFormat == IndexFormat::Index32;
   const GLenum indexType = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
   // As for DrawPrimitiveUP: the block's first vertex is the base vertex.
-  const bool whole = stride % 4 == 0;
-  uint32_t at = whole ? ringVertices_.Write(vertices, (minIndex + numVertices) * stride, stride)
-                      : ringVertices_.Write(vertices, (minIndex + numVertices) * stride);
+  bool whole = false;
+  const uint32_t at = WriteRingVertices(vertices, (minIndex + numVertices) * stride, stride, whole);
   uint32_t indexAt = ringIndices_.Write(indices, n * (wide ? 4 : 2));
   GL().BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ringIndices_.buffer());
   const void* first = reinterpret_cast<const void*>(static_cast<uintptr_t>(indexAt));
