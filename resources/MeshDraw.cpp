@@ -87,6 +87,80 @@ gfx::PixelShader* ToonPixelShader(int32_t blend, float environmentRatio) {
   return PS(PS_NOOP_COPYV0T0T1);
 }
 
+// Whether a texture gives 1 in every channel wherever it is read, with any
+// filter and level: every texel of every level of a four-byte image holds
+// 0xFF in each byte (in X8R8G8B8 the unused byte does not matter: its alpha
+// reads 1). A file or a game may give the common "white" another picture,
+// so its texels are read, from the texture's own copy, at each draw that
+// counts on them.
+bool IsWhiteEverywhere(gfx::BaseTexture* base) {
+  auto* texture = dynamic_cast<gfx::Texture*>(base);
+  if (!texture) return false;
+  const uint32_t levels = texture->GetLevelCount();
+  if (levels == 0) return false;
+  for (uint32_t level = 0; level < levels; ++level) {
+    gfx::SurfaceDesc d;
+    if (gfx::Failed(texture->GetLevelDesc(level, d))) return false;
+    if (d.format != gfx::Format::A8R8G8B8 && d.format != gfx::Format::X8R8G8B8) return false;
+    const uint32_t mask = d.format == gfx::Format::A8R8G8B8 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    gfx::LockedRect locked;
+    if (gfx::Failed(texture->LockRect(level, locked, nullptr, gfx::kLockReadOnly))) return false;
+    bool white = locked.bits != nullptr;
+    for (uint32_t y = 0; white && y < d.height; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) +
+                                                          static_cast<size_t>(y) * static_cast<size_t>(locked.pitch));
+      for (uint32_t x = 0; x < d.width; ++x)
+        if ((row[x] & mask) != mask) {
+          white = false;
+          break;
+        }
+    }
+    texture->UnlockRect(level);
+    if (!white) return false;
+  }
+  return true;
+}
+
+// The stage "colour x texture 0 x texture 1" reads the white texture at
+// stage 1 for a material without a texture of its own. While that texture
+// gives 1 everywhere (not with the border address, whose border is black),
+// the product is colour x texture 0 exactly (x * 1 is x, and the stage
+// clamps the same values), which the stage "colour x texture 0" gives with
+// one texture read a pixel fewer. The shader to draw those materials with,
+// or null where the draw keeps the mode's shader for every material.
+gfx::PixelShader* WhiteStageSpared(int32_t address) {
+  gfx::Device* d = Device();
+  gfx::PixelShader* product = PS(PS_NOOP_COPYV0T0T1);
+  gfx::PixelShader* single = PS(PS_NOOP_COPYV0T0);
+  if (!d || !product || !single || address == 2 || (R() && R()->IsTextureLocked())) return nullptr;
+  gfx::PixelShader* bound = nullptr;
+  d->GetPixelShader(&bound);
+  if (bound) bound->Release();
+  if (bound != product || !IsWhiteEverywhere(Common("white"))) return nullptr;
+  return single;
+}
+
+void SetStageMipFilter(uint32_t stage, uint32_t filter) {
+  if (gfx::Device* d = Device()) d->SetSamplerState(stage, gfx::SamplerState::MipFilter, filter);
+}
+
+// Mode 7 reads the toon ramp (stage 0) at one point: its vertex shader
+// writes the same coordinate for every vertex, so the coordinate does not
+// change across a pixel, the level of detail lies far below 0 and the base
+// level is read magnified. Without a level of detail bias or a first level
+// other than the base, that is what the sampler gives without a mip filter
+// too, where the driver spares working out the level for every pixel. The
+// draw's state reset puts the linear mip filter back.
+void ReadToonRampAtOnePoint() {
+  gfx::Device* d = Device();
+  if (!d) return;
+  uint32_t bias = 0, first = 0;
+  if (gfx::Failed(d->GetSamplerState(0, gfx::SamplerState::MipMapLodBias, bias)) ||
+      gfx::Failed(d->GetSamplerState(0, gfx::SamplerState::MaxMipLevel, first)) || bias != 0 || first != 0)
+    return;
+  SetStageMipFilter(0, gfx::value::kFilterNone);
+}
+
 // Named constants of the HLSL bump-mapping shader.
 class DeviceSink : public d3dx::ConstantSink {
  public:
@@ -183,12 +257,17 @@ void CMesh::Render(const MeshDrawRequest& q) {
     if (gfx::Device* d = Device()) d->SetTransform(gfx::TransformState::World, world);
   } else {
     const bool locked = R() && R()->IsTextureLocked();
+    const bool whiteStage = q.mode == 5 || q.mode == 7 || q.mode == 21;
+    gfx::PixelShader* spared = whiteStage ? WhiteStageSpared(q.address) : nullptr;
     for (int32_t i = 0; i < m_MaterialCount; ++i) {
       if (q.mode != 1 && !locked) {
         const gfx::ColorValue& c = m_Materials[i].diffuse;
         Constant(32, c.r, c.g, c.b, 0.0f);
       }
       BindMaterialTextures(q.mode, i, m_DiffuseTextures[i], m_NormalTextures[i], q.address);
+      if (spared) {
+        Device()->SetPixelShader(MeshDeviceTexture(m_DiffuseTextures[i]) ? PS(PS_NOOP_COPYV0T0T1) : spared);
+      }
       m_pMesh->DrawSubset(static_cast<uint32_t>(i));
     }
   }
@@ -200,6 +279,7 @@ void CMesh::Render(const MeshDrawRequest& q) {
     r->SetFog(0.0f, 0.0f);
     r->SetShadeMode(0);
     r->SetMipFilter(1);
+    if (q.mode == 7) SetStageMipFilter(0, gfx::value::kFilterLinear);
     r->SetTextureStage(-1, nullptr, 1, 1);
   }
 }
@@ -364,6 +444,7 @@ int32_t CMesh::ApplyDrawMode(int32_t mode, int32_t blend, int32_t cull, int32_t 
   r->SetFog(fogStart, fogEnd);
   r->SetShadeMode(0);
   r->SetMipFilter(1);
+  if (mode == 7 && draw) ReadToonRampAtOnePoint();
   if (constants) {
     r->SetShaderMatrices();
     Constant(47, constantScale, constantScale, constantScale, 1);

@@ -12,10 +12,13 @@
 #include "core/SceneAssembleror.h"
 #include "render/BG.h"
 #include "render/BGLoop.h"
+#include "render/BuiltinShaders.h"
 #include "render/Camera.h"
+#include "resources/CommonResources.h"
 #include "resources/LandMap.h"
 #include "resources/Mesh.h"
 #include "resources/ResourceController.h"
+#include "resources/Texture.h"
 #include "tests/resources/ResourceTestSupport.h"
 #include "tests/support/GlRenderer.h"
 #include "tests/support/TempFolder.h"
@@ -214,6 +217,144 @@ TEST_F(BackgroundsGlFullSize, TheNearCellsGiveThePictureOfTheListsFarthestFirstO
     for (size_t i = 0; i < drawn.size(); ++i) differing += drawn[i] != reference[i];
     EXPECT_EQ(differing, 0);
   }
+}
+
+// The cells' meshes have no textures: mode 7 draws them with the stage
+// "colour x texture 0" where the white texture would be the second factor,
+// and reads the toon ramp at its one point without a mip filter. Each cell
+// drawn the way before (the two-texture stage for every material and the
+// linear mip filter) must give the same picture, pixel for pixel.
+class BackgroundsGlCells : public BackgroundsGlFullSize {
+ protected:
+  void SetUp() override {
+    BackgroundsGlFullSize::SetUp();
+    Run("FakeBG.SetMapChipSize,10");
+    Run("FakeBG.Show");
+  }
+  void Pose(const char* map, const d3dx::Vector3& eye, const d3dx::Vector3& target) {
+    Run(std::string("FakeBG.Load,") + map);
+    for (CCamera* c : {&mainCamera, &bgCamera}) {
+      c->MoveTo(eye.x, eye.y, eye.z, 0);
+      c->SetTargetMode(TARGET_POINT);
+      c->SetTarget(target.x, target.y, target.z, 0);
+      c->SetUpVector(0, 1, 0, 0);
+      c->SetAngleOfView(0.8f);
+    }
+  }
+  // The 5 x 5 cells of draw mode 0, as the background draws them.
+  std::vector<uint32_t> Drawn() {
+    Frame();
+    return gl.Pixels(0, 0, Width(), Height());
+  }
+  // The same cells, each material by the two-texture stage with the white
+  // texture and the linear mip filter at every stage.
+  std::vector<uint32_t> TheTwoTextureWay() {
+    gfx::Device* d = gl.renderer->GetDevice();
+    d->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000u, 1.0f, 0);
+    d->BeginScene();
+    bgCamera.UpdateView();
+    const d3dx::Vector3 eye = *bgCamera.GetWorldPosition();
+    const int32_t cx = CBG::CellIndex(eye.x, 10), cz = -CBG::CellIndex(eye.z, 10);
+    for (int32_t r = cz - 2; r <= cz + 2; ++r) {
+      for (int32_t c = cx - 2; c <= cx + 2; ++c) {
+        CMesh* mesh = bg->GetMap()->GetCellMesh(c, 0, r);
+        if (!mesh) continue;
+        // The cells the draw leaves out, outside the view volume.
+        const BoundingSphere& sphere = mesh->m_Bounds.sphere;
+        const d3dx::Vector3 centre(sphere.x + float(c) * 10, sphere.y, sphere.z - float(r) * 10);
+        if (!bgCamera.IsSphereVisible(centre, sphere.radius)) continue;
+        bg->SetWorldTransformOffset(0, 0, 0, float(c) * 10, 0, -float(r) * 10);
+        mesh->ApplyDrawMode(7, 4, 1, 1, bg->m_FogStart, bg->m_FogEnd, 0.0f, 3, 1.0f, 0, 1.0f);
+        d->SetSamplerState(0, gfx::SamplerState::MipFilter, gfx::value::kFilterLinear);
+        d->SetPixelShader(gl.renderer->Shaders().PixelShader(PS_NOOP_COPYV0T0T1));
+        for (int32_t i = 0; i < mesh->m_MaterialCount; ++i) {
+          const gfx::ColorValue& m = mesh->m_Materials[size_t(i)].diffuse;
+          const float colour[4] = {m.r, m.g, m.b, 0.0f};
+          d->SetVertexShaderConstantF(32, colour, 1);
+          mesh->BindMaterialTextures(7, i, mesh->m_DiffuseTextures[size_t(i)], nullptr, 0);
+          mesh->m_pMesh->DrawSubset(uint32_t(i));
+        }
+      }
+    }
+    gl.renderer->SetFog(0.0f, 0.0f);
+    gl.renderer->SetTextureStage(-1, nullptr, 1, 1);
+    mainCamera.UpdateView();
+    d->EndScene();
+    return gl.Pixels(0, 0, Width(), Height());
+  }
+  static int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n + int(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+  }
+  // Every texel of the common texture's level set to the colour.
+  void Fill(const char* name, uint32_t firstLevel, uint32_t colour) {
+    CTexture* t = controller->GetCommonResources().Texture(name);
+    ASSERT_NE(t, nullptr);
+    gfx::Texture* texture = t->GetTexture();
+    ASSERT_NE(texture, nullptr);
+    for (uint32_t level = firstLevel; level < texture->GetLevelCount(); ++level) {
+      gfx::SurfaceDesc desc;
+      ASSERT_FALSE(gfx::Failed(texture->GetLevelDesc(level, desc)));
+      gfx::LockedRect locked;
+      ASSERT_FALSE(gfx::Failed(texture->LockRect(level, locked, nullptr, 0)));
+      for (uint32_t y = 0; y < desc.height; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + size_t(y) * size_t(locked.pitch)),
+                    desc.width, colour);
+      texture->UnlockRect(level);
+    }
+  }
+};
+
+TEST_F(BackgroundsGlCells, TheOneTextureStageGivesThePictureOfTheTwoTextureStage) {
+  struct Case {
+    const char* map;
+    d3dx::Vector3 eye, target;
+    float fogStart, fogEnd;
+  };
+  const Case cases[] = {
+      {"tiles", {40, 4, -40}, {20, -2, -60}, 0, 0},
+      {"tiles", {30, 6, -30}, {50, -2, -45}, 0, 0},
+      {"dungeon", {10, -5.5f, -70}, {10, -5.5f, 0}, 8, 40},
+      {"dungeon", {10, -5.5f, -70}, {-20, -7, -40}, 8, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.map << ", eye " << c.eye.x << ", " << c.eye.y << ", " << c.eye.z
+                                      << ", fog " << c.fogStart << " to " << c.fogEnd);
+    Run("FakeBG.SetFogRange," + std::to_string(c.fogStart) + "," + std::to_string(c.fogEnd));
+    Pose(c.map, c.eye, c.target);
+    ASSERT_NE(bg->GetMap(), nullptr);
+    const std::vector<uint32_t> drawn = Drawn(), reference = TheTwoTextureWay();
+    ASSERT_EQ(drawn.size(), size_t(Width() * Height()));
+    const auto lit = std::count_if(reference.begin(), reference.end(), [](uint32_t p) { return p != 0; });
+    EXPECT_GT(lit, Width() * Height() / 4) << "the cells fill much of the picture";
+    EXPECT_EQ(Differing(drawn, reference), 0);
+  }
+}
+
+// A "white" that is not white everywhere, and a first mip level other than
+// the base at the toon ramp's stage, keep the reads they change.
+TEST_F(BackgroundsGlCells, AWhiteThatIsNotWhiteAndAFirstLevelPastTheBaseKeepTheirReads) {
+  Pose("tiles", {40, 4, -40}, {20, -2, -60});
+  const std::vector<uint32_t> plain = TheTwoTextureWay();
+
+  Fill("white", 0, 0xFFC08040u);
+  const std::vector<uint32_t> tinted = TheTwoTextureWay();
+  EXPECT_GT(Differing(tinted, plain), Width() * Height() / 4) << "the fixture shows the second factor";
+  EXPECT_EQ(Differing(Drawn(), tinted), 0);
+  Fill("white", 0, 0xFFFFFFFFu);
+  EXPECT_EQ(Differing(Drawn(), plain), 0);
+
+  // The toon ramp's smaller levels black, and the first level read the
+  // second: the reference reads black where the ramp sets the colour.
+  Fill("toon", 1, 0xFF000000u);
+  gfx::Device* d = gl.renderer->GetDevice();
+  d->SetSamplerState(0, gfx::SamplerState::MaxMipLevel, 1);
+  const std::vector<uint32_t> secondLevel = TheTwoTextureWay();
+  EXPECT_GT(Differing(secondLevel, plain), Width() * Height() / 4) << "the fixture shows the level read";
+  EXPECT_EQ(Differing(Drawn(), secondLevel), 0);
+  d->SetSamplerState(0, gfx::SamplerState::MaxMipLevel, 0);
+  EXPECT_EQ(Differing(Drawn(), plain), 0) << "the base level alone is read at the ramp's point";
 }
 
 TEST_F(BackgroundsGl, TheLoopGroundScrollsAlongZ) {
