@@ -102,6 +102,8 @@ bool IsWhiteEverywhere(gfx::BaseTexture* base) {
     gfx::SurfaceDesc d;
     if (gfx::Failed(texture->GetLevelDesc(level, d))) return false;
     if (d.format != gfx::Format::A8R8G8B8 && d.format != gfx::Format::X8R8G8B8) return false;
+    // A target's texels live in the driver: reading them would wait for its draws.
+    if (d.usage & (gfx::kUsageRenderTarget | gfx::kUsageDepthStencil)) return false;
     const uint32_t mask = d.format == gfx::Format::A8R8G8B8 ? 0xFFFFFFFFu : 0x00FFFFFFu;
     gfx::LockedRect locked;
     if (gfx::Failed(texture->LockRect(level, locked, nullptr, gfx::kLockReadOnly))) return false;
