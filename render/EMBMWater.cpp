@@ -188,6 +188,11 @@ bool CEMBMWater::ReflectionArea(const d3dx::Matrix& viewProjection, int32_t side
   return true;
 }
 
+void CEMBMWater::ReflectionAreaUsedFor(const d3dx::Matrix& viewProjection) {
+  m_ReflectionAreaFor = viewProjection;
+  m_ReflectionAreaUsed = true;
+}
+
 void CEMBMWater::Render() {
   if (!IsDead()) Draw();
 }
@@ -199,9 +204,16 @@ void CEMBMWater::Draw() {
   if (g_pRenderContext->m_LateFrame) return;
 
   // 1. The wave shader's constants from the device's world and view.
-  d3dx::Matrix world, view;
+  d3dx::Matrix world, view, projection;
   d->GetTransform(gfx::TransformState::World, world);
   d->GetTransform(gfx::TransformState::View, view);
+  d->GetTransform(gfx::TransformState::Projection, projection);
+  // The reflection was drawn for the camera it was cut for, or never again.
+  if (m_ReflectionAreaUsed) {
+    const d3dx::Matrix drawn = view * projection;
+    if (std::memcmp(drawn.Data(), m_ReflectionAreaFor.Data(), sizeof(float) * 16) != 0) m_ReflectionAreaMissed = true;
+    m_ReflectionAreaUsed = false;
+  }
   d3dx::Matrix t = d3dx::MatrixTranspose(world * view);
   for (int row = 0; row < 2; ++row)
     for (int c = 0; c < 4; ++c) t.m[row][c] *= 0.8f;

@@ -47,6 +47,10 @@ class CEMBMWater : public CObject {
   // and the filter's neighbours. False when the water is dead or has no
   // grid: then no area is known.
   bool ReflectionArea(const d3dx::Matrix& viewProjection, int32_t side, gfx::Rect& out) const;
+  // The reflection pass of this frame was cut to the area for these
+  // matrices; the next draw checks that it is drawn with them. Once a draw
+  // is not, no area is trusted again (m_ReflectionAreaMissed).
+  void ReflectionAreaUsedFor(const d3dx::Matrix& viewProjection);
 
   gfx::VertexBuffer* m_pVertexBuffer = nullptr;
   int32_t m_Columns = 0;
@@ -55,6 +59,9 @@ class CEMBMWater : public CObject {
   float m_HalfWidth = 0.0f, m_HalfDepth = 0.0f;  // the grid's extent about the origin
   float m_BumpMatrix[4] = {0, 0, 0, 0};  // m00, m01, m10, m11
   float m_Angle = 0.0f;
+  d3dx::Matrix m_ReflectionAreaFor;
+  bool m_ReflectionAreaUsed = false;
+  bool m_ReflectionAreaMissed = false;
   CResource* m_pWaveShader = nullptr;    // vertex shader "bumpwave"
   CResource* m_pBumpTexture = nullptr;   // texture "embm"
 

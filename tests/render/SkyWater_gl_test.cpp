@@ -291,6 +291,7 @@ TEST_F(WaterReflectionGl, TheWaterReadsTheSameTexelsFromAReflectionDrawnOnlyWher
   const std::vector<uint32_t> whole = Picture(false), scissored = Picture(true);
   ASSERT_EQ(whole.size(), static_cast<size_t>(kWidth * kHeight));
   EXPECT_EQ(Differing(whole, scissored), 0);
+  EXPECT_FALSE(water->m_ReflectionAreaMissed);
   // The water's own mip filter for the one-level reflection comes back.
   uint32_t mip = 0;
   d->GetSamplerState(1, gfx::SamplerState::MipFilter, mip);
@@ -303,6 +304,29 @@ TEST_F(WaterReflectionGl, TheWaterReadsTheSameTexelsFromAReflectionDrawnOnlyWher
   // pass's cleared texels: the comparison above would see it.
   const gfx::Rect tight{0, area.top + 8, 256, 256};
   EXPECT_GT(Differing(whole, Picture(false, 0.0f, &tight)), 0);
+}
+
+TEST_F(WaterReflectionGl, AWaterDrawnWithOtherMatricesThanItsAreaWasForHasTheWholeReflectionFromThenOn) {
+  uint32_t on = 0;
+  bc->BeginScene();
+  Camera();
+  g_EngineRendererHooks.BeginReflectionPass();
+  d->GetRenderState(gfx::RenderState::ScissorTestEnable, on);
+  EXPECT_EQ(on, 1u);
+  g_EngineRendererHooks.EndReflectionPass();
+  // The camera turns before the water is drawn.
+  bc->SelectRenderTarget(CBitmapControler::TARGET_BACKBUFFER, 1, 1);
+  SetDeviceViewTransform(d3dx::MatrixLookAtLH({0, 3, -12}, {0, 0.5f, 0}, {0, 1, 0}));
+  water->Render();
+  bc->EndScene();
+  EXPECT_TRUE(water->m_ReflectionAreaMissed);
+  bc->BeginScene();
+  Camera();
+  g_EngineRendererHooks.BeginReflectionPass();
+  d->GetRenderState(gfx::RenderState::ScissorTestEnable, on);
+  EXPECT_EQ(on, 0u);
+  g_EngineRendererHooks.EndReflectionPass();
+  bc->EndScene();
 }
 
 TEST_F(WaterReflectionGl, TheWaterCoversWhatLiesUnderIt) {
