@@ -1,5 +1,6 @@
 #include "render/EMBMWater.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -24,6 +25,9 @@ using gfx::TextureStageState;
 constexpr uint32_t kWaveConstantRows = 48;  // c48-c50: rows of the scaled transposed world-view
 constexpr uint32_t kWaveScreenScale = 56;   // c56 and c40: (0.5, -0.5, 1, 0)
 constexpr uint32_t kReflectionScale = 40;
+// The bump matrix's entries are at most this in size: a lookup moves by at
+// most twice it on each axis (the bump texels are at most 1).
+constexpr float kBumpScale = 0.02f;
 
 gfx::Device* Device() { return g_pRenderContext ? g_pRenderContext->m_pDevice : nullptr; }
 
@@ -45,6 +49,7 @@ CEMBMWater::~CEMBMWater() { ReleaseGeometry(); }
 void CEMBMWater::ReleaseGeometry() {
   bitmap_controler::SafeRelease(m_pVertexBuffer);
   m_Columns = m_Rows = m_TriangleCount = 0;
+  m_HalfWidth = m_HalfDepth = 0.0f;
 }
 
 void CEMBMWater::LookUpResources() {
@@ -104,6 +109,7 @@ bool CEMBMWater::CreateGeometry(float width, float depth) {
   m_Columns = n;
   m_Rows = m;
   m_TriangleCount = (n - 1) * (m - 1) * 2;
+  m_HalfWidth = width / 2.0f, m_HalfDepth = depth / 2.0f;
   return true;
 }
 
@@ -111,10 +117,10 @@ int32_t CEMBMWater::Update() {
   ++m_Age;
   if (m_State != OBJECT_DEAD) OnUpdate();
   m_Angle += 0.075f;
-  m_BumpMatrix[0] = 0.02f * std::cos(m_Angle);
-  m_BumpMatrix[1] = -0.02f * std::sin(m_Angle);
-  m_BumpMatrix[2] = 0.02f * std::sin(m_Angle);
-  m_BumpMatrix[3] = 0.02f * std::cos(m_Angle);
+  m_BumpMatrix[0] = kBumpScale * std::cos(m_Angle);
+  m_BumpMatrix[1] = -kBumpScale * std::sin(m_Angle);
+  m_BumpMatrix[2] = kBumpScale * std::sin(m_Angle);
+  m_BumpMatrix[3] = kBumpScale * std::cos(m_Angle);
   return m_State;
 }
 
@@ -137,6 +143,56 @@ void CEMBMWater::EndReflection() {
   if (gfx::Device* d = Device()) d->SetRenderState(gfx::RenderState::ClipPlaneEnable, 0);
 }
 
+bool CEMBMWater::ReflectionArea(const d3dx::Matrix& viewProjection, int32_t side, gfx::Rect& out) const {
+  if (IsDead() || !m_pVertexBuffer || side <= 0 || m_HalfWidth <= 0.0f || m_HalfDepth <= 0.0f) return false;
+  // The grid's corners (a shade outside) in clip space, the part in front
+  // of the near plane (z >= 0, w > 0) kept.
+  const float x = m_HalfWidth * 1.01f, z = m_HalfDepth * 1.01f;
+  std::vector<d3dx::Vector4> polygon;
+  for (const d3dx::Vector3& c : {d3dx::Vector3(-x, 0, -z), d3dx::Vector3(x, 0, -z), d3dx::Vector3(x, 0, z),
+                                 d3dx::Vector3(-x, 0, z)})
+    polygon.push_back(d3dx::Vec3Transform(c, viewProjection));
+  auto clip = [&polygon](auto distance) {
+    std::vector<d3dx::Vector4> kept;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+      const d3dx::Vector4& a = polygon[i];
+      const d3dx::Vector4& b = polygon[(i + 1) % polygon.size()];
+      const float da = distance(a), db = distance(b);
+      if (da >= 0.0f) kept.push_back(a);
+      if ((da >= 0.0f) != (db >= 0.0f)) kept.push_back(a + (b - a) * (da / (da - db)));
+    }
+    polygon.swap(kept);
+  };
+  clip([](const d3dx::Vector4& p) { return p.z; });
+  clip([](const d3dx::Vector4& p) { return p.w - 1e-4f; });
+  if (polygon.empty()) {
+    out = gfx::Rect{0, 0, 0, 0};
+    return true;
+  }
+  // Stage 1 reads at the pixel's screen place, (x / 2 + 1 / 2, -y / 2 + 1 / 2)
+  // of its normalised position, moved by the bump offset.
+  float u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
+  for (const d3dx::Vector4& p : polygon) {
+    const float u = p.x / p.w * 0.5f + 0.5f, v = -p.y / p.w * 0.5f + 0.5f;
+    u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+  }
+  // The offset, a texel for the filter and two for the pixel centres and
+  // rounding.
+  const float margin = 2.0f * kBumpScale * static_cast<float>(side) + 3.0f;
+  const float s = static_cast<float>(side);
+  auto texel = [s](float t, float grow) { return std::max(0.0f, std::min(s, std::floor(t * s + grow))); };
+  out.left = static_cast<int32_t>(texel(u0, -margin));
+  out.top = static_cast<int32_t>(texel(v0, -margin));
+  out.right = static_cast<int32_t>(texel(u1, margin + 1.0f));
+  out.bottom = static_cast<int32_t>(texel(v1, margin + 1.0f));
+  return true;
+}
+
+void CEMBMWater::ReflectionAreaUsedFor(const d3dx::Matrix& viewProjection) {
+  m_ReflectionAreaFor = viewProjection;
+  m_ReflectionAreaUsed = true;
+}
+
 void CEMBMWater::Render() {
   if (!IsDead()) Draw();
 }
@@ -148,9 +204,16 @@ void CEMBMWater::Draw() {
   if (g_pRenderContext->m_LateFrame) return;
 
   // 1. The wave shader's constants from the device's world and view.
-  d3dx::Matrix world, view;
+  d3dx::Matrix world, view, projection;
   d->GetTransform(gfx::TransformState::World, world);
   d->GetTransform(gfx::TransformState::View, view);
+  d->GetTransform(gfx::TransformState::Projection, projection);
+  // The reflection was drawn for the camera it was cut for, or never again.
+  if (m_ReflectionAreaUsed) {
+    const d3dx::Matrix drawn = view * projection;
+    if (std::memcmp(drawn.Data(), m_ReflectionAreaFor.Data(), sizeof(float) * 16) != 0) m_ReflectionAreaMissed = true;
+    m_ReflectionAreaUsed = false;
+  }
   d3dx::Matrix t = d3dx::MatrixTranspose(world * view);
   for (int row = 0; row < 2; ++row)
     for (int c = 0; c < 4; ++c) t.m[row][c] *= 0.8f;
@@ -158,9 +221,12 @@ void CEMBMWater::Draw() {
   const float screen[4] = {0.5f, -0.5f, 1.0f, 0.0f};
   d->SetVertexShaderConstantF(kWaveScreenScale, screen, 1);
 
-  // 2. States.
+  // 2. States. The wave shader's colour is opaque white and the stages
+  // pass its alpha on, so an alpha blend would give each pixel the water's
+  // own colour: it is drawn without one, sparing the driver the target's
+  // reads.
   SetDeviceWorldTransform(d3dx::MatrixIdentity());
-  RenderStateBlock states = bitmap_controler::MakeStates(bitmap_controler::kBlendAlpha, 1, 1, 0, 0, 1);
+  RenderStateBlock states = bitmap_controler::MakeStates(bitmap_controler::kBlendOff, 1, 1, 0, 0, 1);
   r->ApplyRenderState(states);
 
   // 3. Stage 0 bumps the lookup of stage 1, the reflection seen from the
@@ -178,6 +244,13 @@ void CEMBMWater::Draw() {
   d->SetTextureStageState(0, TextureStageState::ColorArg1, v::kTaTexture);
   d->SetTextureStageState(0, TextureStageState::ColorArg2, v::kTaCurrent);
   r->SetTextureStage(1, r->m_ReflectTarget.texture, 1, 1);
+  // The reflection target has one level: its lookups filter alike with the
+  // mip filter or without, and without it the driver works out no level
+  // for each pixel. What the sampler had comes back after the draw.
+  uint32_t reflectionMip = 0;
+  const bool oneLevel = r->m_ReflectTarget.texture && r->m_ReflectTarget.texture->GetLevelCount() == 1 &&
+                        gfx::Succeeded(d->GetSamplerState(1, gfx::SamplerState::MipFilter, reflectionMip));
+  if (oneLevel) d->SetSamplerState(1, gfx::SamplerState::MipFilter, v::kFilterNone);
   d->SetTextureStageState(1, TextureStageState::ColorOp, v::kTopModulate);
   d->SetTextureStageState(1, TextureStageState::ColorArg1, v::kTaTexture);
   d->SetTextureStageState(1, TextureStageState::ColorArg2, v::kTaCurrent);
@@ -191,6 +264,7 @@ void CEMBMWater::Draw() {
   r->SetShaders(shader, nullptr);
   d->SetStreamSource(0, m_pVertexBuffer, 0, sizeof(Vertex3D));
   d->DrawPrimitive(gfx::PrimitiveType::TriangleList, 0, static_cast<uint32_t>(m_TriangleCount));
+  if (oneLevel) d->SetSamplerState(1, gfx::SamplerState::MipFilter, reflectionMip);
 
   // 5. What the water changed is not what the caches hold: every cache is
   // forgotten, stage 1 loses the reflection, and the default stages come

@@ -3,6 +3,7 @@
 
 #include "core/Object.h"
 #include "platform/d3dx/Math.h"
+#include "platform/gfx/device.h"
 
 class CResource;
 namespace gfx {
@@ -40,13 +41,27 @@ class CEMBMWater : public CObject {
   // world space; the device carries it into clip space for shader draws.
   static void BeginReflection();
   static void EndReflection();
+  // The texels of a side x side reflection target that the water's stage-1
+  // lookups can reach when it is drawn with `viewProjection` (its world is
+  // the identity): the grid's screen area, grown by the largest bump offset
+  // and the filter's neighbours. False when the water is dead or has no
+  // grid: then no area is known.
+  bool ReflectionArea(const d3dx::Matrix& viewProjection, int32_t side, gfx::Rect& out) const;
+  // The reflection pass of this frame was cut to the area for these
+  // matrices; the next draw checks that it is drawn with them. Once a draw
+  // is not, no area is trusted again (m_ReflectionAreaMissed).
+  void ReflectionAreaUsedFor(const d3dx::Matrix& viewProjection);
 
   gfx::VertexBuffer* m_pVertexBuffer = nullptr;
   int32_t m_Columns = 0;
   int32_t m_Rows = 0;
   int32_t m_TriangleCount = 0;
+  float m_HalfWidth = 0.0f, m_HalfDepth = 0.0f;  // the grid's extent about the origin
   float m_BumpMatrix[4] = {0, 0, 0, 0};  // m00, m01, m10, m11
   float m_Angle = 0.0f;
+  d3dx::Matrix m_ReflectionAreaFor;
+  bool m_ReflectionAreaUsed = false;
+  bool m_ReflectionAreaMissed = false;
   CResource* m_pWaveShader = nullptr;    // vertex shader "bumpwave"
   CResource* m_pBumpTexture = nullptr;   // texture "embm"
 

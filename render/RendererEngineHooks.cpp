@@ -8,6 +8,8 @@
 #include "core/ScreenMetrics.h"
 #include "render/BitmapControler.h"
 #include "render/BitmapControlerInternal.h"
+#include "render/Camera.h"
+#include "render/EMBMWater.h"
 #include "render/RenderContext.h"
 
 namespace {
@@ -34,16 +36,58 @@ int32_t GetBufferViewMode() { return g_EngineParameters.rendererDebugView; }
 // white without alpha.
 float g_SavedBackColor[4] = {0, 0, 0, 0};
 
+// Whether the reflection pass draws under a scissor of its own.
+bool g_ReflectionScissored = false;
+
+// The water alone reads the reflection target (and the buffer view, which
+// shows all of it): the pass draws only the texels the water's lookups
+// can reach this frame, with the main camera it is drawn with (the
+// foreground sets that camera's view and projection again before the
+// water). A swaying camera moves at each of those updates: then, and once
+// the water was drawn with other matrices, the target is drawn whole.
+void ScissorReflectionToWater() {
+  gfx::Device* d = R()->GetDevice();
+  gfx::Texture* target = R()->m_ReflectTarget.texture;
+  CEMBMWater* water = g_pEMBMWater;
+  if (!d || !target || !water || water->m_ReflectionAreaMissed || g_EngineParameters.rendererDebugView == 3) return;
+  if (g_pMainCamera && g_pMainCamera->m_Libration) return;
+  uint32_t scissored = 1;
+  gfx::SurfaceDesc desc;
+  d3dx::Matrix view, projection;
+  if (gfx::Failed(d->GetRenderState(gfx::RenderState::ScissorTestEnable, scissored)) || scissored ||
+      gfx::Failed(target->GetLevelDesc(0, desc)) || desc.width != desc.height)
+    return;
+  if (g_pMainCamera) {
+    view = g_pMainCamera->m_View, projection = g_pMainCamera->m_Projection;
+  } else if (gfx::Failed(d->GetTransform(gfx::TransformState::View, view)) ||
+             gfx::Failed(d->GetTransform(gfx::TransformState::Projection, projection))) {
+    return;
+  }
+  gfx::Rect area;
+  const d3dx::Matrix viewProjection = view * projection;
+  if (!water->ReflectionArea(viewProjection, static_cast<int32_t>(desc.width), area)) return;
+  water->ReflectionAreaUsedFor(viewProjection);
+  d->SetScissorRect(area);
+  d->SetRenderState(gfx::RenderState::ScissorTestEnable, 1);
+  g_ReflectionScissored = true;
+}
+
 void BeginReflectionPass() {
   if (!R()) return;
   const float* c = R()->GetBackColorRGBA();
   for (int i = 0; i < 4; ++i) g_SavedBackColor[i] = c[i];
   R()->SetBackColor(1.0f, 1.0f, 1.0f, 0.0f);
   R()->SelectRenderTarget(CBitmapControler::TARGET_REFLECT, 1, 1);
+  ScissorReflectionToWater();
 }
 
 void EndReflectionPass() {
-  if (R()) R()->SetBackColor(g_SavedBackColor[0], g_SavedBackColor[1], g_SavedBackColor[2], g_SavedBackColor[3]);
+  if (!R()) return;
+  if (g_ReflectionScissored) {
+    if (gfx::Device* d = R()->GetDevice()) d->SetRenderState(gfx::RenderState::ScissorTestEnable, 0);
+    g_ReflectionScissored = false;
+  }
+  R()->SetBackColor(g_SavedBackColor[0], g_SavedBackColor[1], g_SavedBackColor[2], g_SavedBackColor[3]);
 }
 
 bool GetLight(d3dx::Vector3& position, d3dx::Vector3& target) {

@@ -1,11 +1,14 @@
 // The sky box's environment cube and the water's clip plane on the OpenGL
 // device, headless: each cube face read back after the sky box filled it,
-// and a mirrored quad cut at the water line with and without a vertex
-// shader.
+// a mirrored quad cut at the water line with and without a vertex shader,
+// and the water's picture over a reflection drawn only where it can read.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include <cmath>
+
+#include "core/EngineRendererHooks.h"
 #include "core/Object.h"
 #include "core/RenderHelpers.h"
 #include "foundation/StdUtils.h"
@@ -14,6 +17,7 @@
 #include "render/BitmapControlerInternal.h"
 #include "render/EMBMWater.h"
 #include "render/RenderContext.h"
+#include "render/RendererEngineHooks.h"
 #include "render/SkyBox.h"
 #include "render/VertexRecords.h"
 #include "tests/support/GfxTestDevice.h"
@@ -197,4 +201,151 @@ TEST_F(WaterClipGl, TheMirroredActorIsCutAtTheWaterLineWithAndWithoutAVertexShad
   }
 }
 
+// The water reads the reflection target at each pixel's place on the
+// screen, moved by its bump offset. The reflection pass draws only the
+// texels the water can reach (a scissor from the water's area): the water
+// must come out as over a target drawn whole, with a bump map that pushes
+// every lookup up as far as it goes, and it covers what lies under it.
+class WaterReflectionGl : public SkyWaterGl {
+ protected:
+  void SetUp() override {
+    SkyWaterGl::SetUp();
+    InstallRendererEngineHooks();
+    resources->AddTexture("embm", 64, 64, 0xFFFFFFFFu);
+    bc->CreateReflectBuffer(256);
+    ASSERT_NE(bc->m_ReflectTarget.texture, nullptr);
+    water = std::make_unique<CEMBMWater>();
+    g_pEMBMWater = water.get();
+    water->Revive();
+    // The turn after the update is 3/4 pi: both texel channels at 1 move
+    // the lookup up by the largest offset.
+    water->m_Angle = 0.75f * d3dx::kPi - 0.075f;
+    water->Update();
+    ASSERT_LT(water->m_BumpMatrix[1] + water->m_BumpMatrix[3], -0.028f);
+  }
+  void TearDown() override {
+    g_pEMBMWater = nullptr;
+    water.reset();
+    RemoveRendererEngineHooks();
+    SkyWaterGl::TearDown();
+  }
+  void Camera() {
+    SetDeviceWorldTransform(d3dx::MatrixIdentity());
+    SetDeviceViewTransform(d3dx::MatrixLookAtLH({0, 3, -12}, {0, 1.5f, 0}, {0, 1, 0}));
+    SetDeviceProjectionTransform(d3dx::MatrixPerspectiveFovLH(d3dx::kPi / 4.0f, 4.0f / 3.0f, 0.1f, 1000.0f));
+  }
+  // A gradient over the whole reflection target (each texel apart from its
+  // neighbours), through the renderer's reflection pass or straight into
+  // the target (under the scissor `only` if given); then the water over the
+  // back buffer cleared to `under`.
+  std::vector<uint32_t> Picture(bool throughThePass, float under = 0.0f, const gfx::Rect* only = nullptr) {
+    bc->BeginScene();
+    Camera();
+    if (throughThePass) {
+      g_EngineRendererHooks.BeginReflectionPass();
+    } else {
+      bc->SelectRenderTarget(CBitmapControler::TARGET_REFLECT, 1, 1);
+    }
+    if (only) {
+      d->SetScissorRect(*only);
+      d->SetRenderState(gfx::RenderState::ScissorTestEnable, 1);
+    }
+    bc->ApplyRenderState(bitmap_controler::MakeStates(bitmap_controler::kBlendOff, 0, 0, 0, 0, 0));
+    bc->SetTextureStage(-1, nullptr, 1, 1);
+    bc->SetVertexFormat(2);
+    QuadVertex q[4];
+    const int32_t xs[4] = {0, 256, 0, 256}, ys[4] = {0, 0, 256, 256};
+    for (int i = 0; i < 4; ++i)
+      bc->SetTLVertex(&q[i], xs[i], ys[i], 0, 1.0f, i & 1 ? 1.0f : 0.0f, i & 2 ? 1.0f : 0.0f, 0.5f, 1.0f, 0, 0);
+    d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(QuadVertex));
+    if (only) d->SetRenderState(gfx::RenderState::ScissorTestEnable, 0);
+    if (throughThePass) g_EngineRendererHooks.EndReflectionPass();
+    bc->SetBackColor(under, 0.5f, 1.0f - under, 0.0f);
+    bc->SelectRenderTarget(CBitmapControler::TARGET_BACKBUFFER, 1, 1);
+    Camera();
+    water->Render();
+    bc->EndScene();
+    return kelvo_test::SurfacePixels(d, 0, 0, kWidth, kHeight);
+  }
+  // Pixels that differ between two pictures.
+  static int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += (a[i] & 0xFFFFFFu) != (b[i] & 0xFFFFFFu);
+    return n + static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+  }
+
+  std::unique_ptr<CEMBMWater> water;
+};
+
+TEST_F(WaterReflectionGl, TheWaterReadsTheSameTexelsFromAReflectionDrawnOnlyWhereItCanRead) {
+  Camera();
+  d3dx::Matrix view, projection;
+  d->GetTransform(gfx::TransformState::View, view);
+  d->GetTransform(gfx::TransformState::Projection, projection);
+  gfx::Rect area;
+  ASSERT_TRUE(water->ReflectionArea(view * projection, 256, area));
+  // The water lies below the middle of the screen: the pass leaves the
+  // upper part of the target out.
+  EXPECT_GT(area.top, 64);
+  EXPECT_EQ(area.bottom, 256);
+  const std::vector<uint32_t> whole = Picture(false), scissored = Picture(true);
+  ASSERT_EQ(whole.size(), static_cast<size_t>(kWidth * kHeight));
+  EXPECT_EQ(Differing(whole, scissored), 0);
+  EXPECT_FALSE(water->m_ReflectionAreaMissed);
+  // The water's own mip filter for the one-level reflection comes back.
+  uint32_t mip = 0;
+  d->GetSamplerState(1, gfx::SamplerState::MipFilter, mip);
+  EXPECT_EQ(mip, gfx::value::kFilterLinear);
+  // The scissor goes with the pass: the next draws reach the whole target.
+  uint32_t on = 1;
+  d->GetRenderState(gfx::RenderState::ScissorTestEnable, on);
+  EXPECT_EQ(on, 0u);
+  // Without the bump offset's margin the water's upper rows read the
+  // pass's cleared texels: the comparison above would see it.
+  const gfx::Rect tight{0, area.top + 8, 256, 256};
+  EXPECT_GT(Differing(whole, Picture(false, 0.0f, &tight)), 0);
+}
+
+TEST_F(WaterReflectionGl, AWaterDrawnWithOtherMatricesThanItsAreaWasForHasTheWholeReflectionFromThenOn) {
+  uint32_t on = 0;
+  bc->BeginScene();
+  Camera();
+  g_EngineRendererHooks.BeginReflectionPass();
+  d->GetRenderState(gfx::RenderState::ScissorTestEnable, on);
+  EXPECT_EQ(on, 1u);
+  g_EngineRendererHooks.EndReflectionPass();
+  // The camera turns before the water is drawn.
+  bc->SelectRenderTarget(CBitmapControler::TARGET_BACKBUFFER, 1, 1);
+  SetDeviceViewTransform(d3dx::MatrixLookAtLH({0, 3, -12}, {0, 0.5f, 0}, {0, 1, 0}));
+  water->Render();
+  bc->EndScene();
+  EXPECT_TRUE(water->m_ReflectionAreaMissed);
+  bc->BeginScene();
+  Camera();
+  g_EngineRendererHooks.BeginReflectionPass();
+  d->GetRenderState(gfx::RenderState::ScissorTestEnable, on);
+  EXPECT_EQ(on, 0u);
+  g_EngineRendererHooks.EndReflectionPass();
+  bc->EndScene();
+}
+
+TEST_F(WaterReflectionGl, TheWaterCoversWhatLiesUnderIt) {
+  // Drawn without a blend: its pixels are its own over any background.
+  const std::vector<uint32_t> overRed = Picture(true, 1.0f), overBlue = Picture(true, 0.0f);
+  ASSERT_EQ(overRed.size(), overBlue.size());
+  int water = 0, changed = 0;
+  for (int y = kHeight / 2 + 20; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const size_t i = static_cast<size_t>(y * kWidth + x);
+      ++water;
+      changed += (overRed[i] & 0xFFFFFFu) != (overBlue[i] & 0xFFFFFFu);
+    }
+  EXPECT_GT(water, 0);
+  EXPECT_EQ(changed, 0);
+  // Above the water the backgrounds show.
+  EXPECT_NE(overRed[static_cast<size_t>(10 * kWidth + 10)] & 0xFFFFFFu,
+            overBlue[static_cast<size_t>(10 * kWidth + 10)] & 0xFFFFFFu);
+}
+
 }  // namespace
+

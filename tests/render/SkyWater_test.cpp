@@ -151,6 +151,62 @@ TEST_F(WaterTest, TheReflectionKeepsWhatLiesAtOrBelowTheWater) {
   EXPECT_EQ(s.renderStates[static_cast<uint32_t>(gfx::RenderState::ClipPlaneEnable)], 0u);
 }
 
+TEST_F(WaterTest, TheReflectionAreaIsWhatTheWaterCoversOnTheScreenGrownByTheBumpOffset) {
+  CEMBMWater water;
+  const d3dx::Matrix projection = d3dx::MatrixPerspectiveFovLH(d3dx::kPi / 4.0f, 4.0f / 3.0f, 0.1f, 1000.0f);
+  auto viewProjection = [&projection](d3dx::Vector3 eye, d3dx::Vector3 at) {
+    const d3dx::Vector3 up = std::fabs(at.x - eye.x) + std::fabs(at.z - eye.z) < 1e-3f ? d3dx::Vector3(0, 0, 1)
+                                                                                         : d3dx::Vector3(0, 1, 0);
+    return d3dx::MatrixLookAtLH(eye, at, up) * projection;
+  };
+  gfx::Rect area;
+  EXPECT_FALSE(water.ReflectionArea(viewProjection({0, 3, -12}, {0, 1.5f, 0}), 256, area)) << "dead";
+  water.Revive();
+  // The grid's far edge a little above the middle of the screen, its near
+  // part behind the camera: every point of it on the screen, moved by the
+  // largest offset, lies inside with a texel to spare.
+  const d3dx::Matrix lake = viewProjection({0, 3, -12}, {0, 1.5f, 0});
+  ASSERT_TRUE(water.ReflectionArea(lake, 256, area));
+  EXPECT_GT(area.top, 64);
+  EXPECT_LT(area.top, 128);
+  EXPECT_EQ(area.left, 0);
+  EXPECT_EQ(area.right, 256);
+  EXPECT_EQ(area.bottom, 256);
+  int seen = 0;
+  for (float x = -25.0f; x <= 25.0f; x += 0.5f) {
+    for (float z = -25.0f; z <= 25.0f; z += 0.5f) {
+      const d3dx::Vector4 p = d3dx::Vec3Transform({x, 0, z}, lake);
+      if (p.z < 0.0f || p.w <= 0.0f) continue;
+      const float u = p.x / p.w * 0.5f + 0.5f, v = -p.y / p.w * 0.5f + 0.5f;
+      if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) continue;
+      ++seen;
+      EXPECT_GE((v - 0.04f) * 256.0f - 1.0f, static_cast<float>(area.top)) << x << "," << z;
+    }
+  }
+  EXPECT_GT(seen, 100);
+  struct Case {
+    const char* what;
+    d3dx::Vector3 eye, at;
+    gfx::Rect area;
+  };
+  const Case cases[] = {
+      // The water below the screen: no texel is read.
+      {"looking up", {0, 3, -12}, {0, 40, 20}, {0, 256, 256, 256}},
+      // Behind the camera altogether: nothing in front of it.
+      {"beyond the far edge, looking away", {0, 3, 40}, {0, 3, 80}, {0, 0, 0, 0}},
+      // Filling the screen: all of it.
+      {"straight down", {0, 10, 0}, {0, 0, 0}, {0, 0, 256, 256}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(water.ReflectionArea(viewProjection(c.eye, c.at), 256, area));
+    EXPECT_EQ(area.left, c.area.left);
+    EXPECT_EQ(area.top, c.area.top);
+    EXPECT_EQ(area.right, c.area.right);
+    EXPECT_EQ(area.bottom, c.area.bottom);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Lens flare
 
