@@ -1,5 +1,5 @@
 // The final picture of a frame without a colour bias is drawn by the fixed
-// stage "texture x white" instead of the colour-bias program: the picture
+// stage that selects the texel instead of the colour-bias program: the picture
 // must be the program's, pixel for pixel, over sharp edges, one-pixel lines,
 // blended colours and the margin the filter reads; the stages and the
 // program are left as they were.
