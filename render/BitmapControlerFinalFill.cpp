@@ -82,6 +82,17 @@ bool CBitmapControler::DrawFinalPictureTexel(const TLVertex quad[4], uint32_t di
     m_pDevice->GetTextureStageState(s.stage, s.state, s.kept);
     m_pDevice->SetTextureStageState(s.stage, s.state, s.value);
   }
+  // Into the back buffer the picture is drawn without a depth surface: it
+  // tests and writes no depth, so the pixels are the same, and llvmpipe
+  // shades a rectangle into a framebuffer of colour alone on a path of its
+  // own, with about a tenth fewer instructions. The overlay binds the back
+  // buffer's depth surface again (a second pass over the back buffer for
+  // the driver, cheaper than that); a picture drawn into another target
+  // keeps its caller's depth surface.
+  gfx::Surface* target = nullptr;
+  m_pDevice->GetRenderTarget(0, &target);
+  if (target && target == m_pBackBufferSurface) m_pDevice->SetDepthStencilSurface(nullptr);
+  if (target) target->Release();
   gfx::PixelShader* program = m_Shaders.PixelShader(PS_NOOP_DIFFUSEBIAS);
   SetShaders(nullptr, nullptr);
   result = m_pDevice->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad, sizeof(TLVertex));
