@@ -83,19 +83,26 @@ bool CBitmapControler::DrawFinalPictureTexel(const TLVertex quad[4], uint32_t di
     m_pDevice->SetTextureStageState(s.stage, s.state, s.value);
   }
   // Into the back buffer the picture is drawn without a depth surface: it
-  // tests and writes no depth, so the pixels are the same, and llvmpipe
-  // shades a rectangle into a framebuffer of colour alone on a path of its
-  // own, with about a tenth fewer instructions. The overlay binds the back
-  // buffer's depth surface again (a second pass over the back buffer for
-  // the driver, cheaper than that); a picture drawn into another target
-  // keeps its caller's depth surface.
+  // tests and writes no depth, so the pixels are the same (the back
+  // buffer's depth surface is of its size, so nothing else limits the
+  // draw), and llvmpipe shades a rectangle into a framebuffer of colour
+  // alone on a path of its own, with about a tenth fewer instructions. The
+  // depth surface is bound again for the draws after it (a second pass
+  // over the back buffer for the driver, cheaper than that).
   gfx::Surface* target = nullptr;
+  gfx::Surface* depth = nullptr;
   m_pDevice->GetRenderTarget(0, &target);
-  if (target && target == m_pBackBufferSurface) m_pDevice->SetDepthStencilSurface(nullptr);
-  if (target) target->Release();
+  const bool alone = target && target == m_pBackBufferSurface;
+  if (alone) {
+    m_pDevice->GetDepthStencilSurface(&depth);
+    m_pDevice->SetDepthStencilSurface(nullptr);
+  }
   gfx::PixelShader* program = m_Shaders.PixelShader(PS_NOOP_DIFFUSEBIAS);
   SetShaders(nullptr, nullptr);
   result = m_pDevice->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad, sizeof(TLVertex));
+  if (alone) m_pDevice->SetDepthStencilSurface(depth);
+  if (depth) depth->Release();
+  if (target) target->Release();
   SetShaders(nullptr, program);
   for (const StageState& s : states) m_pDevice->SetTextureStageState(s.stage, s.state, s.kept);
   return true;
