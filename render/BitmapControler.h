@@ -228,7 +228,7 @@ class CBitmapControler final {
                         int32_t textureHeight, const gfx::Rect& destinationRect, uint32_t diffuse);
   // The plain shape drawn without its program where the program gives back
   // its texel (a zero colour and a plain copy's states): the fixed stage
-  // "texture x white" gives the same filtered texel for less of the
+  // that selects the texture gives the same filtered texel for less of the
   // driver's work. False, with nothing drawn, otherwise.
   bool DrawFinalPictureTexel(const TLVertex quad[4], uint32_t diffuse, gfx::Result& result);
   // The colour-bias program with a zero colour and a plain copy's states:

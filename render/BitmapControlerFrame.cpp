@@ -428,8 +428,10 @@ void CBitmapControler::End3DScene(int32_t saveLastFrame) {
     // draws: the picture and the overlay then reach the driver as one
     // framebuffer, which a software rasteriser finishes in one pass
     // instead of two (the picture tests no depth, so either surface gives
-    // the same pixels). Bound on the device alone: the pass binds its
-    // target again as it always did, with the same clears.
+    // the same pixels); only the fixed stage's picture leaves the depth
+    // surface off for its draw (see DrawFinalPictureTexel). Bound on the
+    // device alone: the pass binds its target again as it always did, with
+    // the same clears.
     if (m_pBackDepthSurface && m_pBackBufferSurface) {
       m_pDevice->SetRenderTarget(0, m_pBackBufferSurface);
       m_pDevice->SetDepthStencilSurface(m_pBackDepthSurface);
