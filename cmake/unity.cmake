@@ -93,6 +93,8 @@ set(KELVO_UNITY_OWN
   tests/platform/HlslCompilerProcess_test.cpp
   tests/platform/MeshSkin_test.cpp
   tests/platform/ShaderTranslator_gl_test.cpp
+  tests/render/BalloonCanvas_gl_test.cpp
+  tests/render/TextPanelInk_gl_test.cpp
   tests/render/Backgrounds_gl_test.cpp
   tests/render/EdgeAreaClear_gl_test.cpp
   tests/render/Effects_gl_test.cpp

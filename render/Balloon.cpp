@@ -1,9 +1,12 @@
 #include "render/Balloon.h"
 
+#include <algorithm>
+
 #include "core/CommandStatement.h"
 #include "core/CommandTable.h"
 #include "core/Frames.h"
 #include "platform/gfx/device.h"
+#include "render/BitmapControler.h"
 #include "render/RenderContext.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
@@ -23,7 +26,11 @@ CBalloon::~CBalloon() {
 }
 
 void CBalloon::LoadTextTexture() {
-  if (!m_pTextTexture->GetTexture()) m_pTextTexture->Load();
+  if (m_pTextTexture->GetTexture()) return;
+  m_pTextTexture->Load();
+  // A new canvas is cleared once, so that its texture knows where the text
+  // it gets has ink (see Draw2D).
+  if (m_pTextTexture->GetTexture() && m_pTextTexture->BeginTextUpdate(true) == 0) m_pTextTexture->EndTextUpdate();
 }
 
 void CBalloon::UnloadTextTexture() { m_pTextTexture->Unload(); }
@@ -74,8 +81,22 @@ void CBalloon::Draw2D() {
   gfx::Rect area;
   area.right = g_pRenderContext->m_RenderWidth;
   area.bottom = g_pRenderContext->m_RenderHeight;
+  // Only the texels the text covers hold ink: the rest of the canvas is
+  // transparent black and leaves the pixels under it as they are. The same
+  // quad is drawn, scissored to the ink and the two texels around it that
+  // the filter reaches, so the pixels there are shaded as before.
+  CBitmapControler* bc = g_pBitmapControler;
+  gfx::Rect ink;
+  const bool bounded = bc && m_pTextTexture->TextBounds(ink);
+  if (bounded) {
+    ink = ink.right > ink.left ? gfx::Rect{std::max(ink.left - 2, 0), std::max(ink.top - 2, 0),
+                                           std::min(ink.right + 2, area.right), std::min(ink.bottom + 2, area.bottom)}
+                               : gfx::Rect{0, 0, 0, 0};
+    bc->SetScissor(&ink);
+  }
   m_pTextTexture->Draw2DWithOptions(0, 0, 0, area.right, area.bottom, &area, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 1, 0,
                                     1, 0);
+  if (bounded) bc->SetScissor(nullptr);
 }
 
 void CBalloon::RegisterStyle(const char* name, CTexture* frame, int32_t left, int32_t top, int32_t right,

@@ -13,6 +13,7 @@
 #include "platform/gfx/device.h"
 #include "render/BuiltinShaders.h"
 #include "render/ColorBias.h"
+#include "render/EdgeArea.h"
 #include "render/Light.h"
 #include "render/PerformanceCounters.h"
 #include "render/RasterEffectParameter.h"
@@ -204,6 +205,11 @@ class CBitmapControler final {
   // The edge target's clear as its pass begins: the render area and the two
   // columns and rows beyond it that the edge composition's taps reach.
   void ClearEdgeArea(int32_t clearColor, int32_t clearDepth, uint32_t color);
+  // Where the edge pass drew since that clear, while the edge target is the
+  // one drawn into (else null): mesh draws of the pass report there.
+  CEdgeArea* EdgeAreaDrawn() {
+    return m_pCurrentTarget && m_pCurrentTarget == m_EdgeTarget.surface ? &m_EdgeArea : nullptr;
+  }
   // The last frame's picture in its target, for a pass about to read it: a
   // frame whose final picture is its intermediate target drawn whole leaves
   // the copy to the first reader, which draws that picture again from the
@@ -467,6 +473,9 @@ class CBitmapControler final {
   gfx::VertexBuffer* QuadVertexBuffer() const { return m_pQuadVertexBuffer; }
   CResource* DoubleBufferTexture() const { return m_pDoubleBufferTexture; }
   gfx::Surface* CurrentTarget() const { return m_pCurrentTarget; }
+  // Draws after this reach only the pixels of `rect` in the target; null
+  // lets them reach the whole target again.
+  void SetScissor(const gfx::Rect* rect);
   gfx::Surface* CurrentDepth() const { return m_pCurrentDepth; }
   bool IsLastFrameValid() const { return m_LastFrameValid; }
   int32_t GetFreeVideoMemory() const { return m_FreeVideoMemoryKb; }
@@ -539,6 +548,7 @@ class CBitmapControler final {
   RenderTarget m_ShadowTarget;
   RenderTarget m_SoftShadowTarget;
   RenderTarget m_EdgeTarget;
+  CEdgeArea m_EdgeArea;  // see EdgeAreaDrawn
 
   // Screen-effect members.
   CPerformanceCounters m_PerformanceCounters;

@@ -1,6 +1,7 @@
 // The renderer's side of a frame: the per-frame tick, the begin of the
 // scene, the composition passes after the main scene, the end of the 3D
 // scene with its screen effects, the end of the scene and the presentation.
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/StdUtils.h"
@@ -248,7 +249,8 @@ void CBitmapControler::ComposeSoftShadow() {
 void CBitmapControler::ComposeEdge() {
   if (m_EdgeBufferState != 3 || IsLateFrame() || !m_pDevice) return;
   SetRenderTarget(m_IntermediateTarget.surface, m_IntermediateTarget.depth, 0, 0, nullptr);
-  const float w = static_cast<float>(RenderWidth()), h = static_cast<float>(RenderHeight());
+  const int32_t width = RenderWidth(), height = RenderHeight();
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
   // Pair 0 at the texel centres, pair 1 one texel across, pair 2 one down
   // (with `sign` -1: one texel to the left and one up).
   auto quad = [&](TLVertex q[4], float sign) {
@@ -259,10 +261,22 @@ void CBitmapControler::ComposeEdge() {
       q[i].u3 = q[i].v3 = 0.0f;
     }
   };
+  // Only near what the edge pass drew do the taps read more than the clear
+  // colour's one depth; everywhere else the alpha is zero and the pixels
+  // stay as they are. The same quads are drawn, scissored to that area, so
+  // every pixel inside it is shaded as before.
+  gfx::Rect area;
+  const bool bounded = m_EdgeArea.Get(*m_pDevice, area);
+  if (bounded) {
+    area = gfx::Rect{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, width),
+                     std::min(area.bottom, height)};
+    if (area.right <= area.left || area.bottom <= area.top) area = gfx::Rect{0, 0, 0, 0};
+  }
   SetTexture(m_EdgeTarget.texture, 1, 1);
   for (int32_t stage = 1; stage < 3; ++stage) SetTextureStage(stage, m_EdgeTarget.texture, 1, 1);
   ApplyRenderState(MakeStates(kBlendAlpha, 0, 1, 0, 0, 1));
   SetVertexSource(m_pTLVertexDeclaration, 0);
+  if (bounded) SetScissor(&area);
   TLVertex q[4];
   quad(q, 1.0f);
   if (m_EdgeDrawingState == 0) {
@@ -276,6 +290,7 @@ void CBitmapControler::ComposeEdge() {
   } else {
     DrawStrip(q, sizeof(TLVertex), 2);
   }
+  if (bounded) SetScissor(nullptr);
 }
 
 // ---------------------------------------------------------------------------

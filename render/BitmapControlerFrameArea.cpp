@@ -54,6 +54,12 @@ void CBitmapControler::ClearEdgeArea(int32_t clearColor, int32_t clearDepth, uin
   m_pDevice->SetViewport(ViewportOf(area.right, area.bottom));
   Clear(clearColor, clearDepth, color);
   m_pDevice->SetViewport(restore);
+  // A clear of the colour starts the pass's drawn area; one of the depth
+  // alone leaves what the target held before.
+  if (clearColor)
+    m_EdgeArea.Begin(*m_pDevice);
+  else
+    m_EdgeArea.Lose();
 }
 
 void CBitmapControler::ClearIntermediateOutside() {

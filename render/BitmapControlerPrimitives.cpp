@@ -1,6 +1,8 @@
 // The renderer's small services: textured and filled 2D quads, a 2D
 // triangle and line, viewports, point lights, the vertex shader matrix
 // registers and a vertex buffer filled from memory.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "foundation/StdUtils.h"
@@ -64,6 +66,33 @@ int32_t CBitmapControler::DrawTextureRect(gfx::BaseTexture* texture, int32_t x, 
   SetShaders(nullptr, options.singleColor ? m_Shaders.PixelShader(PS_NOOP_COPYV0RGBV0T0A) : nullptr);
 
   const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
+  // With the ink known, the same quads are scissored to the pixels whose
+  // filtered texels can hold it: the quad maps the texture's coordinates
+  // linearly onto the screen, the filter reads a texel up to a texel and a
+  // half from where it samples, and the shadow copies lie a pixel aside.
+  const bool scissored = options.ink && options.rotation == 0.0f && u1 != u0 && v1 != v0;
+  if (scissored) {
+    const gfx::Rect& ink = *options.ink;
+    gfx::Rect reach{0, 0, 0, 0};
+    if (ink.right > ink.left && ink.bottom > ink.top) {
+      const float dx = static_cast<float>(cx[1] - cx[0]), dy = static_cast<float>(cy[2] - cy[0]);
+      auto atX = [&](int32_t t) {
+        return static_cast<float>(cx[0]) + (static_cast<float>(t) * itw - u0) / (u1 - u0) * dx;
+      };
+      auto atY = [&](int32_t t) {
+        return static_cast<float>(cy[0]) + (static_cast<float>(t) * ith - v0) / (v1 - v0) * dy;
+      };
+      const float x0 = atX(ink.left - 1), x1 = atX(ink.right + 1), y0 = atY(ink.top - 1), y1 = atY(ink.bottom + 1);
+      constexpr int32_t kShadowAndRounding = 3;
+      reach = gfx::Rect{static_cast<int32_t>(std::floor(std::min(x0, x1))) - kShadowAndRounding,
+                        static_cast<int32_t>(std::floor(std::min(y0, y1))) - kShadowAndRounding,
+                        static_cast<int32_t>(std::ceil(std::max(x0, x1))) + kShadowAndRounding,
+                        static_cast<int32_t>(std::ceil(std::max(y0, y1))) + kShadowAndRounding};
+      reach.left = std::max(reach.left, 0), reach.top = std::max(reach.top, 0);
+      if (reach.right <= reach.left || reach.bottom <= reach.top) reach = gfx::Rect{0, 0, 0, 0};
+    }
+    SetScissor(&reach);
+  }
   QuadVertex q[4];
   if (options.outline && !options.singleColor) {
     // The eight shadow copies in one draw: each quad as the two triangles
@@ -86,6 +115,7 @@ int32_t CBitmapControler::DrawTextureRect(gfx::BaseTexture* texture, int32_t x, 
   }
   for (int i = 0; i < 4; ++i) SetTLVertex(&q[i], cx[i], cy[i], 0, 1.0f, red, green, blue, alpha, us[i], vs[i]);
   DrawStrip(q, sizeof(QuadVertex), 2);
+  if (scissored) SetScissor(nullptr);
   return 1;
 }
 

@@ -16,6 +16,12 @@ void CBitmapControler::SendRenderState(RenderState state, uint32_t value) {
   if (m_pDevice) m_pDevice->SetRenderState(state, value);
 }
 
+void CBitmapControler::SetScissor(const gfx::Rect* rect) {
+  if (!m_pDevice) return;
+  if (rect) m_pDevice->SetScissorRect(*rect);
+  m_pDevice->SetRenderState(RenderState::ScissorTestEnable, rect ? 1u : 0u);
+}
+
 uint32_t CBitmapControler::StageCount() const {
   return m_Caps.maxTextureBlendStages < 8 ? m_Caps.maxTextureBlendStages : 8;
 }

@@ -33,9 +33,14 @@ float CSimpleTextTexture2D::DrawAlpha() const {
 
 void CSimpleTextTexture2D::Draw2D() {
   if (!m_pTexture) return;
+  // The panel's texels outside its text's ink are transparent black: the
+  // panel and its shadow copies are drawn over the pixels the ink reaches.
+  SpriteOptions options = m_Options;
+  gfx::Rect ink;
+  if (m_pTexture->TextBounds(ink)) options.ink = &ink;
   m_pTexture->Draw2D(0, static_cast<int32_t>(m_Position.x), static_cast<int32_t>(m_Position.y),
                      m_pTexture->GetWidth(), m_pTexture->GetHeight(), nullptr, DrawAlpha(), m_Color.r, m_Color.g,
-                     m_Color.b, &m_Options, 1.0f, 0);
+                     m_Color.b, &options, 1.0f, 0);
 }
 
 void CSimpleTextTexture2D::DrawGlare() {

@@ -22,6 +22,9 @@ struct SpriteOptions {
   uint8_t keepSize = 0;
   uint8_t keepPosition = 0;
   uint8_t singleColor = 0;
+  // Not null: only these texels hold anything but transparent black (a
+  // text texture's ink), and the draws are kept to the pixels they reach.
+  const gfx::Rect* ink = nullptr;
 };
 
 // Bits of SpriteRequest::flags and TextRequest::flags.

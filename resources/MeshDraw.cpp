@@ -251,6 +251,11 @@ void CMesh::Render(const MeshDrawRequest& q) {
 
   ApplyDrawMode(q.mode, q.blend, q.cull, q.z, q.fogStart, q.fogEnd, q.environmentRatio, q.extra1, q.alpha, q.address,
                 q.constantScale);
+  // The edge pass's draws report where their vertices fall, so that the
+  // edge composition shades only there.
+  CEdgeArea* edgeArea = q.mode == 15 && R() ? R()->EdgeAreaDrawn() : nullptr;
+  gfx::Device* device = edgeArea ? Device() : nullptr;
+  const uint64_t writesBefore = device ? device->WriteCount() : 0;
   if (m_Kind == 1) {
     const d3dx::Matrix world = DeviceTransform(gfx::TransformState::World);
     double time = q.time;
@@ -272,6 +277,15 @@ void CMesh::Render(const MeshDrawRequest& q) {
       }
       m_pMesh->DrawSubset(static_cast<uint32_t>(i));
     }
+  }
+  if (device) {
+    if (m_Kind == 1) {
+      for (const MeshContainer* c : m_pHierarchy->m_Containers)
+        if (c && c->meshData.mesh) edgeArea->AddMesh(*device, *c->meshData.mesh);
+    } else {
+      edgeArea->AddMesh(*device, *m_pMesh);
+    }
+    edgeArea->Reported(*device, writesBefore);
   }
   if (CBitmapControler* r = R()) {
     r->SetBlendMode(0);

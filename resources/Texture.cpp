@@ -118,6 +118,8 @@ void CTexture::ReleaseDevice() {
   m_Locked = 0;
   m_pLockedBits = nullptr;
   m_LockedPitch = 0;
+  // The next image's texels are not the text's.
+  m_TextBoundsKnown = false;
 }
 
 void CTexture::Unload() {

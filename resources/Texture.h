@@ -175,8 +175,8 @@ class CTexture : public CResource {
   int EndTextUpdate();
   // The texels the text has written since the last clearing
   // BeginTextUpdate (right and bottom exclusive; empty when none): every
-  // other texel is transparent black. False after an update that kept the
-  // texels or failed to lock.
+  // other texel is transparent black. False before the first clearing
+  // update and after one that failed to lock, until the next clearing one.
   bool TextBounds(gfx::Rect& out) const;
   // Draws (or measures) one line of code page 932 text at (x, y) in texture
   // pixels, `height` pixels high, in the colour 0xRRGGBB (the top byte is

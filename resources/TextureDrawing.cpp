@@ -49,6 +49,7 @@ void CTexture::Draw2D(int32_t blend, int32_t x, int32_t y, int32_t width, int32_
     o.keepSize = options->keepSize;
     o.keepPosition = options->keepPosition;
     o.singleColor = options->singleColor;
+    o.ink = options->ink;
   }
   // An image found under the current width's suffix is drawn at its size.
   if (m_ResolutionVariant) o.keepSize = 1;

@@ -78,11 +78,14 @@ int CTexture::BeginTextUpdate(bool clear) {
   }
   m_LockedPitch = locked.pitch;
   m_pLockedBits = static_cast<uint32_t*>(locked.bits);
-  // Text written from a cleared texture on is all within the bounds; from
-  // a kept one the earlier texels are not known.
-  m_TextBoundsKnown = clear;
-  m_TextBounds[0] = m_TextBounds[1] = INT32_MAX;
-  m_TextBounds[2] = m_TextBounds[3] = 0;
+  // Text written from a cleared texture on is all within the bounds; an
+  // update that keeps the texels adds its text to the bounds of the ones
+  // before it, when those were known.
+  if (clear) {
+    m_TextBoundsKnown = true;
+    m_TextBounds[0] = m_TextBounds[1] = INT32_MAX;
+    m_TextBounds[2] = m_TextBounds[3] = 0;
+  }
   if (clear && locked.pitch > 0) {
     const gfx::SurfaceDesc desc = m_pSurface->GetDesc();
     auto* bytes = static_cast<uint8_t*>(locked.bits);

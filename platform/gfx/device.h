@@ -776,6 +776,10 @@ class Device : public Object {
   virtual Result DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
                                         uint32_t primitiveCount, const void* indices, IndexFormat indexFormat,
                                         const void* vertices, uint32_t stride) = 0;
+  // How many draws, clears, colour fills and copies between surfaces the
+  // device has taken so far (failed ones too): a caller that knows where
+  // its own calls wrote tells by it whether anything else wrote since.
+  virtual uint64_t WriteCount() const = 0;
 };
 
 // The adapter-level object (display modes, formats, capabilities) that

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Engine.h"
 #include "core/SceneAssembleror.h"
@@ -263,3 +264,75 @@ TEST_F(ActorLightingGl, AMeshLyingAsideFromItsOriginIsDrawnWhileItIsInView) {
   EXPECT_EQ(g_FrameStatistics[1], 1);
   EXPECT_EQ(At(kWidth / 2, kHeight / 2), 0u);
 }
+
+namespace {
+
+// The edge composition shades only the area its pass drew (with the taps'
+// reach), scissored: the picture is the one the whole-screen composition
+// gives, for the skinned arm and the box, turned, at the borders and partly
+// out of view, in both drawing modes.
+TEST_F(ActorLightingGl, TheEdgeCompositionOverItsDrawnAreaGivesTheWholeScreensPicture) {
+  Run("Camera.SetPosition,0,0,-6,0");
+  Run("Camera.SetAngleOfView,0.25");
+  Run("Light.SetFront,0,0,1,0");
+  Run("Renderer.SetEdgeBufferMode,1");
+  Run("Renderer.SetEdgeColor,1,1,0.8,0");
+  ASSERT_EQ(bc->m_EdgeBufferState, 3);
+  bc->SetBackColor(0.1f, 0.2f, 0.1f, 1.0f);
+  // One frame of the actors as they stand (not moved on: the arm keeps its
+  // pose); `whole` forgets the drawn area before the composition. The
+  // picture, and whether the area was known and smaller than the render
+  // area.
+  auto frame = [&](bool whole, bool& bounded) {
+    bc->Update();
+    bc->BeginScene();
+    camera.UpdateView();
+    actors.Render();
+    bc->SelectRenderTarget(CBitmapControler::TARGET_EDGE, 1, 1, 0x00FFFFFFu);
+    camera.UpdateView();
+    actors.RenderDepthEdge();
+    gfx::Rect area;
+    bounded = bc->m_EdgeArea.Get(*bc->GetDevice(), area) &&
+              (area.left > 0 || area.top > 0 || area.right < kWidth || area.bottom < kHeight);
+    if (whole) bc->m_EdgeArea.Lose();
+    bc->ComposeEdge();
+    bc->End3DScene(1);
+    bc->EndScene();
+    bc->Present();
+    return gl.Pixels(0, 0, kWidth, kHeight);
+  };
+  const struct {
+    const char* name;
+    const char* placement;
+  } cases[] = {
+      {"box, turned", "Actor.Add,a,box,0.6,0.3,0,0,0.3,1,0"},
+      {"arm, skinned", "Actor.Add,a,arm,-0.8,-1,0,0,0.5,1,0"},
+      {"box at the left border", "Actor.Add,a,box,-1.6,0,0,0,0.2,1,0"},
+      {"box at the bottom right corner", "Actor.Add,a,box,1.6,-1.2,0,0,0,1,0"},
+  };
+  for (const int32_t mode : {0, 1}) {
+    bc->SetEdgeDrawingMode(mode);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mode == 0 ? ", across and down" : ", left and up too"));
+      actors.Clear();
+      Run(c.placement);
+      Run("Actor.SetShader,a,Normal");
+      actors.Update();
+      bool bounded = false, ignored = false;
+      frame(false, ignored);
+      const std::vector<uint32_t> scissored = frame(false, bounded);
+      EXPECT_TRUE(bounded) << "the area is not known or covers the whole render area";
+      const std::vector<uint32_t> whole = frame(true, ignored);
+      ASSERT_EQ(scissored.size(), whole.size());
+      int differ = 0, first = -1, edges = 0;
+      for (size_t i = 0; i < whole.size(); ++i) {
+        if (scissored[i] != whole[i] && differ++ == 0) first = static_cast<int>(i);
+        edges += (whole[i] & 0xFFu) > 0xC0u;  // the light yellow lines
+      }
+      EXPECT_GT(edges, 10) << "no edges drawn";
+      EXPECT_EQ(differ, 0) << "first at " << first % kWidth << "," << first / kWidth;
+    }
+  }
+}
+
+}  // namespace

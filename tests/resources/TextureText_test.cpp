@@ -221,8 +221,8 @@ TEST_F(TextureTextTest, UpdatesClearOnlyWhenAskedAndEndWithTheHitRatio) {
 }
 
 // The bounds a drawer may limit its sprite to: exactly the ink of every
-// string since the clearing update, none without text, unknown once an
-// update kept older texels.
+// string since the clearing update, over later updates that keep the
+// texels too, none without text; unknown before any clearing update.
 TEST_F(TextureTextTest, TextBoundsHoldExactlyTheInkSinceTheClearingUpdate) {
   gfx::Rect bounds{1, 2, 3, 4};
   EXPECT_FALSE(texture_.TextBounds(bounds)) << "before any update";
@@ -245,10 +245,20 @@ TEST_F(TextureTextTest, TextBoundsHoldExactlyTheInkSinceTheClearingUpdate) {
   EXPECT_EQ(bounds.right, ink.right + 1);
   EXPECT_EQ(bounds.bottom, ink.bottom + 1);
 
-  // More text on the kept texels: what was there before is not counted.
+  // More text on the kept texels: the bounds take in both.
   ASSERT_EQ(texture_.BeginTextUpdate(false), 0);
   texture_.DrawString(0, 0, 16, 0xFFFFFFu, "A", 0, 0, nullptr, nullptr, 0);
   texture_.EndTextUpdate();
+  ASSERT_TRUE(texture_.TextBounds(bounds));
+  const Box both = InkBox(Texels());
+  EXPECT_LT(both.left, ink.left);
+  EXPECT_EQ(bounds.left, both.left);
+  EXPECT_EQ(bounds.top, both.top);
+  EXPECT_EQ(bounds.right, both.right + 1);
+  EXPECT_EQ(bounds.bottom, both.bottom + 1);
+
+  // A new image in the texture: its texels are not the text's.
+  texture_.Unload();
   EXPECT_FALSE(texture_.TextBounds(bounds));
 }
 

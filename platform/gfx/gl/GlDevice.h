@@ -148,6 +148,7 @@ class GlDevice : public Device {
   Result DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
                                 uint32_t primitiveCount, const void* indices, IndexFormat indexFormat,
                                 const void* vertices, uint32_t stride) override;
+  uint64_t WriteCount() const override { return writes_; }
 
  protected:
   ~GlDevice() override;
@@ -304,6 +305,7 @@ class GlDevice : public Device {
   // Counts the presents: a surface drawn in the current frame is cleared
   // by glClear (see Clear).
   uint32_t frame_ = 0;
+  uint64_t writes_ = 0;  // see WriteCount
   bool inScene_ = false;
   bool lost_ = false;
   bool loseAtPresent_ = false;

@@ -837,6 +837,7 @@ Result GlDevice::CheckDraw(PrimitiveType type, uint32_t count, GLenum& mode, uin
 // Draws
 
 Result GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t count) {
+  ++writes_;
   GLenum mode;
   uint32_t n;
   Result r = CheckDraw(type, count, mode, n);
@@ -851,6 +852,7 @@ Result GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
 
 Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertexIndex, uint32_t, uint32_t,
                                       uint32_t startIndex, uint32_t count) {
+  ++writes_;
   GLenum mode;
   uint32_t n;
   Result r = CheckDraw(type, count, mode, n);
@@ -868,6 +870,7 @@ Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertexInde
 }
 
 Result GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t count, const void* vertices, uint32_t stride) {
+  ++writes_;
   Bind(streams_[0], static_cast<GlVertexBuffer*>(nullptr));
   GLenum mode;
   uint32_t n;
@@ -900,6 +903,7 @@ uint32_t GlDevice::WriteRingVertices(const void* vertices, uint32_t bytes, uint3
 Result GlDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices, uint32_t count,
                                         const void* indices, IndexFormat indexFormat, const void* vertices,
                                         uint32_t stride) {
+  ++writes_;
   Bind(streams_[0], static_cast<GlVertexBuffer*>(nullptr));
   Bind(indices_, static_cast<GlIndexBuffer*>(nullptr));
   GLenum mode;
@@ -931,6 +935,7 @@ Result GlDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, u
 // Clears and copies
 
 Result GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
+  ++writes_;
   if ((flags & (kClearZBuffer | kClearStencil)) && !depth_) return kInvalidCall;
   // Only the viewport is cleared (and within it the rectangles given), and
   // only as far as the framebuffer (the smaller of its surfaces) reaches.
@@ -1153,6 +1158,7 @@ Result GlDevice::GetRenderTargetData(Surface* renderTarget, Surface* dest) {
 }
 
 Result GlDevice::ColorFill(Surface* surface, const Rect* rect, uint32_t color) {
+  ++writes_;
   auto* s = dynamic_cast<GlSurface*>(surface);
   if (!s || !s->store() || s->store()->gl()->depth) return kInvalidCall;
   BeforeSurfaceWrite(s);
@@ -1175,6 +1181,7 @@ Result GlDevice::ColorFill(Surface* surface, const Rect* rect, uint32_t color) {
 
 Result GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* dest, const Rect* destRect,
                              uint32_t filter) {
+  ++writes_;
   auto* src = dynamic_cast<GlSurface*>(source);
   auto* dst = dynamic_cast<GlSurface*>(dest);
   if (!src || !dst) return kInvalidCall;

@@ -376,6 +376,7 @@ Result RecordDevice::GetDepthStencilSurface(Surface** out) {
 
 Result RecordDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* dest, const Rect* destRect,
                                  uint32_t filter) {
+  ++writes_;
   auto rect = [](const Rect* r) {
     return r ? "(" + std::to_string(r->left) + ", " + std::to_string(r->top) + ", " + std::to_string(r->right) +
                    ", " + std::to_string(r->bottom) + ")"
@@ -396,11 +397,13 @@ Result RecordDevice::GetRenderTargetData(Surface* renderTarget, Surface* dest) {
 }
 
 Result RecordDevice::ColorFill(Surface* surface, const Rect*, uint32_t color) {
+  ++writes_;
   Log("ColorFill(" + LabelOf(surface) + ", " + Hex(color) + ")");
   return surface ? kOk : kInvalidCall;
 }
 
 Result RecordDevice::Clear(uint32_t count, const Rect*, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
+  ++writes_;
   Log("Clear(" + Num(count) + ", " + Hex(flags) + ", " + Hex(color) + ", " + Flt(z) + ", " + Num(stencil) + ")");
   Result r;
   if (Fails("Clear", r)) return r;
@@ -715,6 +718,7 @@ DrawRecord RecordDevice::MakeDraw(const char* call, PrimitiveType type, uint32_t
 }
 
 Result RecordDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t count) {
+  ++writes_;
   Log(std::string("DrawPrimitive(") + PrimitiveName(type) + ", " + Num(startVertex) + ", " + Num(count) + ")");
   Result r;
   if (Fails("DrawPrimitive", r)) return r;
@@ -725,6 +729,7 @@ Result RecordDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uin
 
 Result RecordDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t base, uint32_t minIndex, uint32_t numVertices,
                                           uint32_t startIndex, uint32_t count) {
+  ++writes_;
   Log(std::string("DrawIndexedPrimitive(") + PrimitiveName(type) + ", " + std::to_string(base) + ", " +
       Num(minIndex) + ", " + Num(numVertices) + ", " + Num(startIndex) + ", " + Num(count) + ")");
   Result r;
@@ -735,6 +740,7 @@ Result RecordDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t base, uint
 }
 
 Result RecordDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t count, const void* vertices, uint32_t stride) {
+  ++writes_;
   Log(std::string("DrawPrimitiveUP(") + PrimitiveName(type) + ", " + Num(count) + ", " + Num(stride) + ")");
   Bind(streams_[0], static_cast<VertexBuffer*>(nullptr));
   Result r;
@@ -750,6 +756,7 @@ Result RecordDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t count, const v
 Result RecordDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
                                             uint32_t count, const void* indices, IndexFormat, const void* vertices,
                                             uint32_t stride) {
+  ++writes_;
   Log(std::string("DrawIndexedPrimitiveUP(") + PrimitiveName(type) + ", " + Num(minIndex) + ", " +
       Num(numVertices) + ", " + Num(count) + ", " + Num(stride) + ")");
   Bind(streams_[0], static_cast<VertexBuffer*>(nullptr));

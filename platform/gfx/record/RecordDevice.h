@@ -142,6 +142,7 @@ class RecordDevice : public Device {
   Result DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
                                 uint32_t primitiveCount, const void* indices, IndexFormat indexFormat,
                                 const void* vertices, uint32_t stride) override;
+  uint64_t WriteCount() const override { return writes_; }
 
  protected:
   ~RecordDevice() override;
@@ -163,6 +164,7 @@ class RecordDevice : public Device {
   MessageSink sink_;
   std::vector<std::string> calls_;
   std::vector<DrawRecord> draws_;
+  uint64_t writes_ = 0;  // see WriteCount
   std::map<std::string, Result> failures_;
   std::map<std::string, uint32_t> serials_;
   DeviceState state_;
