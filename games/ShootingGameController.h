@@ -10,6 +10,9 @@ class CPlayer;
 class CShootingGameEnemy;
 class CSound;
 class CTexture;
+namespace gfx {
+class Texture;
+}
 
 // An axis-aligned box of the play field; its faces belong to it.
 struct ShootingBox {
@@ -79,6 +82,10 @@ class CShootingGameController : public CGameController {
   CTexture* m_pSidePictureTexture = nullptr;
   CTexture* m_pLockedMarkerTexture = nullptr;
   CSound* m_pLockonSound = nullptr;
+  // The side picture's device texture last looked at, and whether all its
+  // texels are opaque.
+  gfx::Texture* m_pSidePictureChecked = nullptr;
+  bool m_SidePictureOpaque = false;
 
  private:
   // The arrow keys move the craft within the inner box, the site follows
