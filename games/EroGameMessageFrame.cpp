@@ -161,9 +161,11 @@ void CEroGameMessageFrame::Draw2D() {
     if (m_pBackTexture && m_pFrontTexture) {
       // The front picture is a border round an empty middle: its sprite
       // leaves the middle out (worked out once per device texture).
-      if (m_pFrontTexture->GetTexture() != m_pFrontShown) {
-        m_pFrontShown = m_pFrontTexture->GetTexture();
-        m_FrontTransparent = TransparentInside(m_pFrontShown);
+      gfx::Texture* front = m_pFrontTexture->GetTexture();
+      const uint64_t serial = front ? front->Serial() : 0;
+      if (serial != m_FrontSerial) {
+        m_FrontSerial = serial;
+        m_FrontTransparent = TransparentInside(front);
       }
       DrawTextureSprite(m_pBackTexture, x, y, 0.75f, TransparentArea());
       DrawTextureSprite(m_pFrontTexture, x, y, 1.0f, m_FrontTransparent);

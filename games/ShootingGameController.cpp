@@ -310,9 +310,11 @@ void CShootingGameController::Draw() {
     // An opaque picture at full opacity blends to its own colours: drawn
     // unblended, llvmpipe neither reads the pixels under it nor shades what
     // it covers whole (worked out once per device texture).
-    if (m_pSidePictureTexture->GetTexture() != m_pSidePictureChecked) {
-      m_pSidePictureChecked = m_pSidePictureTexture->GetTexture();
-      m_SidePictureOpaque = IsOpaqueTexture(m_pSidePictureChecked);
+    gfx::Texture* side = m_pSidePictureTexture->GetTexture();
+    const uint64_t serial = side ? side->Serial() : 0;
+    if (serial != m_SidePictureSerial) {
+      m_SidePictureSerial = serial;
+      m_SidePictureOpaque = IsOpaqueTexture(side);
     }
     const int32_t blend = m_SidePictureOpaque ? bitmap_controler::kBlendOff : bitmap_controler::kBlendAlpha;
     const SpriteOptions none;

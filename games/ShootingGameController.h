@@ -10,9 +10,6 @@ class CPlayer;
 class CShootingGameEnemy;
 class CSound;
 class CTexture;
-namespace gfx {
-class Texture;
-}
 
 // An axis-aligned box of the play field; its faces belong to it.
 struct ShootingBox {
@@ -82,9 +79,9 @@ class CShootingGameController : public CGameController {
   CTexture* m_pSidePictureTexture = nullptr;
   CTexture* m_pLockedMarkerTexture = nullptr;
   CSound* m_pLockonSound = nullptr;
-  // The side picture's device texture last looked at, and whether all its
-  // texels are opaque.
-  gfx::Texture* m_pSidePictureChecked = nullptr;
+  // The number of the side picture's device texture last looked at, and
+  // whether all its texels are opaque.
+  uint64_t m_SidePictureSerial = 0;
   bool m_SidePictureOpaque = false;
 
  private:
