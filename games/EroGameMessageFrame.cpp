@@ -7,6 +7,7 @@
 #include "render/BitmapControler.h"
 #include "render/RenderContext.h"
 #include "render/SpriteRequest.h"
+#include "render/TransparentInside.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
 #include "resources/Texture.h"
@@ -62,8 +63,9 @@ void DrawLine(int32_t x, int32_t y, const std::string& text, float alpha) {
   g_pBitmapControler->DrawText(&request);
 }
 
-void DrawTextureSprite(CTexture* texture, int32_t x, int32_t y, float alpha) {
+void DrawTextureSprite(CTexture* texture, int32_t x, int32_t y, float alpha, const TransparentArea& transparent) {
   SpriteRequest sprite;
+  sprite.transparent = transparent;
   sprite.texture = texture->GetTexture();
   sprite.x = x, sprite.y = y;
   sprite.width = sprite.textureWidth = texture->GetWidth();
@@ -157,8 +159,16 @@ void CEroGameMessageFrame::Draw2D() {
     g_pBitmapControler->DrawFrameRect(x, y, width - 32, height - 32, 0.3f, 0.0f, 0.0f, 0.0f);
   } else {
     if (m_pBackTexture && m_pFrontTexture) {
-      DrawTextureSprite(m_pBackTexture, x, y, 0.75f);
-      DrawTextureSprite(m_pFrontTexture, x, y, 1.0f);
+      // The front picture is a border round an empty middle: its sprite
+      // leaves the middle out (worked out once per device texture).
+      gfx::Texture* front = m_pFrontTexture->GetTexture();
+      const uint64_t serial = front ? front->Serial() : 0;
+      if (serial != m_FrontSerial) {
+        m_FrontSerial = serial;
+        m_FrontTransparent = TransparentInside(front);
+      }
+      DrawTextureSprite(m_pBackTexture, x, y, 0.75f, TransparentArea());
+      DrawTextureSprite(m_pFrontTexture, x, y, 1.0f, m_FrontTransparent);
     }
     DrawLine(x + 32, y - 36, m_Name, 1.0f);
   }

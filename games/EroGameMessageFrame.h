@@ -4,6 +4,7 @@
 
 #include "core/Object.h"
 #include "core/Position.h"
+#include "render/TransparentInside.h"
 
 class CEroGameController;
 class CTexture;
@@ -43,4 +44,8 @@ class CEroGameMessageFrame : public CObject {
   CPosition2D m_TextOffset;
   CTexture* m_pBackTexture = nullptr;   // "erogeframe_back", the resource manager's
   CTexture* m_pFrontTexture = nullptr;  // "erogeframe_front", the resource manager's
+  // The number of the device texture the front picture's transparent
+  // middle was worked out for (a reload makes another), and that middle.
+  uint64_t m_FrontSerial = 0;
+  TransparentArea m_FrontTransparent;
 };

@@ -11,11 +11,14 @@
 #include "games/ShootingGameEnemy.h"
 #include "render/BitmapControler.h"
 #include "render/Camera.h"
+#include "render/BitmapControlerInternal.h"
 #include "render/EffectResources.h"
+#include "render/OpaqueTexture.h"
 #include "render/RenderContext.h"
 #include "render/RenderHelpers.h"
 #include "render/RenderStateBlock.h"
 #include "render/SimpleMesh.h"
+#include "render/SpriteRequest.h"
 #include "resources/PlayerParameterConst.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
@@ -304,8 +307,20 @@ void CShootingGameController::Draw() {
     const int32_t width = g_pRenderContext ? g_pRenderContext->m_VirtualWidth : 1024;
     const gfx::Rect left{0, 0, kSidePictureWidth, kSidePictureHeight};
     const gfx::Rect right{kSidePictureWidth, 0, 2 * kSidePictureWidth, kSidePictureHeight};
-    m_pSidePictureTexture->Draw2DRegion(0, 0, &left, 1.0f, 1.0f, 1.0f, 1.0f);
-    m_pSidePictureTexture->Draw2DRegion(width - kSidePictureWidth, 0, &right, 1.0f, 1.0f, 1.0f, 1.0f);
+    // An opaque picture at full opacity blends to its own colours: drawn
+    // unblended, llvmpipe neither reads the pixels under it nor shades what
+    // it covers whole (worked out once per device texture).
+    gfx::Texture* side = m_pSidePictureTexture->GetTexture();
+    const uint64_t serial = side ? side->Serial() : 0;
+    if (serial != m_SidePictureSerial) {
+      m_SidePictureSerial = serial;
+      m_SidePictureOpaque = IsOpaqueTexture(side);
+    }
+    const int32_t blend = m_SidePictureOpaque ? bitmap_controler::kBlendOff : bitmap_controler::kBlendAlpha;
+    const SpriteOptions none;
+    m_pSidePictureTexture->Draw2D(blend, 0, 0, 0, 0, &left, 1.0f, 1.0f, 1.0f, 1.0f, &none, 1.0f, 0);
+    m_pSidePictureTexture->Draw2D(blend, width - kSidePictureWidth, 0, 0, 0, &right, 1.0f, 1.0f, 1.0f, 1.0f, &none,
+                                  1.0f, 0);
   }
   if (m_IndicatorVisible) DrawIndicator();
   if (g_pMainCamera) g_pMainCamera->UpdateView();

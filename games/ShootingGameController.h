@@ -79,6 +79,10 @@ class CShootingGameController : public CGameController {
   CTexture* m_pSidePictureTexture = nullptr;
   CTexture* m_pLockedMarkerTexture = nullptr;
   CSound* m_pLockonSound = nullptr;
+  // The number of the side picture's device texture last looked at, and
+  // whether all its texels are opaque.
+  uint64_t m_SidePictureSerial = 0;
+  bool m_SidePictureOpaque = false;
 
  private:
   // The arrow keys move the craft within the inner box, the site follows

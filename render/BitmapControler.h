@@ -341,6 +341,10 @@ class CBitmapControler final {
   // pieces, one draw per pass; the request gives texture, states, colour,
   // flags and shader.
   void DrawSpritePieces(const SpriteRequest& request, const SpritePiece* pieces, size_t count);
+  // DrawSprite's one quad drawn around the transparent part of its texture
+  // (SpriteRequest::transparent); false, with nothing drawn, where that part
+  // could show or the sprite's states could write there.
+  bool DrawSpriteAroundHole(const SpriteRequest& request, const SpritePiece& piece);
   // The message window's background: the rectangle, four 4-pixel rims and
   // the rounded corners of "windowedge".
   void DrawFrameRect(int32_t x, int32_t y, int32_t width, int32_t height, float alpha, float red, float green,

@@ -188,7 +188,57 @@ void CBitmapControler::DrawSprite(const SpriteRequest* request) {
   }
   const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
   for (int i = 0; i < 4; ++i) piece.u[i] = us[i], piece.v[i] = vs[i];
+  if (r.rotation == 0.0f && DrawSpriteAroundHole(r, piece)) return;
   DrawSpritePieces(r, &piece, 1);
+}
+
+bool CBitmapControler::DrawSpriteAroundHole(const SpriteRequest& r, const SpritePiece& piece) {
+  // Only a pass that leaves a pixel as it was where the texel's alpha is 0:
+  // one alpha-blended draw, solid, writing no depth.
+  if (r.transparent.Empty() || r.flags != 0 || r.states.blend != bitmap_controler::kBlendAlpha ||
+      r.states.fill != 0 || r.states.z == 1 || r.states.z == 3 || !m_pDevice)
+    return false;
+  uint32_t stencil = 0, scissor = 0;
+  if (gfx::Failed(m_pDevice->GetRenderState(gfx::RenderState::StencilEnable, stencil)) || stencil ||
+      gfx::Failed(m_pDevice->GetRenderState(gfx::RenderState::ScissorTestEnable, scissor)) || scissor)
+    return false;
+  const float x0 = static_cast<float>(piece.x[0]), x1 = static_cast<float>(piece.x[1]);
+  const float y0 = static_cast<float>(piece.y[0]), y1 = static_cast<float>(piece.y[2]);
+  const float du = piece.u[1] - piece.u[0], dv = piece.v[2] - piece.v[0];
+  if (x1 <= x0 || y1 <= y0 || du <= 0.0f || dv <= 0.0f) return false;
+  // The pixels whose read lies inside the transparent part wherever in the
+  // pixel the sample falls (half a pixel before its corner to one past it).
+  auto inner = [](float p0, float p1, float t0, float dt, float lo, float hi, int32_t& first, int32_t& end) {
+    const float perPixel = dt / (p1 - p0);
+    first = static_cast<int32_t>(std::ceil(p0 + 0.5f + (lo - t0) / perPixel));
+    end = static_cast<int32_t>(std::floor(p0 - 1.0f + (hi - t0) / perPixel)) + 1;
+    first = std::max(first, static_cast<int32_t>(p0));
+    end = std::min(end, static_cast<int32_t>(p1));
+  };
+  // The levels a minified read may take: the level of the texels per pixel,
+  // the one after it (mip filtering between the two), one more to spare.
+  const float texelsPerPixel = std::max(du * static_cast<float>(r.transparent.width) / (x1 - x0),
+                                        dv * static_cast<float>(r.transparent.height) / (y1 - y0));
+  const uint32_t level =
+      texelsPerPixel > 1.0f ? static_cast<uint32_t>(std::floor(std::log2(texelsPerPixel))) + 2 : 2;
+  const TransparentArea::Part hole = r.transparent.UpToLevel(level);
+  if (hole.Empty()) return false;
+  int32_t hl, hr, ht, hb;
+  inner(x0, x1, piece.u[0], du, hole.left, hole.right, hl, hr);
+  inner(y0, y1, piece.v[0], dv, hole.top, hole.bottom, ht, hb);
+  if (hr <= hl || hb <= ht) return false;
+  const int32_t l = std::max(piece.x[0], 0), t = std::max(piece.y[0], 0), rt = piece.x[1], b = piece.y[2];
+  // The same quad under four scissors around the hole: every pixel drawn is
+  // shaded from the same vertices as by one draw.
+  const gfx::Rect bands[4] = {{l, t, rt, ht}, {l, hb, rt, b}, {l, ht, hl, hb}, {hr, ht, rt, hb}};
+  SendRenderState(gfx::RenderState::ScissorTestEnable, gfx::value::kTrue);
+  for (const gfx::Rect& band : bands) {
+    if (band.right <= band.left || band.bottom <= band.top) continue;
+    m_pDevice->SetScissorRect(band);
+    DrawSpritePieces(r, &piece, 1);
+  }
+  SendRenderState(gfx::RenderState::ScissorTestEnable, gfx::value::kFalse);
+  return true;
 }
 
 void CBitmapControler::DrawSpritePieces(const SpriteRequest& r, const SpritePiece* pieces, size_t count) {

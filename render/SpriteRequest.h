@@ -6,6 +6,7 @@
 
 #include "platform/gfx/device.h"
 #include "render/RenderStateBlock.h"
+#include "render/TransparentInside.h"
 
 struct TextPair;
 
@@ -51,6 +52,10 @@ struct SpriteRequest {
   float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
   uint8_t reserved = 0;
   uint8_t explicitCoordinates = 0;  // 1: u0..v1 instead of the source rectangle
+  // The texture's part that shows nothing (TransparentInside): an unturned
+  // sprite blended by its alpha leaves the pixels that read only that part
+  // out of its draw. Empty: every pixel is drawn.
+  TransparentArea transparent;
 };
 
 // A line of text for the bitmap-font and texture-font drawers.
