@@ -16,9 +16,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/d3dx/ShaderAssembler.h"
 #include "render/BitmapControler.h"
 #include "render/BitmapControlerInternal.h"
+#include "render/ShippedProgram.h"
 
 namespace {
 
@@ -35,13 +35,7 @@ constexpr const char* kBiasProgram =
 
 // Its translation, which a loaded shader of the same program has too.
 const std::string& BiasProgramTranslation() {
-  static const std::string glsl = [] {
-    d3dx::ShaderProgram program;
-    std::string messages;
-    d3dx::AssembleOptions options;
-    options.sourceName = "noop_diffusebias";
-    return d3dx::AssembleShader(kBiasProgram, options, program, messages) ? program.glsl : std::string();
-  }();
+  static const std::string glsl = ShippedProgramTranslation(kBiasProgram, "noop_diffusebias");
   return glsl;
 }
 

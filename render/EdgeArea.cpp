@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/d3dx/Mesh.h"
-#include "platform/d3dx/ShaderAssembler.h"
+#include "render/ShippedProgram.h"
 
 namespace {
 
@@ -24,13 +24,7 @@ constexpr const char* kEdgeBufferProgram =
     "mov oD0, r0\n";
 
 const std::string& EdgeBufferTranslation() {
-  static const std::string glsl = [] {
-    d3dx::ShaderProgram program;
-    std::string messages;
-    d3dx::AssembleOptions options;
-    options.sourceName = "edgebuffer";
-    return d3dx::AssembleShader(kEdgeBufferProgram, options, program, messages) ? program.glsl : std::string();
-  }();
+  static const std::string glsl = ShippedProgramTranslation(kEdgeBufferProgram, "edgebuffer");
   return glsl;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Engine.h"
+#include "platform/gfx/TexelBits.h"
 #include "render/BitmapControler.h"
 #include "render/BuiltinShaders.h"
 #include "render/Camera.h"
@@ -94,33 +95,7 @@ gfx::PixelShader* ToonPixelShader(int32_t blend, float environmentRatio) {
 // so its texels are read, from the texture's own copy, at each draw that
 // counts on them.
 bool IsWhiteEverywhere(gfx::BaseTexture* base) {
-  auto* texture = dynamic_cast<gfx::Texture*>(base);
-  if (!texture) return false;
-  const uint32_t levels = texture->GetLevelCount();
-  if (levels == 0) return false;
-  for (uint32_t level = 0; level < levels; ++level) {
-    gfx::SurfaceDesc d;
-    if (gfx::Failed(texture->GetLevelDesc(level, d))) return false;
-    if (d.format != gfx::Format::A8R8G8B8 && d.format != gfx::Format::X8R8G8B8) return false;
-    // A target's texels live in the driver: reading them would wait for its draws.
-    if (d.usage & (gfx::kUsageRenderTarget | gfx::kUsageDepthStencil)) return false;
-    const uint32_t mask = d.format == gfx::Format::A8R8G8B8 ? 0xFFFFFFFFu : 0x00FFFFFFu;
-    gfx::LockedRect locked;
-    if (gfx::Failed(texture->LockRect(level, locked, nullptr, gfx::kLockReadOnly))) return false;
-    bool white = locked.bits != nullptr;
-    for (uint32_t y = 0; white && y < d.height; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) +
-                                                          static_cast<size_t>(y) * static_cast<size_t>(locked.pitch));
-      for (uint32_t x = 0; x < d.width; ++x)
-        if ((row[x] & mask) != mask) {
-          white = false;
-          break;
-        }
-    }
-    texture->UnlockRect(level);
-    if (!white) return false;
-  }
-  return true;
+  return gfx::EveryTexelHas(dynamic_cast<gfx::Texture*>(base), 0xFFFFFFFFu, 0x00FFFFFFu);
 }
 
 // The stage "colour x texture 0 x texture 1" reads the white texture at

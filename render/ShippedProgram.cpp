@@ -1,0 +1,11 @@
+#include "render/ShippedProgram.h"
+
+#include "platform/d3dx/ShaderAssembler.h"
+
+std::string ShippedProgramTranslation(const char* source, const char* name) {
+  d3dx::ShaderProgram program;
+  std::string messages;
+  d3dx::AssembleOptions options;
+  options.sourceName = name;
+  return d3dx::AssembleShader(source, options, program, messages) ? program.glsl : std::string();
+}
