@@ -1000,7 +1000,17 @@ Result GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32
       if (before.bits && ((before.bits & ~p.bits) || before.rect.left < c.left || before.rect.top < c.top ||
                           before.rect.right > c.right || before.rect.bottom > c.bottom))
         RunPendingClear(*depth_, false);
-      depth_->SetPending(p);
+      // One the driver's texture fill can do runs now, bound to nothing:
+      // the renderer's first clear of a frame comes after the frame before
+      // went to the window, when no queued draw uses the surface, while at
+      // its next use (after the 3D scene and the final picture were queued)
+      // the fill would wait for all of them to be drawn.
+      if (FillsDepthByTextureClear(*depth_, p.bits, p.z)) {
+        depth_->TakePending();
+        ClearDepthTexture(*depth_, c, p.z, p.stencil);
+      } else {
+        depth_->SetPending(p);
+      }
       if (p.bits & GL_DEPTH_BUFFER_BIT) depth_->Cleared(FloatBits(z), c);
       if (p.bits & GL_STENCIL_BUFFER_BIT) {
         const SurfaceDesc dd = depth_->GetDesc();
