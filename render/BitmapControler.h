@@ -446,6 +446,9 @@ class CBitmapControler final {
   int32_t m_TextCompositions = 0;
   bool m_UseTextPictures = true;
   static constexpr size_t kTextPictures = 48;
+  // A composed picture drawn this often is drawn from then on from a copy
+  // in a texture that is never a render target (see ComposedPicture).
+  static constexpr uint32_t kPictureDrawsBeforeCopy = 8;
   // Whether a text pair shows its Japanese text.
   static bool ShowsJapanese(int32_t language, uint8_t rightCtrlHeld);
   // The scaler the 2D drawers map with; null takes the engine's.
@@ -630,7 +633,20 @@ class CBitmapControler final {
     uint32_t width = 0, height = 0;  // the target's
     std::string key;                 // what a text's picture shows
     uint64_t lastUse = 0;
+    // The same texels in a texture that is never drawn into, taken once the
+    // picture has been drawn kPictureDrawsBeforeCopy times since it was
+    // composed: llvmpipe was found to hold a draw that samples a render
+    // target until the draws queued before it are done, even one composed
+    // long before, and the overlay draws its pictures right after the
+    // final picture was queued.
+    gfx::Texture* copy = nullptr;
+    uint32_t drawsSinceComposed = 0;
   };
+  // The texture to draw the picture from: its copy once it has settled (made
+  // here), else its target.
+  gfx::Texture* PictureToDraw(ComposedPicture& picture);
+  bool CopyPicture(ComposedPicture& picture);
+  void ReleasePictureCopy(ComposedPicture& picture);
   // Binds the picture's target, grown to hold width x height pixels, and
   // clears it as composing into the double buffer does; false without one.
   bool BeginComposePicture(ComposedPicture& picture, int32_t width, int32_t height, gfx::Surface*& remembered);

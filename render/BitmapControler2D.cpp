@@ -403,7 +403,7 @@ void CBitmapControler::DrawWindowFrame(const WindowFrameRequest* request) {
   gfx::Surface* remembered = nullptr;
   ComposedPicture* picture = FindTextPicture(key, q.width, q.height, composing, remembered);
   if (picture) {
-    buffer = picture->target.texture, bufferWidth = picture->width, bufferHeight = picture->height;
+    buffer = PictureToDraw(*picture), bufferWidth = picture->width, bufferHeight = picture->height;
   } else if (!BeginCompose(remembered)) {
     return;
   } else {

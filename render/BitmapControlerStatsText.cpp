@@ -86,7 +86,7 @@ bool CBitmapControler::DrawStatsText(const std::vector<RendererTextLine>& lines)
   // by one would leave alone.
   SpriteRequest s;
   s.states = MakeStates(0, 0, 1, 0, 0, 0);
-  s.texture = m_StatsPicture.target.texture;
+  s.texture = PictureToDraw(m_StatsPicture);
   s.flags = kSpriteOutline;
   s.pixelShaderKind = 0;
   const float tw = static_cast<float>(m_StatsPicture.width), th = static_cast<float>(m_StatsPicture.height);

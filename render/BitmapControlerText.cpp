@@ -187,7 +187,7 @@ int32_t CBitmapControler::DrawAsciiText(const TextRequest* request) {
       } else {
         SettleAsAfterCompose();
       }
-      DrawComposedFrom(picture->target.texture, picture->width, picture->height, *request, offset, width,
+      DrawComposedFrom(PictureToDraw(*picture), picture->width, picture->height, *request, offset, width,
                        font.glyphHeight, request->red, request->green, request->blue, 1.0f, kSpriteOutline, 0);
       return width;
     }
@@ -346,7 +346,7 @@ int32_t CBitmapControler::DrawText(const TextRequest* request) {
     } else {
       SettleAsAfterCompose();
     }
-    DrawComposedFrom(picture->target.texture, picture->width, picture->height, *request, offset, running,
+    DrawComposedFrom(PictureToDraw(*picture), picture->width, picture->height, *request, offset, running,
                      lineHeight, request->red, request->green, request->blue, request->alpha, request->flags, 2);
     return running;
   }

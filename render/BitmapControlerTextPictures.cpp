@@ -12,7 +12,10 @@
 #include <cstring>
 
 #include "render/BitmapControler.h"
+#include "render/BitmapControlerInternal.h"
 #include "render/RenderContext.h"
+
+using bitmap_controler::SafeRelease;
 
 namespace {
 
@@ -29,6 +32,7 @@ bool CBitmapControler::BeginComposePicture(ComposedPicture& picture, int32_t wid
   remembered = nullptr;
   if (!m_pDevice || width <= 0 || height <= 0) return false;
   const uint32_t tw = PowerOfTwoAtLeast(width + 1), th = PowerOfTwoAtLeast(height + 1);
+  ReleasePictureCopy(picture);
   if (!picture.target.texture || tw > picture.width || th > picture.height) {
     ReleasePicture(picture);
     // Grown in both directions at once, so a picture that changes shape
@@ -47,9 +51,58 @@ bool CBitmapControler::BeginComposePicture(ComposedPicture& picture, int32_t wid
 }
 
 void CBitmapControler::ReleasePicture(ComposedPicture& picture) {
+  ReleasePictureCopy(picture);
   ReleaseTarget(picture.target);
   picture.width = picture.height = 0;
   picture.key.clear();
+}
+
+void CBitmapControler::ReleasePictureCopy(ComposedPicture& picture) {
+  ForgetTexture(picture.copy);
+  SafeRelease(picture.copy);
+  picture.drawsSinceComposed = 0;
+}
+
+gfx::Texture* CBitmapControler::PictureToDraw(ComposedPicture& picture) {
+  if (picture.copy) return picture.copy;
+  // A late frame draws nothing; a picture drawn in one counts no draw.
+  if (IsLateFrame()) return picture.target.texture;
+  if (++picture.drawsSinceComposed >= kPictureDrawsBeforeCopy && !CopyPicture(picture))
+    picture.drawsSinceComposed = 0;
+  return picture.copy ? picture.copy : picture.target.texture;
+}
+
+// The target's texels, read back once (the read waits for the draws queued
+// so far), into a texture of the same size, format and single level, which
+// the sampler reads as it read the target.
+bool CBitmapControler::CopyPicture(ComposedPicture& picture) {
+  if (!m_pDevice || !picture.target.surface || picture.width == 0 || picture.height == 0) return false;
+  gfx::Surface* memory = nullptr;
+  gfx::Texture* copy = nullptr;
+  bool done = false;
+  gfx::LockedRect from{}, to{};
+  if (gfx::Succeeded(m_pDevice->CreateOffscreenPlainSurface(picture.width, picture.height, gfx::Format::A8R8G8B8,
+                                                            gfx::Pool::SystemMem, &memory)) &&
+      memory && gfx::Succeeded(m_pDevice->GetRenderTargetData(picture.target.surface, memory)) &&
+      gfx::Succeeded(m_pDevice->CreateTexture(picture.width, picture.height, 1, 0, gfx::Format::A8R8G8B8,
+                                              gfx::Pool::Managed, &copy)) &&
+      copy && gfx::Succeeded(memory->LockRect(from, nullptr, gfx::kLockReadOnly))) {
+    if (gfx::Succeeded(copy->LockRect(0, to, nullptr, 0))) {
+      const size_t row = static_cast<size_t>(picture.width) * 4;
+      for (uint32_t y = 0; y < picture.height; ++y)
+        std::memcpy(static_cast<uint8_t*>(to.bits) + static_cast<size_t>(y) * to.pitch,
+                    static_cast<const uint8_t*>(from.bits) + static_cast<size_t>(y) * from.pitch, row);
+      done = gfx::Succeeded(copy->UnlockRect(0));
+    }
+    memory->UnlockRect();
+  }
+  SafeRelease(memory);
+  if (!done) {
+    SafeRelease(copy);
+    return false;
+  }
+  picture.copy = copy;
+  return true;
 }
 
 void CBitmapControler::ReleaseTextPictures() {

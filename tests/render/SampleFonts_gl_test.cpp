@@ -341,10 +341,23 @@ TEST_F(SampleFontsGl, ATextDrawnFromItsPictureIsTheTextComposedWhereItIsDrawn) {
   EXPECT_GT(Ink(0, 0, 640, 480), 500);
   EXPECT_EQ(bc->m_TextCompositions, 0);
   bc->m_UseTextPictures = true;
-  // Composed in the first frame, drawn from the pictures in the second.
-  for (int frame = 0; frame < 2; ++frame) {
+  // Composed in the first frame, drawn from the pictures in the next ones,
+  // and, once drawn often enough, from their copies in textures that are
+  // no render targets (the repeated text's sooner, twice a frame).
+  const int frames = static_cast<int>(CBitmapControler::kPictureDrawsBeforeCopy) + 2;
+  for (int frame = 0; frame < frames; ++frame) {
     Frame(draw);
     EXPECT_EQ(Differences(BackBufferPixels(bc->GetDevice()), composedEachTime), "") << "frame " << frame;
+    gfx::BaseTexture* last = nullptr;
+    ASSERT_EQ(bc->GetDevice()->GetTexture(0, &last), gfx::kOk);
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(last->GetType(), gfx::ResourceType::Texture);
+    gfx::SurfaceDesc desc;
+    ASSERT_EQ(static_cast<gfx::Texture*>(last)->GetLevelDesc(0, desc), gfx::kOk);
+    last->Release();
+    EXPECT_EQ((desc.usage & gfx::kUsageRenderTarget) != 0,
+              frame + 1 < static_cast<int>(CBitmapControler::kPictureDrawsBeforeCopy))
+        << "frame " << frame;
   }
   // Eight pictures: the window and its two texts, and five texts (the
   // repeated bitmap text and the texture font's two lines of the same glyphs
