@@ -21,7 +21,8 @@ class CEMBMWater;
 //     and the targets stayed (the device's SeeThroughCount),
 //   - the water was drawn into the same target and viewport with the
 //     matrices its rows were worked out for, unblended, every channel
-//     written, without alpha test, stencil, scissor or clip planes, faced.
+//     written, without alpha test, stencil, scissor or clip planes, and
+//     seen from above (the grid faces up).
 // Every frame's sky and water are checked so; the sky is cut only after a
 // frame that passed, and once a cut frame fails (the picture of that frame
 // may then show the clear colour in places) it is drawn whole from then on.
