@@ -188,6 +188,75 @@ bool CEMBMWater::ReflectionArea(const d3dx::Matrix& viewProjection, int32_t side
   return true;
 }
 
+bool CEMBMWater::SkyArea(const d3dx::Matrix& viewProjection, const gfx::Viewport& vp, gfx::Rect& sky) const {
+  if (IsDead() || !m_pVertexBuffer || vp.width == 0 || vp.height == 0 || m_HalfWidth <= 0.0f ||
+      m_HalfDepth <= 0.0f)
+    return false;
+  // The grid's corners (a shade inside) in clip space, the part between
+  // the near and the far plane (0 <= z <= w, w > 0) kept.
+  const float x = m_HalfWidth * 0.999f, z = m_HalfDepth * 0.999f;
+  std::vector<d3dx::Vector4> polygon;
+  for (const d3dx::Vector3& c : {d3dx::Vector3(-x, 0, -z), d3dx::Vector3(x, 0, -z), d3dx::Vector3(x, 0, z),
+                                 d3dx::Vector3(-x, 0, z)})
+    polygon.push_back(d3dx::Vec3Transform(c, viewProjection));
+  auto clip = [&polygon](auto distance) {
+    std::vector<d3dx::Vector4> kept;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+      const d3dx::Vector4& a = polygon[i];
+      const d3dx::Vector4& b = polygon[(i + 1) % polygon.size()];
+      const float da = distance(a), db = distance(b);
+      if (da >= 0.0f) kept.push_back(a);
+      if ((da >= 0.0f) != (db >= 0.0f)) kept.push_back(a + (b - a) * (da / (da - db)));
+    }
+    polygon.swap(kept);
+  };
+  clip([](const d3dx::Vector4& p) { return p.z; });
+  clip([](const d3dx::Vector4& p) { return p.w - 1e-4f; });
+  clip([](const d3dx::Vector4& p) { return p.w * 0.99999f - p.z; });
+  if (polygon.size() < 3) return false;
+  // In the target's pixels; the outline is convex.
+  std::vector<std::pair<float, float>> outline;
+  const float left = static_cast<float>(vp.x), top = static_cast<float>(vp.y);
+  const float width = static_cast<float>(vp.width), height = static_cast<float>(vp.height);
+  for (const d3dx::Vector4& p : polygon)
+    outline.emplace_back(left + (p.x / p.w + 1.0f) * 0.5f * width, top + (1.0f - p.y / p.w) * 0.5f * height);
+  // Whether the outline spans the viewport's width and a pixel beyond on
+  // the line y = t.
+  auto spans = [&outline, left, width](float t) {
+    float lo = 1e30f, hi = -1e30f;
+    for (size_t i = 0; i < outline.size(); ++i) {
+      const auto& a = outline[i];
+      const auto& b = outline[(i + 1) % outline.size()];
+      if ((a.second < t && b.second < t) || (a.second > t && b.second > t)) continue;
+      if (a.second == b.second) {
+        lo = std::min(lo, std::min(a.first, b.first)), hi = std::max(hi, std::max(a.first, b.first));
+      } else {
+        const float at = a.first + (t - a.second) * (b.first - a.first) / (b.second - a.second);
+        lo = std::min(lo, at), hi = std::max(hi, at);
+      }
+    }
+    return lo <= left - 1.0f && hi >= left + width + 1.0f;
+  };
+  // A row is covered when the lines a pixel above and below it are.
+  const int32_t first = static_cast<int32_t>(vp.y), end = first + static_cast<int32_t>(vp.height);
+  int32_t from = -1, to = -1;
+  for (int32_t row = first; row < end; ++row) {
+    if (!spans(static_cast<float>(row) - 1.0f) || !spans(static_cast<float>(row) + 2.0f)) continue;
+    if (from < 0) from = row;
+    to = row + 1;
+  }
+  if (from < 0) return false;
+  const int32_t l = static_cast<int32_t>(vp.x), r = l + static_cast<int32_t>(vp.width);
+  if (to == end) {
+    sky = gfx::Rect{l, first, r, from};
+  } else if (from == first) {
+    sky = gfx::Rect{l, to, r, end};
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void CEMBMWater::ReflectionAreaUsedFor(const d3dx::Matrix& viewProjection) {
   m_ReflectionAreaFor = viewProjection;
   m_ReflectionAreaUsed = true;
@@ -263,7 +332,9 @@ void CEMBMWater::Draw() {
   r->SetVertexFormat(0);
   r->SetShaders(shader, nullptr);
   d->SetStreamSource(0, m_pVertexBuffer, 0, sizeof(Vertex3D));
-  d->DrawPrimitive(gfx::PrimitiveType::TriangleList, 0, static_cast<uint32_t>(m_TriangleCount));
+  const gfx::Result drawn =
+      d->DrawPrimitive(gfx::PrimitiveType::TriangleList, 0, static_cast<uint32_t>(m_TriangleCount));
+  m_SkyUnderWater.WaterDrawn(view * projection, gfx::Succeeded(drawn) && shader);
   if (oneLevel) d->SetSamplerState(1, gfx::SamplerState::MipFilter, reflectionMip);
 
   // 5. What the water changed is not what the caches hold: every cache is

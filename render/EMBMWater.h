@@ -4,6 +4,7 @@
 #include "core/Object.h"
 #include "platform/d3dx/Math.h"
 #include "platform/gfx/device.h"
+#include "render/SkyUnderWater.h"
 
 class CResource;
 namespace gfx {
@@ -51,6 +52,13 @@ class CEMBMWater : public CObject {
   // matrices; the next draw checks that it is drawn with them. Once a draw
   // is not, no area is trusted again (m_ReflectionAreaMissed).
   void ReflectionAreaUsedFor(const d3dx::Matrix& viewProjection);
+  // The rectangle of the viewport `vp` that the sky box still has to be
+  // drawn in when the water is drawn with `viewProjection`: the viewport
+  // less the band of whole rows (at its bottom or its top) whose every
+  // pixel the grid covers with a pixel to spare. False when there is no
+  // such band (none, or one in the middle), the water is dead or has no
+  // grid.
+  bool SkyArea(const d3dx::Matrix& viewProjection, const gfx::Viewport& vp, gfx::Rect& sky) const;
 
   gfx::VertexBuffer* m_pVertexBuffer = nullptr;
   int32_t m_Columns = 0;
@@ -62,6 +70,8 @@ class CEMBMWater : public CObject {
   d3dx::Matrix m_ReflectionAreaFor;
   bool m_ReflectionAreaUsed = false;
   bool m_ReflectionAreaMissed = false;
+  // The sky box's rows under the water, checked against each draw.
+  CSkyUnderWater m_SkyUnderWater;
   CResource* m_pWaveShader = nullptr;    // vertex shader "bumpwave"
   CResource* m_pBumpTexture = nullptr;   // texture "embm"
 

@@ -171,7 +171,12 @@ void CSkyBox::RenderWithMode(int32_t mode) {
 
   if (m_pMesh && (mode & 1)) {
     SetWorldTransform();
+    // What the opaque water covers later is left out where nothing can
+    // show it (see CSkyUnderWater).
+    CSkyUnderWater* underWater = g_pEMBMWater ? &g_pEMBMWater->m_SkyUnderWater : nullptr;
+    if (underWater) underWater->BeginSky(*g_pEMBMWater);
     m_pMesh->Draw(14, 0.0f, 1.0f, nullptr, 4, 1, 0, 0.0f, 0.0f, 0.0, nullptr, 1, 0.0f, 3, 0, 1.0f);
+    if (underWater) underWater->EndSky();
   } else if (m_pMesh && (mode & 4)) {
     d3dx::Plane water;
     CEMBMWater::GetWaterPlane(water);

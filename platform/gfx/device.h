@@ -566,6 +566,13 @@ class Surface : public Object {
     (void)colour;
     return false;
   }
+  // The same for a depth surface: every depth value of `rect` is `depth`,
+  // as its last clear left it. False when the device does not know.
+  virtual bool HeldDepth(const Rect& rect, float& depth) const {
+    (void)rect;
+    (void)depth;
+    return false;
+  }
 };
 
 class BaseTexture : public Object {
@@ -780,6 +787,14 @@ class Device : public Object {
   // device has taken so far (failed ones too): a caller that knows where
   // its own calls wrote tells by it whether anything else wrote since.
   virtual uint64_t WriteCount() const = 0;
+  // How many calls so far could let what an opaque draw later covers show
+  // in the end: draws that write depth without writing their whole colour
+  // unblended (where a later draw fails the depth test, such a pixel keeps
+  // what was under it), copies out of surfaces, and changes of the render
+  // target or the depth surface. A caller that leaves out what a later
+  // opaque draw covers tells by it that nothing in between could have kept
+  // that part. Every write counts unless the device knows better.
+  virtual uint64_t SeeThroughCount() const { return WriteCount(); }
 };
 
 // The adapter-level object (display modes, formats, capabilities) that

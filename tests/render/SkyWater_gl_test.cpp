@@ -1,7 +1,8 @@
 // The sky box's environment cube and the water's clip plane on the OpenGL
 // device, headless: each cube face read back after the sky box filled it,
 // a mirrored quad cut at the water line with and without a vertex shader,
-// and the water's picture over a reflection drawn only where it can read.
+// the water's picture over a reflection drawn only where it can read, and
+// over a sky left out where the water covers it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,10 +16,12 @@
 #include "platform/window/Window.h"
 #include "render/BitmapControler.h"
 #include "render/BitmapControlerInternal.h"
+#include "render/Camera.h"
 #include "render/EMBMWater.h"
 #include "render/RenderContext.h"
 #include "render/RendererEngineHooks.h"
 #include "render/SkyBox.h"
+#include "render/SkyUnderWater.h"
 #include "render/VertexRecords.h"
 #include "tests/support/GfxTestDevice.h"
 #include "tests/support/LogCapture.h"
@@ -345,6 +348,183 @@ TEST_F(WaterReflectionGl, TheWaterCoversWhatLiesUnderIt) {
   // Above the water the backgrounds show.
   EXPECT_NE(overRed[static_cast<size_t>(10 * kWidth + 10)] & 0xFFFFFFu,
             overBlue[static_cast<size_t>(10 * kWidth + 10)] & 0xFFFFFFu);
+}
+
+// The sky box's rows under the water: a sky (a quad over the whole
+// viewport, no two rows alike) drawn between the watch's begin and end,
+// then what lies between the sky and the water, then the water.
+class SkyUnderWaterGl : public WaterReflectionGl {
+ protected:
+  enum Between { kNothing, kOpaquePost, kBlendedPost };
+  void SetUp() override {
+    WaterReflectionGl::SetUp();
+    camera.Reset();
+    g_pMainCamera = &camera;
+  }
+  void TearDown() override {
+    g_pMainCamera = nullptr;
+    WaterReflectionGl::TearDown();
+  }
+  void Sky(float red) {
+    bc->ApplyRenderState(bitmap_controler::MakeStates(bitmap_controler::kBlendOff, 0, 0, 0, 0, 0));
+    bc->SetTextureStage(-1, nullptr, 1, 1);
+    bc->SetVertexFormat(2);
+    QuadVertex q[4];
+    const int32_t xs[4] = {0, kWidth, 0, kWidth}, ys[4] = {0, 0, kHeight, kHeight};
+    for (int i = 0; i < 4; ++i)
+      bc->SetTLVertex(&q[i], xs[i], ys[i], 0, 1.0f, red, i & 1 ? 1.0f : 0.0f, i & 2 ? 1.0f : 0.0f, 1.0f, 0, 0);
+    d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(QuadVertex));
+  }
+  // A post standing in the water at the screen's middle, from y = -1 to 2,
+  // writing depth: opaque, or blended half over what is under it.
+  void Post(bool blended) {
+    const int32_t blend = blended ? bitmap_controler::kBlendAlpha : bitmap_controler::kBlendOff;
+    bc->ApplyRenderState(bitmap_controler::MakeStates(blend, 1, 1, 0, 0, 0));
+    bc->SetTextureStage(-1, nullptr, 1, 1);
+    bc->SetLighting(0);
+    bc->SetVertexFormat(0);
+    bc->SetShaders(nullptr, nullptr);
+    Vertex3D q[4] = {};
+    const float xs[4] = {-0.5f, 0.5f, -0.5f, 0.5f}, ys[4] = {2, 2, -1, -1};
+    for (int i = 0; i < 4; ++i) {
+      q[i].x = xs[i], q[i].y = ys[i], q[i].z = 0.0f;
+      q[i].nz = -1.0f;
+      q[i].diffuse = 0x80FF8040u;
+    }
+    d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(Vertex3D));
+    bc->SetLighting(1);
+  }
+  // One frame into the back buffer; `cut` tells whether the sky was cut.
+  std::vector<uint32_t> Frame(Between between, bool& cut, bool withWater = true, float red = 0.0f) {
+    bc->BeginScene();
+    bc->SetBackColor(0.0f, 0.0f, 0.0f, 0.0f);
+    bc->SelectRenderTarget(CBitmapControler::TARGET_BACKBUFFER, 1, 1);
+    Camera();
+    d->GetTransform(gfx::TransformState::View, camera.m_View);
+    d->GetTransform(gfx::TransformState::Projection, camera.m_Projection);
+    cut = water->m_SkyUnderWater.BeginSky(*water);
+    Sky(red);
+    water->m_SkyUnderWater.EndSky();
+    Camera();
+    if (between != kNothing) Post(between == kBlendedPost);
+    Camera();
+    if (withWater) water->Render();
+    bc->EndScene();
+    return kelvo_test::SurfacePixels(d, 0, 0, kWidth, kHeight);
+  }
+
+  CCamera camera;
+};
+
+TEST_F(SkyUnderWaterGl, TheWaterCoversWholeRowsFromTheBandOnAndNoneAboveIt) {
+  Camera();
+  d3dx::Matrix view, projection;
+  d->GetTransform(gfx::TransformState::View, view);
+  d->GetTransform(gfx::TransformState::Projection, projection);
+  gfx::Rect sky;
+  ASSERT_TRUE(water->SkyArea(view * projection, context.m_RenderViewport, sky));
+  EXPECT_EQ(sky.left, 0);
+  EXPECT_EQ(sky.top, 0);
+  EXPECT_EQ(sky.right, kWidth);
+  ASSERT_GT(sky.bottom, kHeight / 4);
+  ASSERT_LT(sky.bottom, kHeight);
+  // Two skies apart in every pixel: the rows where the pictures differ are
+  // those the water does not wholly cover.
+  bool cut = false;
+  const std::vector<uint32_t> a = Frame(kNothing, cut, true, 0.0f);
+  const std::vector<uint32_t> b = Frame(kNothing, cut, true, 1.0f);
+  int lastShowing = -1;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if ((a[static_cast<size_t>(y * kWidth + x)] & 0xFFFFFFu) != (b[static_cast<size_t>(y * kWidth + x)] & 0xFFFFFFu))
+        lastShowing = y;
+  EXPECT_LT(lastShowing, sky.bottom);
+  EXPECT_GE(lastShowing, sky.bottom - 3) << "the band keeps a pixel to spare, not more";
+  // From farther back the grid's near edge is on the screen: its rows lie
+  // in the middle, and no rectangle is left for the sky.
+  EXPECT_FALSE(water->SkyArea(d3dx::MatrixLookAtLH({0, 3, -40}, {0, 0, 0}, {0, 1, 0}) * projection,
+                              context.m_RenderViewport, sky));
+}
+
+TEST_F(SkyUnderWaterGl, TheSkyIsCutAfterAFrameThatCheckedAndThePictureStaysTheSame) {
+  for (Between between : {kNothing, kOpaquePost}) {
+    SCOPED_TRACE(between == kNothing ? "nothing between" : "an opaque post between");
+    water->m_SkyUnderWater = CSkyUnderWater();
+    bool cut = true;
+    const std::vector<uint32_t> whole = Frame(between, cut);
+    EXPECT_FALSE(cut) << "the first frame only checks";
+    EXPECT_TRUE(water->m_SkyUnderWater.Confirmed());
+    const std::vector<uint32_t> cutOnce = Frame(between, cut);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(Differing(whole, cutOnce), 0);
+    const std::vector<uint32_t> cutAgain = Frame(between, cut);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(Differing(whole, cutAgain), 0);
+    EXPECT_FALSE(water->m_SkyUnderWater.Missed());
+    // The scissor goes with the sky's draw.
+    uint32_t on = 1;
+    d->GetRenderState(gfx::RenderState::ScissorTestEnable, on);
+    EXPECT_EQ(on, 0u);
+  }
+}
+
+TEST_F(SkyUnderWaterGl, WithoutTheWaterTheCutShowsAndTheSkyIsDrawnWholeFromThenOn) {
+  bool cut = false;
+  const std::vector<uint32_t> whole = Frame(kNothing, cut, false);
+  Frame(kNothing, cut);  // checked
+  const std::vector<uint32_t> missing = Frame(kNothing, cut, false);
+  ASSERT_TRUE(cut);
+  EXPECT_GT(Differing(whole, missing), kWidth * 100) << "the rows left out are the water's";
+  Frame(kNothing, cut);
+  EXPECT_FALSE(cut);
+  EXPECT_TRUE(water->m_SkyUnderWater.Missed());
+  Frame(kNothing, cut);
+  EXPECT_FALSE(cut);
+}
+
+TEST_F(SkyUnderWaterGl, ABlendedDepthWriteBetweenKeepsTheSkyWhole) {
+  // Where the water fails its depth test behind the blended post, the
+  // post's pixels hold half the sky.
+  bool cut = false;
+  Frame(kBlendedPost, cut);
+  EXPECT_FALSE(water->m_SkyUnderWater.Confirmed());
+  Frame(kBlendedPost, cut);
+  EXPECT_FALSE(cut);
+  // After a frame that checked, a cut frame with one is found out, and the
+  // sky is not cut again.
+  Frame(kNothing, cut);
+  Frame(kBlendedPost, cut);
+  EXPECT_TRUE(cut);
+  EXPECT_TRUE(water->m_SkyUnderWater.Missed());
+  Frame(kNothing, cut);
+  Frame(kNothing, cut);
+  EXPECT_FALSE(cut);
+}
+
+TEST_F(SkyUnderWaterGl, AWaterDrawnWithOtherMatricesOrAScissorOnBeforeTheSkyKeepsItWhole) {
+  bool cut = false;
+  Frame(kNothing, cut);
+  ASSERT_TRUE(water->m_SkyUnderWater.Confirmed());
+  // A scissor already on: the sky is left alone.
+  d->SetScissorRect(gfx::Rect{0, 0, kWidth, kHeight});
+  d->SetRenderState(gfx::RenderState::ScissorTestEnable, 1);
+  EXPECT_FALSE(water->m_SkyUnderWater.BeginSky(*water));
+  water->m_SkyUnderWater.EndSky();
+  d->SetRenderState(gfx::RenderState::ScissorTestEnable, 0);
+  // The main camera's matrices are not those the water is drawn with.
+  Frame(kNothing, cut);
+  bc->BeginScene();
+  bc->SelectRenderTarget(CBitmapControler::TARGET_BACKBUFFER, 1, 1);
+  Camera();
+  d->GetTransform(gfx::TransformState::View, camera.m_View);
+  d->GetTransform(gfx::TransformState::Projection, camera.m_Projection);
+  EXPECT_TRUE(water->m_SkyUnderWater.BeginSky(*water));
+  Sky(0.0f);
+  water->m_SkyUnderWater.EndSky();
+  SetDeviceViewTransform(d3dx::MatrixLookAtLH({0, 3, -12}, {0, 0.5f, 0}, {0, 1, 0}));
+  water->Render();
+  bc->EndScene();
+  EXPECT_TRUE(water->m_SkyUnderWater.Missed());
 }
 
 }  // namespace

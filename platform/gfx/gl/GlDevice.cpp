@@ -462,6 +462,7 @@ Result GlDevice::SetRenderTarget(uint32_t index, Surface* surface) {
     Warn("SetRenderTarget: not a colour render target");
     return kInvalidCall;
   }
+  if (renderTarget_ != s) ++seeThrough_;
   Bind(renderTarget_, s);
   // Direct3D resets the viewport to the whole new target.
   SurfaceDesc d = s->GetDesc();
@@ -489,6 +490,7 @@ Result GlDevice::SetDepthStencilSurface(Surface* surface) {
       return kInvalidCall;
     }
   }
+  if (depth_ != s) ++seeThrough_;
   Bind(depth_, s);
   dirty_ |= kDirtyFramebuffer;
   return kOk;

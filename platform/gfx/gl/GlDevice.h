@@ -149,6 +149,7 @@ class GlDevice : public Device {
                                 uint32_t primitiveCount, const void* indices, IndexFormat indexFormat,
                                 const void* vertices, uint32_t stride) override;
   uint64_t WriteCount() const override { return writes_; }
+  uint64_t SeeThroughCount() const override { return seeThrough_; }
 
  protected:
   ~GlDevice() override;
@@ -305,7 +306,8 @@ class GlDevice : public Device {
   // Counts the presents: a surface drawn in the current frame is cleared
   // by glClear (see Clear).
   uint32_t frame_ = 0;
-  uint64_t writes_ = 0;  // see WriteCount
+  uint64_t writes_ = 0;      // see WriteCount
+  uint64_t seeThrough_ = 0;  // see SeeThroughCount
   bool inScene_ = false;
   bool lost_ = false;
   bool loseAtPresent_ = false;

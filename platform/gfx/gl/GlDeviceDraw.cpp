@@ -781,7 +781,10 @@ bool GlDevice::PrepareDraw() {
   if (depth_ && (R(RenderState::ZEnable) || R(RenderState::StencilEnable))) depth_->Drawn(frame_);
   // What a clear left is known until a draw writes there.
   if (R(RenderState::ColorWriteEnable) & 0xFu) renderTarget_->ForgetFill();
-  if (depth_ && R(RenderState::ZEnable) && R(RenderState::ZWriteEnable)) depth_->ForgetFill();
+  if (depth_ && R(RenderState::ZEnable) && R(RenderState::ZWriteEnable)) {
+    depth_->ForgetFill();
+    if (R(RenderState::AlphaBlendEnable) || (R(RenderState::ColorWriteEnable) & 0xFu) != 0xFu) ++seeThrough_;
+  }
   if (dirty_ & kDirtyBlend) ApplyBlend();
   if (dirty_ & kDirtyDepth) ApplyDepth();
   if (dirty_ & kDirtyStencil) ApplyStencil();
@@ -936,6 +939,9 @@ Result GlDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, u
 
 Result GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
   ++writes_;
+  // A depth nearer than the far plane without the colour: what a later
+  // draw fails against there keeps what was under it.
+  if ((flags & kClearZBuffer) && !(flags & kClearTarget) && z < 1.0f) ++seeThrough_;
   if ((flags & (kClearZBuffer | kClearStencil)) && !depth_) return kInvalidCall;
   // Only the viewport is cleared (and within it the rectangles given), and
   // only as far as the framebuffer (the smaller of its surfaces) reaches.
@@ -1155,6 +1161,7 @@ bool GlDevice::ReadSurface(GlSurface& surface, uint8_t* out, uint32_t pitch) {
 }
 
 Result GlDevice::GetRenderTargetData(Surface* renderTarget, Surface* dest) {
+  ++seeThrough_;
   auto* src = dynamic_cast<GlSurface*>(renderTarget);
   auto* dst = dynamic_cast<GlSurface*>(dest);
   if (!src || !dst || dst->kind() != GlSurface::Kind::Plain) return kInvalidCall;
@@ -1192,6 +1199,7 @@ Result GlDevice::ColorFill(Surface* surface, const Rect* rect, uint32_t color) {
 Result GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* dest, const Rect* destRect,
                              uint32_t filter) {
   ++writes_;
+  ++seeThrough_;
   auto* src = dynamic_cast<GlSurface*>(source);
   auto* dst = dynamic_cast<GlSurface*>(dest);
   if (!src || !dst) return kInvalidCall;

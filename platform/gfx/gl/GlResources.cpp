@@ -378,6 +378,12 @@ bool GlSurface::HeldColour(const Rect& r, uint32_t& colour) const {
   return false;
 }
 
+bool GlSurface::HeldDepth(const Rect& r, float& depth) const {
+  if (kind_ != Kind::DepthStencil || !Holds(fill_.value, r)) return false;
+  std::memcpy(&depth, &fill_.value, sizeof depth);
+  return true;
+}
+
 void GlSurface::Cleared(uint32_t value, const Rect& r) {
   if (store_ && store_->writes() != fill_.writes) fill_.valid = false;
   if (fill_.valid && fill_.value == value) {

@@ -207,6 +207,7 @@ class GlSurface : public Surface, public GlResource {
   // Known only for the 32-bit colour formats, whose clear word is what a
   // texture read gives back.
   bool HeldColour(const Rect& rect, uint32_t& colour) const override;
+  bool HeldDepth(const Rect& rect, float& depth) const override;
   void Cleared(uint32_t value, const Rect& rect);
   void ForgetFill() { fill_.valid = false; }
   // A clear of a depth surface alone that waits for the surface's next use
