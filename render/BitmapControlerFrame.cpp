@@ -3,6 +3,7 @@
 // scene with its screen effects, the end of the scene and the presentation.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "foundation/StdUtils.h"
 #include "platform/window/Window.h"
@@ -263,34 +264,50 @@ void CBitmapControler::ComposeEdge() {
   };
   // Only near what the edge pass drew do the taps read more than the clear
   // colour's one depth; everywhere else the alpha is zero and the pixels
-  // stay as they are. The same quads are drawn, scissored to that area, so
-  // every pixel inside it is shaded as before.
-  gfx::Rect area;
-  const bool bounded = m_EdgeArea.Get(*m_pDevice, area);
+  // stay as they are. The same quads are drawn, scissored to each part of
+  // that area in turn (the parts share no pixel), so every pixel inside it
+  // is shaded as before, by the same draws in the same order.
+  std::vector<gfx::Rect> parts;
+  const bool bounded = m_EdgeArea.GetParts(*m_pDevice, parts);
   if (bounded) {
-    area = gfx::Rect{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, width),
-                     std::min(area.bottom, height)};
-    if (area.right <= area.left || area.bottom <= area.top) area = gfx::Rect{0, 0, 0, 0};
+    std::vector<gfx::Rect> inside;
+    for (const gfx::Rect& p : parts) {
+      const gfx::Rect a{std::max(p.left, 0), std::max(p.top, 0), std::min(p.right, width), std::min(p.bottom, height)};
+      if (a.right > a.left && a.bottom > a.top) inside.push_back(a);
+    }
+    parts.swap(inside);
   }
   SetTexture(m_EdgeTarget.texture, 1, 1);
   for (int32_t stage = 1; stage < 3; ++stage) SetTextureStage(stage, m_EdgeTarget.texture, 1, 1);
   ApplyRenderState(MakeStates(kBlendAlpha, 0, 1, 0, 0, 1));
   SetVertexSource(m_pTLVertexDeclaration, 0);
-  if (bounded) SetScissor(&area);
-  TLVertex q[4];
-  quad(q, 1.0f);
   if (m_EdgeDrawingState == 0) {
     SetShaders(m_Shaders.VertexShader(VS_DEPTHEDGE), m_Shaders.PixelShader(PS_DEPTHEDGE));
-    DrawStrip(q, sizeof(TLVertex), 2);
   } else if (m_EdgeDrawingState == 1) {
     SetShaders(m_Shaders.VertexShader(VS_DEPTHEDGE), m_Shaders.PixelShader(PS_DEPTHEDGE_LEFTUP));
-    DrawStrip(q, sizeof(TLVertex), 2);
-    quad(q, -1.0f);
-    DrawStrip(q, sizeof(TLVertex), 2);
-  } else {
-    DrawStrip(q, sizeof(TLVertex), 2);
   }
-  if (bounded) SetScissor(nullptr);
+  TLVertex across[4], back[4];
+  quad(across, 1.0f);
+  quad(back, -1.0f);
+  auto draw = [&] {
+    DrawStrip(across, sizeof(TLVertex), 2);
+    if (m_EdgeDrawingState == 1) DrawStrip(back, sizeof(TLVertex), 2);
+  };
+  if (!bounded) {
+    draw();
+    return;
+  }
+  // An empty area: nothing to compose.
+  if (parts.empty()) {
+    const gfx::Rect none{0, 0, 0, 0};
+    SetScissor(&none);
+    draw();
+  }
+  for (const gfx::Rect& part : parts) {
+    SetScissor(&part);
+    draw();
+  }
+  SetScissor(nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "platform/d3dx/Mesh.h"
@@ -45,17 +46,42 @@ void CEdgeArea::Begin(const gfx::Device& device) {
   m_Known = true;
   m_Start = device.WriteCount();
   m_Reported = 0;
-  m_Empty = true;
+  m_Parts.clear();
 }
 
-void CEdgeArea::Add(float x, float y) {
-  if (m_Empty) {
-    m_MinX = m_MaxX = x, m_MinY = m_MaxY = y;
-    m_Empty = false;
-    return;
+gfx::Rect CEdgeArea::RectOf(const Box& box) {
+  // Far off the target the box is clamped (the caller clips it to its area).
+  static constexpr float kFar = 1 << 20;
+  auto low = [](float v) { return static_cast<int32_t>(std::floor(std::clamp(v, -kFar, kFar))) - kMargin; };
+  auto high = [](float v) { return static_cast<int32_t>(std::ceil(std::clamp(v, -kFar, kFar))) + kMargin; };
+  return gfx::Rect{low(box.minX), low(box.minY), high(box.maxX), high(box.maxY)};
+}
+
+void CEdgeArea::AddBox(const Box& box) {
+  auto meet = [](const gfx::Rect& a, const gfx::Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  auto join = [](Box& a, const Box& b) {
+    a.minX = std::min(a.minX, b.minX), a.minY = std::min(a.minY, b.minY);
+    a.maxX = std::max(a.maxX, b.maxX), a.maxY = std::max(a.maxY, b.maxY);
+  };
+  Box joined = box;
+  // A part the new box meets joins it, and the grown box may meet more.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (size_t i = 0; i < m_Parts.size(); ++i) {
+      if (!meet(RectOf(joined), RectOf(m_Parts[i]))) continue;
+      join(joined, m_Parts[i]);
+      m_Parts.erase(m_Parts.begin() + static_cast<std::ptrdiff_t>(i));
+      grew = true;
+      break;
+    }
   }
-  m_MinX = std::min(m_MinX, x), m_MaxX = std::max(m_MaxX, x);
-  m_MinY = std::min(m_MinY, y), m_MaxY = std::max(m_MaxY, y);
+  m_Parts.push_back(joined);
+  if (m_Parts.size() > kParts) {
+    for (size_t i = 1; i < m_Parts.size(); ++i) join(m_Parts[0], m_Parts[i]);
+    m_Parts.resize(1);
+  }
 }
 
 void CEdgeArea::AddMesh(gfx::Device& device, const d3dx::Mesh& mesh) {
@@ -85,6 +111,8 @@ void CEdgeArea::AddMesh(gfx::Device& device, const d3dx::Mesh& mesh) {
   }
   const float halfW = 0.5f * static_cast<float>(vp.width), halfH = 0.5f * static_cast<float>(vp.height);
   const uint32_t count = mesh.GetNumVertices();
+  Box box;
+  bool empty = true;
   for (uint32_t i = 0; i < count && m_Known; ++i) {
     float p[3];
     const uint8_t* at = bytes + static_cast<size_t>(i) * stride + static_cast<size_t>(offset);
@@ -103,22 +131,37 @@ void CEdgeArea::AddMesh(gfx::Device& device, const d3dx::Mesh& mesh) {
       Lose();
       break;
     }
-    Add(x, y);
+    if (empty) {
+      box = Box{x, y, x, y};
+      empty = false;
+    } else {
+      box.minX = std::min(box.minX, x), box.maxX = std::max(box.maxX, x);
+      box.minY = std::min(box.minY, y), box.maxY = std::max(box.maxY, y);
+    }
   }
+  if (m_Known && !empty) AddBox(box);
 }
 
 void CEdgeArea::Reported(const gfx::Device& device, uint64_t mark) { m_Reported += device.WriteCount() - mark; }
 
 bool CEdgeArea::Get(const gfx::Device& device, gfx::Rect& out) const {
   if (!m_Known || device.WriteCount() - m_Start != m_Reported) return false;
-  if (m_Empty) {
+  if (m_Parts.empty()) {
     out = gfx::Rect{0, 0, 0, 0};
     return true;
   }
-  // Far off the target the box is clamped (the caller clips it to its area).
-  static constexpr float kFar = 1 << 20;
-  auto low = [](float v) { return static_cast<int32_t>(std::floor(std::clamp(v, -kFar, kFar))) - kMargin; };
-  auto high = [](float v) { return static_cast<int32_t>(std::ceil(std::clamp(v, -kFar, kFar))) + kMargin; };
-  out = gfx::Rect{low(m_MinX), low(m_MinY), high(m_MaxX), high(m_MaxY)};
+  Box all = m_Parts[0];
+  for (const Box& b : m_Parts) {
+    all.minX = std::min(all.minX, b.minX), all.minY = std::min(all.minY, b.minY);
+    all.maxX = std::max(all.maxX, b.maxX), all.maxY = std::max(all.maxY, b.maxY);
+  }
+  out = RectOf(all);
+  return true;
+}
+
+bool CEdgeArea::GetParts(const gfx::Device& device, std::vector<gfx::Rect>& out) const {
+  out.clear();
+  if (!m_Known || device.WriteCount() - m_Start != m_Reported) return false;
+  for (const Box& b : m_Parts) out.push_back(RectOf(b));
   return true;
 }

@@ -7,6 +7,7 @@
 // was a mesh draw reported here, drawn by the edge-buffer program as the
 // engine ships it (clip position = the position times c0-c3).
 #include <cstdint>
+#include <vector>
 
 #include "platform/d3dx/ShaderProgram.h"
 #include "platform/gfx/device.h"
@@ -30,17 +31,28 @@ class CEdgeArea {
   void Reported(const gfx::Device& device, uint64_t mark);
   // The area (empty when nothing was written); false when it is not known.
   bool Get(const gfx::Device& device, gfx::Rect& out) const;
+  // The same area as up to kParts rectangles that share no pixel, each
+  // round the meshes lying near each other (none when nothing was
+  // written); false when it is not known.
+  bool GetParts(const gfx::Device& device, std::vector<gfx::Rect>& out) const;
+  static constexpr size_t kParts = 4;
 
   // Whether `program` is the edge-buffer program whose clip position is the
   // position times c0-c3.
   static bool IsEdgeBufferProgram(const d3dx::ShaderProgram& program);
 
  private:
-  void Add(float x, float y);
+  // The projected vertices' box, in target pixels.
+  struct Box {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  };
+  // A mesh's box joins the parts; parts whose rectangles would meet are
+  // one part, and beyond kParts all are one.
+  void AddBox(const Box& box);
+  static gfx::Rect RectOf(const Box& box);
 
   bool m_Known = false;
   uint64_t m_Start = 0;     // the device's writes at the clear
   uint64_t m_Reported = 0;  // of them since, the reported draws
-  float m_MinX = 0, m_MinY = 0, m_MaxX = 0, m_MaxY = 0;
-  bool m_Empty = true;
+  std::vector<Box> m_Parts;
 };

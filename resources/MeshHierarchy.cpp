@@ -253,12 +253,22 @@ void MeshHierarchy::DrawMeshContainer(MeshContainer* c, MeshFrame* frame) {
     if (m_Palette.size() < bones) m_Palette.resize(bones);
     for (uint32_t b = 0; b < bones; ++b) m_Palette[b] = c->boneOffsets[b] * *c->bones[b];
     device->SetTransform(gfx::TransformState::World, d3dx::MatrixIdentity());
+    // A pass that draws the pose the drawn mesh holds already (the edge
+    // pass after the scene's, a second object in the same pose) keeps its
+    // vertices: skinning them again would give the same bytes, and writing
+    // the buffer again would make the driver wait for the draws that still
+    // read it.
+    const bool posed = c->skinnedWith.size() == bones &&
+                       std::memcmp(c->skinnedWith.data(), m_Palette.data(), bones * sizeof(d3dx::Matrix)) == 0;
     uint8_t* source = nullptr;
     uint8_t* dest = nullptr;
-    if (bones == c->skinInfo->GetNumBones() && gfx::Succeeded(c->source->LockVertexBuffer(gfx::kLockReadOnly, &source))) {
+    if (!posed && bones == c->skinInfo->GetNumBones() &&
+        gfx::Succeeded(c->source->LockVertexBuffer(gfx::kLockReadOnly, &source))) {
+      c->skinnedWith.clear();
       if (gfx::Succeeded(drawn->LockVertexBuffer(0, &dest))) {
         c->skinInfo->UpdateSkinnedMesh(m_Palette.data(), nullptr, source, dest);
         drawn->UnlockVertexBuffer();
+        c->skinnedWith.assign(m_Palette.begin(), m_Palette.begin() + bones);
       }
       c->source->UnlockVertexBuffer();
     }

@@ -29,6 +29,9 @@ struct MeshContainer : d3dx::MeshContainer {
   std::vector<d3dx::AttributeRange> attributes;  // of the drawn mesh
   std::vector<const d3dx::Matrix*> bones;        // each a frame's combined matrix
   std::vector<d3dx::Matrix> boneOffsets;
+  // The palette the drawn mesh's vertices were last skinned with (empty
+  // before the first skinning).
+  std::vector<d3dx::Matrix> skinnedWith;
 };
 
 // The frame tree, bone palette and animation controller of one animated

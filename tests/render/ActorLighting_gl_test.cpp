@@ -270,7 +270,8 @@ namespace {
 // The edge composition shades only the area its pass drew (with the taps'
 // reach), scissored: the picture is the one the whole-screen composition
 // gives, for the skinned arm and the box, turned, at the borders and partly
-// out of view, in both drawing modes.
+// out of view, apart (each in a part of its own) and close together, in
+// both drawing modes.
 TEST_F(ActorLightingGl, TheEdgeCompositionOverItsDrawnAreaGivesTheWholeScreensPicture) {
   Run("Camera.SetPosition,0,0,-6,0");
   Run("Camera.SetAngleOfView,0.25");
@@ -279,6 +280,7 @@ TEST_F(ActorLightingGl, TheEdgeCompositionOverItsDrawnAreaGivesTheWholeScreensPi
   Run("Renderer.SetEdgeColor,1,1,0.8,0");
   ASSERT_EQ(bc->m_EdgeBufferState, 3);
   bc->SetBackColor(0.1f, 0.2f, 0.1f, 1.0f);
+  std::vector<gfx::Rect> parts;  // of the last frame's area
   // One frame of the actors as they stand (not moved on: the arm keeps its
   // pose); `whole` forgets the drawn area before the composition. The
   // picture, and whether the area was known and smaller than the render
@@ -294,6 +296,7 @@ TEST_F(ActorLightingGl, TheEdgeCompositionOverItsDrawnAreaGivesTheWholeScreensPi
     gfx::Rect area;
     bounded = bc->m_EdgeArea.Get(*bc->GetDevice(), area) &&
               (area.left > 0 || area.top > 0 || area.right < kWidth || area.bottom < kHeight);
+    bc->m_EdgeArea.GetParts(*bc->GetDevice(), parts);
     if (whole) bc->m_EdgeArea.Lose();
     bc->ComposeEdge();
     bc->End3DScene(1);
@@ -304,11 +307,15 @@ TEST_F(ActorLightingGl, TheEdgeCompositionOverItsDrawnAreaGivesTheWholeScreensPi
   const struct {
     const char* name;
     const char* placement;
+    const char* second;
+    size_t parts;
   } cases[] = {
-      {"box, turned", "Actor.Add,a,box,0.6,0.3,0,0,0.3,1,0"},
-      {"arm, skinned", "Actor.Add,a,arm,-0.8,-1,0,0,0.5,1,0"},
-      {"box at the left border", "Actor.Add,a,box,-1.6,0,0,0,0.2,1,0"},
-      {"box at the bottom right corner", "Actor.Add,a,box,1.6,-1.2,0,0,0,1,0"},
+      {"box, turned", "Actor.Add,a,box,0.6,0.3,0,0,0.3,1,0", nullptr, 1},
+      {"arm, skinned", "Actor.Add,a,arm,-0.8,-1,0,0,0.5,1,0", nullptr, 1},
+      {"box at the left border", "Actor.Add,a,box,-1.6,0,0,0,0.2,1,0", nullptr, 1},
+      {"box at the bottom right corner", "Actor.Add,a,box,1.6,-1.2,0,0,0,1,0", nullptr, 1},
+      {"box and arm apart", "Actor.Add,a,box,-1.3,0.7,0,0,0.3,1,0", "Actor.Add,b,arm,1.2,-0.9,0,0,0.5,1,0", 2},
+      {"box and arm close together", "Actor.Add,a,box,-0.3,0,0,0,0.3,1,0", "Actor.Add,b,arm,0.2,-0.6,0,0,0.5,1,0", 1},
   };
   for (const int32_t mode : {0, 1}) {
     bc->SetEdgeDrawingMode(mode);
@@ -317,11 +324,16 @@ TEST_F(ActorLightingGl, TheEdgeCompositionOverItsDrawnAreaGivesTheWholeScreensPi
       actors.Clear();
       Run(c.placement);
       Run("Actor.SetShader,a,Normal");
+      if (c.second) {
+        Run(c.second);
+        Run("Actor.SetShader,b,Normal");
+      }
       actors.Update();
       bool bounded = false, ignored = false;
       frame(false, ignored);
       const std::vector<uint32_t> scissored = frame(false, bounded);
       EXPECT_TRUE(bounded) << "the area is not known or covers the whole render area";
+      EXPECT_EQ(parts.size(), c.parts);
       const std::vector<uint32_t> whole = frame(true, ignored);
       ASSERT_EQ(scissored.size(), whole.size());
       int differ = 0, first = -1, edges = 0;

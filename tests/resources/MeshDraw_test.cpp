@@ -390,6 +390,41 @@ TEST_F(MeshDraw, SkinningPosesTheDrawnVertices) {
   EXPECT_TRUE(movedBottom);
 }
 
+TEST_F(MeshDraw, APassInThePoseTheMeshHoldsLeavesItsVerticesAsTheyAre) {
+  CMesh* m = Skinned();
+  MeshContainer* c = m->m_pHierarchy->m_Containers[0];
+  d3dx::Mesh* drawn = c->meshData.mesh;
+  const uint32_t stride = drawn->GetNumBytesPerVertex();
+  uint32_t lower = 0;
+  auto movedX = [&] { return reinterpret_cast<const float*>(drawn->Vertices() + lower * stride)[0]; };
+  auto markMovedX = [&](float value) {
+    uint8_t* bytes = nullptr;
+    ASSERT_TRUE(gfx::Succeeded(drawn->LockVertexBuffer(0, &bytes)));
+    reinterpret_cast<float*>(bytes + lower * stride)[0] = value;
+    drawn->UnlockVertexBuffer();
+  };
+  // A lower vertex, which Bone1 moves along x.
+  while (lower < drawn->GetNumVertices() &&
+         reinterpret_cast<const float*>(c->source->Vertices() + lower * stride)[1] != 0.0f)
+    ++lower;
+  ASSERT_LT(lower, drawn->GetNumVertices());
+  Draw(m, 6, 0, 0.25);
+  const float posed = movedX();
+  // A mark in the drawn vertices stays through a second pass at the same
+  // time (an edge pass): the pose was not skinned again. It still draws.
+  markMovedX(-99.0f);
+  f.device().ClearCalls();
+  Draw(m, 15, 0, 0.25);
+  EXPECT_EQ(movedX(), -99.0f);
+  EXPECT_EQ(f.device().Draws().size(), 1u);
+  // Another pose is skinned, and so is the first one again after it.
+  Draw(m, 6, 0, 0.1);
+  EXPECT_NE(movedX(), -99.0f);
+  EXPECT_NE(movedX(), posed);
+  Draw(m, 6, 0, 0.25);
+  EXPECT_EQ(movedX(), posed);
+}
+
 TEST_F(MeshDraw, ABoneThatNamesNoFrameIsDrawnWithTheIdentity) {
   std::string file = xtest::SkinnedModel(false);
   const size_t at = file.find("\"Bone2\";");
