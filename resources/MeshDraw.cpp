@@ -3,6 +3,7 @@
 // loop, and the state reset after every draw.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/Engine.h"
 #include "platform/gfx/TexelBits.h"
@@ -10,6 +11,7 @@
 #include "render/BuiltinShaders.h"
 #include "render/Camera.h"
 #include "render/RenderContext.h"
+#include "render/ShippedProgram.h"
 #include "resources/Mesh.h"
 #include "resources/MeshHierarchy.h"
 #include "resources/ResourceController.h"
@@ -125,6 +127,52 @@ int64_t AddressedTexel(int64_t i, int64_t n, uint32_t address) {
   if (address == gfx::value::kAddressWrap) return ((i % n) + n) % n;
   if (address == gfx::value::kAddressClamp) return i < 0 ? 0 : n - 1;
   return -1;
+}
+
+// Mode 7's vertex program as the engine ships it (vsh/nolight.vsh): every
+// vertex gets the toon ramp coordinate c90 = (0.99, 0.5).
+constexpr const char* kNoLightProgram =
+    "vs_1_1\n"
+    "dcl_position v0\n"
+    "dcl_normal v1\n"
+    "dcl_color v2\n"
+    "dcl_texcoord v3\n"
+    "def c90, 0.99, 0.5, 0, 1\n"
+    "m4x4 oPos, v0, c0\n"
+    "mov oD0.xyz, c32\n"
+    "mov oD0.w, c48.w\n"
+    "mov oT0, c90\n"
+    "mov oT1, v3\n"
+    "m4x4 r9, v0, c16\n"
+    "mul r10.xy, r9, c40\n"
+    "mad r10.xy, r9.w, c40.x, r10\n"
+    "mad r10.z, r9.w, c40.w, r9.z\n"
+    "mov r10.w, r9.w\n"
+    "mov oT2, r10\n"
+    "m3x3 r1.xyz, v1, c4\n"
+    "dp3 r1.w, r1, r1\n"
+    "rsq r1.w, r1.w\n"
+    "mul r1.xyz, r1, r1.w\n"
+    "dp3 r5.x, c42, r1\n"
+    "add r5.x, r5.x, r5.x\n"
+    "mad r6.xyz, -r1, r5.x, c42\n"
+    "mov r6.w, c90.w\n"
+    "mov oT3, r6\n"
+    "dp4 r11.z, v0, c14\n"
+    "add r11.z, c33.y, -r11.z\n"
+    "mul oFog, r11.z, c33.x\n";
+
+// Whether the bound vertex program is that one (its translation is the
+// same text): a game may ship another.
+bool IsShippedNoLightProgram() {
+  static const std::string known = ShippedProgramTranslation(kNoLightProgram, "nolight");
+  gfx::Device* d = Device();
+  gfx::VertexShader* shader = nullptr;
+  if (d) d->GetVertexShader(&shader);
+  const bool same = shader && !known.empty() && shader->Program().stage == d3dx::ShaderStage::Vertex &&
+                    shader->Program().glsl == known;
+  if (shader) shader->Release();
+  return same;
 }
 
 // Whether the read of stage 0 gives 1 in every channel at the one point
@@ -318,7 +366,8 @@ void CMesh::Render(const MeshDrawRequest& q) {
     // Mode 7's stage 0, the toon ramp at its one point, gives 1 where the
     // ramp is white there: "colour x texture 0" is the colour, which the
     // stage "colour" gives without a texture read.
-    if (spared && q.mode == 7 && PS(PS_NOOP_COPYV0) && ToonRampWhiteAtItsPoint()) spared = PS(PS_NOOP_COPYV0);
+    if (spared && q.mode == 7 && PS(PS_NOOP_COPYV0) && IsShippedNoLightProgram() && ToonRampWhiteAtItsPoint())
+      spared = PS(PS_NOOP_COPYV0);
     for (int32_t i = 0; i < m_MaterialCount; ++i) {
       if (q.mode != 1 && !locked) {
         const gfx::ColorValue& c = m_Materials[i].diffuse;

@@ -364,6 +364,15 @@ TEST_F(BackgroundsGlCells, ARampNotWhiteAtItsPointKeepsItsRead) {
   Pose("tiles", {40, 4, -40}, {20, -2, -60});
   const std::vector<uint32_t> plain = TheTwoTextureWay();
   EXPECT_EQ(Differing(Drawn(), plain), 0);
+  gfx::Device* d = gl.renderer->GetDevice();
+  auto lastShader = [&] {
+    gfx::PixelShader* bound = nullptr;
+    d->GetPixelShader(&bound);
+    if (bound) bound->Release();
+    return bound;
+  };
+  EXPECT_EQ(lastShader(), gl.renderer->Shaders().PixelShader(PS_NOOP_COPYV0))
+      << "the sample's program and ramp: the cells drawn by their colour";
 
   CTexture* toon = controller->GetCommonResources().Texture("toon");
   ASSERT_NE(toon, nullptr);
@@ -391,6 +400,7 @@ TEST_F(BackgroundsGlCells, ARampNotWhiteAtItsPointKeepsItsRead) {
   const std::vector<uint32_t> tinted = TheTwoTextureWay();
   EXPECT_GT(Differing(tinted, plain), Width() * Height() / 4);
   EXPECT_EQ(Differing(Drawn(), tinted), 0);
+  EXPECT_NE(lastShader(), gl.renderer->Shaders().PixelShader(PS_NOOP_COPYV0));
 }
 
 TEST_F(BackgroundsGl, TheLoopGroundScrollsAlongZ) {
