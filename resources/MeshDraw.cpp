@@ -562,7 +562,7 @@ int32_t CMesh::ApplyDrawMode(int32_t mode, int32_t blend, int32_t cull, int32_t 
   r->SetFog(fogStart, fogEnd);
   r->SetShadeMode(0);
   r->SetMipFilter(1);
-  if (mode == 7 && draw) ReadToonRampAtOnePoint();
+  if (mode == 7 && draw && IsShippedNoLightProgram()) ReadToonRampAtOnePoint();
   if (constants) {
     r->SetShaderMatrices();
     Constant(47, constantScale, constantScale, constantScale, 1);
