@@ -3,6 +3,7 @@
 // loop, and the state reset after every draw.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/Engine.h"
 #include "platform/gfx/TexelBits.h"
@@ -10,6 +11,7 @@
 #include "render/BuiltinShaders.h"
 #include "render/Camera.h"
 #include "render/RenderContext.h"
+#include "render/ShippedProgram.h"
 #include "resources/Mesh.h"
 #include "resources/MeshHierarchy.h"
 #include "resources/ResourceController.h"
@@ -115,6 +117,126 @@ gfx::PixelShader* WhiteStageSpared(int32_t address) {
   if (bound) bound->Release();
   if (bound != product || !IsWhiteEverywhere(Common("white"))) return nullptr;
   return single;
+}
+
+// The texel index along one axis of n texels that an address mode gives
+// for i; -1 where the read leaves the texture (the border) or the mode is
+// not one of wrap and clamp.
+int64_t AddressedTexel(int64_t i, int64_t n, uint32_t address) {
+  if (i >= 0 && i < n) return i;
+  if (address == gfx::value::kAddressWrap) return ((i % n) + n) % n;
+  if (address == gfx::value::kAddressClamp) return i < 0 ? 0 : n - 1;
+  return -1;
+}
+
+// Mode 7's vertex program as the engine ships it (vsh/nolight.vsh): every
+// vertex gets the toon ramp coordinate c90 = (0.99, 0.5).
+constexpr const char* kNoLightProgram =
+    "vs_1_1\n"
+    "dcl_position v0\n"
+    "dcl_normal v1\n"
+    "dcl_color v2\n"
+    "dcl_texcoord v3\n"
+    "def c90, 0.99, 0.5, 0, 1\n"
+    "m4x4 oPos, v0, c0\n"
+    "mov oD0.xyz, c32\n"
+    "mov oD0.w, c48.w\n"
+    "mov oT0, c90\n"
+    "mov oT1, v3\n"
+    "m4x4 r9, v0, c16\n"
+    "mul r10.xy, r9, c40\n"
+    "mad r10.xy, r9.w, c40.x, r10\n"
+    "mad r10.z, r9.w, c40.w, r9.z\n"
+    "mov r10.w, r9.w\n"
+    "mov oT2, r10\n"
+    "m3x3 r1.xyz, v1, c4\n"
+    "dp3 r1.w, r1, r1\n"
+    "rsq r1.w, r1.w\n"
+    "mul r1.xyz, r1, r1.w\n"
+    "dp3 r5.x, c42, r1\n"
+    "add r5.x, r5.x, r5.x\n"
+    "mad r6.xyz, -r1, r5.x, c42\n"
+    "mov r6.w, c90.w\n"
+    "mov oT3, r6\n"
+    "dp4 r11.z, v0, c14\n"
+    "add r11.z, c33.y, -r11.z\n"
+    "mul oFog, r11.z, c33.x\n";
+
+// Whether the bound vertex program is that one (its translation is the
+// same text): a game may ship another.
+bool IsShippedNoLightProgram() {
+  static const std::string known = ShippedProgramTranslation(kNoLightProgram, "nolight");
+  gfx::Device* d = Device();
+  gfx::VertexShader* shader = nullptr;
+  if (d) d->GetVertexShader(&shader);
+  const bool same = shader && !known.empty() && shader->Program().stage == d3dx::ShaderStage::Vertex &&
+                    shader->Program().glsl == known;
+  if (shader) shader->Release();
+  return same;
+}
+
+// Whether the read of stage 0 gives 1 in every channel at the one point
+// the mode-7 vertex shader gives every vertex, (0.99, 0.5): the stage reads
+// the base level alone (no mip filter, no first level past it) with the
+// point or linear filter, and every texel that a read near that point can
+// take (the linear filter's 2 x 2 around it, a hundredth of a texel to
+// either side for the interpolation's rounding) holds 0xFF in each byte
+// (in X8R8G8B8 the unused byte does not matter). Any weighting of those
+// texels is 1 then. The texels are read from the texture's own copy at each
+// draw that counts on them: a game may give the ramp another picture.
+bool ToonRampWhiteAtItsPoint() {
+  gfx::Device* d = Device();
+  if (!d) return false;
+  uint32_t mip = 1, first = 1, minFilter = 0, magFilter = 0, addressU = 0, addressV = 0;
+  if (gfx::Failed(d->GetSamplerState(0, gfx::SamplerState::MipFilter, mip)) ||
+      gfx::Failed(d->GetSamplerState(0, gfx::SamplerState::MaxMipLevel, first)) ||
+      gfx::Failed(d->GetSamplerState(0, gfx::SamplerState::MinFilter, minFilter)) ||
+      gfx::Failed(d->GetSamplerState(0, gfx::SamplerState::MagFilter, magFilter)) ||
+      gfx::Failed(d->GetSamplerState(0, gfx::SamplerState::AddressU, addressU)) ||
+      gfx::Failed(d->GetSamplerState(0, gfx::SamplerState::AddressV, addressV)))
+    return false;
+  auto plain = [](uint32_t f) { return f == gfx::value::kFilterPoint || f == gfx::value::kFilterLinear; };
+  if (mip != gfx::value::kFilterNone || first != 0 || !plain(minFilter) || !plain(magFilter)) return false;
+  gfx::BaseTexture* bound = nullptr;
+  d->GetTexture(0, &bound);
+  if (bound) bound->Release();
+  auto* texture = dynamic_cast<gfx::Texture*>(bound);
+  gfx::SurfaceDesc desc;
+  if (!texture || texture->GetLevelCount() == 0 || gfx::Failed(texture->GetLevelDesc(0, desc)) ||
+      (desc.usage & (gfx::kUsageRenderTarget | gfx::kUsageDepthStencil)) || desc.width == 0 || desc.height == 0)
+    return false;
+  uint32_t bits = 0;
+  if (desc.format == gfx::Format::A8R8G8B8)
+    bits = 0xFFFFFFFFu;
+  else if (desc.format == gfx::Format::X8R8G8B8)
+    bits = 0x00FFFFFFu;
+  else
+    return false;
+  // The texels a read at c can take along an axis of n texels: the linear
+  // filter's pair from floor(c n - 0.5), the point filter's floor(c n).
+  auto span = [](double c, int64_t n, int64_t& lo, int64_t& hi) {
+    const double centre = c * double(n) - 0.5;
+    lo = int64_t(std::floor(centre - 0.01));
+    hi = int64_t(std::floor(centre + 0.01)) + 1;
+  };
+  int64_t x0, x1, y0, y1;
+  span(0.99, desc.width, x0, x1);
+  span(0.5, desc.height, y0, y1);
+  gfx::LockedRect locked;
+  if (gfx::Failed(texture->LockRect(0, locked, nullptr, gfx::kLockReadOnly)) || !locked.bits) return false;
+  bool white = true;
+  for (int64_t y = y0; y <= y1 && white; ++y) {
+    const int64_t row = AddressedTexel(y, desc.height, addressV);
+    white = row >= 0;
+    for (int64_t x = x0; x <= x1 && white; ++x) {
+      const int64_t column = AddressedTexel(x, desc.width, addressU);
+      white = column >= 0 && (reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) +
+                                                                 size_t(row) * size_t(locked.pitch))[column] &
+                              bits) == bits;
+    }
+  }
+  texture->UnlockRect(0);
+  return white;
 }
 
 void SetStageMipFilter(uint32_t stage, uint32_t filter) {
@@ -241,6 +363,11 @@ void CMesh::Render(const MeshDrawRequest& q) {
     const bool locked = R() && R()->IsTextureLocked();
     const bool whiteStage = q.mode == 5 || q.mode == 7 || q.mode == 21;
     gfx::PixelShader* spared = whiteStage ? WhiteStageSpared(q.address) : nullptr;
+    // Mode 7's stage 0, the toon ramp at its one point, gives 1 where the
+    // ramp is white there: "colour x texture 0" is the colour, which the
+    // stage "colour" gives without a texture read.
+    if (spared && q.mode == 7 && PS(PS_NOOP_COPYV0) && IsShippedNoLightProgram() && ToonRampWhiteAtItsPoint())
+      spared = PS(PS_NOOP_COPYV0);
     for (int32_t i = 0; i < m_MaterialCount; ++i) {
       if (q.mode != 1 && !locked) {
         const gfx::ColorValue& c = m_Materials[i].diffuse;
@@ -435,7 +562,7 @@ int32_t CMesh::ApplyDrawMode(int32_t mode, int32_t blend, int32_t cull, int32_t 
   r->SetFog(fogStart, fogEnd);
   r->SetShadeMode(0);
   r->SetMipFilter(1);
-  if (mode == 7 && draw) ReadToonRampAtOnePoint();
+  if (mode == 7 && draw && IsShippedNoLightProgram()) ReadToonRampAtOnePoint();
   if (constants) {
     r->SetShaderMatrices();
     Constant(47, constantScale, constantScale, constantScale, 1);

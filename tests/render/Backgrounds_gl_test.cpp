@@ -357,6 +357,52 @@ TEST_F(BackgroundsGlCells, AWhiteThatIsNotWhiteAndAFirstLevelPastTheBaseKeepThei
   EXPECT_EQ(Differing(Drawn(), plain), 0) << "the base level alone is read at the ramp's point";
 }
 
+// Where the toon ramp is white at the point mode 7 reads it, the cells are
+// drawn with their colour alone; a ramp that is not white there, in one
+// texel of the linear filter's four or wholly, keeps its read.
+TEST_F(BackgroundsGlCells, ARampNotWhiteAtItsPointKeepsItsRead) {
+  Pose("tiles", {40, 4, -40}, {20, -2, -60});
+  const std::vector<uint32_t> plain = TheTwoTextureWay();
+  EXPECT_EQ(Differing(Drawn(), plain), 0);
+  gfx::Device* d = gl.renderer->GetDevice();
+  auto lastShader = [&] {
+    gfx::PixelShader* bound = nullptr;
+    d->GetPixelShader(&bound);
+    if (bound) bound->Release();
+    return bound;
+  };
+  EXPECT_EQ(lastShader(), gl.renderer->Shaders().PixelShader(PS_NOOP_COPYV0))
+      << "the sample's program and ramp: the cells drawn by their colour";
+
+  CTexture* toon = controller->GetCommonResources().Texture("toon");
+  ASSERT_NE(toon, nullptr);
+  gfx::Texture* texture = toon->GetTexture();
+  gfx::SurfaceDesc desc;
+  ASSERT_FALSE(gfx::Failed(texture->GetLevelDesc(0, desc)));
+  ASSERT_EQ(desc.width, 64u) << "the sample's ramp: (0.99, 0.5) reads texels 62 and 63 of rows 1 and 2";
+  auto setTexel = [&](uint32_t x, uint32_t y, uint32_t colour) {
+    gfx::LockedRect locked;
+    ASSERT_FALSE(gfx::Failed(texture->LockRect(0, locked, nullptr, 0)));
+    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + size_t(y) * size_t(locked.pitch))[x] = colour;
+    texture->UnlockRect(0);
+  };
+  setTexel(62, 1, 0xFF000000u);
+  const std::vector<uint32_t> oneTexel = TheTwoTextureWay();
+  EXPECT_GT(Differing(oneTexel, plain), Width() * Height() / 4) << "the fixture shows the one texel";
+  EXPECT_EQ(Differing(Drawn(), oneTexel), 0);
+  setTexel(62, 1, 0xFFFFFFFFu);
+  setTexel(61, 1, 0xFF000000u);  // outside the four: not read
+  EXPECT_EQ(Differing(TheTwoTextureWay(), plain), 0);
+  EXPECT_EQ(Differing(Drawn(), plain), 0);
+  setTexel(61, 1, 0xFFFFFFFFu);
+
+  Fill("toon", 0, 0xFFC08040u);
+  const std::vector<uint32_t> tinted = TheTwoTextureWay();
+  EXPECT_GT(Differing(tinted, plain), Width() * Height() / 4);
+  EXPECT_EQ(Differing(Drawn(), tinted), 0);
+  EXPECT_NE(lastShader(), gl.renderer->Shaders().PixelShader(PS_NOOP_COPYV0));
+}
+
 TEST_F(BackgroundsGl, TheLoopGroundScrollsAlongZ) {
   Run("BGLoop.SetMesh,ground");
   Run("BGLoop.SetCellSize,10,0,10");
