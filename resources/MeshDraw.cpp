@@ -121,10 +121,10 @@ void SetStageMipFilter(uint32_t stage, uint32_t filter) {
   if (gfx::Device* d = Device()) d->SetSamplerState(stage, gfx::SamplerState::MipFilter, filter);
 }
 
-// Mode 7 reads the toon ramp (stage 0) at one point: its vertex shader
-// writes the same coordinate for every vertex, so the coordinate does not
-// change across a pixel, the level of detail lies far below 0 and the base
-// level is read magnified. Without a level of detail bias or a first level
+// Modes 7 and 21 read the toon ramp (stage 0) at one point: their vertex
+// shaders write the same coordinate for every vertex, so the coordinate
+// does not change across a pixel, the level of detail lies far below 0 and
+// the base level is read magnified. Without a level of detail bias or a first level
 // other than the base, that is what the sampler gives without a mip filter
 // too, where the driver spares working out the level for every pixel. The
 // draw's state reset puts the linear mip filter back.
@@ -270,7 +270,7 @@ void CMesh::Render(const MeshDrawRequest& q) {
     r->SetFog(0.0f, 0.0f);
     r->SetShadeMode(0);
     r->SetMipFilter(1);
-    if (q.mode == 7) SetStageMipFilter(0, gfx::value::kFilterLinear);
+    if (q.mode == 7 || q.mode == 21) SetStageMipFilter(0, gfx::value::kFilterLinear);
     r->SetTextureStage(-1, nullptr, 1, 1);
   }
 }
@@ -435,7 +435,7 @@ int32_t CMesh::ApplyDrawMode(int32_t mode, int32_t blend, int32_t cull, int32_t 
   r->SetFog(fogStart, fogEnd);
   r->SetShadeMode(0);
   r->SetMipFilter(1);
-  if (mode == 7 && draw) ReadToonRampAtOnePoint();
+  if ((mode == 7 || mode == 21) && draw) ReadToonRampAtOnePoint();
   if (constants) {
     r->SetShaderMatrices();
     Constant(47, constantScale, constantScale, constantScale, 1);
