@@ -80,12 +80,18 @@ TEST_F(GfxDepthSpareGl, TheSecondClearLeavesTheDepthARealClearWould) {
     gfx::Rect world;      // its quad
     gfx::Rect cleared;    // the depth clear after it
     bool takesSpare;      // from the second frame on
+    bool bindAgain;       // the target bound again before the clear, which then waits for the next draw
   } cases[] = {
-      {"the area, world within it", area, area, {4, 4, 30, 30}, area, true},
-      {"the whole surface", whole, whole, {10, 20, 60, 60}, whole, true},
-      {"the world reaching past the second clear", area, area, {4, 4, 30, 30}, inner, false},
-      {"the world within the second clear", area, inner, {4, 4, 30, 30}, inner, true},
+      {"the area, world within it", area, area, {4, 4, 30, 30}, area, true, false},
+      {"the whole surface", whole, whole, {10, 20, 60, 60}, whole, true, false},
+      {"the world reaching past the second clear", area, area, {4, 4, 30, 30}, inner, false, false},
+      {"the world within the second clear", area, inner, {4, 4, 30, 30}, inner, true, false},
+      {"the clear waiting for the next draw", area, area, {4, 4, 30, 30}, area, true, true},
+      {"a waiting clear, the world reaching past it", area, area, {4, 4, 30, 30}, inner, false, true},
   };
+  gfx::Surface* back = nullptr;
+  d->GetRenderTarget(0, &back);
+  ASSERT_NE(back, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     d->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer | gfx::kClearStencil, kRed, 0.2f, 0);
@@ -99,11 +105,12 @@ TEST_F(GfxDepthSpareGl, TheSecondClearLeavesTheDepthARealClearWould) {
       gpu.FillRect(float(c.world.left), float(c.world.top), float(c.world.right), float(c.world.bottom), kBlue, 0.3f);
       Scissor(nullptr);
       const GLuint before = DepthTexture();
+      if (c.bindAgain) d->SetRenderTarget(0, back);
       d->Clear(1, &c.cleared, gfx::kClearZBuffer, 0, 1.0f, 0);
+      gpu.FillRect(0, 0, kSide, kSide, kGreen, 0.6f);
       if (frame > 0) {
         EXPECT_EQ(DepthTexture() != before, c.takesSpare);
       }
-      gpu.FillRect(0, 0, kSide, kSide, kGreen, 0.6f);
       EXPECT_EQ(Off([&](int x, int y) {
                   if (Inside(c.cleared, x, y)) return kGreen;
                   if (Inside(c.world, x, y) && Inside(c.reach, x, y)) return kBlue;
@@ -113,6 +120,7 @@ TEST_F(GfxDepthSpareGl, TheSecondClearLeavesTheDepthARealClearWould) {
       EndFrame();
     }
   }
+  back->Release();
 }
 
 // The stencil: written by the world's draws it is unknown, and a clear of
