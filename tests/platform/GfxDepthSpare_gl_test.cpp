@@ -79,7 +79,7 @@ TEST_F(GfxDepthSpareGl, TheSecondClearLeavesTheDepthARealClearWould) {
     gfx::Rect reach;      // the scissor of the world's draw
     gfx::Rect world;      // its quad
     gfx::Rect cleared;    // the depth clear after it
-    bool takesSpare;      // from the second frame on
+    bool takesSpare;      // in some frame after the first
     bool bindAgain;       // the target bound again before the clear, which then waits for the next draw
   } cases[] = {
       {"the area, world within it", area, area, {4, 4, 30, 30}, area, true, false},
@@ -98,6 +98,7 @@ TEST_F(GfxDepthSpareGl, TheSecondClearLeavesTheDepthARealClearWould) {
     const gfx::Rect right{32, 0, kSide, kSide};
     d->Clear(1, &right, gfx::kClearZBuffer, 0, 0.9f, 0);
     EndFrame();
+    int taken = 0;
     for (int frame = 0; frame < 4; ++frame) {
       SCOPED_TRACE("frame " + std::to_string(frame));
       d->Clear(1, &c.area, gfx::kClearTarget | gfx::kClearZBuffer, kBlack, 1.0f, 0);
@@ -108,9 +109,7 @@ TEST_F(GfxDepthSpareGl, TheSecondClearLeavesTheDepthARealClearWould) {
       if (c.bindAgain) d->SetRenderTarget(0, back);
       d->Clear(1, &c.cleared, gfx::kClearZBuffer, 0, 1.0f, 0);
       gpu.FillRect(0, 0, kSide, kSide, kGreen, 0.6f);
-      if (frame > 0) {
-        EXPECT_EQ(DepthTexture() != before, c.takesSpare);
-      }
+      if (frame > 0) taken += DepthTexture() != before;
       EXPECT_EQ(Off([&](int x, int y) {
                   if (Inside(c.cleared, x, y)) return kGreen;
                   if (Inside(c.world, x, y) && Inside(c.reach, x, y)) return kBlue;
@@ -119,6 +118,7 @@ TEST_F(GfxDepthSpareGl, TheSecondClearLeavesTheDepthARealClearWould) {
                 "");
       EndFrame();
     }
+    EXPECT_EQ(taken > 0, c.takesSpare);
   }
   back->Release();
 }

@@ -57,8 +57,14 @@ bool GlDepthSpare::Fill(GLuint current, GLenum format, uint32_t width, uint32_t 
     level_ = false;
     holds_ = false;
   }
-  // Where the two may differ and the fill does not reach, the spare takes
-  // the surface's words: all of them at first.
+  // A fill that does not reach all the pixels where the two differ leaves
+  // the spare for one that does (the area's fill after a smaller one),
+  // unless a clear found the spare unfit: then the spare takes the
+  // surface's words there by a copy (all of them at first).
+  if (level_ && !Within(differs_, r) && !relevel_) {
+    Written(r);
+    return made;
+  }
   const Rect whole{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
   const Rect copied = level_ ? differs_ : whole;
   if (!Within(copied, r)) {
@@ -66,6 +72,7 @@ bool GlDepthSpare::Fill(GLuint current, GLenum format, uint32_t width, uint32_t 
                         copied.top, 0, copied.right - copied.left, copied.bottom - copied.top, 1);
     holds_ = false;
   }
+  relevel_ = false;
   gl.ClearTexSubImage(texture_, 0, r.left, r.top, 0, r.right - r.left, r.bottom - r.top, 1, GL_DEPTH_STENCIL,
                       GL_UNSIGNED_INT_24_8, &word);
   level_ = true;

@@ -24,16 +24,21 @@ class GlDepthSpare {
   // A clear that could have taken the spare asks for one; it is made at the
   // surface's next fill. A spare that has not been taken over many fills
   // is given up for good.
-  void Want() { wanted_ = wanted_ || !givenUp_; }
+  void Want() {
+    wanted_ = wanted_ || !givenUp_;
+    relevel_ = true;
+  }
   bool Made() const { return texture_ != 0; }
   // The surface's texture was written (drawn into, cleared, copied into)
   // within `r`.
   void Written(const Rect& r);
   // The surface's texture `current` (`width` x `height`, `format`) is about
   // to be filled with `word` over `r` in the device's `frame`, at a time no
-  // draw of the frame uses it: the spare, made if wanted, is brought level
-  // with it where they may differ outside `r` (a copy) and filled over `r`
-  // too. True when a texture was made (its binding changed).
+  // draw of the frame uses it: the spare, made if wanted (and then given
+  // the surface's words by a copy), is filled over `r` too when `r` covers
+  // every pixel where the two may differ, or after a clear found it unfit
+  // (then first given the surface's words there). True when a texture was
+  // made (its binding changed).
   bool Fill(GLuint current, GLenum format, uint32_t width, uint32_t height, const Rect& r, uint32_t word,
             uint32_t frame);
   // Whether the spare in the surface's place holds what a clear of `r` to
@@ -47,7 +52,7 @@ class GlDepthSpare {
 
  private:
   static constexpr uint32_t kIdleFills = 32;
-  bool wanted_ = false, givenUp_ = false;
+  bool wanted_ = false, givenUp_ = false, relevel_ = false;
   uint32_t idleFills_ = 0;  // fills since it was made or last taken
   GLuint texture_ = 0;
   // Outside `differs_` both textures hold the same words (when `level_`;

@@ -214,7 +214,7 @@ class GlDevice : public Device {
   // for, for the frames after.
   bool TakesDepthSpare(GlSurface& depth, const Rect& r, GLbitfield bits, float z, uint32_t stencil);
   // The pixels a draw of `mode` may write: the framebuffer, within the
-  // scissor, and for filled triangles within the viewport.
+  // scissor and the viewport (for lines and points with a margin).
   Rect DrawReach(GLenum mode) const;
   // Whether the current target is at least as large as the depth surface.
   bool FramebufferCovers(const GlSurface& depth) const;

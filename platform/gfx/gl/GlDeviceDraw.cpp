@@ -819,15 +819,20 @@ Rect GlDevice::DrawReach(GLenum mode) const {
     r = Rect{std::max(r.left, b.left), std::max(r.top, b.top), std::min(r.right, b.right),
              std::min(r.bottom, b.bottom)};
   };
-  // Clipping keeps a filled triangle's pixels within the viewport; points
-  // and lines (and polygons drawn as them) may be wider than that.
-  const bool filled = (mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN) &&
-                      R(RenderState::FillMode) == v::kFillSolid;
-  if (filled) {
-    const Viewport& vp = state_.viewport;
-    within(Rect{static_cast<int32_t>(vp.x), static_cast<int32_t>(vp.y), static_cast<int32_t>(vp.x + vp.width),
-                static_cast<int32_t>(vp.y + vp.height)});
+  // Clipping keeps a filled triangle's pixels within the viewport. A line
+  // (one pixel wide: the device sets no other width) reaches a pixel past
+  // its clipped segment, a point up to half its size (at most 256) past its
+  // centre; polygons drawn as lines or points likewise.
+  const uint32_t fill = R(RenderState::FillMode);
+  int32_t margin = 0;
+  if (mode == GL_POINTS || fill == v::kFillPoint) {
+    margin = 129;
+  } else if (mode == GL_LINES || mode == GL_LINE_STRIP || fill == v::kFillWireframe) {
+    margin = 1;
   }
+  const Viewport& vp = state_.viewport;
+  within(Rect{static_cast<int32_t>(vp.x) - margin, static_cast<int32_t>(vp.y) - margin,
+              static_cast<int32_t>(vp.x + vp.width) + margin, static_cast<int32_t>(vp.y + vp.height) + margin});
   if (R(RenderState::ScissorTestEnable)) within(state_.scissor);
   return r;
 }
