@@ -87,6 +87,7 @@ set(KELVO_UNITY_OWN
   tests/online/PacketData_test.cpp
   tests/online/ServerSession_test.cpp
   tests/platform/GfxClearTextureFill_gl_test.cpp
+  tests/platform/GfxDepthSpare_gl_test.cpp
   tests/platform/GfxDevice_gl_test.cpp
   tests/platform/GfxPresent_gl_test.cpp
   tests/platform/GfxTextureStart_gl_test.cpp

@@ -162,10 +162,38 @@ constexpr const char* kNoLightProgram =
     "add r11.z, c33.y, -r11.z\n"
     "mul oFog, r11.z, c33.x\n";
 
-// Whether the bound vertex program is that one (its translation is the
-// same text): a game may ship another.
-bool IsShippedNoLightProgram() {
-  static const std::string known = ShippedProgramTranslation(kNoLightProgram, "nolight");
+// Mode 21's vertex program as the engine ships it
+// (vsh/nolight_shadowmap.vsh): the same ramp coordinate for every vertex.
+constexpr const char* kNoLightShadowMapProgram =
+    "vs_1_1\n"
+    "dcl_position v0\n"
+    "dcl_normal v1\n"
+    "dcl_color v2\n"
+    "dcl_texcoord v3\n"
+    "def c90, 0.99, 0.5, 0, 1\n"
+    "m4x4 oPos, v0, c0\n"
+    "mov oD0.xyz, c32\n"
+    "mov oD0.w, c48.w\n"
+    "mov oT0, c90\n"
+    "mov oT1, v3\n"
+    "mov oT3, v3\n"
+    "m4x4 r9, v0, c16\n"
+    "mul r10.xy, r9, c40\n"
+    "mad r10.xy, r9.w, c40.x, r10\n"
+    "mad r10.z, r9.w, c40.w, r9.z\n"
+    "mov r10.w, r9.w\n"
+    "mov oT2, r10\n"
+    "dp4 r11.z, v0, c14\n"
+    "add r11.z, c33.y, -r11.z\n"
+    "mul oFog, r11.z, c33.x\n";
+
+// Whether the bound vertex program is the one the engine ships for the
+// mode (its translation is the same text): a game may ship another.
+bool IsShippedRampProgram(int32_t mode) {
+  static const std::string noLight = ShippedProgramTranslation(kNoLightProgram, "nolight");
+  static const std::string noLightShadowMap =
+      ShippedProgramTranslation(kNoLightShadowMapProgram, "nolight_shadowmap");
+  const std::string& known = mode == 21 ? noLightShadowMap : noLight;
   gfx::Device* d = Device();
   gfx::VertexShader* shader = nullptr;
   if (d) d->GetVertexShader(&shader);
@@ -243,10 +271,10 @@ void SetStageMipFilter(uint32_t stage, uint32_t filter) {
   if (gfx::Device* d = Device()) d->SetSamplerState(stage, gfx::SamplerState::MipFilter, filter);
 }
 
-// Mode 7 reads the toon ramp (stage 0) at one point: its vertex shader
-// writes the same coordinate for every vertex, so the coordinate does not
-// change across a pixel, the level of detail lies far below 0 and the base
-// level is read magnified. Without a level of detail bias or a first level
+// Modes 7 and 21 read the toon ramp (stage 0) at one point: their vertex
+// shaders write the same coordinate for every vertex, so the coordinate
+// does not change across a pixel, the level of detail lies far below 0 and
+// the base level is read magnified. Without a level of detail bias or a first level
 // other than the base, that is what the sampler gives without a mip filter
 // too, where the driver spares working out the level for every pixel. The
 // draw's state reset puts the linear mip filter back.
@@ -366,7 +394,7 @@ void CMesh::Render(const MeshDrawRequest& q) {
     // Mode 7's stage 0, the toon ramp at its one point, gives 1 where the
     // ramp is white there: "colour x texture 0" is the colour, which the
     // stage "colour" gives without a texture read.
-    if (spared && q.mode == 7 && PS(PS_NOOP_COPYV0) && IsShippedNoLightProgram() && ToonRampWhiteAtItsPoint())
+    if (spared && q.mode == 7 && PS(PS_NOOP_COPYV0) && IsShippedRampProgram(7) && ToonRampWhiteAtItsPoint())
       spared = PS(PS_NOOP_COPYV0);
     for (int32_t i = 0; i < m_MaterialCount; ++i) {
       if (q.mode != 1 && !locked) {
@@ -397,7 +425,7 @@ void CMesh::Render(const MeshDrawRequest& q) {
     r->SetFog(0.0f, 0.0f);
     r->SetShadeMode(0);
     r->SetMipFilter(1);
-    if (q.mode == 7) SetStageMipFilter(0, gfx::value::kFilterLinear);
+    if (q.mode == 7 || q.mode == 21) SetStageMipFilter(0, gfx::value::kFilterLinear);
     r->SetTextureStage(-1, nullptr, 1, 1);
   }
 }
@@ -562,7 +590,7 @@ int32_t CMesh::ApplyDrawMode(int32_t mode, int32_t blend, int32_t cull, int32_t 
   r->SetFog(fogStart, fogEnd);
   r->SetShadeMode(0);
   r->SetMipFilter(1);
-  if (mode == 7 && draw && IsShippedNoLightProgram()) ReadToonRampAtOnePoint();
+  if ((mode == 7 || mode == 21) && draw && IsShippedRampProgram(mode)) ReadToonRampAtOnePoint();
   if (constants) {
     r->SetShaderMatrices();
     Constant(47, constantScale, constantScale, constantScale, 1);

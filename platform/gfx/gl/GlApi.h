@@ -64,6 +64,7 @@ namespace gfx::gl {
   X(PFNGLTEXSTORAGE2DPROC, TexStorage2D)                                \
   X(PFNGLCLEARTEXIMAGEPROC, ClearTexImage)                              \
   X(PFNGLCLEARTEXSUBIMAGEPROC, ClearTexSubImage)                        \
+  X(PFNGLCOPYIMAGESUBDATAPROC, CopyImageSubData)                        \
   X(PFNGLCOMPRESSEDTEXSUBIMAGE2DPROC, CompressedTexSubImage2D)          \
   X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                            \
   X(PFNGLGENSAMPLERSPROC, GenSamplers)                                  \

@@ -207,12 +207,22 @@ class GlDevice : public Device {
   // texture clear (both depth and stencil, a depth of 0 or 1, D24S8), and
   // that fill over `r`.
   bool FillsDepthByTextureClear(const GlSurface& depth, GLbitfield bits, float z) const;
-  void ClearDepthTexture(const GlSurface& depth, const Rect& r, float z, uint32_t stencil);
+  // The spare texture too, while the surface keeps one (GlDepthSpare).
+  void ClearDepthTexture(GlSurface& depth, const Rect& r, float z, uint32_t stencil);
+  // A clear of the depth and stencil of `depth` over `r`, which the frame's
+  // draws have used: true when the surface's spare texture took its place
+  // instead (it holds what the clear would leave); else the spare is asked
+  // for, for the frames after.
+  bool TakesDepthSpare(GlSurface& depth, const Rect& r, GLbitfield bits, float z, uint32_t stencil);
+  // The pixels a draw of `mode` may write: the framebuffer, within the
+  // scissor and the viewport (for lines and points with a margin).
+  Rect DrawReach(GLenum mode) const;
   // Whether the current target is at least as large as the depth surface.
   bool FramebufferCovers(const GlSurface& depth) const;
   // Runs the clear a depth surface waits for: in the framebuffer just
   // bound with it, or (`bound` false) on its own in the copy framebuffer.
-  void RunPendingClear(GlSurface& depth, bool bound);
+  // True when the spare texture took the surface's place (to be attached).
+  bool RunPendingClear(GlSurface& depth, bool bound);
   void ReleaseBindings();
   // Holds a reference on what a slot binds.
   template <class T>
@@ -224,7 +234,7 @@ class GlDevice : public Device {
   void MarkRenderState(uint32_t state);
 
   // The draw pipeline.
-  bool PrepareDraw();
+  bool PrepareDraw(GLenum mode);
   bool ApplyFramebuffer();
   void ApplyBlend();
   void ApplyDepth();

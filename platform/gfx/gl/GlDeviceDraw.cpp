@@ -143,21 +143,25 @@ bool GlDevice::ApplyFramebuffer() {
     const Rect& r = depth_->Pending().rect;
     const bool reaches = framebufferComplete_ && static_cast<int32_t>(c.width) >= r.right &&
                          static_cast<int32_t>(c.height) >= r.bottom;
-    RunPendingClear(*depth_, reaches);
-    if (!reaches) gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    const bool traded = RunPendingClear(*depth_, reaches);
+    if (!reaches || traded) gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    if (traded)
+      depth_->Attach(GL_FRAMEBUFFER, depth_->HasStencil() ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT);
     dirty_ &= ~kDirtyFramebuffer;
   }
   return framebufferComplete_;
 }
 
-void GlDevice::RunPendingClear(GlSurface& depth, bool bound) {
+bool GlDevice::RunPendingClear(GlSurface& depth, bool bound) {
   const GlSurface::PendingClear p = depth.TakePending();
-  if (!p.bits) return;
+  if (!p.bits) return false;
   Api& gl = GL();
   if (FillsDepthByTextureClear(depth, p.bits, p.z)) {
     ClearDepthTexture(depth, p.rect, p.z, p.stencil);
-    return;
+    return false;
   }
+  if (TakesDepthSpare(depth, p.rect, p.bits, p.z, p.stencil)) return true;
+  depth.DepthSpare().Written(p.rect);
   if (!bound) {
     gl.BindFramebuffer(GL_FRAMEBUFFER, copyFbo_);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
@@ -180,6 +184,7 @@ void GlDevice::RunPendingClear(GlSurface& depth, bool bound) {
     dirty_ |= kDirtyFramebuffer;
   }
   dirty_ |= kDirtyBlend | kDirtyDepth | kDirtyStencil | kDirtyRaster;
+  return false;
 }
 
 void GlDevice::ApplyBlend() {
@@ -772,13 +777,16 @@ void GlDevice::ApplyInput() {
   enabledAttributes_ = enabled;
 }
 
-bool GlDevice::PrepareDraw() {
+bool GlDevice::PrepareDraw(GLenum mode) {
   if (!ApplyFramebuffer()) return false;
   const uint32_t* rs = state_.renderStates;
   auto R = [rs](RenderState s) { return rs[static_cast<uint32_t>(s)]; };
   if (depth_ && R(RenderState::StencilEnable)) depth_->SetKnownStencil(-1);
   renderTarget_->Drawn(frame_);
-  if (depth_ && (R(RenderState::ZEnable) || R(RenderState::StencilEnable))) depth_->Drawn(frame_);
+  if (depth_ && (R(RenderState::ZEnable) || R(RenderState::StencilEnable))) {
+    depth_->Drawn(frame_);
+    if (depth_->DepthSpare().Made()) depth_->DepthSpare().Written(DrawReach(mode));
+  }
   // What a clear left is known until a draw writes there.
   if (R(RenderState::ColorWriteEnable) & 0xFu) renderTarget_->ForgetFill();
   if (depth_ && R(RenderState::ZEnable) && R(RenderState::ZWriteEnable)) {
@@ -798,6 +806,38 @@ bool GlDevice::PrepareDraw() {
   ApplyShaderUniforms();
   ApplyInput();
   return true;
+}
+
+Rect GlDevice::DrawReach(GLenum mode) const {
+  const uint32_t* rs = state_.renderStates;
+  auto R = [rs](RenderState s) { return rs[static_cast<uint32_t>(s)]; };
+  const SurfaceDesc c = renderTarget_->GetDesc();
+  Rect r{0, 0, static_cast<int32_t>(c.width), static_cast<int32_t>(c.height)};
+  if (depth_) {
+    const SurfaceDesc d = depth_->GetDesc();
+    r.right = std::min(r.right, static_cast<int32_t>(d.width));
+    r.bottom = std::min(r.bottom, static_cast<int32_t>(d.height));
+  }
+  auto within = [&r](const Rect& b) {
+    r = Rect{std::max(r.left, b.left), std::max(r.top, b.top), std::min(r.right, b.right),
+             std::min(r.bottom, b.bottom)};
+  };
+  // Clipping keeps a filled triangle's pixels within the viewport. A line
+  // (one pixel wide: the device sets no other width) reaches a pixel past
+  // its clipped segment, a point up to half its size (at most 256) past its
+  // centre; polygons drawn as lines or points likewise.
+  const uint32_t fill = R(RenderState::FillMode);
+  int32_t margin = 0;
+  if (mode == GL_POINTS || fill == v::kFillPoint) {
+    margin = 129;
+  } else if (mode == GL_LINES || mode == GL_LINE_STRIP || fill == v::kFillWireframe) {
+    margin = 1;
+  }
+  const Viewport& vp = state_.viewport;
+  within(Rect{static_cast<int32_t>(vp.x) - margin, static_cast<int32_t>(vp.y) - margin,
+              static_cast<int32_t>(vp.x + vp.width) + margin, static_cast<int32_t>(vp.y + vp.height) + margin});
+  if (R(RenderState::ScissorTestEnable)) within(state_.scissor);
+  return r;
 }
 
 void GlDevice::BindStreams(uint32_t ringOffset, uint32_t ringStride) {
@@ -847,7 +887,7 @@ Result GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
   if (Failed(r)) return r;
   if (!streams_[0]) return kInvalidCall;
   if (n == 0) return kOk;
-  if (!PrepareDraw()) return kInvalidCall;
+  if (!PrepareDraw(mode)) return kInvalidCall;
   BindStreams(0, 0);
   glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(n));
   return kOk;
@@ -862,7 +902,7 @@ Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertexInde
   if (Failed(r)) return r;
   if (!streams_[0] || !indices_) return kInvalidCall;
   if (n == 0) return kOk;
-  if (!PrepareDraw()) return kInvalidCall;
+  if (!PrepareDraw(mode)) return kInvalidCall;
   BindStreams(0, 0);
   const bool wide = indices_->desc().indexFormat == IndexFormat::Index32;
   GL().BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_->name());
@@ -881,7 +921,7 @@ Result GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t count, const void*
   if (Failed(r)) return r;
   if (!vertices || stride == 0) return kInvalidCall;
   if (n == 0) return kOk;
-  if (!PrepareDraw()) return kInvalidCall;
+  if (!PrepareDraw(mode)) return kInvalidCall;
   // The vertices go into the ring at a whole number of strides, so the ring
   // stays bound from one draw to the next and each draw names its first
   // vertex: binding the stream anew for every draw costs the driver its
@@ -915,7 +955,7 @@ Result GlDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, u
   if (Failed(r)) return r;
   if (!vertices || !indices || stride == 0) return kInvalidCall;
   if (n == 0) return kOk;
-  if (!PrepareDraw()) return kInvalidCall;
+  if (!PrepareDraw(mode)) return kInvalidCall;
   const bool wide = indexFormat == IndexFormat::Index32;
   const GLenum indexType = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
   // As for DrawPrimitiveUP: the block's first vertex is the base vertex.
@@ -1076,7 +1116,15 @@ Result GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32
                                   static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 24)};
   const bool depthFilled = depth_ && FillsDepthByTextureClear(*depth_, bits, z);
   GLbitfield drawn = filled ? bits & ~GLbitfield(GL_COLOR_BUFFER_BIT) : bits;
-  if (depthFilled) drawn &= ~GLbitfield(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  const GLbitfield depthBits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  if (depthFilled) drawn &= ~depthBits;
+  // The depth of a surface the frame has drawn with, cleared again over one
+  // rectangle (the scene's clear between its world and what is in front):
+  // its spare texture, filled with it, may take its place instead.
+  if (!depthFilled && (bits & depthBits) && count <= 1) {
+    const Rect c = clip(count && rects ? rects[0] : view);
+    if (!empty(c) && TakesDepthSpare(*depth_, c, bits, z, stencil)) drawn &= ~depthBits;
+  }
   auto clearIn = [&](const Rect& r) {
     const Rect c = clip(r);
     if (empty(c)) return;
@@ -1089,6 +1137,7 @@ Result GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32
     if (depthFilled) ClearDepthTexture(*depth_, c, z, stencil);
     glScissor(c.left, c.top, c.right - c.left, c.bottom - c.top);
     if (drawn) glClear(drawn);
+    if (drawn & depthBits) depth_->DepthSpare().Written(c);
     if (bits & GL_COLOR_BUFFER_BIT) renderTarget_->Cleared(color, c);
     if (bits & GL_DEPTH_BUFFER_BIT) depth_->Cleared(FloatBits(z), c);
   };
@@ -1128,12 +1177,31 @@ bool GlDevice::FillsDepthByTextureClear(const GlSurface& depth, GLbitfield bits,
          depth.depthFormat() == GL_DEPTH24_STENCIL8 && !depth.DrawnIn(frame_) && depth.depthTexture();
 }
 
-void GlDevice::ClearDepthTexture(const GlSurface& depth, const Rect& r, float z, uint32_t stencil) {
+void GlDevice::ClearDepthTexture(GlSurface& depth, const Rect& r, float z, uint32_t stencil) {
   // Depth in the top 24 bits (0 or all ones: the depths 0 and 1 exactly),
   // the stencil byte below.
-  const uint32_t word = (z == 1.0f ? 0xFFFFFF00u : 0u) | (stencil & 0xFFu);
+  const uint32_t word = GlDepthSpare::Word(z, stencil);
+  const SurfaceDesc d = depth.GetDesc();
+  if (depth.DepthSpare().Fill(depth.depthTexture(), depth.depthFormat(), d.width, d.height, r, word, frame_))
+    TextureChanged();
   GL().ClearTexSubImage(depth.depthTexture(), 0, r.left, r.top, 0, r.right - r.left, r.bottom - r.top, 1,
                         GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, &word);
+}
+
+bool GlDevice::TakesDepthSpare(GlSurface& depth, const Rect& r, GLbitfield bits, float z, uint32_t stencil) {
+  const GLbitfield both = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  // The spare's words are those of a fill: both parts, the depths 0 and 1.
+  if ((bits & both) != both || (z != 0.0f && z != 1.0f) || depth.kind() != GlSurface::Kind::DepthStencil ||
+      depth.depthFormat() != GL_DEPTH24_STENCIL8 || !depth.depthTexture())
+    return false;
+  GlDepthSpare& spare = depth.DepthSpare();
+  if (!spare.Gives(r, GlDepthSpare::Word(z, stencil), frame_)) {
+    spare.Want();
+    return false;
+  }
+  depth.TakeDepthSpare(frame_);
+  dirty_ |= kDirtyFramebuffer;
+  return true;
 }
 
 bool GlDevice::FramebufferCovers(const GlSurface& depth) const {
@@ -1212,7 +1280,10 @@ Result GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* d
     Warn("StretchRect: the surfaces cannot be copied into each other");
     return kInvalidCall;
   }
-  if (depth) dst->SetKnownStencil(-1);
+  if (depth) {
+    dst->SetKnownStencil(-1);
+    dst->DepthSpare().Written(dr);
+  }
   dst->ForgetFill();
   // Depth copies read and write the surfaces as their waiting clears leave them.
   if (src->Pending().bits) RunPendingClear(*src, false);

@@ -357,6 +357,7 @@ void GlSurface::DropGlObjects() {
   }
   if (depthTexture_) glDeleteTextures(1, &depthTexture_);
   depthTexture_ = 0;
+  spare_.Drop();
 }
 
 bool GlSurface::Holds(uint32_t value, const Rect& r) const {

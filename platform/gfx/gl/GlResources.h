@@ -12,6 +12,7 @@
 #include "platform/gfx/device.h"
 #include "platform/gfx/gl/FixedFunction.h"
 #include "platform/gfx/gl/GlApi.h"
+#include "platform/gfx/gl/GlDepthSpare.h"
 #include "platform/gfx/gl/GlFormats.h"
 
 namespace gfx::gl {
@@ -222,6 +223,10 @@ class GlSurface : public Surface, public GlResource {
   const PendingClear& Pending() const { return pending_; }
   void SetPending(const PendingClear& clear) { pending_ = clear; }
   PendingClear TakePending() { return std::exchange(pending_, PendingClear{}); }
+  // The second texture of a depth surface cleared again after draws in a
+  // frame, and the trade that puts it in place of the surface's texture.
+  GlDepthSpare& DepthSpare() { return spare_; }
+  void TakeDepthSpare(uint32_t frame) { depthTexture_ = spare_.Trade(depthTexture(), frame); }
 
  private:
   Kind kind_;
@@ -244,6 +249,7 @@ class GlSurface : public Surface, public GlResource {
     uint32_t writes = 0;  // the store's count when it was cleared
   } fill_;
   PendingClear pending_;
+  GlDepthSpare spare_;
   LevelMemory plain_;
 };
 
