@@ -38,6 +38,31 @@ uint32_t Bits(float f) {
   return u;
 }
 
+// The grid's corners at (+-x, 0, +-z) in clip space, the part in front of
+// the near plane (z >= 0, w > 0) kept, and with `toFar` the part before the
+// far plane too (z <= w).
+std::vector<d3dx::Vector4> GridInClipSpace(float x, float z, const d3dx::Matrix& viewProjection, bool toFar) {
+  std::vector<d3dx::Vector4> polygon;
+  for (const d3dx::Vector3& c : {d3dx::Vector3(-x, 0, -z), d3dx::Vector3(x, 0, -z), d3dx::Vector3(x, 0, z),
+                                 d3dx::Vector3(-x, 0, z)})
+    polygon.push_back(d3dx::Vec3Transform(c, viewProjection));
+  auto clip = [&polygon](auto distance) {
+    std::vector<d3dx::Vector4> kept;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+      const d3dx::Vector4& a = polygon[i];
+      const d3dx::Vector4& b = polygon[(i + 1) % polygon.size()];
+      const float da = distance(a), db = distance(b);
+      if (da >= 0.0f) kept.push_back(a);
+      if ((da >= 0.0f) != (db >= 0.0f)) kept.push_back(a + (b - a) * (da / (da - db)));
+    }
+    polygon.swap(kept);
+  };
+  clip([](const d3dx::Vector4& p) { return p.z; });
+  clip([](const d3dx::Vector4& p) { return p.w - 1e-4f; });
+  if (toFar) clip([](const d3dx::Vector4& p) { return p.w * 0.99999f - p.z; });
+  return polygon;
+}
+
 }  // namespace
 
 CEMBMWater::CEMBMWater() {
@@ -148,23 +173,7 @@ bool CEMBMWater::ReflectionArea(const d3dx::Matrix& viewProjection, int32_t side
   // The grid's corners (a shade outside) in clip space, the part in front
   // of the near plane (z >= 0, w > 0) kept.
   const float x = m_HalfWidth * 1.01f, z = m_HalfDepth * 1.01f;
-  std::vector<d3dx::Vector4> polygon;
-  for (const d3dx::Vector3& c : {d3dx::Vector3(-x, 0, -z), d3dx::Vector3(x, 0, -z), d3dx::Vector3(x, 0, z),
-                                 d3dx::Vector3(-x, 0, z)})
-    polygon.push_back(d3dx::Vec3Transform(c, viewProjection));
-  auto clip = [&polygon](auto distance) {
-    std::vector<d3dx::Vector4> kept;
-    for (size_t i = 0; i < polygon.size(); ++i) {
-      const d3dx::Vector4& a = polygon[i];
-      const d3dx::Vector4& b = polygon[(i + 1) % polygon.size()];
-      const float da = distance(a), db = distance(b);
-      if (da >= 0.0f) kept.push_back(a);
-      if ((da >= 0.0f) != (db >= 0.0f)) kept.push_back(a + (b - a) * (da / (da - db)));
-    }
-    polygon.swap(kept);
-  };
-  clip([](const d3dx::Vector4& p) { return p.z; });
-  clip([](const d3dx::Vector4& p) { return p.w - 1e-4f; });
+  const std::vector<d3dx::Vector4> polygon = GridInClipSpace(x, z, viewProjection, false);
   if (polygon.empty()) {
     out = gfx::Rect{0, 0, 0, 0};
     return true;
@@ -195,24 +204,7 @@ bool CEMBMWater::SkyArea(const d3dx::Matrix& viewProjection, const gfx::Viewport
   // The grid's corners (a shade inside) in clip space, the part between
   // the near and the far plane (0 <= z <= w, w > 0) kept.
   const float x = m_HalfWidth * 0.999f, z = m_HalfDepth * 0.999f;
-  std::vector<d3dx::Vector4> polygon;
-  for (const d3dx::Vector3& c : {d3dx::Vector3(-x, 0, -z), d3dx::Vector3(x, 0, -z), d3dx::Vector3(x, 0, z),
-                                 d3dx::Vector3(-x, 0, z)})
-    polygon.push_back(d3dx::Vec3Transform(c, viewProjection));
-  auto clip = [&polygon](auto distance) {
-    std::vector<d3dx::Vector4> kept;
-    for (size_t i = 0; i < polygon.size(); ++i) {
-      const d3dx::Vector4& a = polygon[i];
-      const d3dx::Vector4& b = polygon[(i + 1) % polygon.size()];
-      const float da = distance(a), db = distance(b);
-      if (da >= 0.0f) kept.push_back(a);
-      if ((da >= 0.0f) != (db >= 0.0f)) kept.push_back(a + (b - a) * (da / (da - db)));
-    }
-    polygon.swap(kept);
-  };
-  clip([](const d3dx::Vector4& p) { return p.z; });
-  clip([](const d3dx::Vector4& p) { return p.w - 1e-4f; });
-  clip([](const d3dx::Vector4& p) { return p.w * 0.99999f - p.z; });
+  const std::vector<d3dx::Vector4> polygon = GridInClipSpace(x, z, viewProjection, true);
   if (polygon.size() < 3) return false;
   // In the target's pixels; the outline is convex.
   std::vector<std::pair<float, float>> outline;

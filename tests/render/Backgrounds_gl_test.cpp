@@ -21,6 +21,7 @@
 #include "resources/Texture.h"
 #include "tests/resources/ResourceTestSupport.h"
 #include "tests/support/GlRenderer.h"
+#include "tests/support/MeshWhiteStage.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -265,15 +266,7 @@ class BackgroundsGlCells : public BackgroundsGlFullSize {
         if (!bgCamera.IsSphereVisible(centre, sphere.radius)) continue;
         bg->SetWorldTransformOffset(0, 0, 0, float(c) * 10, 0, -float(r) * 10);
         mesh->ApplyDrawMode(7, 4, 1, 1, bg->m_FogStart, bg->m_FogEnd, 0.0f, 3, 1.0f, 0, 1.0f);
-        d->SetSamplerState(0, gfx::SamplerState::MipFilter, gfx::value::kFilterLinear);
-        d->SetPixelShader(gl.renderer->Shaders().PixelShader(PS_NOOP_COPYV0T0T1));
-        for (int32_t i = 0; i < mesh->m_MaterialCount; ++i) {
-          const gfx::ColorValue& m = mesh->m_Materials[size_t(i)].diffuse;
-          const float colour[4] = {m.r, m.g, m.b, 0.0f};
-          d->SetVertexShaderConstantF(32, colour, 1);
-          mesh->BindMaterialTextures(7, i, mesh->m_DiffuseTextures[size_t(i)], nullptr, 0);
-          mesh->m_pMesh->DrawSubset(uint32_t(i));
-        }
+        kelvo_test::DrawMaterialsWithWhiteStage(gl, *mesh, 7);
       }
     }
     gl.renderer->SetFog(0.0f, 0.0f);

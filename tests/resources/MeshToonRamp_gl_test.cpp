@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "core/Engine.h"
-#include "render/BuiltinShaders.h"
 #include "render/Camera.h"
 #include "resources/CommonResources.h"
 #include "resources/Mesh.h"
 #include "resources/ResourceController.h"
 #include "tests/resources/ResourceTestSupport.h"
 #include "tests/support/GlRenderer.h"
+#include "tests/support/MeshWhiteStage.h"
 
 namespace {
 
@@ -83,18 +83,9 @@ class MeshToonRampGl : public ::testing::Test {
   // The way before: each material by the two-texture stage with the white
   // texture, and the ramp read with the linear mip filter.
   std::vector<uint32_t> TheWayBefore(float fogStart, float fogEnd) {
-    gfx::Device* d = gl.renderer->GetDevice();
     Begin();
     mesh->ApplyDrawMode(21, 0, 1, 1, fogStart, fogEnd, 0.0f, 3, 1.0f, 0, 1.0f);
-    d->SetSamplerState(0, gfx::SamplerState::MipFilter, gfx::value::kFilterLinear);
-    d->SetPixelShader(gl.renderer->Shaders().PixelShader(PS_NOOP_COPYV0T0T1));
-    for (int32_t i = 0; i < mesh->m_MaterialCount; ++i) {
-      const gfx::ColorValue& m = mesh->m_Materials[size_t(i)].diffuse;
-      const float colour[4] = {m.r, m.g, m.b, 0.0f};
-      d->SetVertexShaderConstantF(32, colour, 1);
-      mesh->BindMaterialTextures(21, i, mesh->m_DiffuseTextures[size_t(i)], nullptr, 0);
-      mesh->m_pMesh->DrawSubset(uint32_t(i));
-    }
+    kelvo_test::DrawMaterialsWithWhiteStage(gl, *mesh, 21);
     gl.renderer->SetFog(0.0f, 0.0f);
     gl.renderer->SetTextureStage(-1, nullptr, 1, 1);
     return End();
