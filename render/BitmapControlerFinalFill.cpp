@@ -48,8 +48,7 @@ bool CBitmapControler::FinalPictureIsTexel(uint32_t diffuse) const {
   if (m_BlendMode != bitmap_controler::kBlendOff || m_ZMode != 0 || m_FogStart != 0.0f || m_FogEnd != 0.0f)
     return false;
   gfx::PixelShader* shader = m_Shaders.PixelShader(PS_NOOP_DIFFUSEBIAS);
-  const std::string& known = BiasProgramTranslation();
-  return shader && !known.empty() && shader->Program().glsl == known;
+  return shader && IsShippedProgram(shader->Program(), d3dx::ShaderStage::Pixel, BiasProgramTranslation());
 }
 
 bool CBitmapControler::DrawFinalPictureTexel(const TLVertex quad[4], uint32_t diffuse, gfx::Result& result) {

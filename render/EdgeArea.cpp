@@ -38,8 +38,7 @@ constexpr int32_t kMargin = 4;
 }  // namespace
 
 bool CEdgeArea::IsEdgeBufferProgram(const d3dx::ShaderProgram& program) {
-  const std::string& known = EdgeBufferTranslation();
-  return program.stage == d3dx::ShaderStage::Vertex && !known.empty() && program.glsl == known;
+  return IsShippedProgram(program, d3dx::ShaderStage::Vertex, EdgeBufferTranslation());
 }
 
 void CEdgeArea::Begin(const gfx::Device& device) {

@@ -9,3 +9,7 @@ std::string ShippedProgramTranslation(const char* source, const char* name) {
   options.sourceName = name;
   return d3dx::AssembleShader(source, options, program, messages) ? program.glsl : std::string();
 }
+
+bool IsShippedProgram(const d3dx::ShaderProgram& program, d3dx::ShaderStage stage, const std::string& translation) {
+  return !translation.empty() && program.stage == stage && program.glsl == translation;
+}

@@ -4,4 +4,10 @@
 // same text). Empty when the source does not assemble.
 #include <string>
 
+#include "platform/d3dx/ShaderProgram.h"
+
 std::string ShippedProgramTranslation(const char* source, const char* name);
+
+// Whether a loaded program of that stage is the shipped one whose
+// translation is given (never for an empty translation).
+bool IsShippedProgram(const d3dx::ShaderProgram& program, d3dx::ShaderStage stage, const std::string& translation);

@@ -129,9 +129,11 @@ int64_t AddressedTexel(int64_t i, int64_t n, uint32_t address) {
   return -1;
 }
 
-// Mode 7's vertex program as the engine ships it (vsh/nolight.vsh): every
-// vertex gets the toon ramp coordinate c90 = (0.99, 0.5).
-constexpr const char* kNoLightProgram =
+// The vertex programs of modes 7 and 21 as the engine ships them
+// (vsh/nolight.vsh, vsh/nolight_shadowmap.vsh): both give every vertex the
+// toon ramp coordinate c90 = (0.99, 0.5) and differ only in what follows
+// the diffuse coordinates.
+constexpr const char* kRampProgramStart =
     "vs_1_1\n"
     "dcl_position v0\n"
     "dcl_normal v1\n"
@@ -142,13 +144,15 @@ constexpr const char* kNoLightProgram =
     "mov oD0.xyz, c32\n"
     "mov oD0.w, c48.w\n"
     "mov oT0, c90\n"
-    "mov oT1, v3\n"
+    "mov oT1, v3\n";
+constexpr const char* kShadowMapCoordinates =
     "m4x4 r9, v0, c16\n"
     "mul r10.xy, r9, c40\n"
     "mad r10.xy, r9.w, c40.x, r10\n"
     "mad r10.z, r9.w, c40.w, r9.z\n"
     "mov r10.w, r9.w\n"
-    "mov oT2, r10\n"
+    "mov oT2, r10\n";
+constexpr const char* kReflectedView =
     "m3x3 r1.xyz, v1, c4\n"
     "dp3 r1.w, r1, r1\n"
     "rsq r1.w, r1.w\n"
@@ -157,48 +161,26 @@ constexpr const char* kNoLightProgram =
     "add r5.x, r5.x, r5.x\n"
     "mad r6.xyz, -r1, r5.x, c42\n"
     "mov r6.w, c90.w\n"
-    "mov oT3, r6\n"
-    "dp4 r11.z, v0, c14\n"
-    "add r11.z, c33.y, -r11.z\n"
-    "mul oFog, r11.z, c33.x\n";
-
-// Mode 21's vertex program as the engine ships it
-// (vsh/nolight_shadowmap.vsh): the same ramp coordinate for every vertex.
-constexpr const char* kNoLightShadowMapProgram =
-    "vs_1_1\n"
-    "dcl_position v0\n"
-    "dcl_normal v1\n"
-    "dcl_color v2\n"
-    "dcl_texcoord v3\n"
-    "def c90, 0.99, 0.5, 0, 1\n"
-    "m4x4 oPos, v0, c0\n"
-    "mov oD0.xyz, c32\n"
-    "mov oD0.w, c48.w\n"
-    "mov oT0, c90\n"
-    "mov oT1, v3\n"
-    "mov oT3, v3\n"
-    "m4x4 r9, v0, c16\n"
-    "mul r10.xy, r9, c40\n"
-    "mad r10.xy, r9.w, c40.x, r10\n"
-    "mad r10.z, r9.w, c40.w, r9.z\n"
-    "mov r10.w, r9.w\n"
-    "mov oT2, r10\n"
+    "mov oT3, r6\n";
+constexpr const char* kFogFromViewDepth =
     "dp4 r11.z, v0, c14\n"
     "add r11.z, c33.y, -r11.z\n"
     "mul oFog, r11.z, c33.x\n";
 
 // Whether the bound vertex program is the one the engine ships for the
-// mode (its translation is the same text): a game may ship another.
+// mode: a game may ship another.
 bool IsShippedRampProgram(int32_t mode) {
-  static const std::string noLight = ShippedProgramTranslation(kNoLightProgram, "nolight");
-  static const std::string noLightShadowMap =
-      ShippedProgramTranslation(kNoLightShadowMapProgram, "nolight_shadowmap");
-  const std::string& known = mode == 21 ? noLightShadowMap : noLight;
+  static const std::string noLight = ShippedProgramTranslation(
+      (std::string(kRampProgramStart) + kShadowMapCoordinates + kReflectedView + kFogFromViewDepth).c_str(),
+      "nolight");
+  static const std::string noLightShadowMap = ShippedProgramTranslation(
+      (std::string(kRampProgramStart) + "mov oT3, v3\n" + kShadowMapCoordinates + kFogFromViewDepth).c_str(),
+      "nolight_shadowmap");
   gfx::Device* d = Device();
   gfx::VertexShader* shader = nullptr;
   if (d) d->GetVertexShader(&shader);
-  const bool same = shader && !known.empty() && shader->Program().stage == d3dx::ShaderStage::Vertex &&
-                    shader->Program().glsl == known;
+  const bool same = shader && IsShippedProgram(shader->Program(), d3dx::ShaderStage::Vertex,
+                                               mode == 21 ? noLightShadowMap : noLight);
   if (shader) shader->Release();
   return same;
 }
