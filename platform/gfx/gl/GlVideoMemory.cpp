@@ -4,6 +4,7 @@
 #include <SDL_opengl.h>
 
 #include <cstring>
+#include <string>
 
 namespace gfx::gl {
 
@@ -15,8 +16,7 @@ constexpr int kMesaVideoMemoryMb = 0x8187;         // GLX_RENDERER_VIDEO_MEMORY_
 
 using QueryRendererInteger = int (*)(int attribute, unsigned int* value);
 
-bool HasExtension(const char* name) {
-  const auto* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+bool HasExtension(const char* all, const char* name) {
   if (!all) return false;
   const size_t length = std::strlen(name);
   for (const char* p = std::strstr(all, name); p; p = std::strstr(p + length, name)) {
@@ -38,11 +38,33 @@ bool IntegerKb(GLenum query, uint64_t& bytes) {
   return true;
 }
 
+// Which queries the driver has, looked up again only when its extension
+// string changes (the renderer asks at every present; the search through
+// the string was most of the cost).
+struct Queries {
+  std::string extensions;
+  bool looked = false;
+  bool nvx = false, ati = false;
+};
+
+const Queries& CurrentQueries() {
+  thread_local Queries q;
+  const auto* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  const char* text = all ? all : "";
+  if (q.looked && q.extensions == text) return q;
+  q.looked = true;
+  q.extensions = text;
+  q.nvx = HasExtension(all, "GL_NVX_gpu_memory_info");
+  q.ati = HasExtension(all, "GL_ATI_meminfo");
+  return q;
+}
+
 }  // namespace
 
 bool QueryVideoMemory(uint64_t& bytes) {
-  if (HasExtension("GL_NVX_gpu_memory_info") && IntegerKb(kNvxCurrentAvailableKb, bytes)) return true;
-  if (HasExtension("GL_ATI_meminfo") && IntegerKb(kAtiTextureFreeKb, bytes)) return true;
+  const Queries& q = CurrentQueries();
+  if (q.nvx && IntegerKb(kNvxCurrentAvailableKb, bytes)) return true;
+  if (q.ati && IntegerKb(kAtiTextureFreeKb, bytes)) return true;
   // Mesa answers for a GLX context; with none current the query fails.
   auto query = reinterpret_cast<QueryRendererInteger>(SDL_GL_GetProcAddress("glXQueryCurrentRendererIntegerMESA"));
   unsigned int megabytes = 0;
