@@ -1,5 +1,6 @@
 #include "resources/MeshSubsetOrder.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -47,9 +48,9 @@ std::vector<uint32_t> SubsetFaces(const d3dx::Mesh& mesh, uint32_t id) {
   return faces;
 }
 
-// The four corners of a subset that is one flat convex quad: two
-// triangles with two corners in common (the diagonal) and the other two
-// strictly on either side of it, all four in one plane. Empty otherwise.
+// Whether a subset is one flat quad: two triangles with two corners in
+// common (the diagonal) and the other two strictly on either side of it,
+// all four in one plane; its corners then go to `corners`.
 bool FlatConvexQuad(const d3dx::Mesh& mesh, int32_t offset, uint32_t id, std::array<Point, 4>& corners) {
   const std::vector<uint32_t> faces = SubsetFaces(mesh, id);
   if (faces.size() != 2) return false;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,34 +38,31 @@ constexpr int kWidth = 640, kHeight = 480;
 // with "less or equal" the green covers the red and the blue both.
 std::string CoincidentQuads() {
   const float squares[3][4] = {{-10, -10, 10, 10}, {-10, -10, 10, 10}, {-2, -10, 2, 10}};
-  std::string x = "xof 0303txt 0032\nMesh Quads {\n 12;\n";
+  std::ostringstream x;
+  x << "xof 0303txt 0032\nMesh Quads {\n 12;\n";
   for (int q = 0; q < 3; ++q) {
     const float* r = squares[q];
     const float corners[4][2] = {{r[0], r[1]}, {r[0], r[3]}, {r[2], r[3]}, {r[2], r[1]}};
     for (int c = 0; c < 4; ++c)
-      x += " " + std::to_string(corners[c][0]) + ";0.000000;" + std::to_string(corners[c][1]) +
-           (q == 2 && c == 3 ? ";;\n" : ";,\n");
+      x << " " << corners[c][0] << ";0;" << corners[c][1] << (q == 2 && c == 3 ? ";;\n" : ";,\n");
   }
-  x += " 6;\n";
-  for (int q = 0; q < 3; ++q) {
-    const int b = q * 4;
-    x += " 3;" + std::to_string(b) + "," + std::to_string(b + 1) + "," + std::to_string(b + 2) + ";,\n";
-    x += " 3;" + std::to_string(b) + "," + std::to_string(b + 2) + "," + std::to_string(b + 3) + (q == 2 ? ";;\n" : ";,\n");
-  }
-  x += " MeshNormals {\n  12;\n";
-  for (int v = 0; v < 12; ++v) x += v == 11 ? "  0.0;1.0;0.0;;\n" : "  0.0;1.0;0.0;,\n";
-  x += "  6;\n";
-  for (int q = 0; q < 3; ++q) {
-    const int b = q * 4;
-    x += "  3;" + std::to_string(b) + "," + std::to_string(b + 1) + "," + std::to_string(b + 2) + ";,\n";
-    x += "  3;" + std::to_string(b) + "," + std::to_string(b + 2) + "," + std::to_string(b + 3) + (q == 2 ? ";;\n" : ";,\n");
-  }
-  x += " }\n MeshMaterialList {\n  3;\n  6;\n  0,\n  0,\n  1,\n  1,\n  2,\n  2;\n";
-  const char* colours[3] = {"1.0;0.0;0.0;1.0;;", "0.0;1.0;0.0;1.0;;", "0.0;0.0;1.0;1.0;;"};
-  for (const char* c : colours)
-    x += std::string("  Material {\n   ") + c + "\n   8.0;\n   0.0;0.0;0.0;;\n   0.0;0.0;0.0;;\n  }\n";
-  x += " }\n}\n";
-  return x;
+  // The faces, then the normals' faces alike.
+  auto faces = [&x](const char* indent) {
+    x << indent << "6;\n";
+    for (int b = 0; b < 12; b += 4) {
+      x << indent << "3;" << b << "," << b + 1 << "," << b + 2 << ";,\n";
+      x << indent << "3;" << b << "," << b + 2 << "," << b + 3 << (b == 8 ? ";;\n" : ";,\n");
+    }
+  };
+  faces(" ");
+  x << " MeshNormals {\n  12;\n";
+  for (int v = 0; v < 12; ++v) x << (v == 11 ? "  0;1;0;;\n" : "  0;1;0;,\n");
+  faces("  ");
+  x << " }\n MeshMaterialList {\n  3;\n  6;\n  0,\n  0,\n  1,\n  1,\n  2,\n  2;\n";
+  for (const char* c : {"1;0;0;1;;", "0;1;0;1;;", "0;0;1;1;;"})
+    x << "  Material {\n   " << c << "\n   8;\n   0;0;0;;\n   0;0;0;;\n  }\n";
+  x << " }\n}\n";
+  return x.str();
 }
 
 class MeshToonRampGl : public ::testing::Test {
