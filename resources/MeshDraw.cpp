@@ -14,6 +14,7 @@
 #include "render/ShippedProgram.h"
 #include "resources/Mesh.h"
 #include "resources/MeshHierarchy.h"
+#include "resources/MeshSubsetOrder.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
 #include "resources/Texture.h"
@@ -270,6 +271,20 @@ void ReadToonRampAtOnePoint() {
   SetStageMipFilter(0, gfx::value::kFilterNone);
 }
 
+// Whether the pixel shaders a material loop binds (the bound one, the
+// spared one, the two-texture stage for textured materials) leave the
+// depth to the rasteriser.
+bool KeepsDepth(gfx::PixelShader* spared) {
+  gfx::Device* d = Device();
+  if (!d) return false;
+  gfx::PixelShader* bound = nullptr;
+  d->GetPixelShader(&bound);
+  if (bound) bound->Release();
+  for (gfx::PixelShader* shader : {bound, spared, spared ? PS(PS_NOOP_COPYV0T0T1) : nullptr})
+    if (shader && shader->Program().writesDepth) return false;
+  return true;
+}
+
 // Named constants of the HLSL bump-mapping shader.
 class DeviceSink : public d3dx::ConstantSink {
  public:
@@ -378,7 +393,15 @@ void CMesh::Render(const MeshDrawRequest& q) {
     // stage "colour" gives without a texture read.
     if (spared && q.mode == 7 && PS(PS_NOOP_COPYV0) && IsShippedRampProgram(7) && ToonRampWhiteAtItsPoint())
       spared = PS(PS_NOOP_COPYV0);
-    for (int32_t i = 0; i < m_MaterialCount; ++i) {
+    // The run's track: a field, the track over it and the lines over that,
+    // each later subset covering much of the one before. Drawn last first,
+    // the covered parts fail the depth test before they are shaded.
+    gfx::Device* d = Device();
+    const bool lastFirst = q.mode == 21 && !locked && d && m_pMesh && IsShippedRampProgram(21) &&
+                           KeepsDepth(spared) && CanDrawSubsetsLastFirst(*d, *m_pMesh, uint32_t(m_MaterialCount));
+    for (int32_t k = 0; k < m_MaterialCount; ++k) {
+      const int32_t i = lastFirst ? m_MaterialCount - 1 - k : k;
+      if (lastFirst && k == 1) d->SetRenderState(gfx::RenderState::ZFunc, gfx::value::kCmpLess);
       if (q.mode != 1 && !locked) {
         const gfx::ColorValue& c = m_Materials[i].diffuse;
         Constant(32, c.r, c.g, c.b, 0.0f);
@@ -389,6 +412,7 @@ void CMesh::Render(const MeshDrawRequest& q) {
       }
       m_pMesh->DrawSubset(static_cast<uint32_t>(i));
     }
+    if (lastFirst) d->SetRenderState(gfx::RenderState::ZFunc, gfx::value::kCmpLessEqual);
   }
   if (device) {
     if (m_Kind == 1) {
