@@ -387,7 +387,7 @@ void CMesh::Render(const MeshDrawRequest& q) {
       if (spared) {
         Device()->SetPixelShader(MeshDeviceTexture(m_DiffuseTextures[i]) ? PS(PS_NOOP_COPYV0T0T1) : spared);
       }
-      m_pMesh->DrawSubset(static_cast<uint32_t>(i));
+      if (i >= 32 || !(q.skippedMaterials & (1u << i))) m_pMesh->DrawSubset(static_cast<uint32_t>(i));
     }
   }
   if (device) {
