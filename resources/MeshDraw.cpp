@@ -378,6 +378,18 @@ void CMesh::Render(const MeshDrawRequest& q) {
     // stage "colour" gives without a texture read.
     if (spared && q.mode == 7 && PS(PS_NOOP_COPYV0) && IsShippedRampProgram(7) && ToonRampWhiteAtItsPoint())
       spared = PS(PS_NOOP_COPYV0);
+    // Materials the caller leaves out as turned away from the eye give no
+    // pixel only where the device culls counter-clockwise faces of a solid
+    // fill, as the draw mode set it.
+    uint32_t skipped = q.skippedMaterials;
+    if (skipped) {
+      uint32_t cullMode = 0, fillMode = 0;
+      gfx::Device* d = Device();
+      if (!d || gfx::Failed(d->GetRenderState(gfx::RenderState::CullMode, cullMode)) ||
+          gfx::Failed(d->GetRenderState(gfx::RenderState::FillMode, fillMode)) || cullMode != gfx::value::kCullCCW ||
+          fillMode != gfx::value::kFillSolid)
+        skipped = 0;
+    }
     for (int32_t i = 0; i < m_MaterialCount; ++i) {
       if (q.mode != 1 && !locked) {
         const gfx::ColorValue& c = m_Materials[i].diffuse;
@@ -387,7 +399,7 @@ void CMesh::Render(const MeshDrawRequest& q) {
       if (spared) {
         Device()->SetPixelShader(MeshDeviceTexture(m_DiffuseTextures[i]) ? PS(PS_NOOP_COPYV0T0T1) : spared);
       }
-      if (i >= 32 || !(q.skippedMaterials & (1u << i))) m_pMesh->DrawSubset(static_cast<uint32_t>(i));
+      if (i >= 32 || !(skipped & (1u << i))) m_pMesh->DrawSubset(static_cast<uint32_t>(i));
     }
   }
   if (device) {

@@ -263,7 +263,13 @@ TEST_F(BackgroundsGlFullSize, TheMaterialsTurnedAwayLeftOutGiveThePictureOfEvery
   poses.insert(poses.end(), std::begin(more), std::end(more));
   gfx::Device* d = gl.renderer->GetDevice();
   uint32_t leftOut = 0;
-  for (const Pose& pose : poses) {
+  for (size_t n = 0; n <= poses.size(); ++n) {
+    // Last, the first pose again with the device's cull off behind the
+    // renderer's back (which still counts on its counter-clockwise cull):
+    // every material is drawn then.
+    const bool cullOff = n == poses.size();
+    const Pose& pose = poses[cullOff ? 0 : n];
+    if (cullOff) d->SetRenderState(gfx::RenderState::CullMode, gfx::value::kCullNone);
     SCOPED_TRACE(::testing::Message() << pose.map << ", eye " << pose.eye.x << ", " << pose.eye.y << ", "
                                       << pose.eye.z << ", towards " << pose.target.x << ", " << pose.target.y << ", "
                                       << pose.target.z);
@@ -279,7 +285,7 @@ TEST_F(BackgroundsGlFullSize, TheMaterialsTurnedAwayLeftOutGiveThePictureOfEvery
     }
     Frame();
     const std::vector<uint32_t> drawn = gl.Pixels(0, 0, Width(), Height());
-    leftOut += bg->GetMaterialsLeftOut();
+    if (!cullOff) leftOut += bg->GetMaterialsLeftOut();
 
     // Every material of the cells, in the order the background draws them.
     d->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000u, 1.0f, 0);
@@ -313,7 +319,13 @@ TEST_F(BackgroundsGlFullSize, TheMaterialsTurnedAwayLeftOutGiveThePictureOfEvery
     int differing = 0;
     for (size_t i = 0; i < drawn.size(); ++i) differing += drawn[i] != reference[i];
     EXPECT_EQ(differing, 0);
+    if (cullOff) {
+      // Faces turned away show inside a wall seen from its cell's middle.
+      const auto lit = std::count_if(drawn.begin(), drawn.end(), [](uint32_t c) { return c != 0; });
+      EXPECT_GT(lit, Width() * Height() / 4);
+    }
   }
+  d->SetRenderState(gfx::RenderState::CullMode, gfx::value::kCullCCW);
   EXPECT_GT(leftOut, poses.size()) << "materials are left out";
 }
 
