@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "foundation/StdUtils.h"
+#include "render/BGBackFaces.h"
 #include "render/BitmapControler.h"
 #include "render/Camera.h"
+#include "render/RenderContext.h"
 #include "resources/LandMap.h"
 #include "resources/Mesh.h"
 #include "resources/ResourceController.h"
@@ -83,14 +85,57 @@ int32_t CBG::CellIndex(float v, float size) {
   return static_cast<int32_t>(cell);
 }
 
-void CBG::DrawCell(int32_t x, int32_t layer, int32_t z, const d3dx::Vector3& camera) {
+void CBG::DrawCell(int32_t x, int32_t layer, int32_t z, const d3dx::Vector3& camera, const d3dx::Vector3* eye) {
   CMesh* mesh = m_pLandMap->GetCellMesh(x, layer, z);
   if (!mesh) return;
   const d3dx::Vector3 position(float(x) * m_CellSize, float(layer) * m_CellSize, -float(z) * m_CellSize);
   SetWorldTransformOffset(0.0f, 0.0f, 0.0f, position.x, position.y, position.z);
-  mesh->Draw(7, d3dx::Vec3Length(position - camera), 1.0f, nullptr, 4, 1, 1, m_FogStart, m_FogEnd, 0.0, &position.x,
-             0, 0.0f, 3, 0, 1.0f);
+  MeshDrawRequest r;
+  r.mode = 7;
+  r.distance = d3dx::Vec3Length(position - camera);
+  r.blend = 4;
+  r.cull = 1;
+  r.z = 1;
+  r.fogStart = m_FogStart;
+  r.fogEnd = m_FogEnd;
+  r.cullPosition = &position.x;
+  if (eye && mesh->m_Kind == 0 && mesh->m_pMesh) {
+    r.skippedMaterials = BackFacingMaterials(*mesh->m_pMesh, mesh->m_MaterialCount, *eye - position);
+    for (uint32_t bits = r.skippedMaterials; bits; bits &= bits - 1) ++m_MaterialsLeftOut;
+  }
+  mesh->Render(r);
 }
+
+namespace {
+
+// The eye of the device's view where the cells' faces turn on the screen as
+// they do in the world (BackFacingMaterials): the background's own place
+// and turn leave each cell's world transform a plain move, and the view and
+// projection keep the turn (ViewKeepsFaceTurn).
+bool EyeForBackFaces(CBG& bg, d3dx::Vector3& eye) {
+  gfx::Device* d = g_pRenderContext ? g_pRenderContext->m_pDevice : nullptr;
+  if (!d) return false;
+  d3dx::Matrix view, projection, world, before;
+  if (gfx::Failed(d->GetTransform(gfx::TransformState::World, before))) return false;
+  bg.SetWorldTransformOffset(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+  const bool read = !gfx::Failed(d->GetTransform(gfx::TransformState::World, world));
+  d->SetTransform(gfx::TransformState::World, before);
+  if (!read ||
+      gfx::Failed(d->GetTransform(gfx::TransformState::View, view)) ||
+      gfx::Failed(d->GetTransform(gfx::TransformState::Projection, projection)))
+    return false;
+  const d3dx::Matrix identity = d3dx::MatrixIdentity();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (world.m[r][c] != identity.m[r][c]) return false;
+  if (!ViewKeepsFaceTurn(view, projection)) return false;
+  d3dx::Matrix inverse;
+  if (!d3dx::MatrixInverse(inverse, nullptr, view)) return false;
+  eye = d3dx::Vector3(inverse.m[3][0], inverse.m[3][1], inverse.m[3][2]);
+  return std::isfinite(eye.x) && std::isfinite(eye.y) && std::isfinite(eye.z);
+}
+
+}  // namespace
 
 void CBG::Render() {
   if (!IsDead()) Draw();
@@ -105,9 +150,15 @@ void CBG::Draw() {
   const int32_t cx = CellIndex(p.x, m_CellSize);
   const int32_t cy = CellIndex(p.y, m_CellSize);
   const int32_t cz = -CellIndex(p.z, m_CellSize);
+  // The cells are drawn with the counter-clockwise cull (mode 7's draw of
+  // DrawCell): a material whose faces all turn their backs to the eye gives
+  // no pixel and is left out.
+  m_MaterialsLeftOut = 0;
+  d3dx::Vector3 viewEye;
+  const d3dx::Vector3* eye = EyeForBackFaces(*this, viewEye) ? &viewEye : nullptr;
   if (m_DrawMode == 0) {
     for (int32_t r = cz - 2; r <= cz + 2; ++r)
-      for (int32_t c = cx - 2; c <= cx + 2; ++c) DrawCell(c, 0, r, p);
+      for (int32_t c = cx - 2; c <= cx + 2; ++c) DrawCell(c, 0, r, p, eye);
   } else if (m_DrawMode == 1) {
     // The list runs farthest first. The cells are opaque and write depth,
     // so they are drawn nearest first instead, where the depth test spares
@@ -118,7 +169,7 @@ void CBG::Draw() {
     gfx::Device* device = g_pBitmapControler ? g_pBitmapControler->GetDevice() : nullptr;
     if (device) device->SetRenderState(gfx::RenderState::ZFunc, gfx::value::kCmpLess);
     for (auto record = m_DrawOrder.rbegin(); record != m_DrawOrder.rend(); ++record)
-      DrawCell(cx + record->x, cy + record->layer, cz + record->z, p);
+      DrawCell(cx + record->x, cy + record->layer, cz + record->z, p, eye);
     if (device) device->SetRenderState(gfx::RenderState::ZFunc, gfx::value::kCmpLessEqual);
   }
   if (g_pMainCamera) g_pMainCamera->UpdateView();

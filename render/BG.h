@@ -58,6 +58,8 @@ class CBG : public CObject {
 
   const std::vector<BGCellRecord>& GetDrawOrderList() const { return m_DrawOrder; }
   CLandMap* GetMap() const { return m_pLandMap; }
+  // Materials the last draw left out as turned away from the eye (tests).
+  uint32_t GetMaterialsLeftOut() const { return m_MaterialsLeftOut; }
 
   int32_t m_DrawMode = 0;
   float m_FogStart = 0.0f;
@@ -65,11 +67,14 @@ class CBG : public CObject {
   float m_CellSize = 100.0f;
 
  private:
-  // Draws the mesh of one land-map cell at its world place.
-  void DrawCell(int32_t x, int32_t layer, int32_t z, const d3dx::Vector3& camera);
+  // Draws the mesh of one land-map cell at its world place. With `eye`
+  // (the view's, in the world), its materials whose faces all turn their
+  // backs to it are left out (BackFacingMaterials).
+  void DrawCell(int32_t x, int32_t layer, int32_t z, const d3dx::Vector3& camera, const d3dx::Vector3* eye);
 
   std::vector<BGCellRecord> m_DrawOrder;
   CLandMap* m_pLandMap = nullptr;  // not owned
+  uint32_t m_MaterialsLeftOut = 0;
 };
 
 // The one instance, created and deleted by the engine object.

@@ -399,6 +399,17 @@ void CMesh::Render(const MeshDrawRequest& q) {
     gfx::Device* d = Device();
     const bool lastFirst = q.mode == 21 && !locked && d && m_pMesh && IsShippedRampProgram(21) &&
                            KeepsDepth(spared) && CanDrawSubsetsLastFirst(*d, *m_pMesh, uint32_t(m_MaterialCount));
+    // Materials the caller leaves out as turned away from the eye give no
+    // pixel only where the device culls counter-clockwise faces of a solid
+    // fill, as the draw mode set it.
+    uint32_t skipped = q.skippedMaterials;
+    if (skipped) {
+      uint32_t cullMode = 0, fillMode = 0;
+      if (!d || gfx::Failed(d->GetRenderState(gfx::RenderState::CullMode, cullMode)) ||
+          gfx::Failed(d->GetRenderState(gfx::RenderState::FillMode, fillMode)) || cullMode != gfx::value::kCullCCW ||
+          fillMode != gfx::value::kFillSolid)
+        skipped = 0;
+    }
     for (int32_t k = 0; k < m_MaterialCount; ++k) {
       const int32_t i = lastFirst ? m_MaterialCount - 1 - k : k;
       if (lastFirst && k == 1) d->SetRenderState(gfx::RenderState::ZFunc, gfx::value::kCmpLess);
@@ -410,7 +421,7 @@ void CMesh::Render(const MeshDrawRequest& q) {
       if (spared) {
         Device()->SetPixelShader(MeshDeviceTexture(m_DiffuseTextures[i]) ? PS(PS_NOOP_COPYV0T0T1) : spared);
       }
-      m_pMesh->DrawSubset(static_cast<uint32_t>(i));
+      if (i >= 32 || !(skipped & (1u << i))) m_pMesh->DrawSubset(static_cast<uint32_t>(i));
     }
     if (lastFirst) d->SetRenderState(gfx::RenderState::ZFunc, gfx::value::kCmpLessEqual);
   }

@@ -23,4 +23,7 @@ struct MeshDrawRequest {
   int32_t extra1 = 3;         // not read
   int32_t extra2 = 0;         // not read
   float constantScale = 1.0f;  // spread into vertex constant 47
+  // Bit m: a plain mesh's material m (below 32) is not given to the device,
+  // its constants and textures set as for its draw.
+  uint32_t skippedMaterials = 0;
 };

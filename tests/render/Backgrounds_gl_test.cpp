@@ -220,6 +220,115 @@ TEST_F(BackgroundsGlFullSize, TheNearCellsGiveThePictureOfTheListsFarthestFirstO
   }
 }
 
+// The cells leave out their materials whose faces all turn their backs to
+// the eye, which the counter-clockwise cull drops whole. Every material of
+// every cell drawn (as before) must give the same picture, pixel for pixel:
+// in the dungeon (mode 1) from each open cell in the four directions and
+// slanting up and down, from the cells' edges and inside a wall; over the
+// tile map (mode 0) from above and low over it.
+TEST_F(BackgroundsGlFullSize, TheMaterialsTurnedAwayLeftOutGiveThePictureOfEveryMaterial) {
+  Run("FakeBG.SetMapChipSize,10");
+  Run("FakeBG.SetFogRange,8,40");
+  Run("FakeBG.Show");
+  struct Pose {
+    const char* map;
+    d3dx::Vector3 eye, target;
+  };
+  std::vector<Pose> poses;
+  Run("FakeBG.Load,dungeon");
+  CLandMap* dungeon = bg->GetMap();
+  ASSERT_NE(dungeon, nullptr);
+  for (int32_t layer = -2; layer <= 0; ++layer) {
+    for (int32_t row = 0; row < dungeon->GetHeight(); ++row) {
+      for (int32_t column = 0; column < dungeon->GetWidth(); ++column) {
+        if (dungeon->GetCellMesh(column, layer, row)) continue;
+        const d3dx::Vector3 eye(float(column) * 10, float(layer) * 10 + 4.5f, -float(row) * 10);
+        const d3dx::Vector3 ahead[] = {{0, 0, 10}, {10, 0, 0}, {0, 0, -10}, {-10, 0, 0}, {3, -4, 10}, {-10, 5, -2}};
+        for (const d3dx::Vector3& a : ahead) poses.push_back({"dungeon", eye, eye + a});
+      }
+    }
+  }
+  ASSERT_GT(poses.size(), 100u) << "the open cells of three layers";
+  const Pose more[] = {
+      {"dungeon", {10, -5.5f, -74.99f}, {10, -5.5f, -60}},  // at a wall, along the walls beside
+      {"dungeon", {14.99f, -9.99f, -70}, {40, -3, -75}},    // at a cell's corner, low
+      {"dungeon", {15, -5.5f, -65}, {15, -5.5f, -30}},      // on the cells' edges
+      {"dungeon", {20, -5.5f, -60}, {20, -5.5f, -40}},      // inside a wall
+      {"dungeon", {40, -2.5f, -17}, {40, 2, -10}},          // on the stair
+      {"tiles", {40, 4, -40}, {20, -2, -60}},
+      {"tiles", {30, 6, -30}, {50, -2, -45}},
+      {"tiles", {40, 80, -40}, {40, 0, -41}},
+      {"tiles", {25, 1, -35}, {60, 1, -35}},
+  };
+  poses.insert(poses.end(), std::begin(more), std::end(more));
+  gfx::Device* d = gl.renderer->GetDevice();
+  uint32_t leftOut = 0;
+  for (size_t n = 0; n <= poses.size(); ++n) {
+    // Last, the first pose again with the device's cull off behind the
+    // renderer's back (which still counts on its counter-clockwise cull):
+    // every material is drawn then.
+    const bool cullOff = n == poses.size();
+    const Pose& pose = poses[cullOff ? 0 : n];
+    if (cullOff) d->SetRenderState(gfx::RenderState::CullMode, gfx::value::kCullNone);
+    SCOPED_TRACE(::testing::Message() << pose.map << ", eye " << pose.eye.x << ", " << pose.eye.y << ", "
+                                      << pose.eye.z << ", towards " << pose.target.x << ", " << pose.target.y << ", "
+                                      << pose.target.z);
+    const bool near = std::string(pose.map) == "dungeon";
+    Run(std::string("FakeBG.Load,") + pose.map);
+    Run(near ? "FakeBG.SetDrawMode,1" : "FakeBG.SetDrawMode,0");
+    for (CCamera* c : {&mainCamera, &bgCamera}) {
+      c->MoveTo(pose.eye.x, pose.eye.y, pose.eye.z, 0);
+      c->SetTargetMode(TARGET_POINT);
+      c->SetTarget(pose.target.x, pose.target.y, pose.target.z, 0);
+      c->SetUpVector(0, 1, 0, 0);
+      c->SetAngleOfView(0.8f);
+    }
+    Frame();
+    const std::vector<uint32_t> drawn = gl.Pixels(0, 0, Width(), Height());
+    if (!cullOff) leftOut += bg->GetMaterialsLeftOut();
+
+    // Every material of the cells, in the order the background draws them.
+    d->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000u, 1.0f, 0);
+    d->BeginScene();
+    bgCamera.UpdateView();
+    const d3dx::Vector3 eye = *bgCamera.GetWorldPosition();
+    const int32_t cx = CBG::CellIndex(eye.x, 10), cy = CBG::CellIndex(eye.y, 10), cz = -CBG::CellIndex(eye.z, 10);
+    std::vector<BGCellRecord> cells;
+    if (near) {
+      const std::vector<BGCellRecord>& list = bg->GetDrawOrderList();
+      for (auto r = list.rbegin(); r != list.rend(); ++r) cells.push_back({cx + r->x, cy + r->layer, cz + r->z});
+      d->SetRenderState(gfx::RenderState::ZFunc, gfx::value::kCmpLess);
+    } else {
+      for (int32_t r = cz - 2; r <= cz + 2; ++r)
+        for (int32_t c = cx - 2; c <= cx + 2; ++c) cells.push_back({c, 0, r});
+    }
+    for (const BGCellRecord& cell : cells) {
+      CMesh* mesh = bg->GetMap()->GetCellMesh(cell.x, cell.layer, cell.z);
+      if (!mesh) continue;
+      const d3dx::Vector3 at(float(cell.x) * 10, float(cell.layer) * 10, -float(cell.z) * 10);
+      bg->SetWorldTransformOffset(0, 0, 0, at.x, at.y, at.z);
+      mesh->Draw(7, d3dx::Vec3Length(at - eye), 1.0f, nullptr, 4, 1, 1, bg->m_FogStart, bg->m_FogEnd, 0.0, &at.x, 0,
+                 0.0f, 3, 0, 1.0f);
+    }
+    d->SetRenderState(gfx::RenderState::ZFunc, gfx::value::kCmpLessEqual);
+    mainCamera.UpdateView();
+    d->EndScene();
+    const std::vector<uint32_t> reference = gl.Pixels(0, 0, Width(), Height());
+
+    ASSERT_EQ(drawn.size(), size_t(Width() * Height()));
+    int differing = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) differing += drawn[i] != reference[i];
+    EXPECT_EQ(differing, 0);
+    if (cullOff) {
+      // Faces turned away show inside a wall seen from its cell's middle.
+      const auto lit = std::count_if(drawn.begin(), drawn.end(), [](uint32_t c) { return c != 0; });
+      EXPECT_GT(lit, Width() * Height() / 4);
+    }
+  }
+  d->SetRenderState(gfx::RenderState::CullMode, gfx::value::kCullCCW);
+  EXPECT_GT(leftOut, poses.size()) << "materials are left out";
+}
+
 // The cells' meshes have no textures: mode 7 draws them with the stage
 // "colour x texture 0" where the white texture would be the second factor,
 // and reads the toon ramp at its one point without a mip filter. Each cell
