@@ -19,6 +19,8 @@
 #include "render/SimpleMesh.h"
 #include "render/TriangleParticles.h"
 #include "resources/PlayerParameterConst.h"
+#include "resources/ResourceController.h"
+#include "resources/ResourceKinds.h"
 #include "resources/TextTexture.h"
 #include "sound/PlaySound.h"
 
@@ -262,20 +264,47 @@ void CPFShootingGameController::UpdateWaves() {
   m_WaveCountdown = m_WaveInterval;
 }
 
+namespace {
+
+struct WaveGroup {
+  int32_t count;
+  const char* name;
+};
+
+const WaveGroup kWaves[4][2] = {
+    {{4, "character_zab_small_gray"}, {1, "character_zab_blue"}},
+    {{3, "character_zab_small_brown"}, {1, "character_zab_blue"}},
+    {{2, "character_zab_brown"}, {2, "character_zab_small_brown"}},
+    {{1, "character_zab_brown"}, {1, "character_zab_blue"}},
+};
+
+}  // namespace
+
+void CPFShootingGameController::WarmUpEnemyMeshes() {
+  if (!g_pResourceController) return;
+  // Each enemy's mesh drawn once as SpawnEnemy sets its model, by a model
+  // of its own: no unit is made, no random number drawn, no sound played.
+  std::vector<const CMesh*> drawn;
+  for (const auto& wave : kWaves) {
+    for (const WaveGroup& group : wave) {
+      auto* record =
+          dynamic_cast<CPlayerParameterConst*>(g_pResourceController->GetResource(RESOURCE_PARAMETER, group.name));
+      if (!record || !record->m_pMesh || std::find(drawn.begin(), drawn.end(), record->m_pMesh) != drawn.end()) continue;
+      drawn.push_back(record->m_pMesh);
+      CSimpleMesh model;
+      model.m_pMesh = record->m_pMesh;
+      model.m_ShaderKind = 5;
+      model.m_ReflectionRatio = 1.0f;
+      model.m_FrustumCull = 0;
+      model.Draw();
+    }
+  }
+}
+
 void CPFShootingGameController::SpawnWave(int32_t draw) {
-  struct Group {
-    int32_t count;
-    const char* name;
-  };
-  static const Group kWaves[4][2] = {
-      {{4, "character_zab_small_gray"}, {1, "character_zab_blue"}},
-      {{3, "character_zab_small_brown"}, {1, "character_zab_blue"}},
-      {{2, "character_zab_brown"}, {2, "character_zab_small_brown"}},
-      {{1, "character_zab_brown"}, {1, "character_zab_blue"}},
-  };
   // The generator gives 4 only for its single largest output: no wave.
   if (draw < 0 || draw > 3) return;
-  for (const Group& group : kWaves[draw])
+  for (const WaveGroup& group : kWaves[draw])
     for (int32_t i = 0; i < group.count; ++i) SpawnEnemy(group.name);
 }
 

@@ -15,6 +15,7 @@
 #include "core/LevelControler.h"
 #include "core/Script.h"
 #include "foundation/Random.h"
+#include "foundation/StdUtils.h"
 #include "games/Bullet.h"
 #include "games/PFShootingGameController.h"
 #include "games/PFShootingGameEnemy.h"
@@ -24,11 +25,14 @@
 #include "games/SkillReflex.h"
 #include "render/Bombs.h"
 #include "render/Camera.h"
+#include "render/SimpleMesh.h"
 #include "render/SimpleTexts2D.h"
 #include "render/TriangleParticles.h"
+#include "resources/Mesh.h"
 #include "resources/PlayerParameterConst.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
+#include "tests/platform/XFileTestFiles.h"
 #include "tests/resources/ResourceTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordRenderer.h"
@@ -496,6 +500,56 @@ TEST_F(ArenaWorld, ADashPushesAlongTheStickAndLeavesAnAfterImage) {
 TEST_F(ArenaWorld, TheOverlayCountsMinutesSecondsAndFrames) {
   EXPECT_EQ(Game::SurvivalText(7384), "2:3:4");
   EXPECT_EQ(Game::SurvivalText(0), "0:0:0");
+}
+
+// The level's warm-up draws each enemy record's mesh with the programs,
+// declaration and primitives its first frame in a wave draws it with, and
+// leaves the game as it was: no unit made, no random number or serial
+// number taken, nothing drawn for a record without a mesh.
+TEST_F(ArenaWorld, TheWarmUpDrawsTheEnemiesMeshesAsTheirFirstFrameAndChangesNoGameState) {
+  folder.Write("resource/kelvo/mesh/cube.x", xtest::kCubeText);
+  CMesh cube;
+  cube.SetPath("mesh\\cube", folder.EnginePath("resource\\kelvo").c_str());
+  ASSERT_EQ(cube.Load(), 0);
+  auto* blue = dynamic_cast<CPlayerParameterConst*>(resources->GetResource(RESOURCE_PARAMETER, "character_zab_blue"));
+  ASSERT_NE(blue, nullptr);
+  blue->m_pMesh = &cube;
+  struct Draw {
+    std::string call, declaration, vertexShader, pixelShader;
+    uint32_t type, primitiveCount, stride;
+    bool operator==(const Draw&) const = default;
+  };
+  auto meshDraws = [&] {
+    std::vector<Draw> out;
+    for (const gfx::record::DrawRecord& d : r.device().Draws())
+      if (d.call.rfind("DrawIndexedPrimitive", 0) == 0)
+        out.push_back({d.call, d.declaration, d.vertexShader, d.pixelShader, static_cast<uint32_t>(d.type),
+                       d.primitiveCount, d.stride});
+    return out;
+  };
+
+  const int32_t serial = GetStdUtils().m_SerialCounter;
+  CRandom expected = LevelRandom;
+  r.device().ClearCalls();
+  game.WarmUpDraws();
+  const std::vector<Draw> warm = meshDraws();
+  const int32_t warmMode = cube.m_DrawMode;
+  cube.m_DrawMode = -1;
+  EXPECT_TRUE(game.m_ObjectList2.empty());
+  EXPECT_EQ(GetStdUtils().m_SerialCounter, serial);
+  EXPECT_EQ(LevelRandom.GetInt(1000000), expected.GetInt(1000000));
+  // The cube's two materials, once: the other records have no mesh.
+  ASSERT_EQ(warm.size(), 2u);
+
+  CPFShootingGameEnemy* enemy = game.SpawnEnemy("character_zab_blue");
+  ASSERT_NE(enemy->GetModel(), nullptr);
+  enemy->GetModel()->m_FrustumCull = 0;  // wherever the spawn put it
+  r.context.m_BackgroundDraw = true;      // no window in front here
+  r.device().ClearCalls();
+  enemy->Draw();
+  EXPECT_EQ(meshDraws(), warm);
+  EXPECT_EQ(cube.m_DrawMode, warmMode) << "the enemy's draw mode";
+  blue->m_pMesh = nullptr;
 }
 
 // Every "PFSGC" row with its arguments, then again once the game is no
