@@ -1,6 +1,8 @@
 #include "games/PFShootingGameController.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/CommandStatement.h"
 #include "core/CommandTable.h"
@@ -49,6 +51,9 @@ int32_t SideMargin() { return static_cast<int32_t>(0.21875f * static_cast<float>
 
 const d3dx::Vector3& WorldPosition(CObjectBase* object) { return *object->GetWorldPosition(); }
 
+// The player unit's record.
+constexpr const char* kPlayerRecord = "character_k_3rd_extended";
+
 }  // namespace
 
 CPFShootingGameController::CPFShootingGameController() {
@@ -92,7 +97,7 @@ void CPFShootingGameController::Reset() {
     player->Revive();
     player->Reset();
     player->MoveTo(0.0f, m_GroundHeight, -10.0f, 0);
-    player->LoadParameter("character_k_3rd_extended");
+    player->LoadParameter(kPlayerRecord);
     if (player->GetModel()) {
       player->GetModel()->m_ShaderKind = 5;
       player->GetModel()->m_ReflectionRatio = 0.0f;
@@ -280,24 +285,28 @@ const WaveGroup kWaves[4][2] = {
 
 }  // namespace
 
-void CPFShootingGameController::WarmUpEnemyMeshes() {
+void CPFShootingGameController::WarmUpUnitMeshes() {
   if (!g_pResourceController) return;
-  // Each enemy's mesh drawn once as SpawnEnemy sets its model, by a model
-  // of its own: no unit is made, no random number drawn, no sound played.
-  std::vector<const CMesh*> drawn;
-  for (const auto& wave : kWaves) {
-    for (const WaveGroup& group : wave) {
-      auto* record =
-          dynamic_cast<CPlayerParameterConst*>(g_pResourceController->GetResource(RESOURCE_PARAMETER, group.name));
-      if (!record || !record->m_pMesh || std::find(drawn.begin(), drawn.end(), record->m_pMesh) != drawn.end()) continue;
-      drawn.push_back(record->m_pMesh);
-      CSimpleMesh model;
-      model.m_pMesh = record->m_pMesh;
-      model.m_ShaderKind = 5;
-      model.m_ReflectionRatio = 1.0f;
-      model.m_FrustumCull = 0;
-      model.Draw();
-    }
+  // The player's mesh and each enemy's, drawn once as Reset and SpawnEnemy
+  // set their models (the player's without the environment's reflection,
+  // the enemies' with it), by a model of their own: no unit is made, no
+  // random number drawn, no sound played.
+  std::vector<std::pair<const char*, float>> records{{kPlayerRecord, 0.0f}};
+  for (const auto& wave : kWaves)
+    for (const WaveGroup& group : wave) records.emplace_back(group.name, 1.0f);
+  std::vector<std::pair<const CMesh*, float>> drawn;
+  for (const auto& [name, reflection] : records) {
+    auto* record = dynamic_cast<CPlayerParameterConst*>(g_pResourceController->GetResource(RESOURCE_PARAMETER, name));
+    if (!record || !record->m_pMesh) continue;
+    const std::pair<const CMesh*, float> draw{record->m_pMesh, reflection};
+    if (std::find(drawn.begin(), drawn.end(), draw) != drawn.end()) continue;
+    drawn.push_back(draw);
+    CSimpleMesh model;
+    model.m_pMesh = record->m_pMesh;
+    model.m_ShaderKind = 5;
+    model.m_ReflectionRatio = reflection;
+    model.m_FrustumCull = 0;
+    model.Draw();
   }
 }
 

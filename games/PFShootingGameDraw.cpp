@@ -120,7 +120,7 @@ void CPFShootingGameController::DrawGlare() {
 
 void CPFShootingGameController::WarmUpDraws() {
   GetFontCache();
-  WarmUpEnemyMeshes();
+  WarmUpUnitMeshes();
 }
 
 void CPFShootingGameController::Draw2D() {

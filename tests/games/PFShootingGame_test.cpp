@@ -502,54 +502,65 @@ TEST_F(ArenaWorld, TheOverlayCountsMinutesSecondsAndFrames) {
   EXPECT_EQ(Game::SurvivalText(0), "0:0:0");
 }
 
-// The level's warm-up draws each enemy record's mesh with the programs,
-// declaration and primitives its first frame in a wave draws it with, and
-// leaves the game as it was: no unit made, no random number or serial
-// number taken, nothing drawn for a record without a mesh.
-TEST_F(ArenaWorld, TheWarmUpDrawsTheEnemiesMeshesAsTheirFirstFrameAndChangesNoGameState) {
+// The level's warm-up draws the player record's mesh and each enemy
+// record's once, with the programs, declaration and primitives their first
+// frames draw them with, and leaves the game as it was: no unit made, no
+// random number or serial number taken, nothing drawn for a record without
+// a mesh.
+TEST_F(ArenaWorld, TheWarmUpDrawsTheUnitsMeshesAsTheirFirstFramesAndChangesNoGameState) {
   folder.Write("resource/kelvo/mesh/cube.x", xtest::kCubeText);
   CMesh cube;
   cube.SetPath("mesh\\cube", folder.EnginePath("resource\\kelvo").c_str());
   ASSERT_EQ(cube.Load(), 0);
-  auto* blue = dynamic_cast<CPlayerParameterConst*>(resources->GetResource(RESOURCE_PARAMETER, "character_zab_blue"));
+  auto record = [&](const char* name) {
+    return dynamic_cast<CPlayerParameterConst*>(resources->GetResource(RESOURCE_PARAMETER, name));
+  };
+  CPlayerParameterConst* mine = record("character_k_3rd_extended");
+  CPlayerParameterConst* blue = record("character_zab_blue");
+  ASSERT_NE(mine, nullptr);
   ASSERT_NE(blue, nullptr);
-  blue->m_pMesh = &cube;
+  mine->m_pMesh = blue->m_pMesh = &cube;
   struct Draw {
     std::string call, declaration, vertexShader, pixelShader;
     uint32_t type, primitiveCount, stride;
+    int32_t mode;
     bool operator==(const Draw&) const = default;
   };
-  auto meshDraws = [&] {
+  // The mesh draws of a pass, with the mode the cube was drawn in.
+  auto meshDraws = [&](const std::function<void()>& pass) {
+    r.device().ClearCalls();
+    cube.m_DrawMode = -1;
+    pass();
     std::vector<Draw> out;
     for (const gfx::record::DrawRecord& d : r.device().Draws())
       if (d.call.rfind("DrawIndexedPrimitive", 0) == 0)
         out.push_back({d.call, d.declaration, d.vertexShader, d.pixelShader, static_cast<uint32_t>(d.type),
-                       d.primitiveCount, d.stride});
+                       d.primitiveCount, d.stride, cube.m_DrawMode});
     return out;
   };
 
   const int32_t serial = GetStdUtils().m_SerialCounter;
   CRandom expected = LevelRandom;
-  r.device().ClearCalls();
-  game.WarmUpDraws();
-  const std::vector<Draw> warm = meshDraws();
-  const int32_t warmMode = cube.m_DrawMode;
-  cube.m_DrawMode = -1;
+  const std::vector<Draw> warm = meshDraws([&] { game.WarmUpDraws(); });
   EXPECT_TRUE(game.m_ObjectList2.empty());
   EXPECT_EQ(GetStdUtils().m_SerialCounter, serial);
   EXPECT_EQ(LevelRandom.GetInt(1000000), expected.GetInt(1000000));
-  // The cube's two materials, once: the other records have no mesh.
-  ASSERT_EQ(warm.size(), 2u);
+  // The cube's two materials for the player and for the blue enemy, which
+  // three waves bring: the other records have no mesh.
+  ASSERT_EQ(warm.size(), 4u);
 
+  game.Reset();  // the player unit takes its record's mesh
   CPFShootingGameEnemy* enemy = game.SpawnEnemy("character_zab_blue");
-  ASSERT_NE(enemy->GetModel(), nullptr);
-  enemy->GetModel()->m_FrustumCull = 0;  // wherever the spawn put it
-  r.context.m_BackgroundDraw = true;      // no window in front here
-  r.device().ClearCalls();
-  enemy->Draw();
-  EXPECT_EQ(meshDraws(), warm);
-  EXPECT_EQ(cube.m_DrawMode, warmMode) << "the enemy's draw mode";
-  blue->m_pMesh = nullptr;
+  r.context.m_BackgroundDraw = true;  // no window in front here
+  std::vector<Draw> first;
+  for (CPlayer* unit : {static_cast<CPlayer*>(&player), static_cast<CPlayer*>(enemy)}) {
+    ASSERT_NE(unit->GetModel(), nullptr);
+    unit->GetModel()->m_FrustumCull = 0;  // wherever the reset and the spawn put them
+    const std::vector<Draw> draws = meshDraws([&] { unit->Draw(); });
+    first.insert(first.end(), draws.begin(), draws.end());
+  }
+  EXPECT_EQ(first, warm);
+  mine->m_pMesh = blue->m_pMesh = nullptr;
 }
 
 // Every "PFSGC" row with its arguments, then again once the game is no
