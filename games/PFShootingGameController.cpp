@@ -1,6 +1,8 @@
 #include "games/PFShootingGameController.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/CommandStatement.h"
 #include "core/CommandTable.h"
@@ -19,6 +21,8 @@
 #include "render/SimpleMesh.h"
 #include "render/TriangleParticles.h"
 #include "resources/PlayerParameterConst.h"
+#include "resources/ResourceController.h"
+#include "resources/ResourceKinds.h"
 #include "resources/TextTexture.h"
 #include "sound/PlaySound.h"
 
@@ -46,6 +50,9 @@ void UpdateAndDrop(CGameController::ObjectList& list) {
 int32_t SideMargin() { return static_cast<int32_t>(0.21875f * static_cast<float>(g_ScreenMetrics.virtualWidth)); }
 
 const d3dx::Vector3& WorldPosition(CObjectBase* object) { return *object->GetWorldPosition(); }
+
+// The player unit's record.
+constexpr const char* kPlayerRecord = "character_k_3rd_extended";
 
 }  // namespace
 
@@ -90,7 +97,7 @@ void CPFShootingGameController::Reset() {
     player->Revive();
     player->Reset();
     player->MoveTo(0.0f, m_GroundHeight, -10.0f, 0);
-    player->LoadParameter("character_k_3rd_extended");
+    player->LoadParameter(kPlayerRecord);
     if (player->GetModel()) {
       player->GetModel()->m_ShaderKind = 5;
       player->GetModel()->m_ReflectionRatio = 0.0f;
@@ -262,20 +269,51 @@ void CPFShootingGameController::UpdateWaves() {
   m_WaveCountdown = m_WaveInterval;
 }
 
+namespace {
+
+struct WaveGroup {
+  int32_t count;
+  const char* name;
+};
+
+const WaveGroup kWaves[4][2] = {
+    {{4, "character_zab_small_gray"}, {1, "character_zab_blue"}},
+    {{3, "character_zab_small_brown"}, {1, "character_zab_blue"}},
+    {{2, "character_zab_brown"}, {2, "character_zab_small_brown"}},
+    {{1, "character_zab_brown"}, {1, "character_zab_blue"}},
+};
+
+}  // namespace
+
+void CPFShootingGameController::WarmUpUnitMeshes() {
+  if (!g_pResourceController) return;
+  // The player's mesh and each enemy's, drawn once as Reset and SpawnEnemy
+  // set their models (the player's without the environment's reflection,
+  // the enemies' with it), by a model of their own: no unit is made, no
+  // random number drawn, no sound played.
+  std::vector<std::pair<const char*, float>> records{{kPlayerRecord, 0.0f}};
+  for (const auto& wave : kWaves)
+    for (const WaveGroup& group : wave) records.emplace_back(group.name, 1.0f);
+  std::vector<std::pair<const CMesh*, float>> drawn;
+  for (const auto& [name, reflection] : records) {
+    auto* record = dynamic_cast<CPlayerParameterConst*>(g_pResourceController->GetResource(RESOURCE_PARAMETER, name));
+    if (!record || !record->m_pMesh) continue;
+    const std::pair<const CMesh*, float> draw{record->m_pMesh, reflection};
+    if (std::find(drawn.begin(), drawn.end(), draw) != drawn.end()) continue;
+    drawn.push_back(draw);
+    CSimpleMesh model;
+    model.m_pMesh = record->m_pMesh;
+    model.m_ShaderKind = 5;
+    model.m_ReflectionRatio = reflection;
+    model.m_FrustumCull = 0;
+    model.Draw();
+  }
+}
+
 void CPFShootingGameController::SpawnWave(int32_t draw) {
-  struct Group {
-    int32_t count;
-    const char* name;
-  };
-  static const Group kWaves[4][2] = {
-      {{4, "character_zab_small_gray"}, {1, "character_zab_blue"}},
-      {{3, "character_zab_small_brown"}, {1, "character_zab_blue"}},
-      {{2, "character_zab_brown"}, {2, "character_zab_small_brown"}},
-      {{1, "character_zab_brown"}, {1, "character_zab_blue"}},
-  };
   // The generator gives 4 only for its single largest output: no wave.
   if (draw < 0 || draw > 3) return;
-  for (const Group& group : kWaves[draw])
+  for (const WaveGroup& group : kWaves[draw])
     for (int32_t i = 0; i < group.count; ++i) SpawnEnemy(group.name);
 }
 

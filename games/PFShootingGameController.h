@@ -55,6 +55,13 @@ class CPFShootingGameController : public CGameController {
   void DrawShadowMap() override;
   void DrawDepthEdge() override;
   void DrawGlare() override;
+  // At the level's load, what the first wave's frames would do for the
+  // first time (each tens of milliseconds inside one frame): fills the
+  // glyph cache that the locked enemy's name is drawn with (its first use
+  // renders every cached glyph) and draws the units' meshes once, so the
+  // driver builds their programs' variants (the player unit is first drawn
+  // some frames into the level, the enemies with their first wave).
+  void WarmUpDraws() override;
   // The player's controls (PFShootingGameInput.cpp).
   void OnInput(CInputController* input) override;
 
@@ -63,6 +70,9 @@ class CPFShootingGameController : public CGameController {
   CPFShootingGameEnemy* SpawnEnemy(const char* name);
   // The boss of "AddEnemy", placed at (-10, 80, 150).
   CPFShootingGameEnemy* AddBoss();
+  // Draws the player record's mesh and each enemy record's as their first
+  // frames will (inside a renderer's warm-up).
+  void WarmUpUnitMeshes();
   // The first enemy of list 2 with that unit id (dead ones included);
   // null for 0 or when none has it.
   CPlayer* FindEnemy(int32_t id) const;

@@ -14,6 +14,7 @@
 #include "render/FlareQuads.h"
 #include "render/RenderContext.h"
 #include "resources/CommonResources.h"
+#include "resources/FontCache.h"
 #include "resources/PlayerParameterConst.h"
 #include "resources/ResourceController.h"
 #include "resources/Texture.h"
@@ -116,6 +117,11 @@ void CPFShootingGameController::DrawGlare() {
 
 // ---------------------------------------------------------------------------
 // Overlay
+
+void CPFShootingGameController::WarmUpDraws() {
+  GetFontCache();
+  WarmUpUnitMeshes();
+}
 
 void CPFShootingGameController::Draw2D() {
   CBitmapControler* bc = g_pBitmapControler;

@@ -15,6 +15,7 @@
 #include "core/LevelControler.h"
 #include "core/Script.h"
 #include "foundation/Random.h"
+#include "foundation/StdUtils.h"
 #include "games/Bullet.h"
 #include "games/PFShootingGameController.h"
 #include "games/PFShootingGameEnemy.h"
@@ -24,11 +25,14 @@
 #include "games/SkillReflex.h"
 #include "render/Bombs.h"
 #include "render/Camera.h"
+#include "render/SimpleMesh.h"
 #include "render/SimpleTexts2D.h"
 #include "render/TriangleParticles.h"
+#include "resources/Mesh.h"
 #include "resources/PlayerParameterConst.h"
 #include "resources/ResourceController.h"
 #include "resources/ResourceKinds.h"
+#include "tests/platform/XFileTestFiles.h"
 #include "tests/resources/ResourceTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordRenderer.h"
@@ -496,6 +500,67 @@ TEST_F(ArenaWorld, ADashPushesAlongTheStickAndLeavesAnAfterImage) {
 TEST_F(ArenaWorld, TheOverlayCountsMinutesSecondsAndFrames) {
   EXPECT_EQ(Game::SurvivalText(7384), "2:3:4");
   EXPECT_EQ(Game::SurvivalText(0), "0:0:0");
+}
+
+// The level's warm-up draws the player record's mesh and each enemy
+// record's once, with the programs, declaration and primitives their first
+// frames draw them with, and leaves the game as it was: no unit made, no
+// random number or serial number taken, nothing drawn for a record without
+// a mesh.
+TEST_F(ArenaWorld, TheWarmUpDrawsTheUnitsMeshesAsTheirFirstFramesAndChangesNoGameState) {
+  folder.Write("resource/kelvo/mesh/cube.x", xtest::kCubeText);
+  CMesh cube;
+  cube.SetPath("mesh\\cube", folder.EnginePath("resource\\kelvo").c_str());
+  ASSERT_EQ(cube.Load(), 0);
+  auto record = [&](const char* name) {
+    return dynamic_cast<CPlayerParameterConst*>(resources->GetResource(RESOURCE_PARAMETER, name));
+  };
+  CPlayerParameterConst* mine = record("character_k_3rd_extended");
+  CPlayerParameterConst* blue = record("character_zab_blue");
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(blue, nullptr);
+  mine->m_pMesh = blue->m_pMesh = &cube;
+  struct Draw {
+    std::string call, declaration, vertexShader, pixelShader;
+    uint32_t type, primitiveCount, stride;
+    int32_t mode;
+    bool operator==(const Draw&) const = default;
+  };
+  // The mesh draws of a pass, with the mode the cube was drawn in.
+  auto meshDraws = [&](const std::function<void()>& pass) {
+    r.device().ClearCalls();
+    cube.m_DrawMode = -1;
+    pass();
+    std::vector<Draw> out;
+    for (const gfx::record::DrawRecord& d : r.device().Draws())
+      if (d.call.rfind("DrawIndexedPrimitive", 0) == 0)
+        out.push_back({d.call, d.declaration, d.vertexShader, d.pixelShader, static_cast<uint32_t>(d.type),
+                       d.primitiveCount, d.stride, cube.m_DrawMode});
+    return out;
+  };
+
+  const int32_t serial = GetStdUtils().m_SerialCounter;
+  CRandom expected = LevelRandom;
+  const std::vector<Draw> warm = meshDraws([&] { game.WarmUpDraws(); });
+  EXPECT_TRUE(game.m_ObjectList2.empty());
+  EXPECT_EQ(GetStdUtils().m_SerialCounter, serial);
+  EXPECT_EQ(LevelRandom.GetInt(1000000), expected.GetInt(1000000));
+  // The cube's two materials for the player and for the blue enemy, which
+  // three waves bring: the other records have no mesh.
+  ASSERT_EQ(warm.size(), 4u);
+
+  game.Reset();  // the player unit takes its record's mesh
+  CPFShootingGameEnemy* enemy = game.SpawnEnemy("character_zab_blue");
+  r.context.m_BackgroundDraw = true;  // no window in front here
+  std::vector<Draw> first;
+  for (CPlayer* unit : {static_cast<CPlayer*>(&player), static_cast<CPlayer*>(enemy)}) {
+    ASSERT_NE(unit->GetModel(), nullptr);
+    unit->GetModel()->m_FrustumCull = 0;  // wherever the reset and the spawn put them
+    const std::vector<Draw> draws = meshDraws([&] { unit->Draw(); });
+    first.insert(first.end(), draws.begin(), draws.end());
+  }
+  EXPECT_EQ(first, warm);
+  mine->m_pMesh = blue->m_pMesh = nullptr;
 }
 
 // Every "PFSGC" row with its arguments, then again once the game is no
