@@ -10,6 +10,7 @@
 #include "render/BitmapControler.h"
 #include "render/BuiltinShaders.h"
 #include "render/Camera.h"
+#include "render/MeshMagnification.h"
 #include "render/RenderContext.h"
 #include "render/ShippedProgram.h"
 #include "resources/Mesh.h"
@@ -285,6 +286,89 @@ bool KeepsDepth(gfx::PixelShader* spared) {
   return true;
 }
 
+// The sky box's programs as the engine ships them (vsh/noop.vsh,
+// psh/noop.psh): the position scaled by c47 through c0-c3, the first
+// texture coordinates on stage 1, which the pixel program reads plainly.
+bool IsShippedSkyProgram() {
+  static const std::string vertex = ShippedProgramTranslation(
+      "vs_1_1\n"
+      "dcl_position v0\n"
+      "dcl_normal v1\n"
+      "dcl_color v2\n"
+      "dcl_texcoord v3\n"
+      "mul r0, v0, c47\n"
+      "m4x4 oPos, r0, c0\n"
+      "mov oD0, v2\n"
+      "mov oT0, v3\n"
+      "mov oT1, v3\n"
+      "dp4 r11.z, v0, c14\n"
+      "add r11.z, c33.y, -r11.z\n"
+      "mul oFog, r11.z, c33.x\n",
+      "noop");
+  static const std::string pixel = ShippedProgramTranslation(
+      "ps_1_1\n"
+      "tex t1\n"
+      "mul r0, v0, t1\n",
+      "noop");
+  gfx::Device* d = Device();
+  if (!d) return false;
+  gfx::VertexShader* vs = nullptr;
+  gfx::PixelShader* ps = nullptr;
+  d->GetVertexShader(&vs);
+  d->GetPixelShader(&ps);
+  const bool same = vs && ps && IsShippedProgram(vs->Program(), d3dx::ShaderStage::Vertex, vertex) &&
+                    IsShippedProgram(ps->Program(), d3dx::ShaderStage::Pixel, pixel);
+  if (vs) vs->Release();
+  if (ps) ps->Release();
+  return same;
+}
+
+// A step of one pixel crosses at most this many texels where a sky face's
+// read can spare the mip filter: the driver's level of detail then lies a
+// whole level below the base, with room for its estimate of the step.
+constexpr float kMagnifiedOnly = 0.5f;
+
+// Whether stage 1's read of a sky box material (draw mode 14, the shipped
+// programs) gives its texels from the base level alone, with the mip
+// filter or without: the texture has one level, or every pixel of the
+// subset magnifies it (from the mesh's positions, the device's world, view
+// and projection, c47's scale and the viewport), and the stage reads the
+// base level as the first with no level of detail bias and a point or
+// linear filter. The sampler gives the same texels without the mip filter
+// then, and works out no level for each pixel.
+bool SkyFaceReadsBaseLevelOnly(const d3dx::Mesh& mesh, uint32_t subset) {
+  gfx::Device* d = Device();
+  if (!d) return false;
+  uint32_t bias = 1, first = 1, minFilter = 0, magFilter = 0, transform = 1;
+  if (gfx::Failed(d->GetSamplerState(1, gfx::SamplerState::MipMapLodBias, bias)) ||
+      gfx::Failed(d->GetSamplerState(1, gfx::SamplerState::MaxMipLevel, first)) ||
+      gfx::Failed(d->GetSamplerState(1, gfx::SamplerState::MinFilter, minFilter)) ||
+      gfx::Failed(d->GetSamplerState(1, gfx::SamplerState::MagFilter, magFilter)) ||
+      gfx::Failed(d->GetTextureStageState(1, gfx::TextureStageState::TextureTransformFlags, transform)))
+    return false;
+  auto plain = [](uint32_t f) { return f == gfx::value::kFilterPoint || f == gfx::value::kFilterLinear; };
+  if (bias != 0 || first != 0 || transform != gfx::value::kTtfDisable || !plain(minFilter) || !plain(magFilter))
+    return false;
+  gfx::BaseTexture* bound = nullptr;
+  d->GetTexture(1, &bound);
+  if (bound) bound->Release();
+  auto* texture = dynamic_cast<gfx::Texture*>(bound);
+  gfx::SurfaceDesc desc;
+  if (!texture || texture->GetLevelCount() == 0 || gfx::Failed(texture->GetLevelDesc(0, desc))) return false;
+  if (texture->GetLevelCount() == 1) return true;
+  float scale[4] = {0, 0, 0, 0};
+  gfx::Viewport viewport;
+  if (gfx::Failed(d->GetVertexShaderConstantF(47, scale, 1)) || scale[3] != 1.0f ||
+      gfx::Failed(d->GetViewport(viewport)))
+    return false;
+  d3dx::Matrix scaled = d3dx::MatrixIdentity();
+  scaled.m[0][0] = scale[0], scaled.m[1][1] = scale[1], scaled.m[2][2] = scale[2];
+  const d3dx::Matrix worldView =
+      scaled * DeviceTransform(gfx::TransformState::World) * DeviceTransform(gfx::TransformState::View);
+  return MaxTexelsPerPixel(mesh, subset, worldView, DeviceTransform(gfx::TransformState::Projection), viewport,
+                           desc.width, desc.height) <= kMagnifiedOnly;
+}
+
 // Named constants of the HLSL bump-mapping shader.
 class DeviceSink : public d3dx::ConstantSink {
  public:
@@ -410,6 +494,13 @@ void CMesh::Render(const MeshDrawRequest& q) {
           fillMode != gfx::value::kFillSolid)
         skipped = 0;
     }
+    // The sky box's faces are read at stage 1; where a face is only ever
+    // magnified its read goes without the mip filter (put back after the
+    // draw).
+    uint32_t skyMip = 0;
+    const bool skyFaces = q.mode == 14 && d && m_pMesh && IsShippedSkyProgram() &&
+                          gfx::Succeeded(d->GetSamplerState(1, gfx::SamplerState::MipFilter, skyMip));
+    bool skyMipSpared = false;
     for (int32_t k = 0; k < m_MaterialCount; ++k) {
       const int32_t i = lastFirst ? m_MaterialCount - 1 - k : k;
       if (lastFirst && k == 1) d->SetRenderState(gfx::RenderState::ZFunc, gfx::value::kCmpLess);
@@ -421,8 +512,15 @@ void CMesh::Render(const MeshDrawRequest& q) {
       if (spared) {
         Device()->SetPixelShader(MeshDeviceTexture(m_DiffuseTextures[i]) ? PS(PS_NOOP_COPYV0T0T1) : spared);
       }
+      if (skyFaces) {
+        const bool base = SkyFaceReadsBaseLevelOnly(*m_pMesh, static_cast<uint32_t>(i));
+        if (base != skyMipSpared)
+          SetStageMipFilter(1, base ? gfx::value::kFilterNone : skyMip);
+        skyMipSpared = base;
+      }
       if (i >= 32 || !(skipped & (1u << i))) m_pMesh->DrawSubset(static_cast<uint32_t>(i));
     }
+    if (skyMipSpared) SetStageMipFilter(1, skyMip);
     if (lastFirst) d->SetRenderState(gfx::RenderState::ZFunc, gfx::value::kCmpLessEqual);
   }
   if (device) {
