@@ -240,6 +240,19 @@ class CBitmapControler final {
   // The colour-bias program with a zero colour and a plain copy's states:
   // the final picture is the source's filtered texel.
   bool FinalPictureIsTexel(uint32_t diffuse) const;
+  // The plain shape drawn 1:1 over the whole back buffer as the blend of
+  // each texel with its neighbours that the device's filter gives there
+  // (neighbour_blend), computed from the source's bytes and written into
+  // the back buffer, once a draw of a test picture with `quad` has shown
+  // that the device gives those bytes for this size and these formats.
+  // False, with the back buffer as it was, otherwise.
+  bool BlendFinalPicture(gfx::Texture* source, const gfx::Rect& sourceRect, int32_t textureWidth,
+                         int32_t textureHeight, const gfx::Rect& destinationRect, uint32_t diffuse,
+                         const TLVertex quad[4]);
+  // Draws the test picture from a texture like `source` with `quad` and
+  // compares the back buffer with the blend of its bytes.
+  bool FinalPictureBlendIsExact(gfx::Texture* source, int32_t width, int32_t height, uint32_t diffuse,
+                                const TLVertex quad[4]);
   // Moves the rectangle by the tilt's offsets while the tilt is ending and
   // clamps it to the render area.
   void ShakeRect(gfx::Rect& rect);
@@ -548,6 +561,15 @@ class CBitmapControler final {
     float amount = 0.0f;
   };
   PendingLastFrame m_PendingLastFrame;
+  // What the test draw of BlendFinalPicture found, for the size and the
+  // formats it was drawn with.
+  struct FinalBlendCheck {
+    bool done = false, exact = false;
+    int32_t width = 0, height = 0;
+    gfx::Format source = gfx::Format::Unknown, target = gfx::Format::Unknown;
+    std::vector<uint32_t> states;  // the render, sampler and viewport values the test draw had
+  } m_FinalBlendCheck;
+  std::vector<uint8_t> m_FinalBlendRows;  // the source's rows the blend reads
   RenderTarget m_SuperLowTarget;
   RenderTarget m_GlareTarget;
   RenderTarget m_GlareAccumulation;

@@ -39,8 +39,6 @@ const std::string& BiasProgramTranslation() {
   return glsl;
 }
 
-bool Is32BitColour(gfx::Format f) { return f == gfx::Format::A8R8G8B8 || f == gfx::Format::X8R8G8B8; }
-
 }  // namespace
 
 bool CBitmapControler::FinalPictureIsTexel(uint32_t diffuse) const {
@@ -124,7 +122,7 @@ bool CBitmapControler::FillFinalPicture(gfx::Texture* source, const gfx::Rect& s
   if (!held) return false;
   gfx::Surface* target = nullptr;
   m_pDevice->GetRenderTarget(0, &target);
-  const bool plain = target && Is32BitColour(target->GetDesc().format);
+  const bool plain = target && bitmap_controler::Is32BitColour(target->GetDesc().format);
   if (target) target->Release();
   return plain && gfx::Succeeded(m_pDevice->Clear(1, &destinationRect, gfx::kClearTarget, colour, 1.0f, 0));
 }

@@ -184,6 +184,8 @@ gfx::Result CBitmapControler::DrawFinalPictureShape(gfx::Texture* source, const 
            sourceRect->bottom / h + 0.5f / h);
   SetTexture(source, 1, 1);
   if (FillFinalPicture(source, *sourceRect, textureWidth, textureHeight, *destinationRect, diffuse)) return gfx::kOk;
+  if (BlendFinalPicture(source, *sourceRect, textureWidth, textureHeight, *destinationRect, diffuse, q))
+    return gfx::kOk;
   if (DrawFinalPictureTexel(q, diffuse, result)) return result;
   return m_pDevice->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(TLVertex));
 }

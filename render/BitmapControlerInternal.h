@@ -14,6 +14,10 @@ void SafeRelease(T*& p) {
   p = nullptr;
 }
 
+// A colour format of four bytes a pixel, which a clear or a copy writes
+// byte for byte.
+inline bool Is32BitColour(gfx::Format f) { return f == gfx::Format::A8R8G8B8 || f == gfx::Format::X8R8G8B8; }
+
 // A render-state block from its fields.
 inline RenderStateBlock MakeStates(int32_t blend, int32_t z, int32_t cull, int32_t fill, int32_t shade,
                                    int32_t mipFilter) {

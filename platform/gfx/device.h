@@ -566,6 +566,15 @@ class Surface : public Object {
     (void)colour;
     return false;
   }
+  // The pixels of `rect` of a colour target into `out` (rows `pitch` bytes
+  // apart, laid out as a lock gives them), read from the device alone,
+  // without a copy of the whole surface. False when the device cannot.
+  virtual bool ReadRect(const Rect& rect, void* out, uint32_t pitch) {
+    (void)rect;
+    (void)out;
+    (void)pitch;
+    return false;
+  }
   // The same for a depth surface: every depth value of `rect` is `depth`,
   // as its last clear left it. False when the device does not know.
   virtual bool HeldDepth(const Rect& rect, float& depth) const {

@@ -46,7 +46,9 @@ class GlDevice : public Device {
   void ForgetProgramsOf(GLuint shader);
   size_t ProgramCount() const { return programs_.size(); }
   // Reads a surface's pixels (colour surfaces backed by a GL texture).
-  bool ReadSurface(GlSurface& surface, uint8_t* out, uint32_t pitch);
+  // The surface's pixels, or those of `rect`, into `out` as a lock lays
+  // them out.
+  bool ReadSurface(GlSurface& surface, uint8_t* out, uint32_t pitch, const Rect* rect = nullptr);
   // A texture just changed in GL behind the stage bindings.
   void TextureChanged() { textureDirty_ = ~0u; }
 

@@ -1210,7 +1210,7 @@ bool GlDevice::FramebufferCovers(const GlSurface& depth) const {
   return c.width >= d.width && c.height >= d.height;
 }
 
-bool GlDevice::ReadSurface(GlSurface& surface, uint8_t* out, uint32_t pitch) {
+bool GlDevice::ReadSurface(GlSurface& surface, uint8_t* out, uint32_t pitch, const Rect* rect) {
   GlTextureStore* store = surface.store();
   if (!store || !store->name() || store->gl()->depth || store->gl()->compressed || store->gl()->convertedBytes)
     return false;
@@ -1219,9 +1219,10 @@ bool GlDevice::ReadSurface(GlSurface& surface, uint8_t* out, uint32_t pitch) {
   surface.Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
   const FormatInfo* info = FindFormat(store->format());
   const SurfaceDesc d = surface.GetDesc();
+  const Rect r = rect ? *rect : Rect{0, 0, static_cast<int32_t>(d.width), static_cast<int32_t>(d.height)};
   glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(pitch / info->bytesPerPixel));
-  glReadPixels(0, 0, static_cast<GLsizei>(d.width), static_cast<GLsizei>(d.height), store->gl()->uploadFormat,
-               store->gl()->uploadType, out);
+  glReadPixels(r.left, r.top, r.right - r.left, r.bottom - r.top, store->gl()->uploadFormat, store->gl()->uploadType,
+               out);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   dirty_ |= kDirtyFramebuffer;

@@ -379,6 +379,13 @@ bool GlSurface::HeldColour(const Rect& r, uint32_t& colour) const {
   return false;
 }
 
+bool GlSurface::ReadRect(const Rect& r, void* out, uint32_t pitch) {
+  if (kind_ == Kind::DepthStencil || kind_ == Kind::Plain || !store_ || !device_ || !out || r.left < 0 || r.top < 0 || r.right <= r.left ||
+      r.bottom <= r.top || static_cast<uint32_t>(r.right) > desc_.width || static_cast<uint32_t>(r.bottom) > desc_.height)
+    return false;
+  return device_->ReadSurface(*this, static_cast<uint8_t*>(out), pitch, &r);
+}
+
 bool GlSurface::HeldDepth(const Rect& r, float& depth) const {
   if (kind_ != Kind::DepthStencil || !Holds(fill_.value, r)) return false;
   std::memcpy(&depth, &fill_.value, sizeof depth);

@@ -208,6 +208,7 @@ class GlSurface : public Surface, public GlResource {
   // Known only for the 32-bit colour formats, whose clear word is what a
   // texture read gives back.
   bool HeldColour(const Rect& rect, uint32_t& colour) const override;
+  bool ReadRect(const Rect& rect, void* out, uint32_t pitch) override;
   bool HeldDepth(const Rect& rect, float& depth) const override;
   void Cleared(uint32_t value, const Rect& rect);
   void ForgetFill() { fill_.valid = false; }
