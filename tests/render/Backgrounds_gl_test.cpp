@@ -100,6 +100,16 @@ class BackgroundsGl : public ::testing::Test {
     c.SetAngleOfView(0.3f);
   }
   void Run(const std::string& line) { interpreter.ExecuteStatement(line.c_str(), nullptr, nullptr); }
+  // Both cameras at `eye`, upright, looking at `target`.
+  void LookFrom(const d3dx::Vector3& eye, const d3dx::Vector3& target) {
+    for (CCamera* c : {&mainCamera, &bgCamera}) {
+      c->MoveTo(eye.x, eye.y, eye.z, 0);
+      c->SetTargetMode(TARGET_POINT);
+      c->SetTarget(target.x, target.y, target.z, 0);
+      c->SetUpVector(0, 1, 0, 0);
+      c->SetAngleOfView(0.8f);
+    }
+  }
   void Frame() {
     gfx::Device* d = gl.renderer->GetDevice();
     d->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000u, 1.0f, 0);
@@ -180,13 +190,7 @@ TEST_F(BackgroundsGlFullSize, TheNearCellsGiveThePictureOfTheListsFarthestFirstO
                                       << pose.target.z);
     Run(std::string("FakeBG.Load,") + pose.map);
     ASSERT_NE(bg->GetMap(), nullptr);
-    for (CCamera* c : {&mainCamera, &bgCamera}) {
-      c->MoveTo(pose.eye.x, pose.eye.y, pose.eye.z, 0);
-      c->SetTargetMode(TARGET_POINT);
-      c->SetTarget(pose.target.x, pose.target.y, pose.target.z, 0);
-      c->SetUpVector(0, 1, 0, 0);
-      c->SetAngleOfView(0.8f);
-    }
+    LookFrom(pose.eye, pose.target);
     Frame();
     const std::vector<uint32_t> drawn = gl.Pixels(0, 0, Width(), Height());
 
@@ -276,13 +280,7 @@ TEST_F(BackgroundsGlFullSize, TheMaterialsTurnedAwayLeftOutGiveThePictureOfEvery
     const bool near = std::string(pose.map) == "dungeon";
     Run(std::string("FakeBG.Load,") + pose.map);
     Run(near ? "FakeBG.SetDrawMode,1" : "FakeBG.SetDrawMode,0");
-    for (CCamera* c : {&mainCamera, &bgCamera}) {
-      c->MoveTo(pose.eye.x, pose.eye.y, pose.eye.z, 0);
-      c->SetTargetMode(TARGET_POINT);
-      c->SetTarget(pose.target.x, pose.target.y, pose.target.z, 0);
-      c->SetUpVector(0, 1, 0, 0);
-      c->SetAngleOfView(0.8f);
-    }
+    LookFrom(pose.eye, pose.target);
     Frame();
     const std::vector<uint32_t> drawn = gl.Pixels(0, 0, Width(), Height());
     if (!cullOff) leftOut += bg->GetMaterialsLeftOut();
@@ -343,13 +341,7 @@ class BackgroundsGlCells : public BackgroundsGlFullSize {
   }
   void Pose(const char* map, const d3dx::Vector3& eye, const d3dx::Vector3& target) {
     Run(std::string("FakeBG.Load,") + map);
-    for (CCamera* c : {&mainCamera, &bgCamera}) {
-      c->MoveTo(eye.x, eye.y, eye.z, 0);
-      c->SetTargetMode(TARGET_POINT);
-      c->SetTarget(target.x, target.y, target.z, 0);
-      c->SetUpVector(0, 1, 0, 0);
-      c->SetAngleOfView(0.8f);
-    }
+    LookFrom(eye, target);
   }
   // The 5 x 5 cells of draw mode 0, as the background draws them.
   std::vector<uint32_t> Drawn() {
