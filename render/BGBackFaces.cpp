@@ -46,26 +46,13 @@ uint32_t BackFacingMaterials(const d3dx::Mesh& mesh, int32_t materials, const d3
     }
     return d < -kMargin * farthest;
   };
-  uint32_t count = 0;
-  mesh.GetAttributeTable(nullptr, &count);
-  std::vector<d3dx::AttributeRange> table(count);
-  if (count) mesh.GetAttributeTable(table.data(), &count);
   uint32_t result = 0;
   for (int32_t m = 0; m < materials && m < 32; ++m) {
     bool any = false, all = true;
-    if (!table.empty()) {
-      for (const d3dx::AttributeRange& r : table) {
-        if (r.attribId != uint32_t(m)) continue;
-        for (uint32_t f = r.faceStart; f < r.faceStart + r.faceCount && all; ++f) {
-          any = true;
-          all = f < faces && back(f);
-        }
-      }
-    } else {
-      for (uint32_t f = 0; f < faces && all; ++f) {
-        if (mesh.Attributes()[f] != uint32_t(m)) continue;
+    for (const d3dx::AttributeRange& r : mesh.SubsetRuns(uint32_t(m))) {
+      for (uint32_t f = r.faceStart; f < r.faceStart + r.faceCount && all; ++f) {
         any = true;
-        all = back(f);
+        all = f < faces && back(f);
       }
     }
     if (any && all) result |= 1u << m;

@@ -113,9 +113,9 @@ bool CBitmapControler::BlendFinalPicture(gfx::Texture* source, const gfx::Rect& 
       height + 1 > textureHeight)
     return false;
   gfx::SurfaceDesc level{};
-  source->GetLevelDesc(0, level);
   if (gfx::Failed(source->GetLevelDesc(0, level)) || static_cast<int32_t>(level.width) != textureWidth ||
-      static_cast<int32_t>(level.height) != textureHeight || !bitmap_controler::Is32BitColour(level.format) || !bitmap_controler::Is32BitColour(back.format))
+      static_cast<int32_t>(level.height) != textureHeight || !bitmap_controler::Is32BitColour(level.format) ||
+      !bitmap_controler::Is32BitColour(back.format))
     return false;
   const bool opaque = level.format == gfx::Format::X8R8G8B8;
   gfx::Surface* target = nullptr;

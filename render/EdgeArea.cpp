@@ -37,10 +37,6 @@ constexpr int32_t kMargin = 4;
 
 }  // namespace
 
-bool CEdgeArea::IsEdgeBufferProgram(const d3dx::ShaderProgram& program) {
-  return IsShippedProgram(program, d3dx::ShaderStage::Vertex, EdgeBufferTranslation());
-}
-
 void CEdgeArea::Begin(const gfx::Device& device) {
   m_Known = true;
   m_Start = device.WriteCount();
@@ -85,10 +81,9 @@ void CEdgeArea::AddBox(const Box& box) {
 
 void CEdgeArea::AddMesh(gfx::Device& device, const d3dx::Mesh& mesh) {
   if (!m_Known) return;
-  gfx::VertexShader* shader = nullptr;
-  device.GetVertexShader(&shader);
-  const bool known = shader && IsEdgeBufferProgram(shader->Program());
-  if (shader) shader->Release();
+  // Only the edge-buffer program, whose clip position is the position times
+  // c0-c3, puts the mesh where its bounds say.
+  const bool known = BoundProgramIsShipped(device, d3dx::ShaderStage::Vertex, EdgeBufferTranslation());
   // The position as three floats (the program's fourth component is 1).
   int32_t offset = -1;
   for (const gfx::VertexElement* e = mesh.GetDeclaration(); e && !gfx::IsDeclEnd(*e); ++e)

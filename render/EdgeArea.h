@@ -37,10 +37,6 @@ class CEdgeArea {
   bool GetParts(const gfx::Device& device, std::vector<gfx::Rect>& out) const;
   static constexpr size_t kParts = 4;
 
-  // Whether `program` is the edge-buffer program whose clip position is the
-  // position times c0-c3.
-  static bool IsEdgeBufferProgram(const d3dx::ShaderProgram& program);
-
  private:
   // The projected vertices' box, in target pixels.
   struct Box {

@@ -6,8 +6,16 @@
 
 #include "platform/d3dx/ShaderProgram.h"
 
+namespace gfx {
+class Device;
+}
+
 std::string ShippedProgramTranslation(const char* source, const char* name);
 
 // Whether a loaded program of that stage is the shipped one whose
 // translation is given (never for an empty translation).
 bool IsShippedProgram(const d3dx::ShaderProgram& program, d3dx::ShaderStage stage, const std::string& translation);
+
+// Whether the program the device has bound for that stage is the shipped
+// one whose translation is given.
+bool BoundProgramIsShipped(gfx::Device& device, d3dx::ShaderStage stage, const std::string& translation);

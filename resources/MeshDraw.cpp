@@ -179,12 +179,7 @@ bool IsShippedRampProgram(int32_t mode) {
       (std::string(kRampProgramStart) + "mov oT3, v3\n" + kShadowMapCoordinates + kFogFromViewDepth).c_str(),
       "nolight_shadowmap");
   gfx::Device* d = Device();
-  gfx::VertexShader* shader = nullptr;
-  if (d) d->GetVertexShader(&shader);
-  const bool same = shader && IsShippedProgram(shader->Program(), d3dx::ShaderStage::Vertex,
-                                               mode == 21 ? noLightShadowMap : noLight);
-  if (shader) shader->Release();
-  return same;
+  return d && BoundProgramIsShipped(*d, d3dx::ShaderStage::Vertex, mode == 21 ? noLightShadowMap : noLight);
 }
 
 // Whether the read of stage 0 gives 1 in every channel at the one point
@@ -311,16 +306,8 @@ bool IsShippedSkyProgram() {
       "mul r0, v0, t1\n",
       "noop");
   gfx::Device* d = Device();
-  if (!d) return false;
-  gfx::VertexShader* vs = nullptr;
-  gfx::PixelShader* ps = nullptr;
-  d->GetVertexShader(&vs);
-  d->GetPixelShader(&ps);
-  const bool same = vs && ps && IsShippedProgram(vs->Program(), d3dx::ShaderStage::Vertex, vertex) &&
-                    IsShippedProgram(ps->Program(), d3dx::ShaderStage::Pixel, pixel);
-  if (vs) vs->Release();
-  if (ps) ps->Release();
-  return same;
+  return d && BoundProgramIsShipped(*d, d3dx::ShaderStage::Vertex, vertex) &&
+         BoundProgramIsShipped(*d, d3dx::ShaderStage::Pixel, pixel);
 }
 
 // A step of one pixel crosses at most this many texels where a sky face's

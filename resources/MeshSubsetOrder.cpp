@@ -33,18 +33,8 @@ double Dot(const Point& a, const Point& b) { return double(a[0]) * b[0] + double
 // The faces of one subset, as DrawSubset finds them.
 std::vector<uint32_t> SubsetFaces(const d3dx::Mesh& mesh, uint32_t id) {
   std::vector<uint32_t> faces;
-  uint32_t ranges = 0;
-  mesh.GetAttributeTable(nullptr, &ranges);
-  if (ranges) {
-    std::vector<d3dx::AttributeRange> table(ranges);
-    mesh.GetAttributeTable(table.data(), &ranges);
-    for (const d3dx::AttributeRange& r : table)
-      if (r.attribId == id)
-        for (uint32_t f = r.faceStart; f < r.faceStart + r.faceCount && faces.size() < 3; ++f) faces.push_back(f);
-  } else {
-    for (uint32_t f = 0; f < mesh.GetNumFaces() && faces.size() < 3; ++f)
-      if (mesh.Attributes()[f] == id) faces.push_back(f);
-  }
+  for (const d3dx::AttributeRange& r : mesh.SubsetRuns(id))
+    for (uint32_t f = r.faceStart; f < r.faceStart + r.faceCount && faces.size() < 3; ++f) faces.push_back(f);
   return faces;
 }
 

@@ -300,18 +300,13 @@ gfx::Result Mesh::GetIndexBuffer(gfx::IndexBuffer** out) {
   return gfx::kOk;
 }
 
-gfx::Result Mesh::DrawSubset(uint32_t attribId) {
-  if (!device_) return gfx::kInvalidCall;
-  gfx::Result r = Upload();
-  if (gfx::Failed(r)) return r;
-  if (!vertexBuffer_ || !indexBuffer_) return gfx::kOk;  // nothing to draw
-  // The runs of faces to draw, with the vertices they use.
+std::vector<AttributeRange> Mesh::SubsetRuns(uint32_t attribId) const {
   std::vector<AttributeRange> runs;
   if (!table_.empty()) {
     for (const AttributeRange& t : table_)
       if (t.attribId == attribId && t.faceCount) runs.push_back(t);
   } else {
-    const uint32_t faces = GetNumFaces();
+    const uint32_t faces = std::min<uint32_t>(GetNumFaces(), uint32_t(attributes_.size()));
     for (uint32_t f = 0; f < faces;) {
       if (attributes_[f] != attribId) {
         ++f;
@@ -332,6 +327,16 @@ gfx::Result Mesh::DrawSubset(uint32_t attribId) {
       runs.push_back(run);
     }
   }
+  return runs;
+}
+
+gfx::Result Mesh::DrawSubset(uint32_t attribId) {
+  if (!device_) return gfx::kInvalidCall;
+  gfx::Result r = Upload();
+  if (gfx::Failed(r)) return r;
+  if (!vertexBuffer_ || !indexBuffer_) return gfx::kOk;  // nothing to draw
+  // The runs of faces to draw, with the vertices they use.
+  const std::vector<AttributeRange> runs = SubsetRuns(attribId);
   if (runs.empty()) return gfx::kOk;
   if (fvf_) {
     device_->SetFVF(fvf_);

@@ -110,9 +110,12 @@ class Mesh : public gfx::Object {
   gfx::Result OptimizeInplace(uint32_t flags, const uint32_t* adjacencyIn, uint32_t* adjacencyOut,
                               uint32_t* faceRemap, std::vector<uint32_t>* vertexRemap);
 
-  // Draws the faces of one attribute: the attribute table's range when the
-  // mesh has a table, else every run of faces with that attribute. Binds
-  // the vertex format (code or declaration), the stream and the indices.
+  // The faces of one attribute, as runs: the attribute table's ranges when
+  // the mesh has a table, else every run of faces with that attribute (with
+  // the vertices each uses). Empty runs are left out.
+  std::vector<AttributeRange> SubsetRuns(uint32_t attribId) const;
+  // Draws the faces of one attribute (SubsetRuns). Binds the vertex format
+  // (code or declaration), the stream and the indices.
   gfx::Result DrawSubset(uint32_t attribId);
   // The device buffers, uploaded as the next draw would (for reading).
   gfx::Result GetVertexBuffer(gfx::VertexBuffer** out);
