@@ -311,9 +311,13 @@ bool IsShippedSkyProgram() {
 }
 
 // A step of one pixel crosses at most this many texels where a sky face's
-// read can spare the mip filter: the driver's level of detail then lies a
-// whole level below the base, with room for its estimate of the step.
-constexpr float kMagnifiedOnly = 0.5f;
+// read can spare the mip filter. The bound adds both coordinates' steps
+// along each screen axis, which is no less than the length of the step the
+// driver works out (the root of their squares, or the larger of them), so
+// its level of detail, the base-2 logarithm of that length, stays below 0
+// and the base level alone is read, with a tenth to spare for its
+// estimate of the step between neighbouring pixels.
+constexpr float kMagnifiedOnly = 0.9f;
 
 // Whether stage 1's read of a sky box material (draw mode 14, the shipped
 // programs) gives its texels from the base level alone, with the mip

@@ -125,7 +125,15 @@ TEST_F(MeshSkyFacesGl, TheSkyGivesThePictureOfTheMipFilterWhereverItIsOnlyMagnif
       // The lake's camera: 0.94 radians from the bottom to the top of the
       // screen, a little down onto the water.
       {"the lake's camera", {0, -1.5f, 12}, 0.9436f, kWidth, kHeight, Case::kMagnified},
-      {"the lake's reflection in 256 x 256", {0, 1.5f, 12}, 0.9436f, 256, 256, Case::kEither},
+      {"the lake's reflection in 256 x 256", {0, 1.5f, 12}, 0.9436f, 256, 256, Case::kMagnified},
+      // Around the reflection's bound (0.85 texels a pixel), where the mip
+      // filter is spared up to a bound of 0.9: narrower, wider, smaller.
+      {"the reflection, a little narrower", {0, 1.5f, 12}, 0.85f, 256, 256, Case::kEither},
+      {"the reflection, wider", {0, 1.5f, 12}, 1.1f, 256, 256, Case::kEither},
+      {"the reflection, wider still", {0, 1.5f, 12}, 1.3f, 256, 256, Case::kEither},
+      {"the reflection in 320 x 240", {0, 1.5f, 12}, 0.9436f, 320, 240, Case::kEither},
+      {"the reflection in 200 x 200", {0.4f, 1, 12}, 0.9436f, 200, 200, Case::kEither},
+      {"a corner in 256 x 256", {1, 1, 1}, 1.0f, 256, 256, Case::kEither},
       {"a narrow angle into a corner of the cube", {1, 1, 1}, 0.3f, kWidth, kHeight, Case::kMagnified},
       {"a wide angle", {0.3f, 0.2f, 1}, 2.4f, kWidth, kHeight, Case::kMinified},
   };
