@@ -10,10 +10,13 @@
 // main thread was ready to run and kept waiting by the machine for much of
 // the lateness), the hand-over of the picture before it to the window, or
 // the frame's own work. At the end the whole process's CPU while framing
-// (the SECONDS alone) and the resident memory in its parts.
+// (the SECONDS alone), the draw states the device first met while framing
+// (gfx::Device::DrawStateCount: each may have made the GL driver compile in
+// that frame) and the resident memory in its parts.
 // With a LEVEL, the sample is sent there ("ChangeLevel,LEVEL") at its first
 // frame and the figures are of that level: the SECONDS start a second (60
-// frames) after the change's load, once the pacing has caught up with it.
+// frames) after the change's load, once the pacing has caught up with it;
+// the load's own time (wall and main thread CPU) is printed too.
 // KELVO_BENCH_TRACE=N prints the steps of the first N frames of each level
 // (wall time and the main thread's CPU time), and KELVO_BENCH_SNAPSHOTS=FOLDER
 // saves the back buffer of each traced frame that drew.
@@ -66,6 +69,10 @@ struct Run {
   bool quitSent = false;
   std::string level;      // where to send the sample at its first frame
   int settleFrames = -1;  // frames to let pass after the change, -1 before it
+  double loadMs = 0.0, loadCpuMs = 0.0;  // the change's load: wall time, the main thread's CPU
+  // The device's draw states met (gfx::Device::DrawStateCount) at the first
+  // frame and at the end of the framing.
+  uint64_t drawStatesAtFirst = 0, drawStatesAtEnd = 0;
   std::vector<double> workMs;  // of the frames that drew
   std::vector<int64_t> starts;
   int skipped = 0;
@@ -104,6 +111,11 @@ struct Run {
 Run g_run;
 
 int32_t g_statsBefore = 0, g_textsBefore = 0;
+
+uint64_t DrawStates() {
+  const gfx::Device* device = g_pBitmapControler ? g_pBitmapControler->GetDevice() : nullptr;
+  return device ? device->DrawStateCount() : 0;
+}
 
 // The compositions of the frame are counted from its first step on, and
 // after its level load when it has one: the load composes ahead on purpose.
@@ -228,7 +240,11 @@ void OnFrame(int64_t start, int64_t end, bool late) {
     // The change runs its load here, between two frames, as a command
     // socket line would.
     std::lock_guard<std::mutex> lock(*g_pApplication->m_pFrameLock);
+    const int64_t loadStart = platform::os::GetClock().Counter();
+    const double loadCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     g_pLevelControler->ChangeLevel(r.level.c_str(), 0.0f);
+    r.loadMs = static_cast<double>(platform::os::GetClock().Counter() - loadStart) / 1e6;
+    r.loadCpuMs = 1e3 * (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - loadCpu);
     r.settleFrames = 60;
     return;
   }
@@ -240,6 +256,7 @@ void OnFrame(int64_t start, int64_t end, bool late) {
     if (std::getenv("KELVO_BENCH_TEXTS_COMPOSED_EACH_TIME") && g_pBitmapControler)
       g_pBitmapControler->m_UseTextPictures = false;
     r.firstFrame = start;
+    r.drawStatesAtFirst = DrawStates();
     // The probe runs on the main thread.
     r.mainCpuAtFirst = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     r.processCpuAtFirst = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -265,6 +282,7 @@ void OnFrame(int64_t start, int64_t end, bool late) {
   if (static_cast<double>(start - r.firstFrame) / 1e9 >= r.seconds) {
     r.quitSent = true;
     r.processCpuAtEnd = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    r.drawStatesAtEnd = DrawStates();
     r.framingEnd = end;
     r.memory = bench::ReadMemory(static_cast<double>(gfx::LevelMemory::LiveBytes()) / (1024.0 * 1024.0));
     raise(SIGTERM);  // closes the engine like its window's close button
@@ -320,6 +338,8 @@ int main(int argc, char** argv) {
     std::printf("CPU before the first frame: main thread %.0f ms, all threads %.0f ms\n", 1e3 * r.mainCpuAtFirst,
                 1e3 * r.processCpuAtFirst);
   }
+  if (!r.level.empty())
+    std::printf("level load: %.1f ms (main thread CPU %.1f ms)\n", r.loadMs, r.loadCpuMs);
   std::printf("frames: %zu, skipped frames: %d\n", r.starts.size(), r.skipped);
   std::printf("frame work (frames drawn) median %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(r.workMs, 0.5),
               Percentile(r.workMs, 0.99), Percentile(r.workMs, 1.0));
@@ -331,6 +351,10 @@ int main(int argc, char** argv) {
   std::printf("late frames: %zu (the frame's own work %d, the picture's hand-over %d, a pause of the whole process %d)\n",
               r.lateCauses.size(), r.lateOwnWork, r.lateHandOver, r.latePause);
   std::printf("statistics composed %d times, texts %d times\n", r.statsCompositions, r.textCompositions);
+  if (r.framingEnd > r.firstFrame)
+    std::printf("draw states first met while framing: %llu (of %llu)\n",
+                static_cast<unsigned long long>(r.drawStatesAtEnd - r.drawStatesAtFirst),
+                static_cast<unsigned long long>(r.drawStatesAtEnd));
   std::printf("process CPU %.2f s over the run (%.0f%% of one core while framing %.1f s)\n", cpu,
               100.0 * cpu / (span + static_cast<double>(r.firstFrame - r.processStart) / 1e9), span);
   if (r.framingEnd > r.firstFrame) {

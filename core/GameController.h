@@ -24,9 +24,11 @@ class CGameController : public CObject {
   virtual void DrawWorld() {}
   // Guarded call of DrawWorld, with the guard of CObject::Render.
   virtual void RenderWorld();
-  // The draws of the controller's first frame that only read it, made by a
-  // level's load where nobody sees them (so that the driver builds their
-  // programs then); none by default, since most games move as they draw.
+  // The draws of the controller's first frame that only read it, and those
+  // its play brings later (effects, units, gauges) drawn as they will be
+  // from objects of its own, made by a level's load where nobody sees them
+  // (so that the driver builds their programs and state variants then);
+  // none by default, since most games move as they draw.
   virtual void WarmUpDraws() {}
   // The controller stops being the current game: another one is selected,
   // none is, or the level resets. Puts back what it changed outside itself.

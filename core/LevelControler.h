@@ -58,6 +58,10 @@ class CLevelControler : public CLevelControlerKernel {
   // background), so that the GL driver's one-off work for those draws is
   // the load's.
   void WarmUpFirstFrame();
+  // Logs how many draw states (gfx::Device::DrawStateCount) the level's
+  // frames met that its load had not: each may have made the GL driver
+  // compile in a frame. Told of the level being left, when one was loaded.
+  void ReportDrawStatesMet() const;
   // Ends the timing periods that deferred requests began.
   void EndDeferredPeriods();
 
@@ -70,6 +74,10 @@ class CLevelControler : public CLevelControlerKernel {
   // The script whose "OnUnload" runs now; a change started from its text
   // does not raise the event again.
   CScript* m_pUnloadingScript = nullptr;
+  // The device's draw states at the end of the level's load, and whether
+  // that figure is the current level's.
+  uint64_t m_DrawStatesAfterLoad = 0;
+  bool m_DrawStatesCounted = false;
 };
 
 // The level controller of the frame, created at start-up and never deleted.

@@ -34,6 +34,7 @@
 #include "render/HexaSkyBox.h"
 #include "render/LensFlare.h"
 #include "render/RenderContext.h"
+#include "render/SimpleMeshes.h"
 #include "render/SkyBox.h"
 #include "render/WireBox.h"
 #include "resources/ResourceController.h"
@@ -138,6 +139,7 @@ bool CLevelControler::RunChangeLevel(const CChangeLevelParameters request) {
     LevelPeriod whole(request.m_Name, "ChangeLevel");
     if (!IsQuitting()) {
       changed = true;
+      ReportDrawStatesMet();
       WriteChangeLine(request.m_Name.c_str());
       m_LevelName = request.m_Name;
       m_LastRequest = request;
@@ -187,6 +189,9 @@ bool CLevelControler::RunChangeLevel(const CChangeLevelParameters request) {
         RunAutoexec();
       }
       WarmUpFirstFrame();
+      const gfx::Device* device = g_pBitmapControler ? g_pBitmapControler->GetDevice() : nullptr;
+      m_DrawStatesAfterLoad = device ? device->DrawStateCount() : 0;
+      m_DrawStatesCounted = device != nullptr;
       // The old level's resources and the loading's buffers are gone: their
       // pages go back to the system instead of staying with the process.
       platform::os::ReleaseFreedMemory();
@@ -208,15 +213,26 @@ bool CLevelControler::RunChangeLevel(const CChangeLevelParameters request) {
   return changed;
 }
 
+void CLevelControler::ReportDrawStatesMet() const {
+  const gfx::Device* device = g_pBitmapControler ? g_pBitmapControler->GetDevice() : nullptr;
+  if (!m_DrawStatesCounted || !device || !GetStdUtils().IsEnabled()) return;
+  // A device made anew since counts from 0.
+  const uint64_t now = device->DrawStateCount();
+  const uint64_t met = now >= m_DrawStatesAfterLoad ? now - m_DrawStatesAfterLoad : now;
+  const std::string detail = m_LevelName + ": " + std::to_string(met);
+  GetStdUtils().Report("Draw states first met after the level's load", detail.c_str());
+}
+
 void CLevelControler::WarmUpFirstFrame() {
   CBitmapControler* renderer = g_pBitmapControler;
   if (!renderer || !renderer->BeginWarmUp()) return;
   // What the first frames draw, drawn where nobody sees it, so that the
   // driver builds the programs and state variants of those draws now, not
-  // in those frames: the level's background, the arrival flash, the game's
-  // and the overlay's draws that change nothing of theirs, and the
-  // statistics, whose text is composed here with the figures the first
-  // frame shows (its drawn meshes are the background's, as far as known).
+  // in those frames: the level's background and meshes, the arrival flash,
+  // the game's draws that change nothing of theirs (with what it draws
+  // later, its WarmUpDraws), the overlay's, and the statistics, whose text
+  // is composed here with the figures the first frame shows (its drawn
+  // meshes are the background's, as far as known).
   // The figures of drawn and culled meshes are the frame's, and stay so.
   int32_t figures[std::size(g_FrameStatistics)];
   std::copy(std::begin(g_FrameStatistics), std::end(g_FrameStatistics), figures);
@@ -224,6 +240,12 @@ void CLevelControler::WarmUpFirstFrame() {
   ScreenScaler* scaler = g_pEngine ? g_pEngine->m_pScreenScaler : nullptr;
   const int32_t scaling = scaler ? scaler->m_Scaling : 0;
   if (g_pBG && !g_pBG->IsDead()) g_pBG->Render();
+  // The level's meshes as the scene passes draw them.
+  for (CSimpleMeshes* actors : {g_pBGActors, g_pActors}) {
+    if (!actors) continue;
+    actors->Render();
+    actors->RenderExtra();
+  }
   renderer->WarmUpArrivalFlash();
   if (CGameController* controller = GetCurrentGameController()) controller->WarmUpDraws();
   Call(g_LevelChangeHooks.WarmUpOverlay);

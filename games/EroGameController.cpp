@@ -49,6 +49,8 @@ void CEroGameController::Reset() {
 
 void CEroGameController::Draw2D() { m_MessageFrame.Render2D(); }
 
+void CEroGameController::WarmUpDraws() { m_MessageFrame.Render2D(); }
+
 void CEroGameController::OnInput(CInputController* input) {
   if (!input) return;
   const bool pressed = input->GetState(0).m_Buttons[0] != 0 && input->GetPrevState(0).m_Buttons[0] == 0;

@@ -36,6 +36,8 @@ class CEroGameController : public CGameController {
   void OnUpdate() override;
   void Reset() override;
   void Draw2D() override;
+  // The message frame as Draw2D draws it.
+  void WarmUpDraws() override;
   void OnInput(CInputController* input) override;
   // The model is updated but drawn in no pass.
   void Draw() override {}

@@ -307,6 +307,8 @@ void CPFShootingGameController::WarmUpUnitMeshes() {
     model.m_ReflectionRatio = reflection;
     model.m_FrustumCull = 0;
     model.Draw();
+    // A unit's blocking box and aim line follow its model's draw.
+    CPlayer::WarmUpDrawsAfterModel();
   }
 }
 

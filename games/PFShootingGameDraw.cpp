@@ -11,6 +11,7 @@
 #include "games/Player.h"
 #include "render/BitmapControler.h"
 #include "render/Camera.h"
+#include "render/EffectWarmUp.h"
 #include "render/FlareQuads.h"
 #include "render/RenderContext.h"
 #include "resources/CommonResources.h"
@@ -19,6 +20,7 @@
 #include "resources/ResourceController.h"
 #include "resources/Texture.h"
 #include "resources/TextTexture.h"
+#include "ui/SkillIcon.h"
 
 namespace {
 
@@ -120,7 +122,22 @@ void CPFShootingGameController::DrawGlare() {
 
 void CPFShootingGameController::WarmUpDraws() {
   GetFontCache();
+  // The play area's outline and the light balls' flares, as Draw draws
+  // them (the outline's vertices are written anew each frame).
+  DrawOutline();
+  DrawFlares(nullptr, nullptr);
   WarmUpUnitMeshes();
+  // What the waves bring later: the effects of shots, hits, blocks and
+  // kills, an enemy's skill gauge (its normal shot's record names it), the
+  // lock markers and the skill icons.
+  WarmUpEffectDraws();
+  CPlayerParameterConst* shot = nullptr;
+  if (g_pResourceController)
+    shot = dynamic_cast<CPlayerParameterConst*>(g_pResourceController->GetResource(RESOURCE_PARAMETER, "skill_bullet1"));
+  CPlayer::WarmUpSkillGauge(shot ? shot->m_UnitName.first.c_str() : "");
+  CPlayer::DrawLockMarker(CommonTexture("lockedmarker"), 0.0f, 0.0f);
+  // A skill icon, with the wipe it shows while its skill recharges.
+  CSkillIcon::DrawFace(0, 0, 0.5f);
 }
 
 void CPFShootingGameController::Draw2D() {
@@ -138,8 +155,8 @@ void CPFShootingGameController::Draw2D() {
       d3dx::Vector3 s;
       g_pRenderContext->ProjectPoint(&s, *object->GetWorldPosition(), CurrentCamera->m_Fov, CurrentCamera->m_Aspect,
                                      0.1f, 1000.0f, viewport);
-      marker->Draw2DWithOptions(0, static_cast<int32_t>(s.x) - 64, static_cast<int32_t>(s.y) - 64, 128, 128,
-                                nullptr, 0.6f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0, 0, 0);
+      CPlayer::DrawLockMarker(marker, static_cast<float>(static_cast<int32_t>(s.x)),
+                              static_cast<float>(static_cast<int32_t>(s.y)));
     }
     object->Render2D();
   }

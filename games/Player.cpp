@@ -20,9 +20,6 @@ float g_UnitFarClip = 1000.0f;
 
 namespace {
 
-// The size of a unit's HP gauge in pixels.
-constexpr int32_t kGaugeWidth = 192;
-constexpr int32_t kGaugeHeight = 20;
 // The lock-on square closes in over 0.35 s: 20 frames, as the frame rate
 // times 0.35 truncates in single precision with extended intermediates
 // (the float product itself rounds up to 21).
@@ -130,13 +127,21 @@ void CPlayer::SetScript(CScript* script) {
   m_pScript->m_pOwner = this;
 }
 
+std::unique_ptr<CProgressBar> CPlayer::MakeGauge() {
+  // The size of a unit's HP gauge in pixels.
+  constexpr int32_t kGaugeWidth = 192;
+  constexpr int32_t kGaugeHeight = 20;
+  auto gauge = std::make_unique<CProgressBar>();
+  gauge->m_Rect.Set(0, 0, kGaugeWidth, kGaugeHeight);
+  return gauge;
+}
+
 void CPlayer::SetGaugeMode(int32_t mode) {
   m_GaugeMode = mode;
   if (mode == 0) {
     m_pGauge.reset();
   } else if (mode == 1 || mode == 2) {
-    m_pGauge = std::make_unique<CProgressBar>();
-    m_pGauge->m_Rect.Set(0, 0, kGaugeWidth, kGaugeHeight);
+    m_pGauge = MakeGauge();
   }
 }
 

@@ -15,6 +15,7 @@ struct MotionRequest;
 class CBladeShadow;
 class CPlayerParameterConst;
 class CProgressBar;
+class CTexture;
 class CScript;
 class CSimpleMesh;
 class CSkill2;
@@ -109,6 +110,21 @@ class CPlayer : public CPlayerBase {
   bool HitTestSphere(CPlayer* other, float dx, float dy, float dz);
   // The collision square facing the camera, green, for debugging.
   void DrawCollisionOutline();
+  // The collision square of that diameter in the world transform set, in
+  // the states DrawCollisionOutline draws it in.
+  static void DrawCollisionSquare(float diameter);
+  // For a level's warm-up (the games' WarmUpDraws): what Draw draws after a
+  // unit's model, drawn once as it draws it, right after a model's draw
+  // (the blocking box keeps the model's shaders): the blocking box and the
+  // aim line. And a skill gauge with that caption as Draw2D draws it. No
+  // unit is made or changed.
+  static void WarmUpDrawsAfterModel();
+  static void WarmUpSkillGauge(const char* caption);
+  // A lock marker centred there on the virtual screen, as Draw2D draws the
+  // red one.
+  static void DrawLockMarker(CTexture* marker, float x, float y);
+  // A unit's gauge, of its size, hidden until a range is set.
+  static std::unique_ptr<CProgressBar> MakeGauge();
 
   // The unit's world position on the virtual screen, through its own
   // transform matrices (filled in its main pass).

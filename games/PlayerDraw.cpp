@@ -22,7 +22,36 @@ constexpr float kAimLineLength = 512.0f;
 constexpr int32_t kGaugeDrop = 32;
 constexpr int32_t kMarkerSize = 128;
 
+void DrawBlockBox(CBitmapControler& bc) {
+  bc.DrawBoundingBox(d3dx::Vector3(-1, -1, -1), d3dx::Vector3(1, 1, 1), kBlockBoxColor);
+}
+
+void DrawAimLine(CBitmapControler& bc, const d3dx::Vector3& from, const d3dx::Vector3& to) {
+  bc.DrawLine3D(from.x, from.y, from.z, to.x, to.y, to.z, 0.75f, 1.0f, 0.0f, 0.0f);
+}
+
 }  // namespace
+
+void CPlayer::WarmUpDrawsAfterModel() {
+  CBitmapControler* bc = g_pBitmapControler;
+  if (!bc) return;
+  DrawBlockBox(*bc);
+  DrawAimLine(*bc, d3dx::Vector3(0, 0, 0), d3dx::Vector3(0, 0, kAimLineLength));
+  // The box of a unit whose model drew nothing, after another's aim line,
+  // and after another's draw by the fixed stages.
+  DrawBlockBox(*bc);
+  bc->SetShaders(nullptr, nullptr);
+  DrawBlockBox(*bc);
+}
+
+void CPlayer::WarmUpSkillGauge(const char* caption) {
+  // As SetGaugeMode makes the gauge and StartSkill opens it.
+  std::unique_ptr<CProgressBar> gauge = MakeGauge();
+  gauge->SetRange(0, 1, nullptr, caption, nullptr);
+  gauge->Render2D();
+  if (g_pResourceController)
+    DrawLockMarker(g_pResourceController->GetCommonResources().Texture("lockedmarker_red"), 0.0f, 0.0f);
+}
 
 void CPlayer::Draw() {
   if (m_pModel) CopyTo(m_pModel.get());
@@ -34,7 +63,7 @@ void CPlayer::Draw() {
   if (bc && m_Stance.IsBlocking()) {
     SetWorldTransformOffset(static_cast<float>(m_Age) * 0.001f, static_cast<float>(m_Age) * 0.0013f, 0.0f, 0.0f, 0.0f,
                             0.0f);
-    bc->DrawBoundingBox(d3dx::Vector3(-1, -1, -1), d3dx::Vector3(1, 1, 1), kBlockBoxColor);
+    DrawBlockBox(*bc);
   }
   CRenderContext* rc = g_pRenderContext;
   if (rc && rc->m_pDevice) {
@@ -47,7 +76,7 @@ void CPlayer::Draw() {
     const d3dx::Vector3 from = *GetWorldPosition();
     const d3dx::Vector3 to = from + d3dx::Vec3Normalize(aim - from) * kAimLineLength;
     rc->ResetWorldTransform();
-    bc->DrawLine3D(from.x, from.y, from.z, to.x, to.y, to.z, 0.75f, 1.0f, 0.0f, 0.0f);
+    DrawAimLine(*bc, from, to);
   }
   if (m_pGauge) {
     m_pGauge->Update();
@@ -66,12 +95,16 @@ void CPlayer::Draw2D() {
         g_pResourceController ? g_pResourceController->GetCommonResources().Texture("lockedmarker_red") : nullptr;
     if (marker) {
       const d3dx::Vector2 at = ScreenPosition();
-      marker->Draw2DWithOptions(0, static_cast<int32_t>(at.x) - kMarkerSize / 2,
-                                static_cast<int32_t>(at.y) - kMarkerSize / 2, kMarkerSize, kMarkerSize, nullptr, 0.6f,
-                                1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0, 0, 0);
+      DrawLockMarker(marker, at.x, at.y);
     }
     --m_LockMarkerFrames;
   }
+}
+
+void CPlayer::DrawLockMarker(CTexture* marker, float x, float y) {
+  if (!marker) return;
+  marker->Draw2DWithOptions(0, static_cast<int32_t>(x) - kMarkerSize / 2, static_cast<int32_t>(y) - kMarkerSize / 2,
+                            kMarkerSize, kMarkerSize, nullptr, 0.6f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0, 0, 0);
 }
 
 void CPlayer::DrawSoftShadow() {
@@ -94,11 +127,16 @@ void CPlayer::DrawCollisionOutline() {
   CBitmapControler* bc = g_pBitmapControler;
   if (!bc || !m_pParameter) return;
   SetBillboardTransform(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+  DrawCollisionSquare(m_pParameter->m_SphereCollisionDiameter);
+}
+
+void CPlayer::DrawCollisionSquare(float diameter) {
+  CBitmapControler* bc = g_pBitmapControler;
+  if (!bc) return;
   bc->SetTexture(nullptr, 1, 1);
   // The vertex colour as it is: no shader of the model's pass stays bound.
   bc->SetShaders(nullptr, nullptr);
   RenderStateBlock block;  // alpha, Z test and write, counter-clockwise, solid, no fog, Gouraud, linear mips
   bc->ApplyRenderState(block);
-  const float d = m_pParameter->m_SphereCollisionDiameter;
-  bc->DrawRectOutline3D(d, d, 1.0f, 0.0f, 1.0f, 0.0f);
+  bc->DrawRectOutline3D(diameter, diameter, 1.0f, 0.0f, 1.0f, 0.0f);
 }

@@ -13,6 +13,7 @@
 #include "render/Camera.h"
 #include "render/BitmapControlerInternal.h"
 #include "render/EffectResources.h"
+#include "render/EffectWarmUp.h"
 #include "render/OpaqueTexture.h"
 #include "render/RenderContext.h"
 #include "render/RenderHelpers.h"
@@ -289,8 +290,7 @@ void CShootingGameController::Draw() {
       if (m_ViewMode == kViewTurned) AimCraft(craft);
       UseFixedFunction();
       site->SetBillboardTransform(0.0f, 0.0f, static_cast<float>(craft->m_ShooterValue), 0.0f, 0.0f, 0.0f);
-      m_pLockonSiteTexture->DrawQuad3D(0, 0, 0, 0, 0.0f, 0.0f, 1.5f, 1.5f, 0.75f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f,
-                                       1.0f, 0, 0);
+      DrawMarkerQuad(m_pLockonSiteTexture, 1.5f);
     }
   }
   if (!m_DemoFlag && craft && m_pLockedMarkerTexture) {
@@ -299,31 +299,60 @@ void CShootingGameController::Draw() {
       if (!target) continue;
       target->SetBillboardTransform(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
       UseFixedFunction();
-      m_pLockedMarkerTexture->DrawQuad3D(0, 0, 0, 0, 0.0f, 0.0f, 1.0f, 1.0f, 0.75f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f,
-                                         1.0f, 1.0f, 0, 0);
+      DrawMarkerQuad(m_pLockedMarkerTexture, 1.0f);
     }
   }
-  if (!m_DemoFlag && m_SidePictureVisible && m_pSidePictureTexture) {
-    const int32_t width = g_pRenderContext ? g_pRenderContext->m_VirtualWidth : 1024;
-    const gfx::Rect left{0, 0, kSidePictureWidth, kSidePictureHeight};
-    const gfx::Rect right{kSidePictureWidth, 0, 2 * kSidePictureWidth, kSidePictureHeight};
-    // An opaque picture at full opacity blends to its own colours: drawn
-    // unblended, llvmpipe neither reads the pixels under it nor shades what
-    // it covers whole (worked out once per device texture).
-    gfx::Texture* side = m_pSidePictureTexture->GetTexture();
-    const uint64_t serial = side ? side->Serial() : 0;
-    if (serial != m_SidePictureSerial) {
-      m_SidePictureSerial = serial;
-      m_SidePictureOpaque = IsOpaqueTexture(side);
-    }
-    const int32_t blend = m_SidePictureOpaque ? bitmap_controler::kBlendOff : bitmap_controler::kBlendAlpha;
-    const SpriteOptions none;
-    m_pSidePictureTexture->Draw2D(blend, 0, 0, 0, 0, &left, 1.0f, 1.0f, 1.0f, 1.0f, &none, 1.0f, 0);
-    m_pSidePictureTexture->Draw2D(blend, width - kSidePictureWidth, 0, 0, 0, &right, 1.0f, 1.0f, 1.0f, 1.0f, &none,
-                                  1.0f, 0);
-  }
+  if (!m_DemoFlag && m_SidePictureVisible && m_pSidePictureTexture) DrawSidePicture();
   if (m_IndicatorVisible) DrawIndicator();
   if (g_pMainCamera) g_pMainCamera->UpdateView();
+}
+
+void CShootingGameController::DrawMarkerQuad(CTexture* texture, float size) {
+  texture->DrawQuad3D(0, 0, 0, 0, 0.0f, 0.0f, size, size, 0.75f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0, 0);
+}
+
+void CShootingGameController::WarmUpDraws() {
+  CPlayer* craft = Craft();
+  CPlayerParameterConst* record = craft ? craft->GetParameter() : nullptr;
+  if (!m_DemoFlag && craft && m_SelfVisible && record && record->m_pMesh) {
+    CSimpleMesh model;
+    model.m_pMesh = record->m_pMesh;
+    MeshDrawParams p;
+    p.kind = 5;
+    model.Submit(p);
+  }
+  if (!m_DemoFlag && craft) {
+    UseFixedFunction();
+    if (m_LockonSiteVisible && m_pLockonSiteTexture) DrawMarkerQuad(m_pLockonSiteTexture, 1.5f);
+    if (m_pLockedMarkerTexture) DrawMarkerQuad(m_pLockedMarkerTexture, 1.0f);
+  }
+  if (!m_DemoFlag && m_SidePictureVisible && m_pSidePictureTexture) DrawSidePicture();
+  if (m_IndicatorVisible) DrawIndicator();
+  // An enemy's outline, drawn by the fixed stages after its model, and the
+  // explosions of the enemies shot down.
+  UseFixedFunction();
+  CPlayer::DrawCollisionSquare(1.0f);
+  WarmUpEffectDraws();
+}
+
+void CShootingGameController::DrawSidePicture() {
+  const int32_t width = g_pRenderContext ? g_pRenderContext->m_VirtualWidth : 1024;
+  const gfx::Rect left{0, 0, kSidePictureWidth, kSidePictureHeight};
+  const gfx::Rect right{kSidePictureWidth, 0, 2 * kSidePictureWidth, kSidePictureHeight};
+  // An opaque picture at full opacity blends to its own colours: drawn
+  // unblended, llvmpipe neither reads the pixels under it nor shades what
+  // it covers whole (worked out once per device texture).
+  gfx::Texture* side = m_pSidePictureTexture->GetTexture();
+  const uint64_t serial = side ? side->Serial() : 0;
+  if (serial != m_SidePictureSerial) {
+    m_SidePictureSerial = serial;
+    m_SidePictureOpaque = IsOpaqueTexture(side);
+  }
+  const int32_t blend = m_SidePictureOpaque ? bitmap_controler::kBlendOff : bitmap_controler::kBlendAlpha;
+  const SpriteOptions none;
+  m_pSidePictureTexture->Draw2D(blend, 0, 0, 0, 0, &left, 1.0f, 1.0f, 1.0f, 1.0f, &none, 1.0f, 0);
+  m_pSidePictureTexture->Draw2D(blend, width - kSidePictureWidth, 0, 0, 0, &right, 1.0f, 1.0f, 1.0f, 1.0f, &none,
+                                1.0f, 0);
 }
 
 void CShootingGameController::DrawIndicator() {

@@ -45,6 +45,10 @@ class CShootingGameController : public CGameController {
   void Reset() override;
   void OnUpdate() override;
   void Draw() override;
+  // What Draw draws, and what the game draws later (an enemy's collision
+  // outline, the explosions), once each, as they are drawn: the craft's
+  // mesh by a model of its own; no game state changes.
+  void WarmUpDraws() override;
 
   // The craft (player slot 0) and the site (slot 1); null before start-up.
   static CPlayer* Craft();
@@ -96,6 +100,10 @@ class CShootingGameController : public CGameController {
   // Aims the craft at the far point turned by its shooter value.
   void AimCraft(CPlayer* craft);
   void DrawIndicator();
+  // The pictures on both sides of the screen.
+  void DrawSidePicture();
+  // A marker quad facing the camera in the world transform set.
+  static void DrawMarkerQuad(CTexture* texture, float size);
 };
 
 // The one instance, created and deleted by the engine object.

@@ -69,9 +69,8 @@ void CBeam::DrawQuads() {
   device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, m_QuadB, sizeof(Vertex3D));
 }
 
-void CBeam::Draw() {
+void CBeam::ApplyDrawStates() {
   CBitmapControler* bc = g_pBitmapControler;
-  if (!bc) return;
   RenderStateBlock block;
   block.blend = 1;
   block.z = 2;
@@ -80,6 +79,20 @@ void CBeam::Draw() {
   bc->SetTexture(texture ? texture->GetTexture() : nullptr, 1, 1);
   bc->SetShaders(nullptr, nullptr);
   bc->SetVertexFormat(0);
+}
+
+void CBeam::WarmUpDraw() {
+  gfx::Device* device = g_pBitmapControler ? g_pBitmapControler->GetDevice() : nullptr;
+  if (!device) return;
+  ApplyDrawStates();
+  Vertex3D quadA[4], quadB[4];
+  BuildQuads(quadA, quadB, 0.5f, 1.0f);
+  device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quadA, sizeof(Vertex3D));
+}
+
+void CBeam::Draw() {
+  if (!g_pBitmapControler) return;
+  ApplyDrawStates();
 
   const float s = EndingShare();
   float length = m_Length;

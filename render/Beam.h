@@ -29,6 +29,9 @@ class CBeam : public CPlayer {
   // The two quads, x-z plane then y-z plane, from z 0 to `length` with half
   // extent `half`, opaque white.
   static void BuildQuads(Vertex3D quadA[4], Vertex3D quadB[4], float half, float length);
+  // One quad of a beam in the states Draw draws it in (see
+  // WarmUpEffectDraws).
+  static void WarmUpDraw();
 
   int32_t m_SparkFlag = 0;
   d3dx::Vector3 m_SparkDirections[4];
@@ -40,5 +43,7 @@ class CBeam : public CPlayer {
   Vertex3D m_QuadB[4] = {};
 
  private:
+  // Blending, depth, texture, shaders and vertex format of Draw.
+  static void ApplyDrawStates();
   void DrawQuads();
 };

@@ -68,12 +68,15 @@ void CBitmapControler::WarmUpArrivalFlash() {
     return;
   const int32_t w = g_pRenderContext ? g_pRenderContext->m_RenderWidth : 640;
   const int32_t h = g_pRenderContext ? g_pRenderContext->m_RenderHeight : 480;
-  // The kept picture into the last frame, as EnsureLastFrame draws it.
+  // The kept picture into the last frame, as EnsureLastFrame draws it
+  // (tinted by the colour bias, as DeferLastFrame keeps it).
   const gfx::Rect area{0, 0, w, h};
   ApplyRenderState(MakeStates(kBlendOff, 0, 1, 0, 0, 0));
   SetVertexSource(m_pTLVertexDeclaration, 0);
   SetShaders(nullptr, m_Shaders.PixelShader(PS_NOOP_DIFFUSEBIAS));
-  DrawFinalPictureShape(m_IntermediateTarget.texture, &area, 1024, 1024, &area, 0xFFFFFFFFu, false, 0.0f);
+  const d3dx::Color& c = m_ColorBias.m_Color;
+  const uint32_t diffuse = CStdUtils::PackColor(c.a, c.r, c.g, c.b);
+  DrawFinalPictureShape(m_IntermediateTarget.texture, &area, 1024, 1024, &area, diffuse, false, 0.0f);
   // The flash added over it, as DrawAfterimage draws it.
   DrawLastFrameQuad(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 0xFF00FF00u, kBlendAdd);
 }

@@ -50,17 +50,20 @@ int SkillIconShade(float f, float x, float y, float w, float h, float out[8][6])
 
 void CSkillIcon::Draw() {
   CPlayer::Draw();
+  DrawFace(m_X, m_Y, RechargeShare());
+}
+
+void CSkillIcon::DrawFace(int32_t x, int32_t y, float f) {
   CBitmapControler* bc = g_pBitmapControler;
   CTexture* icon = g_pResourceController ? g_pResourceController->GetCommonResources().Texture("icon_kelvo") : nullptr;
   if (!bc || !icon) return;
   const int32_t w = icon->GetWidth() * 2, h = icon->GetHeight() * 2;
-  icon->Draw2DWithOptions(0, m_X, m_Y, w, h, nullptr, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0, 0, 0);
-  bc->DrawRectangleOutline2D(m_X, m_Y, w, h, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0);
-  const float f = RechargeShare();
+  icon->Draw2DWithOptions(0, x, y, w, h, nullptr, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0, 0, 0);
+  bc->DrawRectangleOutline2D(x, y, w, h, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0);
   bc->SetTexture(nullptr, 1, 1);
   if (f == 0.0f) return;
   float shade[8][6];
-  const int count = SkillIconShade(f, static_cast<float>(m_X), static_cast<float>(m_Y), static_cast<float>(w),
+  const int count = SkillIconShade(f, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
                                    static_cast<float>(h), shade);
   for (int i = 0; i < count; ++i) bc->DrawTriangle2D(shade[i], 0.5f, 0.0f, 0.0f, 0.0f);
 }

@@ -16,6 +16,9 @@ class CSkillIcon : public CPlayer {
   // The share of the recharge left: countdown / recharge time, 0 without a
   // recharge time.
   float RechargeShare() const;
+  // The icon at (x, y) with the wipe of that share, as Draw draws it after
+  // the unit's own draw.
+  static void DrawFace(int32_t x, int32_t y, float recharge);
 
   int32_t m_X = 0;
   int32_t m_Y = 0;

@@ -804,6 +804,16 @@ class Device : public Object {
   // opaque draw covers tells by it that nothing in between could have kept
   // that part. Every write counts unless the device knows better.
   virtual uint64_t SeeThroughCount() const { return WriteCount(); }
+  // How many distinct draw states the device's draws have met so far: the
+  // combinations of what a GL driver builds a program or a variant of one
+  // for when a draw first uses them (the program, blending, the colour
+  // mask, the alpha test, the depth and stencil tests, culling, fill and
+  // shading, the clip planes, the formats and sampling of the textures the
+  // program reads, the target's and the depth surface's formats, the vertex
+  // layout and the kind of primitive). A count that grows while a level
+  // plays tells of draws that may make the driver compile in a frame; 0
+  // where the device does not tell.
+  virtual uint64_t DrawStateCount() const { return 0; }
 };
 
 // The adapter-level object (display modes, formats, capabilities) that

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/gfx/DeviceState.h"
@@ -152,6 +153,7 @@ class GlDevice : public Device {
                                 const void* vertices, uint32_t stride) override;
   uint64_t WriteCount() const override { return writes_; }
   uint64_t SeeThroughCount() const override { return seeThrough_; }
+  uint64_t DrawStateCount() const override { return drawStates_.size(); }
 
  protected:
   ~GlDevice() override;
@@ -262,6 +264,9 @@ class GlDevice : public Device {
   // Values that translated shaders read changed.
   void ParamsChanged() { ++paramSerial_; }
   Program* FindProgram(GLuint vs, GLuint fs);
+  // Counts the draw state of the draw of `mode` being prepared, when new
+  // (see DrawStateCount).
+  void NoteDrawState(GLenum mode);
   Result CheckDraw(PrimitiveType type, uint32_t count, GLenum& mode, uint32_t& vertices);
 
   std::unique_ptr<GlContext> context_;
@@ -314,6 +319,15 @@ class GlDevice : public Device {
   uint32_t inputDeclaration_ = 0;
   uint32_t enabledAttributes_ = 0;
   uint8_t boundTextureKind_[kMaxTextureStages] = {};  // 0 none, 1 2D, 2 cube
+  // The texture stages the program in use reads (bit N: stage N).
+  uint32_t programStages_ = 0;
+  // The draw states met (see DrawStateCount), each as the bytes of its key;
+  // whether a state that goes into the key changed since the last draw,
+  // and that draw's primitive kind and vertex declaration.
+  std::unordered_set<std::string> drawStates_;
+  std::string drawStateKey_;
+  bool drawStateDirty_ = true;
+  uint32_t drawStatePrimitive_ = ~0u, drawStateDeclaration_ = ~0u;
 
   // Counts the presents: a surface drawn in the current frame is cleared
   // by glClear (see Clear).

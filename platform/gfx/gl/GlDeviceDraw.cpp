@@ -561,6 +561,12 @@ bool GlDevice::ApplyProgram() {
   PixelKey pk;
   BuildKeys(vk, pk);
   GLuint vs, fs;
+  programStages_ = 0;
+  for (uint32_t i = 0; i < kMaxTextureStages; ++i) {
+    const bool reads = pixelShader_ ? pixelShader_->Code().samplers[i] != d3dx::TextureKind::None
+                                    : i < pk.stageCount && pk.stages[i].texture != 0;
+    if (reads) programStages_ |= 1u << i;
+  }
   if (vertexShader_) {
     vs = vertexShader_->shader();
   } else {
@@ -777,7 +783,77 @@ void GlDevice::ApplyInput() {
   enabledAttributes_ = enabled;
 }
 
+void GlDevice::NoteDrawState(GLenum mode) {
+  const uint32_t* rs = state_.renderStates;
+  auto R = [rs](RenderState s) { return rs[static_cast<uint32_t>(s)]; };
+  std::string& k = drawStateKey_;
+  k.clear();
+  auto put = [&k](uint32_t value) { k.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  // Points, lines or triangles.
+  put(mode == GL_POINTS ? 0 : mode == GL_LINES || mode == GL_LINE_STRIP ? 1 : 2);
+  put(program_ ? program_->name : 0);
+  // The states a test or a blend that is off does not read are left out.
+  put(R(RenderState::AlphaBlendEnable) ? 1 : 0);
+  if (R(RenderState::AlphaBlendEnable)) {
+    for (RenderState s : {RenderState::SrcBlend, RenderState::DestBlend, RenderState::BlendOp,
+                          RenderState::SeparateAlphaBlendEnable})
+      put(R(s));
+    if (R(RenderState::SeparateAlphaBlendEnable))
+      for (RenderState s : {RenderState::SrcBlendAlpha, RenderState::DestBlendAlpha, RenderState::BlendOpAlpha})
+        put(R(s));
+  }
+  put(R(RenderState::ColorWriteEnable) & 0xFu);
+  put(R(RenderState::AlphaTestEnable) ? 1 + R(RenderState::AlphaFunc) : 0);
+  put(R(RenderState::ZEnable) ? 1 : 0);
+  if (R(RenderState::ZEnable)) put(R(RenderState::ZWriteEnable)), put(R(RenderState::ZFunc));
+  put(R(RenderState::StencilEnable) ? 1 : 0);
+  if (R(RenderState::StencilEnable)) {
+    for (RenderState s : {RenderState::StencilFail, RenderState::StencilZFail, RenderState::StencilPass,
+                          RenderState::StencilFunc, RenderState::StencilMask, RenderState::StencilWriteMask,
+                          RenderState::TwoSidedStencilMode})
+      put(R(s));
+    if (R(RenderState::TwoSidedStencilMode))
+      for (RenderState s : {RenderState::CcwStencilFail, RenderState::CcwStencilZFail, RenderState::CcwStencilPass,
+                            RenderState::CcwStencilFunc})
+        put(R(s));
+  }
+  for (RenderState s : {RenderState::CullMode, RenderState::FillMode, RenderState::ShadeMode}) put(R(s));
+  put(R(RenderState::ClipPlaneEnable) & ((1u << kMaxClipPlanes) - 1));
+  for (uint32_t i = 0; i < kMaxTextureStages; ++i) {
+    if (!(programStages_ & (1u << i))) continue;
+    const GlTextureStore* store = StoreOf(textures_[i]);
+    if (!store) {
+      put(0);
+      continue;
+    }
+    const uint32_t* ss = state_.samplerStates[i];
+    auto S = [ss](SamplerState s) { return ss[static_cast<uint32_t>(s)]; };
+    auto pot = [](uint32_t n) { return n && !(n & (n - 1)) ? 1u : 0u; };
+    put(static_cast<uint32_t>(store->format()));
+    put(store->faces() | (store->levels() > 1 ? 0x100u : 0u) | pot(store->width()) << 9 | pot(store->height()) << 10);
+    for (SamplerState s : {SamplerState::MinFilter, SamplerState::MagFilter, SamplerState::MipFilter,
+                           SamplerState::AddressU, SamplerState::AddressV, SamplerState::AddressW})
+      put(S(s));
+    put((S(SamplerState::MipMapLodBias) ? 1u : 0u) | (S(SamplerState::MaxMipLevel) ? 2u : 0u));
+  }
+  put(renderTarget_ ? static_cast<uint32_t>(renderTarget_->GetDesc().format) : 0);
+  put(depth_ ? static_cast<uint32_t>(depth_->GetDesc().format) : 0);
+  if (const GlVertexDeclaration* decl = ActiveDeclaration()) {
+    for (const GlAttribute& a : decl->Attributes()) {
+      put(a.stream | a.usage << 8 | a.usageIndex << 16 | static_cast<uint32_t>(a.normalized) << 24);
+      put(static_cast<uint32_t>(a.size) | static_cast<uint32_t>(a.type) << 8);
+      put(a.offset);
+    }
+  }
+  drawStates_.insert(k);
+}
+
 bool GlDevice::PrepareDraw(GLenum mode) {
+  // Whether the draw state may differ from the last draw's (see
+  // NoteDrawState): read before the states are applied.
+  if ((dirty_ & (kDirtyFramebuffer | kDirtyBlend | kDirtyDepth | kDirtyStencil | kDirtyRaster | kDirtyProgram)) ||
+      textureDirty_ || samplerDirty_)
+    drawStateDirty_ = true;
   if (!ApplyFramebuffer()) return false;
   const uint32_t* rs = state_.renderStates;
   auto R = [rs](RenderState s) { return rs[static_cast<uint32_t>(s)]; };
@@ -805,6 +881,13 @@ bool GlDevice::PrepareDraw(GLenum mode) {
   dirty_ &= ~kDirtyViewport;
   ApplyShaderUniforms();
   ApplyInput();
+  const uint32_t primitive = mode == GL_POINTS ? 0 : mode == GL_LINES || mode == GL_LINE_STRIP ? 1 : 2;
+  if (drawStateDirty_ || primitive != drawStatePrimitive_ || inputDeclaration_ != drawStateDeclaration_) {
+    NoteDrawState(mode);
+    drawStateDirty_ = false;
+    drawStatePrimitive_ = primitive;
+    drawStateDeclaration_ = inputDeclaration_;
+  }
   return true;
 }
 
