@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "tests/support/EngineProcess.h"
 #include "tests/support/TempFolder.h"
@@ -70,8 +68,10 @@ TEST(LevelWarmUpE2E, TheSideShootersEnemiesAndExplosionsMeetNoDrawStateItsLoadDi
   ASSERT_TRUE(SendCommandLine(socket, "ChangeLevel,shooting\n")) << game.Read("stderr.txt");
   ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ System.SetWindowText,Kelvo Engine - 2D shooter ]",
                                  kelvo_test::kLevelWaitMs));
-  // The first enemies are shot down about seven seconds in.
-  std::this_thread::sleep_for(std::chrono::seconds(12));
+  // The first enemies are shot down about seven seconds of frames in; the
+  // level script sends its sixth wave at eight and a half.
+  ASSERT_TRUE(engine.WaitForText("kelvolog.html", "[ Enemy.Add,enemy_large,enemy_weave,-5,0,11.5 ]", 120000))
+      << game.Read("kelvolog.html").substr(0, 4000);
   ASSERT_TRUE(SendCommandLine(socket, "ChangeLevel,title\n"));
   ASSERT_TRUE(engine.WaitForText("kelvolog.html", "BeginPeriod: title\tChangeLevel", kelvo_test::kLevelWaitMs));
   EXPECT_EQ(engine.StopWith(SIGTERM, 10000), 0);
