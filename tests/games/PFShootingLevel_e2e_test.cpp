@@ -56,6 +56,9 @@ TEST(PFShootingLevelE2E, WavesWearThePlayerDownAndGameOverGoesToTheTitleLevel) {
   EXPECT_EQ(after.find("Assert"), std::string::npos) << after;
   // The camera's first frame of the arena takes a usable angle of view.
   EXPECT_EQ(after.find("Invalid Field of View"), std::string::npos) << after;
+  // Shots, beams, hits, blocks, explosions and the loss of every life drew
+  // nothing the level's load had not drawn first.
+  EXPECT_EQ(kelvo_test::DrawStatesMetAfterLoad(log, "arena"), 0);
 }
 
 }  // namespace

@@ -63,6 +63,13 @@ int ScaledWaitMs(int ms) {
   return factor > 1 ? ms * factor : ms;
 }
 
+int DrawStatesMetAfterLoad(const std::string& log, const std::string& level) {
+  static constexpr char kMet[] = "Report: Draw states first met after the level's load\t";
+  const size_t at = log.find(kMet + level + ": ");
+  if (at == std::string::npos) return -1;
+  return std::atoi(log.c_str() + at + sizeof kMet - 1 + level.size() + 2);
+}
+
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledWaitMs(timeoutMs));
   while (!done()) {

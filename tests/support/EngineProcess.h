@@ -49,6 +49,11 @@ int ScaledWaitMs(int ms);
 // ScaledWaitMs says, is up; whether it held.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
+// The figure a debug log gives, as the level is left, of the draw states the
+// level's frames met that its load had not drawn (each may make the GL
+// driver build a program variant in a frame); -1 without one.
+int DrawStatesMetAfterLoad(const std::string& log, const std::string& level);
+
 // How long a test waits for a started engine to open its command socket. The
 // sample takes a few seconds alone and far longer on a machine loaded by
 // parallel builds and tests; the waits end at once when the engine ends.
