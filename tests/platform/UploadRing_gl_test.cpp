@@ -75,6 +75,38 @@ TEST(UploadRingGl, BlocksOfAStrideStartAtWholeStridesAndANewStorageIsANewGenerat
   EXPECT_NE(ring.generation(), first);
 }
 
+// A fence makes the driver start drawing the frame's scene at once, so the
+// first segment a frame leaves is fenced at the frame's end; one it comes
+// back to in the same frame is fenced (and waited on) then, and the ones
+// after the first as they are left.
+TEST(UploadRingGl, TheFirstSegmentLeftInAFrameIsFencedAtTheFramesEnd) {
+  GfxTestDevice gpu;
+  ASSERT_TRUE(gpu.ok());
+  gfx::gl::StreamRing ring;
+  ASSERT_TRUE(ring.Create(GL_ARRAY_BUFFER, 4096, 16));  // segments of 1024 bytes
+  std::vector<uint8_t> block(1024, 1);
+  EXPECT_EQ(ring.Write(block.data(), 1024), 0u);
+  EXPECT_EQ(ring.Write(block.data(), 1024), 1024u);  // into the second segment
+  EXPECT_EQ(ring.fencesMade(), 0u);
+  ring.EndFrame();
+  EXPECT_EQ(ring.fencesMade(), 1u);
+  ring.EndFrame();  // nothing left since
+  EXPECT_EQ(ring.fencesMade(), 1u);
+  // Two segments left in one frame: the second is fenced as it is left.
+  EXPECT_EQ(ring.Write(block.data(), 1024), 2048u);
+  EXPECT_EQ(ring.Write(block.data(), 1024), 3072u);
+  EXPECT_EQ(ring.fencesMade(), 2u);
+  ring.EndFrame();
+  EXPECT_EQ(ring.fencesMade(), 3u);
+  // Round the ring within one frame, back to the segment it left first
+  // without a fence: at its limit it fences that segment and waits.
+  gfx::gl::StreamRing tight;
+  ASSERT_TRUE(tight.Create(GL_ARRAY_BUFFER, 4096, 16, 4096));  // at its limit
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(tight.Write(block.data(), 1024), static_cast<uint32_t>(i % 4) * 1024u);
+  EXPECT_EQ(tight.size(), 4096u);
+  EXPECT_GE(tight.fencesMade(), 4u);  // the first one too, as it was entered again
+}
+
 struct PlainVertex {
   float x, y, z, rhw;
   uint32_t color;

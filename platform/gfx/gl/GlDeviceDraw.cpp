@@ -1428,6 +1428,9 @@ Result GlDevice::Present(const Rect*, const Rect*) {
   // here would wait for every draw of the frame to finish.)
   ShowPendingFrame();
   glFlush();
+  ringVertices_.EndFrame();
+  ringIndices_.EndFrame();
+  ringFixed_.EndFrame();
   ++frame_;
   showPending_ = true;
   return kOk;

@@ -47,6 +47,8 @@ void StreamRing::Destroy() {
     if (f && gl.DeleteSync) gl.DeleteSync(f);
     f = nullptr;
   }
+  unfenced_ = kSegments;
+  leftInFrame_ = false;
   // Deleting unmaps; draws still queued keep the storage until they are done.
   if (buffer_ && gl.DeleteBuffers) gl.DeleteBuffers(1, &buffer_);
   buffer_ = 0;
@@ -55,8 +57,16 @@ void StreamRing::Destroy() {
 }
 
 bool StreamRing::Busy(uint32_t segment) const {
+  if (segment == unfenced_) return true;
   const GLsync f = fences_[segment];
   return f && GL().ClientWaitSync(f, 0, 0) == GL_TIMEOUT_EXPIRED;
+}
+
+void StreamRing::EndFrame() {
+  leftInFrame_ = false;
+  if (unfenced_ == kSegments) return;
+  Fence(unfenced_);
+  unfenced_ = kSegments;
 }
 
 bool StreamRing::Grow() {
@@ -66,6 +76,11 @@ bool StreamRing::Grow() {
 }
 
 void StreamRing::Enter(uint32_t segment) {
+  // Back to the segment left earlier in this frame: it is fenced now.
+  if (segment == unfenced_) {
+    Fence(segment);
+    unfenced_ = kSegments;
+  }
   GLsync& f = fences_[segment];
   if (!f) return;
   Api& gl = GL();
@@ -79,10 +94,21 @@ void StreamRing::Enter(uint32_t segment) {
 }
 
 void StreamRing::Leave(uint32_t segment) {
+  const bool first = !leftInFrame_ && unfenced_ == kSegments;
+  leftInFrame_ = true;
+  if (first) {
+    unfenced_ = segment;
+  } else {
+    Fence(segment);
+  }
+}
+
+void StreamRing::Fence(uint32_t segment) {
   Api& gl = GL();
   GLsync& f = fences_[segment];
   if (f) gl.DeleteSync(f);
   f = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  ++fencesMade_;
 }
 
 uint32_t StreamRing::Write(const void* data, uint32_t bytes, uint32_t unit) {

@@ -9,7 +9,11 @@
 // a segment that queued draws still read, grows (up to its limit): fresh
 // storage costs the driver a page of zeroes per page, so the device does
 // not pay for the largest ring a frame might ever need before its first
-// frame. Include only inside the GL backend.
+// frame. A fence makes llvmpipe hand the scene drawn so far to its threads
+// there and then, splitting the frame's scene in two; so the first segment
+// left in a frame is fenced at the frame's end (EndFrame, after the
+// present's flush, where a fence costs nothing), and until then counts as
+// read by queued draws. Include only inside the GL backend.
 #include <cstdint>
 
 #include "platform/gfx/gl/GlApi.h"
@@ -33,6 +37,10 @@ class StreamRing {
   bool Create(GLenum target, uint32_t size, uint32_t alignment, uint32_t limit = 0);
   void Destroy();
 
+  // The frame's draws are flushed: the segment left in it without a fence
+  // gets one now.
+  void EndFrame();
+
   // Copies the bytes into the ring and returns their offset in buffer().
   // A block larger than half the ring grows it first, and so does a segment
   // still read by queued draws while the ring is below its limit (the old
@@ -49,8 +57,10 @@ class StreamRing {
 
   GLuint buffer() const { return buffer_; }
   uint32_t size() const { return size_; }
-  // For tests: fences waited on that were not yet signalled.
+  // For tests: fences waited on that were not yet signalled, and fences
+  // made.
   uint32_t stalls() const { return stalls_; }
+  uint32_t fencesMade() const { return fencesMade_; }
 
  private:
   // Whether entering the segment would wait on draws that still read it.
@@ -59,6 +69,7 @@ class StreamRing {
   bool Grow();
   void Enter(uint32_t segment);
   void Leave(uint32_t segment);
+  void Fence(uint32_t segment);
 
   GLenum target_ = 0;
   GLuint buffer_ = 0;
@@ -66,7 +77,14 @@ class StreamRing {
   uint32_t size_ = 0, segment_ = 0, alignment_ = 16, limit_ = 0;
   uint32_t offset_ = 0, current_ = 0;
   GLsync fences_[kSegments] = {};
+  // The segment left in this frame whose fence waits for EndFrame, or
+  // kSegments for none.
+  uint32_t unfenced_ = kSegments;
+  // Whether a segment was left in this frame (those after the first are
+  // fenced as they are left).
+  bool leftInFrame_ = false;
   uint32_t stalls_ = 0;
+  uint32_t fencesMade_ = 0;
   uint32_t generation_ = 0;
 };
 
