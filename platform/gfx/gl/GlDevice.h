@@ -325,7 +325,10 @@ class GlDevice : public Device {
   // whether a state that goes into the key changed since the last draw,
   // and that draw's primitive kind and vertex declaration.
   std::unordered_set<std::string> drawStates_;
-  std::string drawStateKey_;
+  // The last key noted: most draws repeat the draw state before them.
+  static constexpr size_t kDrawStateKeyWords = 256;
+  uint32_t drawStateKey_[kDrawStateKeyWords] = {};
+  size_t drawStateKeyWords_ = 0;
   bool drawStateDirty_ = true;
   uint32_t drawStatePrimitive_ = ~0u, drawStateDeclaration_ = ~0u;
 

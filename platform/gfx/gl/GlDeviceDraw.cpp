@@ -786,9 +786,13 @@ void GlDevice::ApplyInput() {
 void GlDevice::NoteDrawState(GLenum mode) {
   const uint32_t* rs = state_.renderStates;
   auto R = [rs](RenderState s) { return rs[static_cast<uint32_t>(s)]; };
-  std::string& k = drawStateKey_;
-  k.clear();
-  auto put = [&k](uint32_t value) { k.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  // Built in place of the last key; the words past the end of a longer
+  // last key are compared by the length.
+  uint32_t key[kDrawStateKeyWords];
+  size_t n = 0;
+  auto put = [&key, &n](uint32_t value) {
+    if (n < kDrawStateKeyWords) key[n++] = value;
+  };
   // Points, lines or triangles.
   put(mode == GL_POINTS ? 0 : mode == GL_LINES || mode == GL_LINE_STRIP ? 1 : 2);
   put(program_ ? program_->name : 0);
@@ -845,7 +849,10 @@ void GlDevice::NoteDrawState(GLenum mode) {
       put(a.offset);
     }
   }
-  drawStates_.insert(k);
+  if (n == drawStateKeyWords_ && std::memcmp(key, drawStateKey_, n * sizeof key[0]) == 0) return;
+  std::memcpy(drawStateKey_, key, n * sizeof key[0]);
+  drawStateKeyWords_ = n;
+  drawStates_.emplace(reinterpret_cast<const char*>(key), n * sizeof key[0]);
 }
 
 bool GlDevice::PrepareDraw(GLenum mode) {
