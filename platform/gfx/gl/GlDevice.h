@@ -318,6 +318,17 @@ class GlDevice : public Device {
   Program* program_ = nullptr;
   uint32_t inputDeclaration_ = 0;
   uint32_t enabledAttributes_ = 0;
+  // What the vertex array object holds at each attribute location, as the
+  // device last set it (known once set), so that a declaration drawn after
+  // another sets only the locations where the two differ.
+  struct AttributeFormat {
+    bool known = false;
+    GLint size = 0;
+    GLenum type = 0;
+    GLboolean normalized = GL_FALSE;
+    GLuint offset = 0, binding = 0;
+  };
+  AttributeFormat attributeFormats_[16];
   uint8_t boundTextureKind_[kMaxTextureStages] = {};  // 0 none, 1 2D, 2 cube
   // The texture stages the program in use reads (bit N: stage N).
   uint32_t programStages_ = 0;
