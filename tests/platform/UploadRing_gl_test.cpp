@@ -250,3 +250,62 @@ TEST(UploadRingGl, DrawsFromMemoryAndFromBuffersInTurnEachReadTheirOwnVertices) 
 }
 
 }  // namespace
+
+// A pre-transformed vertex with its colour first, at other offsets than
+// PlainVertex's.
+struct ColourFirstVertex {
+  uint32_t color;
+  float x, y, z, rhw;
+};
+
+// Declarations drawn in turn set the attribute formats where they differ:
+// the same usages at other offsets, a colour only one of them has (the
+// other reads the default white), and a stream of another stride.
+TEST(UploadRingGl, DeclarationsDrawnInTurnEachReadTheirOwnLayout) {
+  GfxTestDevice gpu(16, 16);
+  ASSERT_TRUE(gpu.ok());
+  gfx::Device* d = gpu.device();
+  d->SetRenderState(gfx::RenderState::Lighting, 0);
+  d->SetRenderState(gfx::RenderState::ZEnable, 0);
+  d->SetRenderState(gfx::RenderState::CullMode, gfx::value::kCullNone);
+  d->Clear(0, nullptr, gfx::kClearTarget, 0xFF000000u, 1.0f, 0);
+  using gfx::DeclType;
+  using gfx::DeclUsage;
+  const gfx::VertexElement plain[] = {{0, 0, DeclType::Float4, 0, DeclUsage::PositionT, 0},
+                                      {0, 16, DeclType::Color, 0, DeclUsage::Color, 0},
+                                      gfx::kDeclEnd};
+  const gfx::VertexElement colourFirst[] = {{0, 4, DeclType::Float4, 0, DeclUsage::PositionT, 0},
+                                            {0, 0, DeclType::Color, 0, DeclUsage::Color, 0},
+                                            gfx::kDeclEnd};
+  const gfx::VertexElement positionOnly[] = {{0, 0, DeclType::Float4, 0, DeclUsage::PositionT, 0}, gfx::kDeclEnd};
+  gfx::VertexDeclaration* declarations[3] = {};
+  ASSERT_EQ(d->CreateVertexDeclaration(plain, &declarations[0]), gfx::kOk);
+  ASSERT_EQ(d->CreateVertexDeclaration(colourFirst, &declarations[1]), gfx::kOk);
+  ASSERT_EQ(d->CreateVertexDeclaration(positionOnly, &declarations[2]), gfx::kOk);
+  constexpr int kDraws = 48;
+  std::vector<uint32_t> want(256, 0xFF000000u);
+  for (int i = 0; i < kDraws; ++i) {
+    const float x = static_cast<float>(i % 16), y = static_cast<float>(i / 16);
+    const uint32_t c = ColorOf(static_cast<uint32_t>(i) + 7);
+    ASSERT_EQ(d->SetVertexDeclaration(declarations[i % 3]), gfx::kOk);
+    PlainVertex q[4];
+    Quad(q, x, y, c);
+    if (i % 3 == 1) {
+      ColourFirstVertex r[4];
+      for (int k = 0; k < 4; ++k) r[k] = {q[k].color, q[k].x, q[k].y, q[k].z, q[k].rhw};
+      ASSERT_EQ(d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, r, sizeof(ColourFirstVertex)), gfx::kOk);
+    } else if (i % 3 == 2) {
+      PaddedVertex p[4];
+      Quad(p, x, y, c);
+      ASSERT_EQ(d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, p, sizeof(PaddedVertex)), gfx::kOk);
+    } else {
+      ASSERT_EQ(d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(PlainVertex)), gfx::kOk);
+    }
+    want[static_cast<size_t>(i)] = i % 3 == 2 ? 0xFFFFFFFFu : c;
+  }
+  d->SetVertexDeclaration(nullptr);
+  for (gfx::VertexDeclaration* v : declarations) v->Release();
+  const std::vector<uint32_t> pixels = kelvo_test::SurfacePixels(d, 0, 0, 16, 16);
+  ASSERT_EQ(pixels.size(), 256u);
+  for (int p = 0; p < 256; ++p) EXPECT_EQ(pixels[p] & 0xFFFFFF, want[p] & 0xFFFFFF) << "pixel " << p;
+}
