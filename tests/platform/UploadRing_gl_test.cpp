@@ -177,17 +177,23 @@ void Quad(V (&q)[4], float x, float y, uint32_t c) {
   }
 }
 
+// Unlit quads of pre-transformed vertices, without depth or culling, on a
+// black target.
+void PlainQuadStates(gfx::Device* d) {
+  d->SetRenderState(gfx::RenderState::Lighting, 0);
+  d->SetRenderState(gfx::RenderState::ZEnable, 0);
+  d->SetRenderState(gfx::RenderState::CullMode, gfx::value::kCullNone);
+  d->Clear(0, nullptr, gfx::kClearTarget, 0xFF000000u, 1.0f, 0);
+}
+
 // Draws from memory keep the vertex ring bound between them: one after a
 // draw from a vertex buffer, or of another stride, binds it again.
 TEST(UploadRingGl, DrawsFromMemoryAndFromBuffersInTurnEachReadTheirOwnVertices) {
   GfxTestDevice gpu(16, 16);
   ASSERT_TRUE(gpu.ok());
   gfx::Device* d = gpu.device();
-  d->SetRenderState(gfx::RenderState::Lighting, 0);
-  d->SetRenderState(gfx::RenderState::ZEnable, 0);
-  d->SetRenderState(gfx::RenderState::CullMode, gfx::value::kCullNone);
+  PlainQuadStates(d);
   d->SetFVF(gfx::kFvfXyzRhw | gfx::kFvfDiffuse);
-  d->Clear(0, nullptr, gfx::kClearTarget, 0xFF000000u, 1.0f, 0);
   // A vertex buffer of one quad, drawn at pixel 15, 15 in white.
   gfx::VertexBuffer* buffer = nullptr;
   ASSERT_EQ(d->CreateVertexBuffer(4 * sizeof(PlainVertex), 0, gfx::kFvfXyzRhw | gfx::kFvfDiffuse,
@@ -249,8 +255,6 @@ TEST(UploadRingGl, DrawsFromMemoryAndFromBuffersInTurnEachReadTheirOwnVertices) 
   }
 }
 
-}  // namespace
-
 // A pre-transformed vertex with its colour first, at other offsets than
 // PlainVertex's.
 struct ColourFirstVertex {
@@ -265,10 +269,7 @@ TEST(UploadRingGl, DeclarationsDrawnInTurnEachReadTheirOwnLayout) {
   GfxTestDevice gpu(16, 16);
   ASSERT_TRUE(gpu.ok());
   gfx::Device* d = gpu.device();
-  d->SetRenderState(gfx::RenderState::Lighting, 0);
-  d->SetRenderState(gfx::RenderState::ZEnable, 0);
-  d->SetRenderState(gfx::RenderState::CullMode, gfx::value::kCullNone);
-  d->Clear(0, nullptr, gfx::kClearTarget, 0xFF000000u, 1.0f, 0);
+  PlainQuadStates(d);
   using gfx::DeclType;
   using gfx::DeclUsage;
   const gfx::VertexElement plain[] = {{0, 0, DeclType::Float4, 0, DeclUsage::PositionT, 0},
@@ -309,3 +310,5 @@ TEST(UploadRingGl, DeclarationsDrawnInTurnEachReadTheirOwnLayout) {
   ASSERT_EQ(pixels.size(), 256u);
   for (int p = 0; p < 256; ++p) EXPECT_EQ(pixels[p] & 0xFFFFFF, want[p] & 0xFFFFFF) << "pixel " << p;
 }
+
+}  // namespace
