@@ -795,8 +795,7 @@ void GlDevice::ApplyInput() {
 void GlDevice::NoteDrawState(GLenum mode) {
   const uint32_t* rs = state_.renderStates;
   auto R = [rs](RenderState s) { return rs[static_cast<uint32_t>(s)]; };
-  // Built in place of the last key; the words past the end of a longer
-  // last key are compared by the length.
+  // Built here and compared with the last draw's key, lengths first.
   uint32_t key[kDrawStateKeyWords];
   size_t n = 0;
   auto put = [&key, &n](uint32_t value) {
