@@ -1,6 +1,7 @@
 #include "platform/gfx/gl/GlDevice.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "platform/gfx/FormatInfo.h"
 #include "platform/gfx/VertexFormat.h"
@@ -41,6 +42,7 @@ bool GlDevice::Initialize() {
 
   gl.GenVertexArrays(1, &vao_);
   gl.BindVertexArray(vao_);
+  for (GLuint i = 0; i < std::size(attributeFormats_); ++i) attributeFormats_[i].binding = i;
   gl.GenFramebuffers(1, &fbo_);
   gl.GenFramebuffers(1, &readFbo_);
   gl.GenFramebuffers(1, &copyFbo_);

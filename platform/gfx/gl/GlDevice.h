@@ -318,13 +318,13 @@ class GlDevice : public Device {
   Program* program_ = nullptr;
   uint32_t inputDeclaration_ = 0;
   uint32_t enabledAttributes_ = 0;
-  // What the vertex array object holds at each attribute location, as the
-  // device last set it (known once set), so that a declaration drawn after
-  // another sets only the locations where the two differ.
+  // What the vertex array object holds at each attribute location (a new
+  // one holds GL's defaults, each location bound to the binding of its own
+  // number), so that a declaration drawn after another sets only the
+  // locations where the two differ.
   struct AttributeFormat {
-    bool known = false;
-    GLint size = 0;
-    GLenum type = 0;
+    GLint size = 4;
+    GLenum type = GL_FLOAT;
     GLboolean normalized = GL_FALSE;
     GLuint offset = 0, binding = 0;
   };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "platform/gfx/FormatInfo.h"
 #include "platform/gfx/VertexFormat.h"
@@ -769,20 +770,18 @@ void GlDevice::ApplyInput() {
     // translated and fixed-function shaders both read.
     for (const GlAttribute& a : decl->Attributes()) {
       const int loc = d3dx::AttributeLocation(static_cast<d3dx::DeclUsage>(a.usage), a.usageIndex);
-      if (loc < 0 || loc >= 16 || (enabled & (1u << loc))) continue;
+      if (loc < 0 || loc >= static_cast<int>(std::size(attributeFormats_)) || (enabled & (1u << loc))) continue;
       const GLuint l = static_cast<GLuint>(loc);
       if (!(enabledAttributes_ & (1u << loc))) gl.EnableVertexAttribArray(l);
       AttributeFormat& held = attributeFormats_[loc];
-      if (!held.known || held.size != a.size || held.type != a.type || held.normalized != a.normalized ||
-          held.offset != a.offset) {
+      if (held.size != a.size || held.type != a.type || held.normalized != a.normalized || held.offset != a.offset) {
         gl.VertexAttribFormat(l, a.size, a.type, a.normalized, a.offset);
         held.size = a.size, held.type = a.type, held.normalized = a.normalized, held.offset = a.offset;
       }
-      if (!held.known || held.binding != a.stream) {
+      if (held.binding != a.stream) {
         gl.VertexAttribBinding(l, a.stream);
         held.binding = a.stream;
       }
-      held.known = true;
       enabled |= 1u << loc;
     }
   }
