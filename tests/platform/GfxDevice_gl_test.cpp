@@ -581,6 +581,48 @@ TEST_F(GfxDeviceGl, DirectionalLightTakesTheDiffuseMaterialFromTheVertexColour) 
   EXPECT_TRUE(ColorNear(At(32, 32), 0x202020, 3)) << std::hex << At(32, 32);
 }
 
+// A point light is lit from its place in the world: moved, the next draw
+// shows it moved; with the camera moved instead (the light and the quad
+// where they were), the quad's colour stays.
+TEST_F(GfxDeviceGl, APointLightMovedOrSeenFromElsewhereLightsTheNextDrawFromWhereItIs) {
+  d->SetTransform(gfx::TransformState::Projection, d3dx::MatrixPerspectiveFovLH(1.0f, 1.0f, 1.0f, 100.0f));
+  d->SetRenderState(RenderState::Lighting, 1);
+  d->SetRenderState(RenderState::Ambient, 0);
+  gfx::Light light;
+  light.type = gfx::LightType::Point;
+  light.diffuse = {1, 1, 1, 0};
+  light.range = 50;
+  light.attenuation1 = 0.25f;
+  light.position = {0, 0, 2};
+  d->SetLight(0, light);
+  d->LightEnable(0, true);
+  d->SetMaterial(gfx::Material{});
+  struct V {
+    float x, y, z, nx, ny, nz;
+    uint32_t c;
+  } q[4] = {{-2, 2, 5, 0, 0, -1, kWhite}, {2, 2, 5, 0, 0, -1, kWhite},
+            {-2, -2, 5, 0, 0, -1, kWhite}, {2, -2, 5, 0, 0, -1, kWhite}};
+  d->SetFVF(gfx::kFvfXyz | gfx::kFvfNormal | gfx::kFvfDiffuse);
+  auto drawn = [&] {
+    ClearTo(kBlack);
+    d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, q, sizeof(V));
+    return At(32, 32);
+  };
+  const uint32_t near = drawn();
+  light.position = {0, 0, 0};
+  d->SetLight(0, light);
+  const uint32_t far = drawn();
+  EXPECT_FALSE(ColorNear(near, far, 10)) << std::hex << near << " " << far;
+  light.position = {0, 0, 2};
+  d->SetLight(0, light);
+  EXPECT_EQ(drawn(), near);
+  // The camera two units back: the quad looks smaller, lit as before.
+  d->SetTransform(gfx::TransformState::View, d3dx::MatrixTranslation(0, 0, 2));
+  EXPECT_TRUE(ColorNear(drawn(), near, 2)) << std::hex << At(32, 32) << " " << near;
+  d->SetTransform(gfx::TransformState::View, d3dx::Matrix());
+  EXPECT_EQ(drawn(), near);
+}
+
 TEST_F(GfxDeviceGl, LostDeviceHookReportsAtPresentUntilReset) {
   EXPECT_EQ(d->Present(nullptr, nullptr), gfx::kOk);
   d->LoseDeviceAtNextPresent();

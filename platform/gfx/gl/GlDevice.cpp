@@ -130,6 +130,7 @@ void GlDevice::SetUpBackBuffer() {
 
 void GlDevice::ReleaseBindings() {
   for (auto& t : textures_) Bind(t, static_cast<BaseTexture*>(nullptr));
+  for (auto& store : stores_) store = nullptr;
   for (auto& s : streams_) Bind(s, static_cast<GlVertexBuffer*>(nullptr));
   Bind(indices_, static_cast<GlIndexBuffer*>(nullptr));
   Bind(vertexShader_, static_cast<GlVertexShader*>(nullptr));
@@ -775,6 +776,7 @@ Result GlDevice::SetTexture(uint32_t stage, BaseTexture* texture) {
   if (textures_[stage] == texture) return kOk;
   if (KindOf(textures_[stage]) != KindOf(texture)) dirty_ |= kDirtyProgram;
   Bind(textures_[stage], texture);
+  stores_[stage] = StoreOf(texture);
   textureDirty_ |= 1u << stage;
   samplerDirty_ |= 1u << stage;
   return kOk;

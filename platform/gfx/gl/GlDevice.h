@@ -282,6 +282,8 @@ class GlDevice : public Device {
   std::set<GlResource*> live_;
 
   BaseTexture* textures_[kMaxSamplers] = {};
+  // The store of each bound texture (null for none), kept beside it.
+  GlTextureStore* stores_[kMaxSamplers] = {};
   GlSurface* backBuffer_ = nullptr;
   GlSurface* autoDepth_ = nullptr;
   GlSurface* renderTarget_ = nullptr;
@@ -297,6 +299,25 @@ class GlDevice : public Device {
 
   GLuint vao_ = 0, fbo_ = 0, readFbo_ = 0, copyFbo_ = 0;
   GLuint samplers_[kMaxTextureStages] = {};
+  // What each sampler object was last given; a sampler not yet sent to
+  // gets every value.
+  struct SamplerValues {
+    GLint minFilter = 0, magFilter = 0;
+    GLint wrap[3] = {};
+    float border[4] = {};
+    float lodBias = 0.0f, minLod = 0.0f;
+    bool sent = false;
+  };
+  SamplerValues samplerValues_[kMaxTextureStages];
+  // The lights' view-space values in the fixed-function block, and the
+  // lights and view they were worked out from.
+  struct LightsInView {
+    bool valid = false;
+    d3dx::Matrix view;
+    Light lights[kMaxLights];
+    float position[kMaxLights][4], direction[kMaxLights][4], spot[kMaxLights][4];
+  };
+  LightsInView lightsInView_;
   // Vertices and indices drawn from memory, and the fixed-function block.
   StreamRing ringVertices_, ringIndices_, ringFixed_;
   // What stream 0 reads when it is the vertex ring at offset 0: the ring's

@@ -362,7 +362,7 @@ void GlDevice::ApplyTextures() {
   Api& gl = GL();
   for (uint32_t i = 0; i < kMaxTextureStages; ++i) {
     const uint32_t bit = 1u << i;
-    GlTextureStore* store = StoreOf(textures_[i]);
+    GlTextureStore* store = stores_[i];
     if (textureDirty_ & bit) {
       gl.ActiveTexture(GL_TEXTURE0 + i);
       uint8_t kind = store && store->name() ? (store->faces() == 6 ? 2 : 1) : 0;
@@ -385,17 +385,37 @@ void GlDevice::ApplyTextures() {
       } else {
         minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
       }
-      GLuint s = samplers_[i];
-      gl.SamplerParameteri(s, GL_TEXTURE_MIN_FILTER, minFilter);
-      gl.SamplerParameteri(s, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-      gl.SamplerParameteri(s, GL_TEXTURE_WRAP_S, Address(S(SamplerState::AddressU)));
-      gl.SamplerParameteri(s, GL_TEXTURE_WRAP_T, Address(S(SamplerState::AddressV)));
-      gl.SamplerParameteri(s, GL_TEXTURE_WRAP_R, Address(S(SamplerState::AddressW)));
       float border[4];
       ColorFloats(S(SamplerState::BorderColor), border);
-      gl.SamplerParameterfv(s, GL_TEXTURE_BORDER_COLOR, border);
-      gl.SamplerParameterf(s, GL_TEXTURE_LOD_BIAS, BitsFloat(S(SamplerState::MipMapLodBias)));
-      gl.SamplerParameterf(s, GL_TEXTURE_MIN_LOD, static_cast<float>(S(SamplerState::MaxMipLevel)));
+      SamplerValues next;
+      next.minFilter = minFilter;
+      next.magFilter = magLinear ? GL_LINEAR : GL_NEAREST;
+      next.wrap[0] = Address(S(SamplerState::AddressU));
+      next.wrap[1] = Address(S(SamplerState::AddressV));
+      next.wrap[2] = Address(S(SamplerState::AddressW));
+      std::memcpy(next.border, border, sizeof border);
+      next.lodBias = BitsFloat(S(SamplerState::MipMapLodBias));
+      next.minLod = static_cast<float>(S(SamplerState::MaxMipLevel));
+      next.sent = true;
+      // Only the values that differ from what the sampler holds: most
+      // draws change the texture, not how it is read.
+      SamplerValues& held = samplerValues_[i];
+      const bool all = !held.sent;
+      GLuint s = samplers_[i];
+      if (all || held.minFilter != next.minFilter) gl.SamplerParameteri(s, GL_TEXTURE_MIN_FILTER, next.minFilter);
+      if (all || held.magFilter != next.magFilter) gl.SamplerParameteri(s, GL_TEXTURE_MAG_FILTER, next.magFilter);
+      static constexpr GLenum kWraps[3] = {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R};
+      for (int w = 0; w < 3; ++w)
+        if (all || held.wrap[w] != next.wrap[w]) gl.SamplerParameteri(s, kWraps[w], next.wrap[w]);
+      // Compared as bits, so that a NaN a game gives is sent once.
+      auto same = [](const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; };
+      if (all || !same(held.border, next.border, sizeof next.border))
+        gl.SamplerParameterfv(s, GL_TEXTURE_BORDER_COLOR, next.border);
+      if (all || !same(&held.lodBias, &next.lodBias, sizeof next.lodBias))
+        gl.SamplerParameterf(s, GL_TEXTURE_LOD_BIAS, next.lodBias);
+      if (all || !same(&held.minLod, &next.minLod, sizeof next.minLod))
+        gl.SamplerParameterf(s, GL_TEXTURE_MIN_LOD, next.minLod);
+      held = next;
     }
   }
   textureDirty_ = 0;
@@ -427,8 +447,7 @@ void GlDevice::BuildKeys(VertexKey& vk, PixelKey& pk) const {
     s.alphaArg1 = static_cast<uint8_t>(T(TextureStageState::AlphaArg1));
     s.alphaArg2 = static_cast<uint8_t>(T(TextureStageState::AlphaArg2));
     s.resultArg = static_cast<uint8_t>(T(TextureStageState::ResultArg));
-    BaseTexture* tex = textures_[i];
-    GlTextureStore* store = StoreOf(tex);
+    GlTextureStore* store = stores_[i];
     s.texture = store && store->name() ? (store->faces() == 6 ? 2 : 1) : 0;
     const uint32_t ttf = T(TextureStageState::TextureTransformFlags);
     s.projected = (ttf & v::kTtfProjected) ? static_cast<uint8_t>(ttf & 0xFF) : 0;
@@ -623,21 +642,37 @@ void GlDevice::ApplyFixedBlock() {
   Copy4(b.matEmissive, state_.material.emissive);
   b.matPower[0] = state_.material.power;
   ColorFloats(R(RenderState::Ambient), b.globalAmbient);
+  // The lights in view space, worked out again only when the lights or
+  // the view changed: most draws change the world matrix alone.
+  LightsInView& seen = lightsInView_;
+  if (!seen.valid || std::memcmp(&seen.view, &state_.view, sizeof seen.view) != 0 ||
+      std::memcmp(seen.lights, state_.lights, sizeof seen.lights) != 0) {
+    seen.valid = true;
+    seen.view = state_.view;
+    std::memcpy(seen.lights, state_.lights, sizeof seen.lights);
+    for (uint32_t i = 0; i < kMaxLights; ++i) {
+      const Light& l = state_.lights[i];
+      d3dx::Vector3 p = d3dx::Vec3TransformCoord(l.position, state_.view);
+      d3dx::Vector3 d = d3dx::Vec3Normalize(d3dx::Vec3TransformNormal(l.direction, state_.view));
+      seen.position[i][0] = p.x, seen.position[i][1] = p.y, seen.position[i][2] = p.z;
+      seen.position[i][3] = l.range > 0.0f ? l.range : 3.4e38f;
+      seen.direction[i][0] = d.x, seen.direction[i][1] = d.y, seen.direction[i][2] = d.z;
+      seen.direction[i][3] = l.falloff;
+      seen.spot[i][0] = std::cos(l.theta / 2.0f);
+      seen.spot[i][1] = std::cos(l.phi / 2.0f);
+      seen.spot[i][2] = seen.spot[i][3] = 0.0f;
+    }
+  }
+  std::memcpy(b.lightPosition, seen.position, sizeof b.lightPosition);
+  std::memcpy(b.lightDirection, seen.direction, sizeof b.lightDirection);
+  std::memcpy(b.lightSpot, seen.spot, sizeof b.lightSpot);
   for (uint32_t i = 0; i < kMaxLights; ++i) {
     const Light& l = state_.lights[i];
     Copy4(b.lightDiffuse[i], l.diffuse);
     Copy4(b.lightSpecular[i], l.specular);
     Copy4(b.lightAmbient[i], l.ambient);
-    d3dx::Vector3 p = d3dx::Vec3TransformCoord(l.position, state_.view);
-    d3dx::Vector3 d = d3dx::Vec3Normalize(d3dx::Vec3TransformNormal(l.direction, state_.view));
-    b.lightPosition[i][0] = p.x, b.lightPosition[i][1] = p.y, b.lightPosition[i][2] = p.z;
-    b.lightPosition[i][3] = l.range > 0.0f ? l.range : 3.4e38f;
-    b.lightDirection[i][0] = d.x, b.lightDirection[i][1] = d.y, b.lightDirection[i][2] = d.z;
-    b.lightDirection[i][3] = l.falloff;
     b.lightAttenuation[i][0] = l.attenuation0, b.lightAttenuation[i][1] = l.attenuation1;
     b.lightAttenuation[i][2] = l.attenuation2;
-    b.lightSpot[i][0] = std::cos(l.theta / 2.0f);
-    b.lightSpot[i][1] = std::cos(l.phi / 2.0f);
   }
   const float start = BitsFloat(R(RenderState::FogStart)), end = BitsFloat(R(RenderState::FogEnd));
   b.fog[0] = start;
@@ -832,7 +867,7 @@ void GlDevice::NoteDrawState(GLenum mode) {
   put(R(RenderState::ClipPlaneEnable) & ((1u << kMaxClipPlanes) - 1));
   for (uint32_t i = 0; i < kMaxTextureStages; ++i) {
     if (!(programStages_ & (1u << i))) continue;
-    const GlTextureStore* store = StoreOf(textures_[i]);
+    const GlTextureStore* store = stores_[i];
     if (!store) {
       put(0);
       continue;
