@@ -385,15 +385,13 @@ void GlDevice::ApplyTextures() {
       } else {
         minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
       }
-      float border[4];
-      ColorFloats(S(SamplerState::BorderColor), border);
       SamplerValues next;
       next.minFilter = minFilter;
       next.magFilter = magLinear ? GL_LINEAR : GL_NEAREST;
       next.wrap[0] = Address(S(SamplerState::AddressU));
       next.wrap[1] = Address(S(SamplerState::AddressV));
       next.wrap[2] = Address(S(SamplerState::AddressW));
-      std::memcpy(next.border, border, sizeof border);
+      ColorFloats(S(SamplerState::BorderColor), next.border);
       next.lodBias = BitsFloat(S(SamplerState::MipMapLodBias));
       next.minLod = static_cast<float>(S(SamplerState::MaxMipLevel));
       next.sent = true;

@@ -94,9 +94,9 @@ void StreamRing::Enter(uint32_t segment) {
 }
 
 void StreamRing::Leave(uint32_t segment) {
-  const bool first = !leftInFrame_ && unfenced_ == kSegments;
-  leftInFrame_ = true;
-  if (first) {
+  // Until a frame leaves its first segment no segment waits for EndFrame.
+  if (!leftInFrame_) {
+    leftInFrame_ = true;
     unfenced_ = segment;
   } else {
     Fence(segment);
