@@ -146,7 +146,9 @@ TEST(SamplerStatesGl, EachDrawReadsWithItsOwnStatesWhateverTheDrawsBeforeItUsed)
     ASSERT_EQ(alone.size(), static_cast<size_t>(kSize * kSize));
     if (i == 0) first = alone;
     // Each step shows something the one before did not.
-    if (i > 0 && steps[i].differs) EXPECT_NE(drawn[i], drawn[i - 1]) << steps[i].what << " changed nothing drawn";
+    if (i > 0 && steps[i].differs) {
+      EXPECT_NE(drawn[i], drawn[i - 1]) << steps[i].what << " changed nothing drawn";
+    }
     int wrong = 0;
     for (size_t p = 0; p < alone.size(); ++p)
       if (drawn[i][p] != alone[p] && ++wrong <= 3) {

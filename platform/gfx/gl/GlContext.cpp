@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include "platform/gfx/gl/RasterThreads.h"
 #include "platform/window/Window.h"
 
 namespace platform::gfx::gl {
@@ -26,6 +27,9 @@ bool GlContext::Create(platform::window::Window& window, bool vsync) {
   window_ = w;
   SDL_GL_MakeCurrent(w, static_cast<SDL_GLContext>(context_));
   SetSwapInterval(vsync);
+  // The software driver starts its rasterising threads with its first
+  // context.
+  KeepRasterThreadsApart();
   return true;
 }
 
