@@ -23,16 +23,6 @@ void RunOn(const std::vector<int>& cpus) {
   ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
 }
 
-std::vector<int> ProcessorsOf(int tid) {
-  std::vector<int> cpus;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(tid, sizeof set, &set) != 0) return cpus;
-  for (int c = 0; c < CPU_SETSIZE; ++c)
-    if (CPU_ISSET(c, &set)) cpus.push_back(c);
-  return cpus;
-}
-
 TEST(RasterThreadsGl, EachRasterisingThreadKeepsAProcessorOfItsOwnAmongThoseTheEngineMayUse) {
   kelvo_test::GfxTestDevice gpu;
   ASSERT_TRUE(gpu.ok()) << "no OpenGL device";
@@ -59,7 +49,7 @@ TEST(RasterThreadsGl, EachRasterisingThreadKeepsAProcessorOfItsOwnAmongThoseTheE
     const std::set<int> may(allowed.begin(), allowed.end());
     std::set<int> taken;
     for (const auto& t : FindRasterThreads()) {
-      const std::vector<int> cpus = ProcessorsOf(t.tid);
+      const std::vector<int> cpus = AllowedProcessors(t.tid);
       ASSERT_EQ(cpus.size(), 1u) << "llvmpipe-" << t.index << " may move between processors";
       EXPECT_TRUE(may.count(cpus[0])) << "llvmpipe-" << t.index << " on processor " << cpus[0]
                                       << ", which the engine was not given";

@@ -41,11 +41,11 @@ std::vector<RasterThread> FindRasterThreads() {
   return found;
 }
 
-std::vector<int> AllowedProcessors() {
+std::vector<int> AllowedProcessors(int tid) {
   std::vector<int> allowed;
   cpu_set_t set;
   CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return allowed;
+  if (sched_getaffinity(tid, sizeof set, &set) != 0) return allowed;
   for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
     if (CPU_ISSET(cpu, &set)) allowed.push_back(cpu);
   return allowed;

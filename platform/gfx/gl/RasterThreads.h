@@ -17,8 +17,9 @@ struct RasterThread {
 };
 std::vector<RasterThread> FindRasterThreads();
 
-// The processors the calling thread may run on, in ascending order.
-std::vector<int> AllowedProcessors();
+// The processors thread `tid` (0: the calling thread) may run on, in
+// ascending order.
+std::vector<int> AllowedProcessors(int tid = 0);
 
 // The processor for the rasteriser thread `index` among `allowed`: the
 // index-th of them, round again when there are more threads than processors.
