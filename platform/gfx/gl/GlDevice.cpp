@@ -769,14 +769,15 @@ Result GlDevice::SetTexture(uint32_t stage, BaseTexture* texture) {
     Warn("SetTexture: unknown stage " + std::to_string(stage));
     return kInvalidCall;
   }
-  if (texture && !StoreOf(texture)) {
+  GlTextureStore* store = StoreOf(texture);
+  if (texture && !store) {
     Warn("SetTexture: not a texture of this device");
     return kInvalidCall;
   }
   if (textures_[stage] == texture) return kOk;
   if (KindOf(textures_[stage]) != KindOf(texture)) dirty_ |= kDirtyProgram;
   Bind(textures_[stage], texture);
-  stores_[stage] = StoreOf(texture);
+  stores_[stage] = store;
   textureDirty_ |= 1u << stage;
   samplerDirty_ |= 1u << stage;
   return kOk;

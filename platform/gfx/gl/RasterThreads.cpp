@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace platform::gfx::gl {
@@ -51,11 +50,6 @@ std::vector<int> AllowedProcessors(int tid) {
   return allowed;
 }
 
-int RasterThreadProcessor(const std::vector<int>& allowed, int index) {
-  if (allowed.empty() || index < 0) return -1;
-  return allowed[static_cast<size_t>(index) % allowed.size()];
-}
-
 int KeepRasterThreadsApart() {
   const std::vector<RasterThread> threads = FindRasterThreads();
   if (threads.empty()) return 0;
@@ -66,7 +60,7 @@ int KeepRasterThreadsApart() {
   for (const RasterThread& t : threads) {
     cpu_set_t set;
     CPU_ZERO(&set);
-    CPU_SET(RasterThreadProcessor(allowed, t.index), &set);
+    CPU_SET(allowed[static_cast<size_t>(t.index) % allowed.size()], &set);
     if (sched_setaffinity(t.tid, sizeof set, &set) == 0) ++placed;
   }
   return placed;

@@ -21,12 +21,10 @@ std::vector<RasterThread> FindRasterThreads();
 // ascending order.
 std::vector<int> AllowedProcessors(int tid = 0);
 
-// The processor for the rasteriser thread `index` among `allowed`: the
-// index-th of them, round again when there are more threads than processors.
-int RasterThreadProcessor(const std::vector<int>& allowed, int index);
-
 // Gives each rasteriser thread of this process a processor of its own among
-// those the calling thread may run on; returns how many were placed. A
+// those the calling thread may run on (llvmpipe-N the N-th of them, round
+// again when there are more threads than processors); returns how many
+// were placed. A
 // driver without such threads (a hardware one) is left as it is.
 int KeepRasterThreadsApart();
 
