@@ -5,10 +5,13 @@
 // colour's exact bytes (alpha too), the depth and stencil values, only the
 // rectangles and the viewport asked for, and in its place among the draws
 // around it (a draw before it that read the target saw the old pixels; a
-// draw after it lands on the cleared ones).
+// draw after it lands on the cleared ones). A frame's first clear of a
+// target's area with its depth surface waits for the first draw into them,
+// and must be there for whatever else uses either surface first.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -225,6 +228,175 @@ TEST_F(GfxClearTextureFillGl, ADepthClearLeavesItsDepthAndStencil) {
     EXPECT_EQ(Off(back, kBlue, 0, 0, 64, 8, 0x00FFFFFFu), "");
   }
   d->SetRenderState(RenderState::ZFunc, v::kCmpLessEqual);
+}
+
+// Two 64 x 64 targets (a and b, their textures ta and tb) and a D24S8
+// depth surface of the same size.
+class GfxAreaClearGl : public GfxClearTextureFillGl {
+ protected:
+  void SetUp() override {
+    GfxClearTextureFillGl::SetUp();
+    a = Target(gfx::Format::A8R8G8B8, &ta);
+    b = Target(gfx::Format::A8R8G8B8, &tb);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(d->CreateDepthStencilSurface(64, 64, gfx::Format::D24S8, 0, 0, true, &dep), gfx::kOk);
+  }
+  void TearDown() override {
+    d->SetRenderTarget(0, back);
+    d->SetDepthStencilSurface(depth);
+    for (gfx::Object* o : {static_cast<gfx::Object*>(dep), static_cast<gfx::Object*>(a), static_cast<gfx::Object*>(b),
+                           static_cast<gfx::Object*>(ta), static_cast<gfx::Object*>(tb)})
+      if (o) o->Release();
+    GfxClearTextureFillGl::TearDown();
+  }
+  gfx::Texture* ta = nullptr;
+  gfx::Texture* tb = nullptr;
+  gfx::Surface* a = nullptr;
+  gfx::Surface* b = nullptr;
+  gfx::Surface* dep = nullptr;
+};
+
+// A frame's first clear of a target and its depth surface, from the
+// origin, waits for the first draw into them; whatever uses either surface
+// first must see it done. The target held blue with depth 0.05 and stencil
+// 9; the clear makes the 49 x 45 corner red with depth 1 and stencil 5. A
+// probe then draws white into another target (black) with that depth
+// surface, at `probeZ` with the depth test "less" and the stencil test
+// "equal to 5", and the target's pixels are read.
+TEST_F(GfxAreaClearGl, AWaitingClearIsDoneForWhateverUsesItsSurfacesFirst) {
+  namespace v = gfx::value;
+  const gfx::Rect none{0, 0, 0, 0};
+  struct Case {
+    const char* name;
+    std::function<void()> first;  // with the target, its depth surface and the area's viewport bound
+    gfx::Rect drawn;              // where `first` left green on the target, depth 0.5
+    float probeZ;
+    bool probePasses;             // in the area, outside `drawn`
+  };
+  const Case cases[] = {
+      {"a draw into it", [&] { gpu.FillRect(0, 0, 30, 30, kGreen, 0.5f); }, {0, 0, 30, 30}, 0.75f, true},
+      {"a draw beyond the area",
+       [&] {
+         d->SetViewport(gfx::Viewport{0, 0, 64, 64, 0, 1});
+         d->SetRenderState(RenderState::ZFunc, v::kCmpAlways);
+         gpu.FillRect(40, 40, 64, 64, kGreen, 0.5f);
+         d->SetRenderState(RenderState::ZFunc, v::kCmpLessEqual);
+       },
+       {40, 40, 64, 64}, 0.75f, true},
+      {"its texture sampled in another target",
+       [&] {
+         d->SetDepthStencilSurface(depth);
+         d->SetViewport(gfx::Viewport{0, 0, 64, 64, 0, 1});
+         DrawTextured(ta);  // onto the back buffer
+         EXPECT_EQ(Off(back, kRed, 0, 0, 49, 45, 0x00FFFFFFu), "");
+         EXPECT_EQ(Off(back, kBlue, 49, 0, 64, 64, 0x00FFFFFFu), "");
+       },
+       none, 0.75f, true},
+      {"a lock of it",
+       [&] {
+         EXPECT_EQ(Off(a, kRed, 0, 0, 64, 64).substr(0, 6), "49,0 5");  // the first pixel beyond the area
+         EXPECT_EQ(Off(a, kRed, 48, 44, 49, 45), "");
+       },
+       none, 0.75f, true},
+      {"its depth surface with another target", [] {}, none, 0.75f, true},
+      {"a present", [&] {
+         d->Present(nullptr, nullptr);
+         d->FinishPresent();
+       },
+       none, 0.75f, true},
+      {"a depth clear with nothing to write, then a draw",
+       [&] {
+         d->Clear(0, nullptr, gfx::kClearZBuffer | gfx::kClearStencil, 0, 1.0f, 5);
+         gpu.FillRect(0, 0, 30, 30, kGreen, 0.5f);
+       },
+       {0, 0, 30, 30}, 0.75f, true},
+      {"a depth clear that writes", [&] { d->Clear(0, nullptr, gfx::kClearZBuffer, 0, 0.0f, 0); }, none, 0.75f,
+       false},
+      {"a clear of the target", [&] {
+         const gfx::Rect r{0, 0, 30, 30};
+         d->Clear(1, &r, gfx::kClearTarget, kGreen, 1.0f, 0);
+       },
+       none, 0.75f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    d->SetViewport(gfx::Viewport{0, 0, 64, 64, 0, 1});
+    d->SetRenderTarget(0, b);
+    d->SetDepthStencilSurface(depth);
+    d->Clear(0, nullptr, gfx::kClearTarget, 0xFF000000, 1.0f, 0);
+    d->SetRenderTarget(0, a);
+    d->SetDepthStencilSurface(dep);
+    d->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer | gfx::kClearStencil, kBlue, 0.05f, 9);
+    d->Present(nullptr, nullptr);
+    d->FinishPresent();
+    d->SetViewport(gfx::Viewport{0, 0, 49, 45, 0, 1});
+    d->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer | gfx::kClearStencil, kRed, 1.0f, 5);
+    c.first();
+    // The probe, with the depth surface bound to the other target.
+    d->SetRenderTarget(0, b);
+    d->SetDepthStencilSurface(dep);
+    d->SetViewport(gfx::Viewport{0, 0, 64, 64, 0, 1});
+    d->SetRenderState(RenderState::ZFunc, v::kCmpLess);
+    d->SetRenderState(RenderState::StencilEnable, 1);
+    d->SetRenderState(RenderState::StencilFunc, v::kCmpEqual);
+    d->SetRenderState(RenderState::StencilRef, 5);
+    d->SetRenderState(RenderState::StencilPass, v::kStencilKeep);
+    d->SetRenderState(RenderState::ZWriteEnable, 0);
+    gpu.FillRect(0, 0, 64, 64, 0xFFFFFFFF, c.probeZ);
+    d->SetRenderState(RenderState::ZWriteEnable, 1);
+    d->SetRenderState(RenderState::StencilEnable, 0);
+    d->SetRenderState(RenderState::ZFunc, v::kCmpLessEqual);
+    // Pixel by pixel, each drawn onto the back buffer and read there: the
+    // target, and where the probe passed.
+    auto in = [](const gfx::Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+    const gfx::Rect area{0, 0, 49, 45};
+    const bool clearedTarget = std::string(c.name) == "a clear of the target";
+    d->SetDepthStencilSurface(depth);
+    DrawTextured(ta);
+    const std::vector<uint32_t> target = kelvo_test::SurfacePixels(d, 0, 0, 64, 64);
+    DrawTextured(tb);
+    const std::vector<uint32_t> probed = kelvo_test::SurfacePixels(d, 0, 0, 64, 64);
+    ASSERT_EQ(target.size(), 64u * 64u);
+    ASSERT_EQ(probed.size(), 64u * 64u);
+    std::string wrong;
+    for (int y = 0; y < 64 && wrong.size() < 40; ++y)
+      for (int x = 0; x < 64 && wrong.size() < 40; ++x) {
+        const uint32_t want = in(c.drawn, x, y) || (clearedTarget && x < 30 && y < 30) ? kGreen
+                              : in(area, x, y)                                       ? kRed
+                                                                                        : kBlue;
+        const uint32_t probe = in(area, x, y) && !in(c.drawn, x, y) && c.probePasses ? 0xFFFFFFFF : 0xFF000000;
+        const size_t i = static_cast<size_t>(y * 64 + x);
+        if ((target[i] & 0xFFFFFF) != (want & 0xFFFFFF))
+          wrong += "target " + std::to_string(x) + "," + std::to_string(y) + " ";
+        if ((probed[i] & 0xFFFFFF) != (probe & 0xFFFFFF))
+          wrong += "probe " + std::to_string(x) + "," + std::to_string(y) + " ";
+      }
+    EXPECT_EQ(wrong, "");
+  }
+}
+
+// Two targets cleared and drawn in turn with one depth surface, a frame
+// each, each then drawn onto the back buffer: every frame shows its own
+// clear and draw, never the other target's or the frame before's.
+TEST_F(GfxAreaClearGl, TwoTargetsClearedInTurnShowTheirOwnFrames) {
+  const uint32_t colours[] = {kRed, kGreen, kBlue, 0xFF336699, kRed, kGreen};
+  for (int f = 0; f < 6; ++f) {
+    SCOPED_TRACE(f);
+    d->SetRenderTarget(0, f % 2 ? b : a);
+    d->SetDepthStencilSurface(dep);
+    d->SetViewport(gfx::Viewport{0, 0, 49, 45, 0, 1});
+    d->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, colours[f], 1.0f, 0);
+    gpu.FillRect(0, 0, 30, 30, colours[(f + 1) % 6], 0.5f);
+    d->SetRenderTarget(0, back);
+    d->SetDepthStencilSurface(depth);
+    d->SetViewport(gfx::Viewport{0, 0, 64, 64, 0, 1});
+    DrawTextured(f % 2 ? tb : ta);
+    EXPECT_EQ(Off(back, colours[f], 30, 30, 49, 45, 0x00FFFFFFu), "");
+    EXPECT_EQ(Off(back, colours[(f + 1) % 6], 0, 0, 30, 30, 0x00FFFFFFu), "");
+    d->Present(nullptr, nullptr);
+    d->FinishPresent();
+  }
 }
 
 }  // namespace

@@ -129,6 +129,7 @@ void GlDevice::SetUpBackBuffer() {
 }
 
 void GlDevice::ReleaseBindings() {
+  SettleAreaClears();
   for (auto& t : textures_) Bind(t, static_cast<BaseTexture*>(nullptr));
   for (auto& store : stores_) store = nullptr;
   for (auto& s : streams_) Bind(s, static_cast<GlVertexBuffer*>(nullptr));
@@ -160,6 +161,7 @@ GlDevice::~GlDevice() {
     for (auto& p : programs_) gl.DeleteProgram(p.second.name);
     for (auto& s : vertexShaders_) gl.DeleteShader(s.second);
     for (auto& s : pixelShaders_) gl.DeleteShader(s.second);
+    DropBoundingBuffers();
     gl.DeleteFramebuffers(1, &fbo_);
     gl.DeleteFramebuffers(1, &readFbo_);
     gl.DeleteFramebuffers(1, &copyFbo_);

@@ -52,6 +52,10 @@ class GlDevice : public Device {
   bool ReadSurface(GlSurface& surface, uint8_t* out, uint32_t pitch, const Rect* rect = nullptr);
   // A texture just changed in GL behind the stage bindings.
   void TextureChanged() { textureDirty_ = ~0u; }
+  // Before GL reads or writes the texture of `store` outside a draw into it
+  // (a lock, a read back, an upload): an area clear waiting for its first
+  // draw is filled in first (GlAreaClear.cpp).
+  void SettleAreaClearOf(const GlTextureStore* store);
 
   void SetMessageSink(MessageSink sink) override { sink_ = std::move(sink); }
   Result GetDeviceCaps(Caps& out) override;
@@ -69,7 +73,9 @@ class GlDevice : public Device {
   // back buffer, goes first.
   void BeforeSurfaceWrite(const GlSurface* surface) {
     if (showPending_ && surface == backBuffer_) ShowPendingFrame();
+    SettleAreaClearOf(surface);
   }
+  void SettleAreaClearOf(const GlSurface* surface);
 
   Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
                        Texture** out) override;
@@ -298,6 +304,46 @@ class GlDevice : public Device {
   GlIndexBuffer* indices_ = nullptr;
 
   GLuint vao_ = 0, fbo_ = 0, readFbo_ = 0, copyFbo_ = 0;
+  // The area clear waiting for the first draw into its target and depth
+  // surface (GlAreaClear.cpp), which it holds a reference to; and the R8
+  // renderbuffers that bound a framebuffer to an area, by size, with the
+  // one attached to fbo_.
+  struct AreaClear {
+    GlSurface* target = nullptr;
+    GlSurface* depth = nullptr;
+    GLbitfield bits = 0;
+    uint32_t color = 0;
+    float z = 1.0f;
+    uint32_t stencil = 0;
+    Rect rect{};
+    bool all = false;  // the rectangle is the whole framebuffer without a bound
+  };
+  static constexpr size_t kMaxAreaClears = 4;
+  std::vector<AreaClear> areaClears_;
+  std::map<uint64_t, GLuint> boundingBuffers_;
+  GLuint boundingAttached_ = 0;
+  // A clear of `c` with GL's `bits` in the bound framebuffer, from the
+  // origin, that the texture fills could do now: true when it waits
+  // instead (and the surfaces count as cleared).
+  bool DefersAreaClear(const Rect& c, GLbitfield bits, uint32_t color, float z, uint32_t stencil);
+  // A waiting clear (or all) by the texture fills, now.
+  void SettleAreaClear(size_t i);
+  void SettleAreaClears();
+  // A draw's textures: a waiting clear's target sampled gets it filled.
+  void SettleAreaClearForDraw();
+  // A draw or clear reaching beyond the bound target's area takes the
+  // bound away.
+  void KeepWithinBound(const Rect& reach);
+  // Before fbo_ is bound for the target and depth surface: whether a
+  // clear of that pair waits (one of either surface with another is
+  // filled now).
+  bool BeforeFramebufferBind();
+  // With fbo_ bound: its bounding attachment for the target's area; the
+  // pair's waiting clear as glClear into it (filled if the framebuffer is
+  // not complete).
+  void AttachFramebufferBound();
+  void RunAreaClear();
+  void DropBoundingBuffers();
   GLuint samplers_[kMaxTextureStages] = {};
   // What each sampler object was last given; a sampler not yet sent to
   // gets every value.

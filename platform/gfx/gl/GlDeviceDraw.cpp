@@ -95,13 +95,6 @@ GLint Address(uint32_t a) {
   }
 }
 
-void ColorFloats(uint32_t c, float out[4]) {
-  out[0] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
-  out[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
-  out[2] = static_cast<float>(c & 0xFF) / 255.0f;
-  out[3] = static_cast<float>((c >> 24) & 0xFF) / 255.0f;
-}
-
 void Copy4(float out[4], const ColorValue& c) {
   out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
 }
@@ -126,12 +119,14 @@ bool GlDevice::ApplyFramebuffer() {
     return framebufferComplete_;
   }
   dirty_ &= ~kDirtyFramebuffer;
+  const bool areaClear = BeforeFramebufferBind();
   gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
   if (!renderTarget_) {
     framebufferComplete_ = false;
     return false;
   }
   renderTarget_->Attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
+  AttachFramebufferBound();
   gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
   if (depth_) depth_->Attach(GL_FRAMEBUFFER, depth_->HasStencil() ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT);
   GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -150,6 +145,7 @@ bool GlDevice::ApplyFramebuffer() {
       depth_->Attach(GL_FRAMEBUFFER, depth_->HasStencil() ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT);
     dirty_ &= ~kDirtyFramebuffer;
   }
+  if (areaClear) RunAreaClear();
   return framebufferComplete_;
 }
 
@@ -901,6 +897,8 @@ bool GlDevice::PrepareDraw(GLenum mode) {
   if ((dirty_ & (kDirtyFramebuffer | kDirtyBlend | kDirtyDepth | kDirtyStencil | kDirtyRaster | kDirtyProgram)) ||
       textureDirty_ || samplerDirty_)
     drawStateDirty_ = true;
+  if (!areaClears_.empty()) SettleAreaClearForDraw();
+  if (renderTarget_ && renderTarget_->FramebufferBound().right > 0) KeepWithinBound(DrawReach(mode));
   if (!ApplyFramebuffer()) return false;
   const uint32_t* rs = state_.renderStates;
   auto R = [rs](RenderState s) { return rs[static_cast<uint32_t>(s)]; };
@@ -1149,6 +1147,12 @@ Result GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32
         depth_->KnownStencil() == static_cast<int32_t>(stencil & 0xFFu))
       flags &= ~kClearStencil;
     if (!(flags & (kClearTarget | kClearZBuffer | kClearStencil))) return kOk;
+  }
+  // A clear that writes something gets a waiting area clear of either
+  // surface filled in first (one left with nothing to write keeps it).
+  SettleAreaClearOf(renderTarget_);
+  SettleAreaClearOf(depth_);
+  if (renderTarget_) {
     // What is left of a clear of the depth surface alone, into a
     // framebuffer not bound yet, waits for the surface's next use: then it
     // runs in the framebuffer that uses it, where the draws after it go
@@ -1200,6 +1204,31 @@ Result GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32
       }
       return kOk;
     }
+  }
+  // The rectangles a clear writes, within the framebuffer's bound.
+  if (renderTarget_ && renderTarget_->FramebufferBound().right > 0) {
+    if (count && rects) {
+      for (uint32_t i = 0; i < count; ++i)
+        if (!empty(clip(rects[i]))) KeepWithinBound(clip(rects[i]));
+    } else if (!empty(clip(view))) {
+      KeepWithinBound(clip(view));
+    }
+  }
+  // The area of a target and its depth surface, from the origin, that the
+  // texture fills would clear now: it waits for the first draw into them
+  // (GlAreaClear.cpp).
+  if (count <= 1 && (flags & kClearTarget)) {
+    GLbitfield areaBits = GL_COLOR_BUFFER_BIT;
+    uint32_t areaStencil = stencil;
+    const int32_t knownStencil = depth_ && depth_->HasStencil() ? depth_->KnownStencil() : -1;
+    if (flags & kClearZBuffer) areaBits |= GL_DEPTH_BUFFER_BIT;
+    if ((flags & kClearStencil) && depth_ && depth_->HasStencil()) {
+      areaBits |= GL_STENCIL_BUFFER_BIT;
+    } else if ((flags & kClearZBuffer) && knownStencil >= 0) {
+      areaBits |= GL_STENCIL_BUFFER_BIT;
+      areaStencil = static_cast<uint32_t>(knownStencil);
+    }
+    if (DefersAreaClear(count && rects ? clip(rects[0]) : clip(view), areaBits, color, z, areaStencil)) return kOk;
   }
   if (!ApplyFramebuffer()) return kInvalidCall;
   GLbitfield bits = 0;
@@ -1266,7 +1295,13 @@ Result GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32
                             c.right - c.left, c.bottom - c.top, 1, GL_BGRA, GL_UNSIGNED_BYTE, colourBytes);
     if (depthFilled) ClearDepthTexture(*depth_, c, z, stencil);
     glScissor(c.left, c.top, c.right - c.left, c.bottom - c.top);
+    // All of a framebuffer bounded to this area: without the scissor the
+    // driver bins it as a clear instead of drawing it.
+    const Rect& b = renderTarget_->FramebufferBound();
+    const bool bounded = b.right > b.left && c.left == 0 && c.top == 0 && c.right == b.right && c.bottom == b.bottom;
+    if (bounded) glDisable(GL_SCISSOR_TEST);
     if (drawn) glClear(drawn);
+    if (bounded) glEnable(GL_SCISSOR_TEST);
     if (drawn & depthBits) depth_->DepthSpare().Written(c);
     if (bits & GL_COLOR_BUFFER_BIT) renderTarget_->Cleared(color, c);
     if (bits & GL_DEPTH_BUFFER_BIT) depth_->Cleared(FloatBits(z), c);
@@ -1341,6 +1376,7 @@ bool GlDevice::FramebufferCovers(const GlSurface& depth) const {
 }
 
 bool GlDevice::ReadSurface(GlSurface& surface, uint8_t* out, uint32_t pitch, const Rect* rect) {
+  SettleAreaClearOf(&surface);
   GlTextureStore* store = surface.store();
   if (!store || !store->name() || store->gl()->depth || store->gl()->compressed || store->gl()->convertedBytes)
     return false;
@@ -1402,6 +1438,8 @@ Result GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* d
   auto* src = dynamic_cast<GlSurface*>(source);
   auto* dst = dynamic_cast<GlSurface*>(dest);
   if (!src || !dst) return kInvalidCall;
+  SettleAreaClearOf(src);
+  SettleAreaClearOf(dst);
   BeforeSurfaceWrite(dst);
   const SurfaceDesc sd = src->GetDesc(), dd = dst->GetDesc();
   const Rect sr = sourceRect ? *sourceRect : Rect{0, 0, static_cast<int32_t>(sd.width), static_cast<int32_t>(sd.height)};
@@ -1469,6 +1507,7 @@ Result GlDevice::Present(const Rect*, const Rect*) {
     lost_ = true;
   }
   if (lost_) return kDeviceLost;
+  SettleAreaClears();
   // The frame is queued, not waited for: the driver draws it while the
   // caller goes on, and the window gets it at FinishPresent, or before the
   // back buffer is drawn again. (Reading the back buffer for the window

@@ -130,4 +130,11 @@ void ConvertRowFromUpload(const GlFormat& f, const uint8_t* in, uint8_t* out, ui
   }
 }
 
+void ColorFloats(uint32_t c, float out[4]) {
+  out[0] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
+  out[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
+  out[2] = static_cast<float>(c & 0xFF) / 255.0f;
+  out[3] = static_cast<float>((c >> 24) & 0xFF) / 255.0f;
+}
+
 }  // namespace gfx::gl

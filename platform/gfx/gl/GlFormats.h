@@ -37,5 +37,7 @@ const GlFormat* FindGlFormat(Format format);
 void ConvertRowForUpload(const GlFormat& f, const uint8_t* in, uint8_t* out, uint32_t width);
 // And back, for reading a level that was converted on upload.
 void ConvertRowFromUpload(const GlFormat& f, const uint8_t* in, uint8_t* out, uint32_t width);
+// A device colour (A8R8G8B8) as GL's red, green, blue and alpha floats.
+void ColorFloats(uint32_t c, float out[4]);
 
 }  // namespace gfx::gl

@@ -145,6 +145,7 @@ SurfaceDesc GlTextureStore::LevelDesc(uint32_t level) const {
 }
 
 void GlTextureStore::Upload(uint32_t face, uint32_t level) {
+  if (device_) device_->SettleAreaClearOf(this);
   LevelMemory* m = Memory(face, level);
   if (!m || m->size() == 0 || !name()) return;
   Api& gl = GL();
@@ -170,6 +171,7 @@ void GlTextureStore::Upload(uint32_t face, uint32_t level) {
 }
 
 void GlTextureStore::ReadBack(uint32_t face, uint32_t level) {
+  if (device_) device_->SettleAreaClearOf(this);
   LevelMemory* m = Memory(face, level);
   if (!m || gl_->depth || gl_->compressed || !name()) return;
   if (m->size() == 0) m->Allocate(format_, LevelExtent(width_, level), LevelExtent(height_, level));

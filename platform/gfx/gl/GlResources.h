@@ -227,6 +227,12 @@ class GlSurface : public Surface, public GlResource {
   // The second texture of a depth surface cleared again after draws in a
   // frame, and the trade that puts it in place of the surface's texture.
   GlDepthSpare& DepthSpare() { return spare_; }
+  // The rectangle from the origin that a colour target's framebuffer is
+  // bounded to (by a small attachment of that size), empty for none: the
+  // area of the frame's first clear, until a draw or a clear reaches
+  // beyond it (GlAreaClear.cpp).
+  const Rect& FramebufferBound() const { return framebufferBound_; }
+  void SetFramebufferBound(const Rect& r) { framebufferBound_ = r; }
   void TakeDepthSpare(uint32_t frame) { depthTexture_ = spare_.Trade(depthTexture(), frame); }
 
  private:
@@ -251,6 +257,7 @@ class GlSurface : public Surface, public GlResource {
   } fill_;
   PendingClear pending_;
   GlDepthSpare spare_;
+  Rect framebufferBound_{};
   LevelMemory plain_;
 };
 
