@@ -5,6 +5,8 @@
 -- camera as it pans over the map; under the tiles the scrolling loop moves
 -- a striped ground along z.
 -- A one-row menu in the corner (Enter) goes back to the title.
+-- The tile background keeps its settings from level to level (the dungeon
+-- fogs it from 8 to 40), so every one this level relies on is set here.
 
 function OnLoad()
   return "Exec,back_menu;" ..
@@ -15,6 +17,7 @@ function OnLoad()
          "Camera.SetPosition,60,60,-59,600;" ..
          "Camera.SetFrontByTarget,60,0,-68,600;" ..
          "BG.SetFogRange,0,0;" ..
+         "FakeBG.SetFogRange,0,0;" ..
          "FakeBG.Load,tiles;" ..
          "FakeBG.SetMapChipSize,10;" ..
          "FakeBG.SetDrawMode,0;" ..
