@@ -8,10 +8,10 @@
 // a glClear queued before draws into another target (the reflection's)
 // would be a scene of its own, which costs the threads several times the
 // fill. Anything else that uses either surface first (a read, a lock, a
-// copy, a draw that samples the target, a clear, the present) gets the
-// waiting clear filled in first, as before.
+// copy, a draw that samples the target, a clear that writes something, the
+// present) gets the waiting clear filled in first, as before.
 #include <algorithm>
-#include <utility>
+#include <cstddef>
 
 #include "platform/gfx/gl/GlDevice.h"
 #include "platform/gfx/gl/GlFormats.h"
@@ -27,44 +27,39 @@ bool Inside(const Rect& r, const Rect& bound) {
 
 }  // namespace
 
-bool GlDevice::DefersAreaClear(const Rect& c, GLbitfield bits, uint32_t color, float z, uint32_t stencil) {
-  if (lost_ || !renderTarget_ || renderTarget_ == backBuffer_ || c.left != 0 || c.top != 0 || c.right <= 0 ||
-      c.bottom <= 0 || !(bits & GL_COLOR_BUFFER_BIT) || !FilledByTextureClear(*renderTarget_) ||
-      areaClears_.size() >= kMaxAreaClears)
-    return false;
-  // With the depth and stencil, as the texture fill would leave them (a
-  // depth clear alone waits on its own, GlSurface::Pending). A colour clear
-  // alone is filled at once: queued before draws that leave the depth
-  // surface as it was, its pixels were not there for a read of the target
-  // after them (seen with llvmpipe 22.3; cause not found).
-  const GLbitfield depthBits = bits & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  if (depthBits != (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT) || !depth_ || depth_->Pending().bits ||
-      !FillsDepthByTextureClear(*depth_, depthBits, z))
+bool GlDevice::DefersAreaClear(const Rect& c, uint32_t color, float z, uint32_t stencil) {
+  // The colour with the depth and stencil, as the texture fills would leave
+  // them (a depth clear alone waits on its own, GlSurface::Pending). A
+  // colour clear alone is filled at once: queued before draws that leave
+  // the depth surface as it was, its pixels were not there for a read of
+  // the target after them (seen with llvmpipe 22.3; cause not found).
+  const GLbitfield depthBits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  if (lost_ || !renderTarget_ || renderTarget_ == backBuffer_ || !depth_ || c.left != 0 || c.top != 0 ||
+      c.right <= 0 || c.bottom <= 0 || !FilledByTextureClear(*renderTarget_) || depth_->Pending().bits ||
+      !FillsDepthByTextureClear(*depth_, depthBits, z) || areaClears_.size() >= kMaxAreaClears)
     return false;
   for (const AreaClear& a : areaClears_)
-    if (a.target == renderTarget_ || (depthBits && a.depth == depth_)) return false;
+    if (a.target == renderTarget_ || a.depth == depth_) return false;
   const SurfaceDesc t = renderTarget_->GetDesc();
-  const SurfaceDesc d = depth_ ? depth_->GetDesc() : t;
+  const SurfaceDesc d = depth_->GetDesc();
   const Rect whole{0, 0, static_cast<int32_t>(std::min(t.width, d.width)),
                    static_cast<int32_t>(std::min(t.height, d.height))};
   if (!Inside(c, whole)) return false;
   const bool all = c.right == whole.right && c.bottom == whole.bottom;
   renderTarget_->AddRef();
-  if (depthBits) depth_->AddRef();
-  areaClears_.push_back(AreaClear{renderTarget_, depthBits ? depth_ : nullptr, bits, color, z, stencil, c, all});
+  depth_->AddRef();
+  areaClears_.push_back(AreaClear{renderTarget_, depth_, color, z, stencil, c, all});
   // The framebuffer ends at the area, unless the area is all of it.
   renderTarget_->SetFramebufferBound(all ? Rect{} : c);
   dirty_ |= kDirtyFramebuffer;
   renderTarget_->Cleared(color, c);
-  if (depthBits) {
-    depth_->Cleared(FloatBits(z), c);
-    depth_->DepthSpare().Written(c);
-    const int32_t value = static_cast<int32_t>(stencil & 0xFFu);
-    if (c.right >= static_cast<int32_t>(d.width) && c.bottom >= static_cast<int32_t>(d.height)) {
-      depth_->SetKnownStencil(value);
-    } else if (depth_->KnownStencil() != value) {
-      depth_->SetKnownStencil(-1);
-    }
+  depth_->Cleared(FloatBits(z), c);
+  depth_->DepthSpare().Written(c);
+  const int32_t value = static_cast<int32_t>(stencil & 0xFFu);
+  if (c.right >= static_cast<int32_t>(d.width) && c.bottom >= static_cast<int32_t>(d.height)) {
+    depth_->SetKnownStencil(value);
+  } else if (depth_->KnownStencil() != value) {
+    depth_->SetKnownStencil(-1);
   }
   return true;
 }
@@ -78,10 +73,8 @@ void GlDevice::SettleAreaClear(size_t i) {
     GL().ClearTexSubImage(a.target->store()->name(), static_cast<GLint>(a.target->level()), 0, 0, 0, a.rect.right,
                           a.rect.bottom, 1, GL_BGRA, GL_UNSIGNED_BYTE, bytes);
   }
-  if (a.depth) {
-    ClearDepthTexture(*a.depth, a.rect, a.z, a.stencil);
-    a.depth->Release();
-  }
+  ClearDepthTexture(*a.depth, a.rect, a.z, a.stencil);
+  a.depth->Release();
   a.target->Release();
 }
 
@@ -124,9 +117,9 @@ bool GlDevice::BeforeFramebufferBind() {
   bool pair = false;
   for (size_t i = areaClears_.size(); i-- > 0;) {
     const AreaClear& a = areaClears_[i];
-    if (a.target == renderTarget_ && (!a.depth || a.depth == depth_)) {
+    if (a.target == renderTarget_ && a.depth == depth_) {
       pair = true;
-    } else if (a.target == renderTarget_ || (a.depth && a.depth == depth_)) {
+    } else if (a.target == renderTarget_ || a.depth == depth_) {
       SettleAreaClear(i);
     }
   }
@@ -165,20 +158,14 @@ void GlDevice::RunAreaClear() {
     SettleAreaClear(i);
     return;
   }
-  if (a.bits & GL_COLOR_BUFFER_BIT) {
-    float c[4];
-    ColorFloats(a.color, c);
-    glClearColor(c[0], c[1], c[2], c[3]);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  }
-  if (a.bits & GL_DEPTH_BUFFER_BIT) {
-    glClearDepth(a.z);
-    glDepthMask(GL_TRUE);
-  }
-  if (a.bits & GL_STENCIL_BUFFER_BIT) {
-    glClearStencil(static_cast<GLint>(a.stencil));
-    GL().StencilMaskSeparate(GL_FRONT_AND_BACK, 0xFFFFFFFFu);
-  }
+  float c[4];
+  ColorFloats(a.color, c);
+  glClearColor(c[0], c[1], c[2], c[3]);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearDepth(a.z);
+  glDepthMask(GL_TRUE);
+  glClearStencil(static_cast<GLint>(a.stencil));
+  GL().StencilMaskSeparate(GL_FRONT_AND_BACK, 0xFFFFFFFFu);
   // The framebuffer is the area when bounded to it (or when the area is
   // the whole surface): no scissor, so that the driver bins it as a clear.
   // A draw beyond the area took the bound away: then the scissor keeps it.
@@ -190,8 +177,8 @@ void GlDevice::RunAreaClear() {
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, a.rect.right, a.rect.bottom);
   }
-  glClear(a.bits);
-  if (a.depth) a.depth->Release();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  a.depth->Release();
   a.target->Release();
   dirty_ |= kDirtyBlend | kDirtyDepth | kDirtyStencil | kDirtyRaster;
 }

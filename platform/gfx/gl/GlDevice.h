@@ -311,7 +311,6 @@ class GlDevice : public Device {
   struct AreaClear {
     GlSurface* target = nullptr;
     GlSurface* depth = nullptr;
-    GLbitfield bits = 0;
     uint32_t color = 0;
     float z = 1.0f;
     uint32_t stencil = 0;
@@ -322,10 +321,10 @@ class GlDevice : public Device {
   std::vector<AreaClear> areaClears_;
   std::map<uint64_t, GLuint> boundingBuffers_;
   GLuint boundingAttached_ = 0;
-  // A clear of `c` with GL's `bits` in the bound framebuffer, from the
-  // origin, that the texture fills could do now: true when it waits
-  // instead (and the surfaces count as cleared).
-  bool DefersAreaClear(const Rect& c, GLbitfield bits, uint32_t color, float z, uint32_t stencil);
+  // A clear of `c` (colour, depth and stencil) in the bound framebuffer,
+  // from the origin, that the texture fills could do now: true when it
+  // waits instead (and the surfaces count as cleared).
+  bool DefersAreaClear(const Rect& c, uint32_t color, float z, uint32_t stencil);
   // A waiting clear (or all) by the texture fills, now.
   void SettleAreaClear(size_t i);
   void SettleAreaClears();

@@ -1217,18 +1217,12 @@ Result GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32
   // The area of a target and its depth surface, from the origin, that the
   // texture fills would clear now: it waits for the first draw into them
   // (GlAreaClear.cpp).
-  if (count <= 1 && (flags & kClearTarget)) {
-    GLbitfield areaBits = GL_COLOR_BUFFER_BIT;
-    uint32_t areaStencil = stencil;
-    const int32_t knownStencil = depth_ && depth_->HasStencil() ? depth_->KnownStencil() : -1;
-    if (flags & kClearZBuffer) areaBits |= GL_DEPTH_BUFFER_BIT;
-    if ((flags & kClearStencil) && depth_ && depth_->HasStencil()) {
-      areaBits |= GL_STENCIL_BUFFER_BIT;
-    } else if ((flags & kClearZBuffer) && knownStencil >= 0) {
-      areaBits |= GL_STENCIL_BUFFER_BIT;
-      areaStencil = static_cast<uint32_t>(knownStencil);
-    }
-    if (DefersAreaClear(count && rects ? clip(rects[0]) : clip(view), areaBits, color, z, areaStencil)) return kOk;
+  if (count <= 1 && (flags & kClearTarget) && (flags & kClearZBuffer) && depth_ && depth_->HasStencil()) {
+    const int32_t knownStencil = depth_->KnownStencil();
+    if (((flags & kClearStencil) || knownStencil >= 0) &&
+        DefersAreaClear(count && rects ? clip(rects[0]) : clip(view), color, z,
+                        (flags & kClearStencil) ? stencil : static_cast<uint32_t>(knownStencil)))
+      return kOk;
   }
   if (!ApplyFramebuffer()) return kInvalidCall;
   GLbitfield bits = 0;
