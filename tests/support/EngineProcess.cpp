@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -106,9 +107,15 @@ bool EngineProcess::Start(const std::vector<std::string>& args) {
   // A game folder always has its primary resource folder; without one the
   // engine ends at start-up.
   std::filesystem::create_directories(folder_ + "resource/kelvo", ec);
+  const pid_t test = getpid();
   pid_ = fork();
   if (pid_ < 0) return false;
   if (pid_ == 0) {
+    // The engine ends with the test that started it, also when the test is
+    // killed before its destructors run (a timeout, an interrupted run):
+    // left running, it would take processors from every test after it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != test) _exit(125);
     int out = open((folder_ + "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open((folder_ + "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out >= 0) dup2(out, 1);
