@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,20 @@
 
 namespace {
 
+std::string& Folder() {
+  static std::string folder;
+  return folder;
+}
+
 bool Prepare() {
   char folder[] = "/tmp/kelvo-replay-fuzz-XXXXXX";
   if (!mkdtemp(folder)) return false;
+  Folder() = folder;
+  // The folder goes with the run, whatever the player wrote in it.
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder(), ignored);
+  });
   platform::os::SetProgramFolderOverride(folder);
   return true;
 }

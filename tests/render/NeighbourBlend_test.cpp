@@ -55,4 +55,35 @@ TEST(NeighbourBlend, EveryByteIsTheBlendOfItsFourTexels) {
   }
 }
 
+// Every pair of bytes through the rows, in a picture four pixels wide (the
+// 16-byte rows) and one 64 wide (the 32-byte rows, where the processor has
+// them): rows come in equal pairs, so that a row's output is its blend
+// across alone, and each even pixel holds a texel whose right neighbour is
+// the pair's other byte.
+TEST(NeighbourBlend, EveryPairOfBytesStepsAsWrittenOut) {
+  for (const int width : {4, 64}) {
+    const int pairsPerRow = width / 2 * 4;
+    const int height = 2 * (65536 / pairsPerRow);
+    const size_t pitch = static_cast<size_t>(width + 1) * 4;
+    std::vector<uint8_t> source(pitch * (height + 1));
+    for (int pair = 0; pair < 65536; ++pair) {
+      const int row = 2 * (pair / pairsPerRow), at = pair % pairsPerRow;
+      const size_t byte = static_cast<size_t>(at / 4) * 8 + at % 4;
+      for (const int r : {row, row + 1}) {
+        source[static_cast<size_t>(r) * pitch + byte] = static_cast<uint8_t>(pair >> 8);
+        source[static_cast<size_t>(r) * pitch + byte + 4] = static_cast<uint8_t>(pair);
+      }
+    }
+    std::vector<uint8_t> out(static_cast<size_t>(width) * 4 * height);
+    Blend(source.data(), pitch, width, height, out.data(), static_cast<size_t>(width) * 4);
+    for (int pair = 0; pair < 65536; ++pair) {
+      const int row = 2 * (pair / pairsPerRow), at = pair % pairsPerRow;
+      const size_t byte = static_cast<size_t>(at / 4) * 8 + at % 4;
+      const uint8_t a = static_cast<uint8_t>(pair >> 8), b = static_cast<uint8_t>(pair);
+      ASSERT_EQ(out[static_cast<size_t>(row) * width * 4 + byte], Step(a, b))
+          << int(a) << " towards " << int(b) << ", width " << width;
+    }
+  }
+}
+
 }  // namespace
