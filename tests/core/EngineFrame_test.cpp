@@ -341,7 +341,9 @@ TEST_F(EngineFrameTest, AltEnterTogglesTheScreenModeOncePerPress) {
     EXPECT_EQ(IndexOf(trace_, "run Renderer.SetScreenMode,-1") != std::string::npos, frames[i].runs) << "frame " << i;
     // The switch's Enter goes no further: the listeners and the game see
     // it up for as long as it is held.
-    if (i == 3 || i == 4) EXPECT_FALSE(g_pInputController->IsKeyDown(kKeyReturn)) << "frame " << i;
+    if (i == 3 || i == 4) {
+      EXPECT_FALSE(g_pInputController->IsKeyDown(kKeyReturn)) << "frame " << i;
+    }
   }
 }
 

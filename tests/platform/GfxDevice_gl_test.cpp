@@ -774,6 +774,80 @@ TEST_F(GfxDeviceGl, TranslatedShadersShareTheConstantRegisters) {
   psh->Release();
 }
 
+// Draws with two translated shaders read none of the fixed-function values,
+// so the device may leave them unsent; what changed meanwhile (the fog, the
+// viewport) must still reach the next fixed-function draw.
+TEST_F(GfxDeviceGl, FixedValuesChangedDuringTranslatedDrawsReachTheNextFixedDraw) {
+  gfx::VertexShader* vsh = nullptr;
+  gfx::PixelShader* psh = nullptr;
+  ASSERT_EQ(d->CreateVertexShader(Assemble("vs_1_1\ndcl_position v0\nmov oPos, v0\nmov oD0, c0\n"), &vsh), gfx::kOk);
+  ASSERT_EQ(d->CreatePixelShader(Assemble("ps_1_1\nmov r0, v0\n"), &psh), gfx::kOk);
+  struct Clip {
+    float x, y, z;
+  } clip[4] = {{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}};
+  struct V {
+    float x, y, z;
+    uint32_t c;
+  } fogged[4] = {{-20, 20, 5, kRed}, {20, 20, 5, kRed}, {-20, -20, 5, kRed}, {20, -20, 5, kRed}};
+  auto drawFogged = [&] {
+    d->SetFVF(gfx::kFvfXyz | gfx::kFvfDiffuse);
+    d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, fogged, sizeof(V));
+  };
+  auto drawTranslated = [&] {
+    const float green[4] = {0, 1, 0, 1};
+    d->SetVertexShaderConstantF(0, green, 1);
+    d->SetVertexShader(vsh);
+    d->SetPixelShader(psh);
+    d->SetFVF(gfx::kFvfXyz);
+    d->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, clip, sizeof(Clip));
+    d->SetVertexShader(nullptr);
+    d->SetPixelShader(nullptr);
+  };
+  // Each draw covers the last (no depth test). Linear fog from 0 to 10
+  // over a quad at depth 5: half way to blue.
+  d->SetRenderState(RenderState::ZEnable, 0);
+  d->SetTransform(gfx::TransformState::Projection, d3dx::MatrixPerspectiveFovLH(1.0f, 1.0f, 1.0f, 100.0f));
+  d->SetRenderState(RenderState::FogEnable, 1);
+  d->SetRenderState(RenderState::FogVertexMode, v::kFogLinear);
+  d->SetRenderState(RenderState::FogColor, 0xFF0000FF);
+  d->SetRenderState(RenderState::FogStart, gfx::FloatBits(0.0f));
+  d->SetRenderState(RenderState::FogEnd, gfx::FloatBits(10.0f));
+  ClearTo(kBlack);
+  drawFogged();
+  ASSERT_TRUE(ColorNear(At(32, 32), 0x800080, 3)) << std::hex << At(32, 32);
+
+  // The fog moves past the quad and the world turns between translated
+  // draws; the fixed draw after them sees the quad unfogged.
+  d->SetRenderState(RenderState::FogStart, gfx::FloatBits(6.0f));
+  d->SetRenderState(RenderState::FogEnd, gfx::FloatBits(8.0f));
+  d->SetTransform(gfx::TransformState::World, d3dx::MatrixTranslation(0.0f, 0.0f, 1.0f));
+  ClearTo(kBlack);
+  drawTranslated();
+  EXPECT_EQ(At(32, 32), Rgb(kGreen));
+  d->SetTransform(gfx::TransformState::World, d3dx::MatrixIdentity());
+  drawTranslated();
+  drawFogged();
+  EXPECT_EQ(At(32, 32), Rgb(kRed)) << std::hex << At(32, 32);
+
+  // A viewport set for a translated draw: a pre-transformed quad drawn
+  // after it by the fixed stage still covers its own pixels.
+  d->SetRenderState(RenderState::FogEnable, 0);
+  ClearTo(kBlack);
+  d->SetViewport(gfx::Viewport{16, 16, 32, 32, 0.0f, 1.0f});
+  drawTranslated();
+  EXPECT_EQ(At(16, 16), Rgb(kGreen));
+  EXPECT_EQ(At(15, 16), 0u);
+  gpu.FillRect(20, 24, 30, 34, kWhite);
+  EXPECT_EQ(At(20, 24), 0xFFFFFFu);
+  EXPECT_EQ(At(29, 33), 0xFFFFFFu);
+  EXPECT_EQ(At(19, 28), Rgb(kGreen));
+  EXPECT_EQ(At(30, 28), Rgb(kGreen));
+  EXPECT_EQ(At(25, 23), Rgb(kGreen));
+  EXPECT_EQ(At(25, 34), Rgb(kGreen));
+  vsh->Release();
+  psh->Release();
+}
+
 // A released shader takes its linked programs with it: the device keeps no
 // program of a shader that is gone, however many levels make and release
 // their shaders, and a shader made later (GL may give it the old name) draws

@@ -230,8 +230,6 @@ TEST_F(ActorLightingGl, DepthEdgesOutlineAnActorWithTheDefaultColour) {
       EXPECT_NEAR(Green(At(x, y)), face, 3) << x << "," << y;
 }
 
-}  // namespace
-
 TEST_F(ActorLightingGl, AMeshLyingAsideFromItsOriginIsDrawnWhileItIsInView) {
   // Placed or turned so that the box is in front of the camera while the
   // actor's own position is well out of view: it is drawn, not culled.
@@ -264,8 +262,6 @@ TEST_F(ActorLightingGl, AMeshLyingAsideFromItsOriginIsDrawnWhileItIsInView) {
   EXPECT_EQ(g_FrameStatistics[1], 1);
   EXPECT_EQ(At(kWidth / 2, kHeight / 2), 0u);
 }
-
-namespace {
 
 // The edge composition shades only the area its pass drew (with the taps'
 // reach), scissored: the picture is the one the whole-screen composition

@@ -192,7 +192,9 @@ TEST(DeviceReset, AModeSwitchKeepsTheBuffersWhereTheDeviceAllows) {
       EXPECT_EQ(after[i] == buffers[i], c.kept) << at << " buffer " << i;
       buffers[i]->Release();
     }
-    if (!hold) EXPECT_EQ(r.device().DefaultPoolObjectsAtLastReset(), 0u) << "everything went before the reset";
+    if (!hold) {
+      EXPECT_EQ(r.device().DefaultPoolObjectsAtLastReset(), 0u) << "everything went before the reset";
+    }
     // Either way the afterimage starts over, the renderer draws into the
     // device's back buffer of now, and the states a frame takes for granted
     // are sent again.

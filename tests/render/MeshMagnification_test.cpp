@@ -141,8 +141,12 @@ TEST(MeshMagnification, TheBoundHoldsAcrossTheScreenAndTellsTheLakesSkyMagnified
       EXPECT_GE(bound, measured) << "face " << face;
       largest = std::max(largest, bound);
     }
-    if (c.expected == Case::kMagnified) EXPECT_LE(largest, 0.5f);
-    if (c.expected == Case::kMinified) EXPECT_GT(largest, 1.0f);
+    if (c.expected == Case::kMagnified) {
+      EXPECT_LE(largest, 0.5f);
+    }
+    if (c.expected == Case::kMinified) {
+      EXPECT_GT(largest, 1.0f);
+    }
   }
   mesh->Release();
 }

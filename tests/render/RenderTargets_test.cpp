@@ -233,22 +233,28 @@ TEST(RenderTargets, AFailedBufferEndsTheProgramButTheCubeOnlyReports) {
     EXPECT_EQ(r.renderer->EnvironmentCube(), nullptr);
     EXPECT_NE(r.Log().find("CreateEnvMapBuffer Failed (maybe not Enough VRAM)"), std::string::npos);
   }
-  EXPECT_EXIT(
-      {
-        RecordRenderer r;
-        r.Create();
-        r.device().FailCalls("CreateDepthStencilSurface", gfx::kOutOfVideoMemory);
-        r.renderer->CreateIntermediateBuffer();
-      },
-      ::testing::ExitedWithCode(3), "");
-  EXPECT_EXIT(
-      {
-        RecordRenderer r;
-        r.Create();
-        r.device().FailCalls("CreateTexture", gfx::kOutOfVideoMemory);
-        r.renderer->CreateGlareBuffer();
-      },
-      ::testing::ExitedWithCode(3), "");
+  // The renderer (and its game folder) is made outside the ending child,
+  // so that the folder goes with this process, not with the child's end.
+  {
+    RecordRenderer r;
+    ASSERT_TRUE(r.Create());
+    EXPECT_EXIT(
+        {
+          r.device().FailCalls("CreateDepthStencilSurface", gfx::kOutOfVideoMemory);
+          r.renderer->CreateIntermediateBuffer();
+        },
+        ::testing::ExitedWithCode(3), "");
+  }
+  {
+    RecordRenderer r;
+    ASSERT_TRUE(r.Create());
+    EXPECT_EXIT(
+        {
+          r.device().FailCalls("CreateTexture", gfx::kOutOfVideoMemory);
+          r.renderer->CreateGlareBuffer();
+        },
+        ::testing::ExitedWithCode(3), "");
+  }
 }
 
 }  // namespace

@@ -498,8 +498,6 @@ TEST_F(SampleFontsGl, AGlyphIsInkOnBackgroundInsideItsCell) {
   }
 }
 
-}  // namespace
-
 // Pixels of the back buffer in [x0, x1) x [y0, y1) that pass the test of
 // their red, green and blue bytes.
 template <class Test>
@@ -690,3 +688,5 @@ TEST_F(SampleFontsGl, EachDigitShowsItsOwnCellOfAnAtlasWiderThanTheTextureLimit)
     EXPECT_GT(both * 10, either * 6) << "digit " << digit << ": " << both << " of " << either;
   }
 }
+
+}  // namespace

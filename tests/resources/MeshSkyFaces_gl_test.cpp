@@ -153,7 +153,9 @@ TEST_F(MeshSkyFacesGl, TheSkyGivesThePictureOfTheMipFilterWhereverItIsOnlyMagnif
     Begin(c.direction, c.fov, c.width, c.height);
     WithMipFilter(gfx::value::kFilterNone);
     const std::vector<uint32_t> baseOnly = End();
-    if (c.faces == Case::kMinified) EXPECT_GT(Differing(before, baseOnly), kWidth * kHeight / 10);
+    if (c.faces == Case::kMinified) {
+      EXPECT_GT(Differing(before, baseOnly), kWidth * kHeight / 10);
+    }
     if (c.faces == Case::kMagnified) {
       EXPECT_EQ(painted, 0);
       EXPECT_EQ(Differing(before, baseOnly), 0);

@@ -388,8 +388,6 @@ std::string Read(int kind, const char* path) {
   return s.Open() ? Text(s) : "(none)";
 }
 
-}  // namespace
-
 TEST_F(ResourceStreamTest, APassKeepsItsFoldersAndTheNextPassOrAStreamOutsideOneSeesWhatChanged) {
   g_ResourceHooks.GetGameDirectoryPath = [](std::string& out, bool trailing) {
     out = platform::os::ProgramFolder() + "resource\\" + g_gameDirectory;
@@ -433,3 +431,5 @@ TEST_F(ResourceStreamTest, APassKeepsItsFoldersAndTheNextPassOrAStreamOutsideOne
     EXPECT_EQ(Read(RESOURCE_TEXTURE, "texture\\w"), std::to_string(width));
   }
 }
+
+}  // namespace

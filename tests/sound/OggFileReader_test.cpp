@@ -207,7 +207,9 @@ TEST(OggFileReader, CutAndDamagedStreamsAreSaidOnce) {
     EXPECT_EQ(log.HasReport("COggFileReader::OpenMemory - Stream Cut Short, Plays to Where It Ends", "se\\tone"), c.cut);
     EXPECT_EQ(log.HasReport("COggFileReader::Read - Damaged Data", "se\\tone"), c.damaged);
     EXPECT_EQ(text.find(damaged), text.rfind(damaged)) << "once";
-    if (!c.cut && !c.damaged) EXPECT_EQ(got, 160000u);
+    if (!c.cut && !c.damaged) {
+      EXPECT_EQ(got, 160000u);
+    }
   }
 }
 

@@ -183,6 +183,9 @@ class GlDevice : public Device {
           kfogenable = -1, kfogcolor = -1, kclipplane = -1;
     bool ps1x = false;  // pixel constants are clamped to -1..1
     bool pointSize = false;
+    // A fixed-function half reads the fixed-function block; two
+    // translated halves read none of it.
+    bool readsFixed = false;
     // What the program's uniforms hold (serials of the device's values).
     uint32_t vsSerial = 0, psSerial = 0, paramSerial = 0, clipSerial = 0;
   };

@@ -542,6 +542,7 @@ GlDevice::Program* GlDevice::FindProgram(GLuint vs, GLuint fs) {
   }
   GLuint index = gl.GetUniformBlockIndex(p.name, "KelvoFixed");
   if (index != GL_INVALID_INDEX) gl.UniformBlockBinding(p.name, index, kFixedBinding);
+  p.readsFixed = index != GL_INVALID_INDEX;
   gl.UseProgram(p.name);
   for (int i = 0; i < 16; ++i) {
     std::string name = "ksampler";
@@ -618,6 +619,13 @@ bool GlDevice::ApplyProgram() {
 
 void GlDevice::ApplyFixedBlock() {
   if (!(dirty_ & (kDirtyFixed | kDirtyViewport))) return;
+  // A program of two translated shaders reads none of the block (the
+  // cells of a background, drawn by the hundred, change the world matrix
+  // at every draw): it is made for the next draw that reads it.
+  if (program_ && !program_->readsFixed) {
+    dirty_ |= kDirtyFixed;
+    return;
+  }
   FixedBlock b;
   std::memset(&b, 0, sizeof b);
   const uint32_t* rs = state_.renderStates;
