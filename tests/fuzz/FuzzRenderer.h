@@ -3,6 +3,10 @@
 // made once per process and made the global renderer, with a texture font
 // of fixed advances (half-width codes 16 pixels, double-byte ones 32, a
 // space 8) so that texts measure and wrap.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "render/BitmapControler.h"
 #include "tests/support/RecordRenderer.h"
 
@@ -23,6 +27,13 @@ inline kelvo_test::RecordRenderer* Renderer() {
     if (!r->Create()) __builtin_trap();
     r->renderer->m_pGlyphLookup = FixedGlyph;
     g_pBitmapControler = r->renderer.get();
+    // The renderer lives as long as the process; its game folder goes with
+    // the process's end.
+    static const std::string folder = r->folder.Path();
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    });
     return r;
   }();
   return renderer;
