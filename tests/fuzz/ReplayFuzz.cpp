@@ -3,37 +3,26 @@
 // whose first byte is odd are the file itself; the others are the inflated
 // replay, compressed here first, so that the header and frame readers see
 // every kind of body. The player works in a folder of its own.
-#include <stdlib.h>
 #include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/os/HostPath.h"
 #include "platform/os/ProgramFolder.h"
+#include "tests/support/TempFolder.h"
 #include "ui/InputPlayer.h"
 
 namespace {
 
-std::string& Folder() {
-  static std::string folder;
-  return folder;
-}
-
 bool Prepare() {
-  char folder[] = "/tmp/kelvo-replay-fuzz-XXXXXX";
-  if (!mkdtemp(folder)) return false;
-  Folder() = folder;
-  // The folder goes with the run, whatever the player wrote in it.
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder(), ignored);
-  });
-  platform::os::SetProgramFolderOverride(folder);
+  // Removed with whatever the player wrote in it when the run ends.
+  static const kelvo_test::TempFolder folder;
+  if (!folder.Made()) return false;
+  platform::os::SetProgramFolderOverride(folder.Path());
   return true;
 }
 

@@ -235,25 +235,21 @@ TEST(RenderTargets, AFailedBufferEndsTheProgramButTheCubeOnlyReports) {
   }
   // The renderer (and its game folder) is made outside the ending child,
   // so that the folder goes with this process, not with the child's end.
-  {
+  const struct {
+    const char* failing;
+    void (CBitmapControler::*create)();
+  } ending[] = {{"CreateDepthStencilSurface", &CBitmapControler::CreateIntermediateBuffer},
+                {"CreateTexture", &CBitmapControler::CreateGlareBuffer}};
+  for (const auto& c : ending) {
     RecordRenderer r;
     ASSERT_TRUE(r.Create());
     EXPECT_EXIT(
         {
-          r.device().FailCalls("CreateDepthStencilSurface", gfx::kOutOfVideoMemory);
-          r.renderer->CreateIntermediateBuffer();
+          r.device().FailCalls(c.failing, gfx::kOutOfVideoMemory);
+          (r.renderer.get()->*c.create)();
         },
-        ::testing::ExitedWithCode(3), "");
-  }
-  {
-    RecordRenderer r;
-    ASSERT_TRUE(r.Create());
-    EXPECT_EXIT(
-        {
-          r.device().FailCalls("CreateTexture", gfx::kOutOfVideoMemory);
-          r.renderer->CreateGlareBuffer();
-        },
-        ::testing::ExitedWithCode(3), "");
+        ::testing::ExitedWithCode(3), "")
+        << c.failing;
   }
 }
 

@@ -15,10 +15,13 @@ namespace kelvo_test {
 TempFolder::TempFolder() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "kelvo-test-XXXXXX").string();
   char* made = mkdtemp(tmpl.data());
+  made_ = made != nullptr;
   path_ = made ? std::string(made) + "/" : std::string("/tmp/");
 }
 
 TempFolder::~TempFolder() {
+  // Only a folder of its own: without one, the path is the shared /tmp.
+  if (!made_) return;
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
 }

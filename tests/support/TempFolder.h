@@ -13,6 +13,8 @@ class TempFolder {
 
   // Host path ending in '/'.
   const std::string& Path() const { return path_; }
+  // Whether the folder was made (else Path() is the system's /tmp/).
+  bool Made() const { return made_; }
   // Writes a file below the folder (parent folders created).
   void Write(const std::string& relative, const std::string& content) const;
   std::string Read(const std::string& relative) const;
@@ -20,6 +22,7 @@ class TempFolder {
 
  private:
   std::string path_;
+  bool made_ = false;
 };
 
 // A temporary game folder that the engine's program folder points at while

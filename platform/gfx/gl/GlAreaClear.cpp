@@ -25,6 +25,15 @@ bool Inside(const Rect& r, const Rect& bound) {
   return r.left >= bound.left && r.top >= bound.top && r.right <= bound.right && r.bottom <= bound.bottom;
 }
 
+// What a framebuffer of the target and the depth surface can draw: the
+// smaller of the two.
+Rect Extent(const GlSurface& target, const GlSurface& depth) {
+  const SurfaceDesc t = target.GetDesc(), d = depth.GetDesc();
+  return Rect{0, 0, static_cast<int32_t>(std::min(t.width, d.width)), static_cast<int32_t>(std::min(t.height, d.height))};
+}
+
+bool Covers(const Rect& c, const Rect& whole) { return c.right == whole.right && c.bottom == whole.bottom; }
+
 }  // namespace
 
 bool GlDevice::DefersAreaClear(const Rect& c, uint32_t color, float z, uint32_t stencil) {
@@ -40,22 +49,19 @@ bool GlDevice::DefersAreaClear(const Rect& c, uint32_t color, float z, uint32_t 
     return false;
   for (const AreaClear& a : areaClears_)
     if (a.target == renderTarget_ || a.depth == depth_) return false;
-  const SurfaceDesc t = renderTarget_->GetDesc();
-  const SurfaceDesc d = depth_->GetDesc();
-  const Rect whole{0, 0, static_cast<int32_t>(std::min(t.width, d.width)),
-                   static_cast<int32_t>(std::min(t.height, d.height))};
+  const Rect whole = Extent(*renderTarget_, *depth_);
   if (!Inside(c, whole)) return false;
-  const bool all = c.right == whole.right && c.bottom == whole.bottom;
   renderTarget_->AddRef();
   depth_->AddRef();
-  areaClears_.push_back(AreaClear{renderTarget_, depth_, color, z, stencil, c, all});
+  areaClears_.push_back(AreaClear{renderTarget_, depth_, color, z, stencil, c});
   // The framebuffer ends at the area, unless the area is all of it.
-  renderTarget_->SetFramebufferBound(all ? Rect{} : c);
+  renderTarget_->SetFramebufferBound(Covers(c, whole) ? Rect{} : c);
   dirty_ |= kDirtyFramebuffer;
   renderTarget_->Cleared(color, c);
   depth_->Cleared(FloatBits(z), c);
   depth_->DepthSpare().Written(c);
   const int32_t value = static_cast<int32_t>(stencil & 0xFFu);
+  const SurfaceDesc d = depth_->GetDesc();
   if (c.right >= static_cast<int32_t>(d.width) && c.bottom >= static_cast<int32_t>(d.height)) {
     depth_->SetKnownStencil(value);
   } else if (depth_->KnownStencil() != value) {
@@ -150,14 +156,13 @@ void GlDevice::RunAreaClear() {
   size_t i = 0;
   while (i < areaClears_.size() && areaClears_[i].target != renderTarget_) ++i;
   if (i == areaClears_.size()) return;
-  const AreaClear a = areaClears_[i];
-  areaClears_.erase(areaClears_.begin() + static_cast<std::ptrdiff_t>(i));
   if (!framebufferComplete_) {
     // Not drawable together: filled as it would have been at once.
-    areaClears_.insert(areaClears_.begin() + static_cast<std::ptrdiff_t>(i), a);
     SettleAreaClear(i);
     return;
   }
+  const AreaClear a = areaClears_[i];
+  areaClears_.erase(areaClears_.begin() + static_cast<std::ptrdiff_t>(i));
   float c[4];
   ColorFloats(a.color, c);
   glClearColor(c[0], c[1], c[2], c[3]);
@@ -171,7 +176,7 @@ void GlDevice::RunAreaClear() {
   // A draw beyond the area took the bound away: then the scissor keeps it.
   const Rect& b = a.target->FramebufferBound();
   const bool bounded = b.right > b.left;
-  if ((bounded && b.right == a.rect.right && b.bottom == a.rect.bottom) || (!bounded && a.all)) {
+  if (bounded ? Covers(a.rect, b) : Covers(a.rect, Extent(*a.target, *a.depth))) {
     glDisable(GL_SCISSOR_TEST);
   } else {
     glEnable(GL_SCISSOR_TEST);

@@ -318,7 +318,6 @@ class GlDevice : public Device {
     float z = 1.0f;
     uint32_t stencil = 0;
     Rect rect{};
-    bool all = false;  // the rectangle is the whole framebuffer without a bound
   };
   static constexpr size_t kMaxAreaClears = 4;
   std::vector<AreaClear> areaClears_;

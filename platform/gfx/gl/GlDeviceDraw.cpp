@@ -1441,7 +1441,6 @@ Result GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* d
   auto* dst = dynamic_cast<GlSurface*>(dest);
   if (!src || !dst) return kInvalidCall;
   SettleAreaClearOf(src);
-  SettleAreaClearOf(dst);
   BeforeSurfaceWrite(dst);
   const SurfaceDesc sd = src->GetDesc(), dd = dst->GetDesc();
   const Rect sr = sourceRect ? *sourceRect : Rect{0, 0, static_cast<int32_t>(sd.width), static_cast<int32_t>(sd.height)};
