@@ -17,13 +17,16 @@
 
 namespace {
 
+// The scratch file's name lives in plain storage: the handler that removes
+// it at exit runs after the static strings are gone.
+char g_ScratchName[] = "/tmp/kelvo-archive-fuzz-XXXXXX";
+
 const std::string& ScratchPath() {
   static const std::string path = [] {
-    char name[] = "/tmp/kelvo-archive-fuzz-XXXXXX";
-    const int fd = mkstemp(name);
+    const int fd = mkstemp(g_ScratchName);
     if (fd >= 0) close(fd);
-    std::atexit([] { unlink(ScratchPath().c_str()); });
-    return std::string(name);
+    std::atexit([] { unlink(g_ScratchName); });
+    return std::string(g_ScratchName);
   }();
   return path;
 }
