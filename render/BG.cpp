@@ -156,6 +156,10 @@ void CBG::Draw() {
   m_MaterialsLeftOut = 0;
   d3dx::Vector3 viewEye;
   const d3dx::Vector3* eye = EyeForBackFaces(*this, viewEye) ? &viewEye : nullptr;
+  // The cells differ only in their place and mesh: the device may give the
+  // driver runs of their draws together.
+  gfx::Device* seriesDevice = g_pRenderContext ? g_pRenderContext->m_pDevice : nullptr;
+  if (seriesDevice) seriesDevice->BeginDrawSeries();
   if (m_DrawMode == 0) {
     for (int32_t r = cz - 2; r <= cz + 2; ++r)
       for (int32_t c = cx - 2; c <= cx + 2; ++c) DrawCell(c, 0, r, p, eye);
@@ -172,5 +176,6 @@ void CBG::Draw() {
       DrawCell(cx + record->x, cy + record->layer, cz + record->z, p, eye);
     if (device) device->SetRenderState(gfx::RenderState::ZFunc, gfx::value::kCmpLessEqual);
   }
+  if (seriesDevice) seriesDevice->EndDrawSeries();
   if (g_pMainCamera) g_pMainCamera->UpdateView();
 }

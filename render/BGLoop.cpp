@@ -82,6 +82,10 @@ d3dx::Vector3 CBGLoop::CellPosition(int32_t column, int32_t row) const {
 
 void CBGLoop::DrawCells(int32_t kind, int32_t blend, float fogStart, float fogEnd) {
   if (!m_pMesh) return;
+  // The cells differ only in their place: the device may give the driver
+  // their draws together.
+  gfx::Device* device = g_pRenderContext ? g_pRenderContext->m_pDevice : nullptr;
+  if (device) device->BeginDrawSeries();
   for (int64_t r = m_FirstRow; r <= m_LastRow; ++r) {
     // The last row shows entry 0, the newest.
     const int64_t entry = int64_t(m_LastRow) - r;
@@ -98,6 +102,7 @@ void CBGLoop::DrawCells(int32_t kind, int32_t blend, float fogStart, float fogEn
                  3, 0, 1.0f);
     }
   }
+  if (device) device->EndDrawSeries();
 }
 
 void CBGLoop::DrawAfterWorld() {

@@ -786,6 +786,14 @@ class Device : public Object {
   virtual Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) = 0;
   virtual Result DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertexIndex, uint32_t minIndex,
                                       uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount) = 0;
+  // Between the two, indexed draws that differ from the one before in
+  // nothing but the vertex program's float constants and the world
+  // transform may reach the driver together, in their order, each with its
+  // own constants: the same pictures as drawn one by one, for less of the
+  // driver's work a draw. Anything else the device is asked meanwhile ends
+  // the draws held so far first. A series is not nested.
+  virtual void BeginDrawSeries() {}
+  virtual void EndDrawSeries() {}
   // From caller memory: after the call stream 0 holds no buffer.
   virtual Result DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
                                  uint32_t stride) = 0;

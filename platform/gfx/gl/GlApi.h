@@ -81,6 +81,7 @@ namespace gfx::gl {
   X(PFNGLSTENCILMASKSEPARATEPROC, StencilMaskSeparate)                  \
   X(PFNGLPROVOKINGVERTEXPROC, ProvokingVertex)                          \
   X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex)          \
+  X(PFNGLMULTIDRAWELEMENTSBASEVERTEXPROC, MultiDrawElementsBaseVertex) \
   X(PFNGLBINDBUFFERRANGEPROC, BindBufferRange)                          \
   X(PFNGLBUFFERSTORAGEPROC, BufferStorage)                              \
   X(PFNGLMAPBUFFERRANGEPROC, MapBufferRange)                            \

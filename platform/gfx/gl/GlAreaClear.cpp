@@ -89,12 +89,14 @@ void GlDevice::SettleAreaClears() {
 }
 
 void GlDevice::SettleAreaClearOf(const GlSurface* surface) {
+  FlushSeries();
   if (!surface) return;
   for (size_t i = areaClears_.size(); i-- > 0;)
     if (areaClears_[i].target == surface || areaClears_[i].depth == surface) SettleAreaClear(i);
 }
 
 void GlDevice::SettleAreaClearOf(const GlTextureStore* store) {
+  FlushSeries();
   if (!store) return;
   for (size_t i = areaClears_.size(); i-- > 0;)
     if (areaClears_[i].target->store() == store) SettleAreaClear(i);

@@ -1,5 +1,8 @@
 #include "platform/gfx/gl/GlDevice.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -60,6 +63,13 @@ bool GlDevice::Initialize() {
     Warn("the upload rings could not be mapped");
     return false;
   }
+
+  // Draw series need the draw's index in a multi-draw in the vertex
+  // program, and a block of one row of registers a draw.
+  GLint blockSize = 0;
+  glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &blockSize);
+  seriesBlockVectors_ = std::min<GLint>(4096, blockSize / 16);
+  seriesSupported_ = SDL_GL_ExtensionSupported("GL_ARB_shader_draw_parameters") && seriesBlockVectors_ >= 64;
 
   GLint maxTexture = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
@@ -143,6 +153,7 @@ void GlDevice::ReleaseBindings() {
 
 GlDevice::~GlDevice() {
   context_->MakeCurrent();
+  FlushSeries();
   showPending_ = false;
   ReleaseBindings();
   if (backBuffer_) backBuffer_->Release();
@@ -161,6 +172,8 @@ GlDevice::~GlDevice() {
     for (auto& p : programs_) gl.DeleteProgram(p.second.name);
     for (auto& s : vertexShaders_) gl.DeleteShader(s.second);
     for (auto& s : pixelShaders_) gl.DeleteShader(s.second);
+    for (auto& s : seriesShaders_)
+      if (s.second) gl.DeleteShader(s.second);
     DropBoundingBuffers();
     gl.DeleteFramebuffers(1, &fbo_);
     gl.DeleteFramebuffers(1, &readFbo_);
@@ -175,6 +188,7 @@ GlDevice::~GlDevice() {
 }
 
 GLuint GlDevice::CompileShader(GLenum stage, const std::string& source, const char* what) {
+  FlushSeries();
   Api& gl = GL();
   GLuint s = gl.CreateShader(stage);
   const char* text = source.c_str();
@@ -203,6 +217,7 @@ Result GlDevice::GetDeviceCaps(Caps& out) {
 Result GlDevice::TestCooperativeLevel() { return lost_ ? kDeviceNotReset : kOk; }
 
 Result GlDevice::Reset(PresentParameters& params) {
+  FlushSeries();
   context_->MakeCurrent();
   // A lost device's last frame is not shown; another's goes before its
   // back buffer does.
@@ -228,6 +243,7 @@ Result GlDevice::Reset(PresentParameters& params) {
 }
 
 Result GlDevice::BeginScene() {
+  FlushSeries();
   if (inScene_) return kInvalidCall;
   ShowPendingFrame();
   inScene_ = true;
@@ -235,6 +251,7 @@ Result GlDevice::BeginScene() {
 }
 
 Result GlDevice::EndScene() {
+  FlushSeries();
   if (!inScene_) return kInvalidCall;
   inScene_ = false;
   return kOk;

@@ -3,6 +3,7 @@
 // blitted to the window after Present; fixed-function processing is generated
 // GLSL keyed by the states that shape it; states reach GL only when they
 // changed, at the next draw or clear.
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -72,6 +73,7 @@ class GlDevice : public Device {
   // fill into it): the frame waiting for the window, if the surface is the
   // back buffer, goes first.
   void BeforeSurfaceWrite(const GlSurface* surface) {
+    FlushSeries();
     if (showPending_ && surface == backBuffer_) ShowPendingFrame();
     SettleAreaClearOf(surface);
   }
@@ -157,6 +159,14 @@ class GlDevice : public Device {
   Result DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
                                 uint32_t primitiveCount, const void* indices, IndexFormat indexFormat,
                                 const void* vertices, uint32_t stride) override;
+  void BeginDrawSeries() override;
+  void EndDrawSeries() override;
+  // The draws a series holds go to the driver now: before anything else
+  // reaches GL (a state the held draws did not have, a resource's
+  // contents, another draw).
+  void FlushSeries() {
+    if (!series_.counts.empty() && !series_.running) RunSeries();
+  }
   uint64_t WriteCount() const override { return writes_; }
   uint64_t SeeThroughCount() const override { return seeThrough_; }
   uint64_t DrawStateCount() const override { return drawStates_.size(); }
@@ -380,6 +390,48 @@ class GlDevice : public Device {
   // Serial of the clip planes as shaders see them (planes, view, projection).
   uint32_t clipSerial_ = 1;
   bool framebufferComplete_ = false;
+
+  // The draws of a series held for one driver call (GlDrawSeries.cpp): the
+  // first was prepared as any draw (its states are in GL), each one after
+  // it matched it in everything but the vertex program's constants and the
+  // world transform.
+  struct Series {
+    bool open = false;
+    bool running = false;  // RunSeries is giving them to the driver
+    GLenum mode = 0;
+    bool wide = false;
+    bool seeThrough = false;  // each draw counts in SeeThroughCount
+    Program* program = nullptr;
+    GLuint vertexShader = 0, pixelShader = 0;
+    const std::string* source = nullptr;  // the vertex program's
+    // The registers the vertex program reads, and their values at each
+    // draw, in that order.
+    std::vector<uint16_t> reads;
+    std::vector<float> constants;
+    std::vector<GLsizei> counts;
+    std::vector<const void*> offsets;
+    std::vector<GLint> bases;
+    // The device's states and bindings at the first draw.
+    std::unique_ptr<DeviceState> state;
+    std::array<const void*, kMaxSamplers + 2 * kMaxStreams + 6> bindings{};
+  };
+  Series series_;
+  bool seriesSupported_ = false;
+  GLint seriesBlockVectors_ = 0;
+  // Series programs of a vertex shader, by the shader and the registers'
+  // places in a row.
+  std::map<std::pair<GLuint, std::string>, GLuint> seriesShaders_;
+  void SeriesBindings(decltype(Series::bindings)& out) const;
+  // Whether the indexed draw of `mode` about to be prepared joins the held
+  // draws; whether a draw just prepared can start a series.
+  bool JoinsSeries(GLenum mode, bool wide) const;
+  bool CanStartSeries() const;
+  void HoldInSeries(GLenum mode, bool wide, uint32_t count, uint32_t startIndex, int32_t baseVertex);
+  void RunSeries();
+  // The held draws one by one, each with its own constants (a series
+  // program could not be made).
+  void RunSeriesOneByOne();
+  GLuint SeriesShader(const std::array<int16_t, 256>& slots, int rowVectors);
 
   std::map<std::string, GLuint> vertexShaders_, pixelShaders_;
   std::map<std::pair<GLuint, GLuint>, Program> programs_;

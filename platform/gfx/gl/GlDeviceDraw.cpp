@@ -502,8 +502,23 @@ void GlDevice::BuildKeys(VertexKey& vk, PixelKey& pk) const {
 }
 
 void GlDevice::ForgetProgramsOf(GLuint shader) {
+  FlushSeries();
   if (!shader) return;
   Api& gl = GL();
+  // A vertex shader's series programs go with it: GL may give its name to
+  // the next shader, which must not find them.
+  for (auto it = seriesShaders_.begin(); it != seriesShaders_.end();) {
+    if (it->first.first != shader) {
+      ++it;
+      continue;
+    }
+    const GLuint series = it->second;
+    it = seriesShaders_.erase(it);
+    if (series) {
+      ForgetProgramsOf(series);
+      if (gl.DeleteShader) gl.DeleteShader(series);
+    }
+  }
   for (auto it = programs_.begin(); it != programs_.end();) {
     if (it->first.first != shader && it->first.second != shader) {
       ++it;
@@ -1016,6 +1031,7 @@ Result GlDevice::CheckDraw(PrimitiveType type, uint32_t count, GLenum& mode, uin
 // Draws
 
 Result GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t count) {
+  FlushSeries();
   ++writes_;
   GLenum mode;
   uint32_t n;
@@ -1038,10 +1054,19 @@ Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertexInde
   if (Failed(r)) return r;
   if (!streams_[0] || !indices_) return kInvalidCall;
   if (n == 0) return kOk;
+  const bool wide = indices_->desc().indexFormat == IndexFormat::Index32;
+  if (JoinsSeries(mode, wide)) {
+    HoldInSeries(mode, wide, n, startIndex, baseVertexIndex);
+    return kOk;
+  }
+  FlushSeries();
   if (!PrepareDraw(mode)) return kInvalidCall;
   BindStreams(0, 0);
-  const bool wide = indices_->desc().indexFormat == IndexFormat::Index32;
   GL().BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_->name());
+  if (CanStartSeries()) {
+    HoldInSeries(mode, wide, n, startIndex, baseVertexIndex);
+    return kOk;
+  }
   GL().DrawElementsBaseVertex(mode, static_cast<GLsizei>(n), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                               reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * (wide ? 4 : 2)),
                               baseVertexIndex);
@@ -1049,6 +1074,7 @@ Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertexInde
 }
 
 Result GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t count, const void* vertices, uint32_t stride) {
+  FlushSeries();
   ++writes_;
   Bind(streams_[0], static_cast<GlVertexBuffer*>(nullptr));
   GLenum mode;
@@ -1082,6 +1108,7 @@ uint32_t GlDevice::WriteRingVertices(const void* vertices, uint32_t bytes, uint3
 Result GlDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices, uint32_t count,
                                         const void* indices, IndexFormat indexFormat, const void* vertices,
                                         uint32_t stride) {
+  FlushSeries();
   ++writes_;
   Bind(streams_[0], static_cast<GlVertexBuffer*>(nullptr));
   Bind(indices_, static_cast<GlIndexBuffer*>(nullptr));
@@ -1114,6 +1141,7 @@ Result GlDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, u
 // Clears and copies
 
 Result GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
+  FlushSeries();
   ++writes_;
   // A depth nearer than the far plane without the colour: what a later
   // draw fails against there keeps what was under it.
@@ -1378,6 +1406,7 @@ bool GlDevice::FramebufferCovers(const GlSurface& depth) const {
 }
 
 bool GlDevice::ReadSurface(GlSurface& surface, uint8_t* out, uint32_t pitch, const Rect* rect) {
+  FlushSeries();
   SettleAreaClearOf(&surface);
   GlTextureStore* store = surface.store();
   if (!store || !store->name() || store->gl()->depth || store->gl()->compressed || store->gl()->convertedBytes)
@@ -1398,6 +1427,7 @@ bool GlDevice::ReadSurface(GlSurface& surface, uint8_t* out, uint32_t pitch, con
 }
 
 Result GlDevice::GetRenderTargetData(Surface* renderTarget, Surface* dest) {
+  FlushSeries();
   ++seeThrough_;
   auto* src = dynamic_cast<GlSurface*>(renderTarget);
   auto* dst = dynamic_cast<GlSurface*>(dest);
@@ -1412,6 +1442,7 @@ Result GlDevice::GetRenderTargetData(Surface* renderTarget, Surface* dest) {
 }
 
 Result GlDevice::ColorFill(Surface* surface, const Rect* rect, uint32_t color) {
+  FlushSeries();
   ++writes_;
   auto* s = dynamic_cast<GlSurface*>(surface);
   if (!s || !s->store() || s->store()->gl()->depth) return kInvalidCall;
@@ -1435,6 +1466,7 @@ Result GlDevice::ColorFill(Surface* surface, const Rect* rect, uint32_t color) {
 
 Result GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* dest, const Rect* destRect,
                              uint32_t filter) {
+  FlushSeries();
   ++writes_;
   ++seeThrough_;
   auto* src = dynamic_cast<GlSurface*>(source);
@@ -1503,6 +1535,7 @@ Result GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* d
 }
 
 Result GlDevice::Present(const Rect*, const Rect*) {
+  FlushSeries();
   if (loseAtPresent_) {
     loseAtPresent_ = false;
     lost_ = true;
@@ -1524,6 +1557,7 @@ Result GlDevice::Present(const Rect*, const Rect*) {
 }
 
 Result GlDevice::FinishPresent() {
+  FlushSeries();
   if (showPending_ && !lost_) {
     context_->MakeCurrent();
     ShowPendingFrame();

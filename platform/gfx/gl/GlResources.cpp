@@ -7,6 +7,8 @@
 #include "platform/gfx/VertexFormat.h"
 #include "platform/gfx/gl/GlDevice.h"
 
+// Whatever changes GL objects or their contents here first gives the
+// device's held draws (a draw series) to the driver: they were drawn before.
 namespace gfx::gl {
 
 GlResource::GlResource(GlDevice* device) : device_(device) {
@@ -76,6 +78,7 @@ Result GlTextureStore::Create(GlDevice& device, uint32_t faces, uint32_t width, 
 }
 
 bool GlTextureStore::MakeGlTexture(GLenum& error) {
+  if (device_) device_->FlushSeries();
   Api& gl = GL();
   while (glGetError() != GL_NO_ERROR) {
   }
@@ -117,6 +120,7 @@ void GlTextureStore::MakeStorage() {
 }
 
 void GlTextureStore::ClearLevels() {
+  if (device_) device_->FlushSeries();
   ++writes_;
   // Every face of a level at once.
   for (uint32_t l = 0; l < levels_; ++l)
@@ -128,6 +132,7 @@ void GlTextureStore::Touched() {
 }
 
 void GlTextureStore::Delete() {
+  if (device_) device_->FlushSeries();
   pending_ = false;
   ++writes_;
   if (name_) glDeleteTextures(1, &name_);
@@ -145,6 +150,7 @@ SurfaceDesc GlTextureStore::LevelDesc(uint32_t level) const {
 }
 
 void GlTextureStore::Upload(uint32_t face, uint32_t level) {
+  if (device_) device_->FlushSeries();
   if (device_) device_->SettleAreaClearOf(this);
   LevelMemory* m = Memory(face, level);
   if (!m || m->size() == 0 || !name()) return;
@@ -171,6 +177,7 @@ void GlTextureStore::Upload(uint32_t face, uint32_t level) {
 }
 
 void GlTextureStore::ReadBack(uint32_t face, uint32_t level) {
+  if (device_) device_->FlushSeries();
   if (device_) device_->SettleAreaClearOf(this);
   LevelMemory* m = Memory(face, level);
   if (!m || gl_->depth || gl_->compressed || !name()) return;
@@ -330,6 +337,7 @@ Result GlSurface::Create(uint32_t width, uint32_t height, Format format, Pool po
 }
 
 void GlSurface::MakeDepthStorage() const {
+  if (device_) device_->FlushSeries();
   depthPending_ = false;
   const_cast<GlSurface*>(this)->ForgetFill();
   if (!device_) return;
@@ -350,6 +358,7 @@ void GlSurface::MakeDepthStorage() const {
 }
 
 void GlSurface::DropGlObjects() {
+  if (device_) device_->FlushSeries();
   depthPending_ = false;
   ForgetFill();
   pending_ = PendingClear{};
@@ -413,6 +422,7 @@ bool GlSurface::HasStencil() const {
 }
 
 void GlSurface::Attach(GLenum framebufferTarget, GLenum attachment) const {
+  if (device_) device_->FlushSeries();
   Api& gl = GL();
   if (const GLuint depth = depthTexture()) {
     gl.FramebufferTexture2D(framebufferTarget, attachment, GL_TEXTURE_2D, depth, 0);
@@ -443,6 +453,7 @@ GlBuffer::GlBuffer(GlDevice* device, const BufferDesc& desc) : GlResource(device
 GlBuffer::~GlBuffer() { DropGlObjects(); }
 
 Result GlBuffer::CreateGl() {
+  if (device_) device_->FlushSeries();
   Api& gl = GL();
   while (glGetError() != GL_NO_ERROR) {
   }
@@ -460,6 +471,7 @@ Result GlBuffer::CreateGl() {
 }
 
 void GlBuffer::DropGlObjects() {
+  if (device_) device_->FlushSeries();
   if (name_) GL().DeleteBuffers(1, &name_);
   name_ = 0;
 }
@@ -479,6 +491,7 @@ Result GlBuffer::LockRange(uint32_t offset, uint32_t size, void** data, uint32_t
 }
 
 Result GlBuffer::UnlockRange() {
+  if (device_) device_->FlushSeries();
   if (!locked_) return kInvalidCall;
   locked_ = false;
   if ((lockFlags_ & kLockReadOnly) || !name_ || lockSize_ == 0) return kOk;
@@ -558,6 +571,7 @@ GlShaderCode::GlShaderCode(GlDevice* device, GLenum stage, d3dx::ShaderProgram p
 GlShaderCode::~GlShaderCode() { DropGlObjects(); }
 
 void GlShaderCode::DropGlObjects() {
+  if (device_) device_->FlushSeries();
   if (shader_ && device_) device_->ForgetProgramsOf(shader_);
   if (shader_) GL().DeleteShader(shader_);
   shader_ = 0;
