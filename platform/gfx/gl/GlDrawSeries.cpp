@@ -136,20 +136,19 @@ void GlDevice::RunSeries() {
   Api& gl = GL();
   const size_t n = series_.counts.size(), row = series_.reads.size();
   const GLenum type = series_.wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-  // The registers that differ from the first draw's at any draw take a
-  // place in the row.
+  // Whether any register the program reads differs from the first draw's.
+  bool varies = false;
+  for (size_t i = 1; i < n && !varies; ++i)
+    varies = std::memcmp(&series_.constants[i * row * 4], &series_.constants[0], row * 16) != 0;
+  // A row holds every register the program reads, whether or not it
+  // changes in this run: one series program a vertex program, made at the
+  // first run (a level's warm-up draws its first frame), never a new one
+  // later when another run happens to change other registers.
   std::array<int16_t, 256> slots;
   slots.fill(-1);
-  int rowVectors = 0;
-  for (size_t k = 0; k < row; ++k) {
-    for (size_t i = 1; i < n; ++i) {
-      if (std::memcmp(&series_.constants[(i * row + k) * 4], &series_.constants[k * 4], 16) != 0) {
-        slots[series_.reads[k]] = static_cast<int16_t>(rowVectors++);
-        break;
-      }
-    }
-  }
-  if (n == 1 || rowVectors == 0) {
+  for (size_t k = 0; k < row; ++k) slots[series_.reads[k]] = static_cast<int16_t>(k);
+  const int rowVectors = static_cast<int>(row);
+  if (n == 1 || !varies) {
     // The first draw's registers are the program's: one call for them all.
     if (n == 1) {
       gl.DrawElementsBaseVertex(series_.mode, series_.counts[0], type, series_.offsets[0], series_.bases[0]);
@@ -188,11 +187,8 @@ void GlDevice::RunSeries() {
       std::vector<float> blockData(static_cast<size_t>(seriesBlockVectors_) * 4, 0.0f);
       for (size_t first = 0; first < n; first += perCall) {
         const size_t m = std::min(perCall, n - first);
-        for (size_t i = 0; i < m; ++i)
-          for (size_t k = 0; k < row; ++k)
-            if (slots[series_.reads[k]] >= 0)
-              std::memcpy(&blockData[(i * rowVectors + slots[series_.reads[k]]) * 4],
-                          &series_.constants[((first + i) * row + k) * 4], 16);
+        // The rows are the draws' registers as held, in the program's order.
+        std::memcpy(blockData.data(), &series_.constants[first * row * 4], m * row * 16);
         const uint32_t bytes = static_cast<uint32_t>(blockData.size() * sizeof(float));
         const uint32_t at = ringFixed_.Write(blockData.data(), bytes);
         gl.BindBufferRange(GL_UNIFORM_BUFFER, kSeriesBinding, ringFixed_.buffer(), at, bytes);
