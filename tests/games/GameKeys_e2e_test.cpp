@@ -474,30 +474,59 @@ TEST_F(GameKeysE2E, ThirdPersonGameArrowsRunXJumpsTheMouseOrbitsCTurnsBackAndBac
   EXPECT_TRUE(WaitStdout("::ChangeLevel(title)\n"));
 }
 
+// The row of the run's main menu under its cursor (0 "Start", 1 "Replay",
+// ...), read from the cursor's bar: the rows 15 pixels apart from 189 down,
+// the bar a pale blue that neither the menu's other rows, the sky nor the
+// countdown's picture has. -1 with no bar (the menu closed).
+int RunMenuRow(const Picture& p) {
+  double sum = 0;
+  int rows = 0;
+  for (int y = 181; y < 300; ++y) {
+    int blue = 0;
+    for (int x = 212; x < 426; ++x) {
+      const Rgb c = p.At(x, y);
+      blue += c.b - c.r > 50 && c.r > 135 && c.g > 150;
+    }
+    if (blue > 150) sum += y, ++rows;
+  }
+  return rows < 6 ? -1 : static_cast<int>(std::lround((sum / rows - 189.0) / 15.0));
+}
+
+// The yellow letters of the "100M RUN" picture a run's countdown shows in
+// the middle of the screen.
+int RunTitlePixels(const Picture& p) {
+  int n = 0;
+  for (int y = 220; y < 260; ++y)
+    for (int x = 240; x < 400; ++x) {
+      const Rgb c = p.At(x, y);
+      n += c.r > 200 && c.g > 170 && c.b < 110;
+    }
+  return n;
+}
+
 TEST_F(GameKeysE2E, RunMenuKeysAndBackspaceGoesToTheTitle) {
   Level("run", "100 m run");
-  // The main menu opens by itself: X closes it, A opens it again.
-  const Picture menu = Snap();
-  auto changedFrom = [](const Picture& before) {
-    return [&before](const Picture& p) { return SceneChange(p, before) > 1000; };
-  };
-  const Picture closed = Until(Hold("X", 8), changedFrom(menu));
-  EXPECT_TRUE(changedFrom(menu)(closed)) << "X closes the menu";
-  const Picture opened = Until(Hold("A", 8), changedFrom(closed));
-  EXPECT_TRUE(changedFrom(closed)(opened)) << "A opens it";
-  // The arrow keys move the menu's cursor, and back onto "Start".
-  auto moved = [](const Picture& from) {
-    return [&from](const Picture& p) { return SceneChange(p, from) > 100; };
-  };
-  const Picture down = Until(Hold("Down", 8), moved(opened));
-  EXPECT_TRUE(moved(opened)(down)) << "Down did not move the menu's cursor";
-  EXPECT_TRUE(moved(down)(Until(Hold("Up", 8), moved(down)))) << "Up did not move the menu's cursor";
+  // The main menu opens by itself on "Start": X closes it, A opens it
+  // again. The cursor's row is read from each picture, so a press that
+  // acts twice or not at all shows where it happens (the runner's idle
+  // motion behind the menu changes the picture by itself).
+  auto row = [](int r) { return [r](const Picture& p) { return RunMenuRow(p) == r; }; };
+  EXPECT_EQ(RunMenuRow(Until(Snap(), row(0))), 0) << "the menu opens on Start";
+  EXPECT_EQ(RunMenuRow(Until(Hold("X", 20), row(-1))), -1) << "X closes the menu";
+  EXPECT_EQ(RunMenuRow(Until(Hold("A", 8), row(0))), 0) << "A opens it";
+  // One row a press, however long the key is held.
+  EXPECT_EQ(RunMenuRow(Until(Hold("Down", 8), row(1))), 1) << "Down held 8 frames";
+  EXPECT_EQ(RunMenuRow(Until(Hold("Down", 60), row(2))), 2) << "Down held 60 frames";
+  EXPECT_EQ(RunMenuRow(Until(Hold("Up", 20), row(1))), 1) << "Up held 20 frames";
+  EXPECT_EQ(RunMenuRow(Until(Hold("Up", 8), row(0))), 0) << "Up held 8 frames";
   // Z takes "Start": the menu goes and the countdown begins.
-  const Picture start = Until(Hold("Z", 8), changedFrom(opened));
-  EXPECT_TRUE(changedFrom(opened)(start)) << "Z chooses Start";
+  auto counting = [](const Picture& p) { return RunMenuRow(p) == -1 && RunTitlePixels(p) > 200; };
+  const Picture start = Until(Hold("Z", 8), counting);
+  EXPECT_TRUE(counting(start)) << "Z chooses Start: menu row " << RunMenuRow(start) << ", " << RunTitlePixels(start)
+                               << " pixels of the run's picture";
   // Backspace, with no menu open, goes back to the title.
   Hold("Backspace");
-  EXPECT_TRUE(WaitStdout("::ChangeLevel(title)\n"));
+  EXPECT_TRUE(WaitStdout("::ChangeLevel(title)\n")) << game_.Read("stdout.txt");
 }
 
 TEST_F(GameKeysE2E, RunCBeforeTheSignalIsAFoul) {
