@@ -242,8 +242,15 @@ void CTPSGameController::UpdateGround() {
   float distance = 0.0f;
   const bool airborne = m_Motion.m_State == TPSMotionState::kAirborne;
   if (!IntersectRayMeshResource(*world, pose, origin, down, &distance)) {
-    // Nothing below: a unit falling with no ground under it falls for ever.
-    if (airborne && m_HasLastGround && unit->m_Position.y < m_LastGround.y - kFallLimit) {
+    // Nothing below is a drop of any height: a unit that walks off the
+    // world's edge starts to fall, as at a drop, instead of walking on air.
+    if (!airborne) {
+      m_Motion.Idle(1);
+      m_Motion.Jump(nullptr);
+      return;
+    }
+    // Falling with no ground under it, it would fall for ever.
+    if (m_HasLastGround && unit->m_Position.y < m_LastGround.y - kFallLimit) {
       GetStdUtils().Report("CTPSGameController::OnUpdate - Detected Infinite Fall");
       unit->MoveTo(m_LastGround, 0);
       m_Motion.Idle(1);

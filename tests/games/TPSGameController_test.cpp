@@ -289,20 +289,37 @@ TEST_F(TPSGame, AJumpRisesFallsUnderGravityAndLandsOnTheFloor) {
   EXPECT_GT(frames, 30);
 }
 
-TEST_F(TPSGame, AFallWithNoGroundBelowEndsBackOnTheLastGround) {
+TEST_F(TPSGame, RunningOffTheWorldsEdgeFallsAndEndsBackOnTheLastGround) {
   WithFloor();
-  Place({5, 0.009f, 5});
-  game_.UpdateGround();  // stands on the floor
-  // Off the floor's edge, already falling.
-  game_.m_Motion.m_State = Motion::kAirborne;
-  unit_.MoveTo(Vector3(20, 0.009f, 5), 0);
-  kelvo_test::LogCapture log;
+  Place({10.5f, 0.009f, 5});
+  game_.UpdateGround();  // stands on the floor, whose edge is at x = 11
+  ASSERT_EQ(game_.m_Motion.m_State, Motion::kIdle);
+  // Running along +x: over the floor it stays at the floor's height; past
+  // the edge, with nothing below, it starts to fall there.
   int frames = 0;
-  for (; frames < 2000 && !log.HasReport("CTPSGameController::OnUpdate - Detected Infinite Fall"); ++frames) Frame();
+  for (; frames < 40 && game_.m_Motion.m_State != Motion::kAirborne; ++frames) {
+    Input(10000, 0);
+    Frame();
+    if (unit_.m_Position.x < 10.9f) EXPECT_NEAR(unit_.m_Position.y, 0.009f, 1e-5f) << frames;
+  }
+  ASSERT_EQ(game_.m_Motion.m_State, Motion::kAirborne) << "walked on air to x = " << unit_.m_Position.x;
+  EXPECT_GT(unit_.m_Position.x, 11.0f - Game::kRayLift);
+  const float edge = unit_.m_Position.x;
+  // While it falls the input does not move it; far below, it is put back
+  // on the last ground it stood on.
+  kelvo_test::LogCapture log;
+  float lowest = unit_.m_Position.y;
+  for (frames = 0; frames < 2000 && !log.HasReport("CTPSGameController::OnUpdate - Detected Infinite Fall"); ++frames) {
+    Input(10000, 0);
+    Frame();
+    lowest = std::fmin(lowest, unit_.m_Position.y);
+    if (game_.m_Motion.m_State == Motion::kAirborne) EXPECT_FLOAT_EQ(unit_.m_Position.x, edge) << frames;
+  }
   ASSERT_LT(frames, 2000);
+  EXPECT_LT(lowest, -Game::kFallLimit / 2) << "it fell";
   EXPECT_EQ(game_.m_Motion.m_State, Motion::kIdle);
   EXPECT_NEAR(unit_.m_Position.y, 0.009f, 1e-5f);
-  EXPECT_NEAR(unit_.m_Position.x, 5.0f, 1e-5f);
+  EXPECT_LT(unit_.m_Position.x, 11.0f);
 }
 
 TEST_F(TPSGame, ThePitchStaysWithinItsLimitsWhateverTheMouseDoes) {
